@@ -1,0 +1,8 @@
+#include <QApplication>
+
+#include "CorvaleApp.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    return CorvaleApp::run(app);
+}
