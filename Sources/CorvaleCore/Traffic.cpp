@@ -48,7 +48,7 @@ std::map<std::string, InterfaceCounters> parse(std::string_view output) {
 }  // namespace NetstatCounters
 
 TrafficRate TrafficRate::between(const InterfaceCounters& earlier, const InterfaceCounters& later, double seconds) {
-    if (!(seconds > 0)) return zero();  // also catches NaN
+    if (!(seconds > 0)) return zero;  // also catches NaN
     const auto rate = [seconds](std::uint64_t before, std::uint64_t after) {
         return after >= before ? static_cast<double>(after - before) * 8 / seconds : 0.0;
     };
@@ -63,7 +63,7 @@ void TrafficHistory::append(const TrafficRate& rate) {
     if (samples_.size() > limit) samples_.erase(samples_.begin(), samples_.end() - static_cast<std::ptrdiff_t>(limit));
 }
 
-TrafficRate TrafficHistory::latest() const { return samples_.empty() ? TrafficRate::zero() : samples_.back(); }
+TrafficRate TrafficHistory::latest() const { return samples_.empty() ? TrafficRate::zero : samples_.back(); }
 
 double TrafficHistory::peak() const {
     double highest = 0;

@@ -37,13 +37,15 @@ struct TrafficRate {
     double rx = 0;
     double tx = 0;
 
-    static constexpr TrafficRate zero() { return {}; }
+    static const TrafficRate zero;  // both directions 0
     // The rates between two readings taken `seconds` apart. A counter that went backwards gives 0 for its
     // direction; an interval that is not positive gives zero.
     static TrafficRate between(const InterfaceCounters& earlier, const InterfaceCounters& later, double seconds);
 
     bool operator==(const TrafficRate&) const = default;
 };
+
+inline constexpr TrafficRate TrafficRate::zero{};
 
 // The newest rates of one interface, oldest first, at most `capacity` of them.
 class TrafficHistory {

@@ -105,6 +105,8 @@ TEST(LinkState, Evaluate) {
         {"link without address", true, true, upNoAddress, "10.0.0.1", {Kind::noAddress, {}}},
         {"first routable address", true, true, mixed, std::nullopt, {Kind::connected, "192.168.1.20"}},
         {"link-local only", true, true, linkLocalOnly, "10.0.0.1", {Kind::selfAssigned, "169.254.10.20"}},
+        {"one link-local address", true, true, IfconfigInfo{true, true, {}, {"169.254.10.20"}, {}}, std::nullopt,
+         {Kind::selfAssigned, "169.254.10.20"}},
         {"no status line is not no link", true, true, noStatus, std::nullopt, {Kind::connected, "10.0.0.7"}},
         {"no device: configured address", true, false, std::nullopt, "10.1.2.3", {Kind::connected, "10.1.2.3"}},
         {"no device ignores hardware", true, false, missing, "10.1.2.3", {Kind::connected, "10.1.2.3"}},

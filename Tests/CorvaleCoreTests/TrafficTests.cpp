@@ -84,9 +84,9 @@ TEST(TrafficRate, Between) {
         {"a million bytes in two seconds", {1'001'000, 5000, 0, 0, 0, 0, 0, 0}, 2.0, {4'000'000, 0}},
         {"both directions", {2000, 6000, 0, 0, 0, 0, 0, 0}, 0.5, {16000, 16000}},
         {"counter went backwards", {999, 6000, 0, 0, 0, 0, 0, 0}, 1.0, {0, 8000}},
-        {"zero seconds", {2000, 6000, 0, 0, 0, 0, 0, 0}, 0.0, TrafficRate::zero()},
-        {"negative seconds", {2000, 6000, 0, 0, 0, 0, 0, 0}, -1.0, TrafficRate::zero()},
-        {"not a number", {2000, 6000, 0, 0, 0, 0, 0, 0}, std::numeric_limits<double>::quiet_NaN(), TrafficRate::zero()},
+        {"zero seconds", {2000, 6000, 0, 0, 0, 0, 0, 0}, 0.0, TrafficRate::zero},
+        {"negative seconds", {2000, 6000, 0, 0, 0, 0, 0, 0}, -1.0, TrafficRate::zero},
+        {"not a number", {2000, 6000, 0, 0, 0, 0, 0, 0}, std::numeric_limits<double>::quiet_NaN(), TrafficRate::zero},
         {"wrapped counter", {0, 5000, 0, 0, 0, 0, 0, 0}, 1.0, {0, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(TrafficRate::between(a, c.later, c.seconds), c.expected) << c.name;
@@ -98,7 +98,7 @@ TEST(TrafficRate, Between) {
 
 TEST(TrafficHistory, BoundedList) {
     TrafficHistory history(3);
-    EXPECT_EQ(history.latest(), TrafficRate::zero());
+    EXPECT_EQ(history.latest(), TrafficRate::zero);
     EXPECT_EQ(history.peak(), 0.0);
     for (double v : {1.0, 2.0, 3.0, 4.0}) history.append({v, 0});
     EXPECT_EQ(history.samples(), (std::vector<TrafficRate>{{2, 0}, {3, 0}, {4, 0}}));
@@ -113,7 +113,7 @@ TEST(TrafficHistory, BoundedList) {
     TrafficHistory none(0);
     none.append({1, 1});
     EXPECT_TRUE(none.samples().empty());
-    EXPECT_EQ(none.latest(), TrafficRate::zero());
+    EXPECT_EQ(none.latest(), TrafficRate::zero);
     TrafficHistory negative(-5);
     negative.append({1, 1});
     EXPECT_TRUE(negative.samples().empty());
