@@ -3,11 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "Console.h"
+#include "JsonCases.h"
 #include "JsonRead.h"
 
 namespace {
 
 using Json = nlohmann::json;
+using JsonCases::expectReadings;
+using JsonCases::expectRequired;
 
 const char* const sixKeys = R"({"id": "5d1c7a52-0000-4000-8000-00000000abcd", "name": "Projector", "host": "10.0.0.9",
   "port": 4352, "transport": "TCP", "commands": []})";
@@ -80,13 +83,7 @@ TEST(ConsoleDevice, EveryOptionalRoundTrips) {
 }
 
 TEST(ConsoleDevice, ReadingVariants) {
-    struct Case {
-        const char* label;
-        const char* key;
-        Json value;
-        bool ok;
-    };
-    const Case cases[] = {
+    expectReadings<ConsoleDevice>(sixKeys, {
         {"lower-case transport", "transport", "tcp", false},
         {"transport telnet", "transport", "telnet", false},
         {"transport Telnet", "transport", "Telnet", true},
@@ -112,23 +109,8 @@ TEST(ConsoleDevice, ReadingVariants) {
         {"keepalive without ending", "keepalive", {{"id", "6E2D8B63-0000-4000-8000-00000000BEEF"}, {"name", "k"},
                                                     {"payload", ""}, {"format", "hex"}}, false},
         {"unknown key", "futureKey", "x", true},
-    };
-    for (const auto& c : cases) {
-        Json device = Json::parse(sixKeys);
-        device[c.key] = c.value;
-        const auto decoded = JsonRead::decode<ConsoleDevice>(device);
-        EXPECT_EQ(decoded.ok(), c.ok) << c.label << ": " << decoded.error();
-        if (!c.ok) {
-            EXPECT_TRUE(decoded.error().starts_with(c.key)) << decoded.error();
-        }
-    }
-    for (const char* key : {"id", "name", "host", "port", "transport", "commands"}) {
-        Json device = Json::parse(sixKeys);
-        device.erase(key);
-        const auto decoded = JsonRead::decode<ConsoleDevice>(device);
-        EXPECT_FALSE(decoded) << "missing " << key;
-        EXPECT_EQ(decoded.error(), std::string(key) + ": required key is missing");
-    }
+    });
+    expectRequired<ConsoleDevice>(sixKeys, {"id", "name", "host", "port", "transport", "commands"});
 }
 
 TEST(ConsoleDevice, UnknownKeyIsDroppedOnWrite) {
@@ -139,13 +121,7 @@ TEST(ConsoleDevice, UnknownKeyIsDroppedOnWrite) {
 }
 
 TEST(ConsoleCommand, ReadingVariants) {
-    struct Case {
-        const char* label;
-        const char* key;
-        Json value;
-        bool ok;
-    };
-    const Case cases[] = {
+    expectReadings<ConsoleCommand>(commandJson, {
         {"checksum none", "checksum", "none", true},
         {"checksum viscaIP", "checksum", "viscaIP", true},
         {"checksum wrong case", "checksum", "VISCAIP", false},
@@ -159,18 +135,8 @@ TEST(ConsoleCommand, ReadingVariants) {
         {"path empty", "path", "", true},
         {"httpMethod number", "httpMethod", 1, false},
         {"payload number", "payload", 1, false},
-    };
-    for (const auto& c : cases) {
-        Json command = Json::parse(commandJson);
-        command[c.key] = c.value;
-        const auto decoded = JsonRead::decode<ConsoleCommand>(command);
-        EXPECT_EQ(decoded.ok(), c.ok) << c.label << ": " << decoded.error();
-    }
-    for (const char* key : {"id", "name", "payload", "format", "ending"}) {
-        Json command = Json::parse(commandJson);
-        command.erase(key);
-        EXPECT_FALSE(JsonRead::decode<ConsoleCommand>(command)) << "missing " << key;
-    }
+    });
+    expectRequired<ConsoleCommand>(commandJson, {"id", "name", "payload", "format", "ending"});
 }
 
 TEST(ConsoleCommand, AbsentChecksumAndNoneStayApart) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GlobalPreset.h"
+#include "JsonCases.h"
 #include "JsonRead.h"
 #include "PresetBuilders.h"
 
@@ -108,23 +109,19 @@ TEST(GlobalPreset, JsonOptionalKeys) {
 }
 
 TEST(GlobalPreset, JsonFailures) {
-    const auto base = nlohmann::json(global({1}));
-    const std::pair<const char*, nlohmann::json> bad[] = {
-        {"id", nullptr},        {"name", nullptr},      {"members", nullptr}, {"members", "x"},
-        {"members", {"nope"}},  {"pingGroup", "nope"},  {"pingGroup", 7},     {"internetService", true},
-        {"members", {nullptr}},
-    };
-    for (const auto& [key, value] : bad) {
-        auto json = base;
-        json[key] = value;
-        EXPECT_FALSE(JsonRead::decode<GlobalPreset>(json)) << key << " = " << value.dump();
-    }
-    for (const char* key : {"id", "name", "members"}) {
-        auto json = base;
-        json.erase(key);
-        EXPECT_FALSE(JsonRead::decode<GlobalPreset>(json)) << "missing " << key;
-    }
-    auto lower = base;
+    const std::string base = nlohmann::json(global({1})).dump();
+    JsonCases::expectRequired<GlobalPreset>(base.c_str(), {"id", "name", "members"});
+    JsonCases::expectReadings<GlobalPreset>(base.c_str(), {
+        {"members as text", "members", "x", false},
+        {"member not a UUID", "members", {"nope"}, false},
+        {"member null", "members", {nullptr}, false},
+        {"empty members", "members", nlohmann::json::array(), true},
+        {"ping group not a UUID", "pingGroup", "nope", false},
+        {"ping group as number", "pingGroup", 7, false},
+        {"internet service as Boolean", "internetService", true, false},
+        {"lower-case ping group", "pingGroup", "00000000-0000-4000-8000-0000000000ab", true},
+    });
+    auto lower = nlohmann::json::parse(base);
     lower["members"] = {"00000000-0000-4000-8000-0000000000ab"};
     EXPECT_EQ(JsonRead::decode<GlobalPreset>(lower).value().members, std::vector<Uuid>{uuid(0xAB)});
 }

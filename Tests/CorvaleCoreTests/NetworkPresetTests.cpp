@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "JsonCases.h"
 #include "JsonRead.h"
 #include "NetworkPreset.h"
 #include "PresetBuilders.h"
@@ -182,27 +183,22 @@ TEST(NetworkPreset, JsonReadsEveryKeyAndWritesUpperCaseId) {
 }
 
 TEST(NetworkPreset, JsonFailures) {
-    const auto base = nlohmann::json::parse(validPresetJson);
-    for (const char* key : {"id", "name", "service", "mode", "ip", "subnet", "router", "dns"}) {
-        auto missing = base;
-        missing.erase(key);
-        EXPECT_FALSE(JsonRead::decode<NetworkPreset>(missing)) << "missing " << key;
-        auto null = base;
-        null[key] = nullptr;
-        EXPECT_FALSE(JsonRead::decode<NetworkPreset>(null)) << "null " << key;
-    }
-    const std::pair<const char*, nlohmann::json> wrong[] = {
-        {"mode", "Manual"}, {"mode", "static"}, {"mode", 1},          {"name", 5},
-        {"dns", "8.8.8.8"}, {"dns", {1, 2}},    {"dns", {"a", nullptr}}, {"id", "not-a-uuid"},
-        {"id", "{0B1E6C52-3C1F-4D7E-9A0B-5F3A2C1D4E6F}"}, {"ip", false},
-    };
-    for (const auto& [key, value] : wrong) {
-        auto bad = base;
-        bad[key] = value;
-        const auto decoded = JsonRead::decode<NetworkPreset>(bad);
-        EXPECT_FALSE(decoded) << key << " = " << value.dump();
-        EXPECT_TRUE(decoded.error().starts_with(key)) << decoded.error();
-    }
+    JsonCases::expectRequired<NetworkPreset>(validPresetJson,
+                                             {"id", "name", "service", "mode", "ip", "subnet", "router", "dns"});
+    JsonCases::expectReadings<NetworkPreset>(validPresetJson, {
+        {"mode in another case", "mode", "Manual", false},
+        {"unknown mode", "mode", "static", false},
+        {"mode as number", "mode", 1, false},
+        {"name as number", "name", 5, false},
+        {"dns as text", "dns", "8.8.8.8", false},
+        {"dns of numbers", "dns", {1, 2}, false},
+        {"dns holding null", "dns", {"a", nullptr}, false},
+        {"id not a UUID", "id", "not-a-uuid", false},
+        {"id in braces", "id", "{0B1E6C52-3C1F-4D7E-9A0B-5F3A2C1D4E6F}", false},
+        {"ip as Boolean", "ip", false, false},
+        {"empty texts and list", "router", "", true},
+        {"empty dns", "dns", nlohmann::json::array(), true},
+    });
     EXPECT_FALSE(JsonRead::decode<NetworkPreset>(nlohmann::json::array()));
 }
 
