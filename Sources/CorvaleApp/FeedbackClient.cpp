@@ -10,6 +10,7 @@
 
 #include "BuildSettings.h"
 #include "Defaults.h"
+#include "HttpReply.h"
 #include "UrlPolicy.h"
 
 namespace FeedbackClient {
@@ -96,15 +97,9 @@ void submit(const Feedback::Submission& submission, QObject* context, std::funct
         reply->deleteLater();
         if (state->timedOut) return deliver(SubmitError{timedOutMessage});
         state->body += reply->readAll().left(std::max<qint64>(0, maxReplyBytes - state->body.size()));
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        // Qt also flags 4xx and 5xx replies as errors (codes from 201 up); those are replies, not
-        // transport failures. Connection, TLS and proxy failures (below 200) and a broken reply are.
-        const QNetworkReply::NetworkError error = reply->error();
-        const bool transportFailed =
-            error != QNetworkReply::NoError && (error < QNetworkReply::ContentAccessDenied ||
-                                                error == QNetworkReply::ProtocolFailure);
-        if (status.isValid() && !transportFailed) {
-            const auto error = Feedback::replyError(status.toInt(), state->body.toStdString());
+        // An HTTP error status is a reply, not a transport failure.
+        if (const auto status = HttpReply::status(*reply)) {
+            const auto error = Feedback::replyError(*status, state->body.toStdString());
             return deliver(error ? Outcome(SubmitError{QString::fromStdString(*error)}) : Outcome());
         }
         deliver(SubmitError{reply->errorString()});

@@ -10,18 +10,19 @@
 
 #include "BuildSettings.h"
 #include "Defaults.h"
+#include "HttpReply.h"
 #include "UrlPolicy.h"
 
 namespace {
 
-// A name in `folder` that no file has yet: "name", "name-1", "name-2", … before the extension.
+// A name in `folder` that no file has yet: "name.ext", then "name-1.ext", "name-2.ext", …
 QString freePath(const QString& folder, const QString& fileName) {
     const QDir dir(folder);
     QString candidate = dir.filePath(fileName);
     const QFileInfo info(fileName);
-    const QString suffix = info.completeSuffix().isEmpty() ? QString() : QLatin1Char('.') + info.completeSuffix();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     for (int n = 1; QFileInfo::exists(candidate); ++n)
-        candidate = dir.filePath(info.baseName() + QLatin1Char('-') + QString::number(n) + suffix);
+        candidate = dir.filePath(info.completeBaseName() + QLatin1Char('-') + QString::number(n) + suffix);
     return candidate;
 }
 
@@ -174,11 +175,11 @@ void UpdateController::get(const QUrl& url, qint64 maxBytes,
         if (!self) return;
         if (!transfer->failure && !transfer->tooLong) {
             transfer->body += reply->readAll();
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (reply->error() != QNetworkReply::NoError)
+            const auto status = HttpReply::status(*reply);
+            if (!status)
                 transfer->failure = reply->errorString();
-            else if (status < 200 || status > 299)
-                transfer->failure = QStringLiteral("The update server answered with status %1.").arg(status);
+            else if (*status < 200 || *status > 299)
+                transfer->failure = QStringLiteral("The update server answered with status %1.").arg(*status);
         }
         if (transfer->failure) return done({}, transfer->failure);
         done(transfer->body, std::nullopt);
