@@ -1,19 +1,22 @@
 #include "ToolsMenu.h"
 
 namespace {
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+// Menu texts mark shortcuts with '&': "Audio & Video" would show as "Audio _Video" without doubling it.
+QString menuText(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 }  // namespace
 
 ToolsMenu::ToolsMenu(ToolVisibility& tools, QWidget* parent) : QMenu(QStringLiteral("Tools"), parent), tools_(&tools) {
     for (Tool::Group group : Tool::allGroups()) {
         if (group != Tool::allGroups().front()) addSeparator();
         // A disabled title row rather than a section title: several menu hosts drop section titles.
-        QAction* header = addAction(qs(Tool::toRaw(group)));
+        QAction* header = addAction(menuText(Tool::toRaw(group)));
         header->setEnabled(false);
         headers_[static_cast<size_t>(group)] = header;
         for (Tool tool : Tool::allCases()) {
             if (tool.group() != group) continue;
-            QAction* toggle = addAction(qs(tool.title()));
+            QAction* toggle = addAction(menuText(tool.title()));
             toggle->setCheckable(true);
             connect(toggle, &QAction::triggered, this, [this, tool](bool checked) {
                 if (tools_) tools_->set(tool, checked);

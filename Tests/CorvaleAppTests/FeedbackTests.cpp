@@ -111,6 +111,7 @@ TEST(FeedbackClient, NoNameMemberForAnEmptyName) {
 }
 
 TEST(FeedbackClient, ASilentServerEndsWithTheTimeout) {
+    EXPECT_EQ(FeedbackClient::Options{}.timeout, std::chrono::seconds(12));
     TestHttpServer server([](const auto&) { return std::nullopt; });
     auto options = at(server);
     options.timeout = std::chrono::milliseconds(150);

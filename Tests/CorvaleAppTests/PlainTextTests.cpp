@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
+#include <QSet>
 
 #include "PlainText.h"
 
@@ -13,6 +13,13 @@ TEST(PlainText, UpperCaseBeforeLowerAndDigitsAsCharacters) {
               (QStringList{"Ethernet", "Thunderbolt Bridge", "Wi-Fi"}));
     EXPECT_EQ(PlainText::sorted(QStringList{"b", "B", "1", "a", "A", " "}), (QStringList{" ", "1", "A", "B", "a", "b"}));
     EXPECT_TRUE(PlainText::sorted(QStringList{}).isEmpty());
+
+    // A set stored as a sorted list: hiding a name and showing it again gives the same list.
+    QSet<QString> hidden{"Wi-Fi", "Ethernet", "Thunderbolt Bridge"};
+    const QStringList before = PlainText::sorted(QStringList(hidden.begin(), hidden.end()));
+    hidden.remove("Ethernet");
+    hidden.insert("Ethernet");
+    EXPECT_EQ(PlainText::sorted(QStringList(hidden.begin(), hidden.end())), before);
     EXPECT_TRUE(PlainText::less(QStringLiteral("ab"), QStringLiteral("abc")));
     EXPECT_FALSE(PlainText::less(QStringLiteral("abc"), QStringLiteral("abc")));
 }

@@ -123,8 +123,13 @@ TEST_F(ToolVisibilityTest, MenuSectionsTogglesAndButtons) {
     EXPECT_EQ(menu.title(), QStringLiteral("Tools"));
 
     // Layout: per group a title row and its toggles, separators between, then the two buttons.
+    // What the menu shows: "&&" is a literal "&"; a single "&" would mark a shortcut and vanish.
     QStringList layout;
-    for (QAction* a : menu.actions()) layout << (a->isSeparator() ? QStringLiteral("—") : a->text());
+    for (QAction* a : menu.actions()) {
+        const QString text = a->text();
+        EXPECT_FALSE(QString(text).replace("&&", "").contains('&')) << text.toStdString();
+        layout << (a->isSeparator() ? QStringLiteral("—") : QString(text).replace("&&", "&"));
+    }
     EXPECT_EQ(layout, (QStringList{"Network", "Service Order", "UniFi", "NETGEAR AV", "Luminex GigaCore", "—",
                                    "Audio & Video", "Dante Devices", "NDI Sources", "ATEM", "Videohub", "HyperDeck",
                                    "AJA KUMO", "Panasonic PTZ", "BirdDog PTZ", "Sony PTZ", "Shure Wireless", "Q-SYS",
