@@ -16,8 +16,12 @@ std::chrono::milliseconds timeLimit() { return std::chrono::milliseconds(limitMi
 void setTimeLimit(std::chrono::milliseconds limit) { limitMilliseconds.store(limit.count()); }
 
 std::string run(const std::string& path, const std::vector<std::string>& arguments) {
+    return run(path, arguments, timeLimit());
+}
+
+std::string run(const std::string& path, const std::vector<std::string>& arguments, std::chrono::milliseconds limit) {
     ChildProcess::Options options;
-    options.timeLimit = timeLimit();
+    options.timeLimit = limit;
     const ChildProcess::Result result = ChildProcess::run(ToolPaths::resolve(path), arguments, options);
     return Text::validUtf8(result.output);
 }

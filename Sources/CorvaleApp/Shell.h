@@ -16,5 +16,7 @@ void setTimeLimit(std::chrono::milliseconds limit);
 // through one pipe; the bytes are decoded as UTF-8 with U+FFFD for every invalid sequence, not trimmed.
 // A tool that cannot be started gives the empty text. The exit status is not examined.
 std::string run(const std::string& path, const std::vector<std::string>& arguments);
+// The same with a limit of its own, for a tool that is meant to run long (a speed test).
+std::string run(const std::string& path, const std::vector<std::string>& arguments, std::chrono::milliseconds limit);
 
 }  // namespace Shell

@@ -101,6 +101,9 @@ bool processGoesAway(const std::string& pidText) {
 TEST(Shell, AHungToolIsEndedAfterTheTimeLimitWithItsOutputSoFar) {
     ShortTimeLimit limit(std::chrono::milliseconds(300));
     EXPECT_EQ(sh("printf 'partial\\n'; exec sleep 60"), "partial\n");
+    // A limit of the call's own.
+    Shell::setTimeLimit(std::chrono::hours(1));
+    EXPECT_EQ(Shell::run("/bin/sh", {"-c", "printf more; exec sleep 60"}, std::chrono::milliseconds(300)), "more");
 }
 
 TEST(Shell, TheTimeLimitEndsWhatTheToolLeftRunning) {
