@@ -28,6 +28,8 @@ std::vector<std::string> split(std::string_view s, std::string_view sep);
 std::vector<std::string> words(std::string_view s, std::string_view seps = " ");
 
 std::string lowercased(std::string_view s);  // ASCII letters only
+// Unicode-aware: full case folding, and canonically equivalent forms (composed or decomposed) are equal.
+bool equalIgnoringCase(std::string_view a, std::string_view b);
 bool contains(std::string_view haystack, std::string_view needle);
 bool containsIgnoringCase(std::string_view haystack, std::string_view needle);
 std::string replacingAll(std::string_view s, std::string_view from, std::string_view to);
