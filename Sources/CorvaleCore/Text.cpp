@@ -196,6 +196,20 @@ std::string joined(const std::vector<std::string>& parts, std::string_view sep) 
     return out;
 }
 
+std::string droppingLast(std::string_view s, size_t count) {
+    size_t end = s.size();
+    for (size_t k = 0; k < count && end > 0; ++k) {
+        // Step back over continuation bytes to the lead byte, at most three of them.
+        size_t back = 1;
+        while (back < 4 && back < end && (static_cast<unsigned char>(s[end - back]) & 0xC0) == 0x80) ++back;
+        const auto lead = static_cast<unsigned char>(s[end - back]);
+        const size_t expected = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (back != expected) back = 1;  // bytes of a broken sequence count one each
+        end -= back;
+    }
+    return std::string(s.substr(0, end));
+}
+
 bool isAsciiDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -224,10 +238,11 @@ std::optional<double> parseDouble(std::string_view s) {
 }
 
 std::string formatFixed(double value, int decimals) {
-    char buf[64];
-    const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    // Room for the largest double written out in full (309 digits) plus sign, point and decimals.
+    std::string out(320 + static_cast<size_t>(std::max(decimals, 0)), '\0');
+    const auto [p, ec] = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, decimals);
     if (ec != std::errc()) return {};
-    std::string out(buf, p);
+    out.resize(static_cast<size_t>(p - out.data()));
     if (out.starts_with("-") && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);  // no "-0.0"
     return out;
 }

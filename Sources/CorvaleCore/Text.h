@@ -28,10 +28,14 @@ std::vector<std::string> split(std::string_view s, std::string_view sep);
 std::vector<std::string> words(std::string_view s, std::string_view seps = " ");
 
 std::string lowercased(std::string_view s);  // ASCII letters only
+// Unicode-aware: full case folding, and canonically equivalent forms (composed or decomposed) are equal.
+bool equalIgnoringCase(std::string_view a, std::string_view b);
 bool contains(std::string_view haystack, std::string_view needle);
 bool containsIgnoringCase(std::string_view haystack, std::string_view needle);
 std::string replacingAll(std::string_view s, std::string_view from, std::string_view to);
 std::string joined(const std::vector<std::string>& parts, std::string_view sep);
+// Drops the last `count` code points (never part of one); fewer code points give the empty text.
+std::string droppingLast(std::string_view s, size_t count);
 
 bool isAsciiDigits(std::string_view s);  // non-empty, all 0-9
 // Locale-free number reading; the whole text must be the number.

@@ -36,3 +36,24 @@ TEST(Uuid, ReadsEitherCaseWritesUpper) {
     EXPECT_NE(Uuid::random(), Uuid::random());
     EXPECT_EQ(Uuid::parse(Uuid::random().string()).has_value(), true);
 }
+
+TEST(Text, DroppingLastCountsCodePoints) {
+    const std::tuple<std::string, size_t, std::string> cases[] = {
+        {"abc", 1, "ab"},
+        {"abc", 5, ""},
+        {"", 1, ""},
+        {"a\u00E9", 1, "a"},
+        {"a\u20AC", 1, "a"},
+        {"a\U0001F600b", 2, "a"},
+        {"ab\x80", 1, "ab"},           // a stray continuation byte counts as one
+        {"a\xC3\xA9\xA9", 1, "a\xC3\xA9"},  // so does the surplus byte of an overlong run
+        {"\x80\x80", 1, "\x80"},
+    };
+    for (const auto& [text, count, expected] : cases) EXPECT_EQ(Text::droppingLast(text, count), expected) << text;
+}
+
+TEST(Text, FormatFixedWritesLargeValuesInFull) {
+    EXPECT_EQ(Text::formatFixed(1e20, 0), "100000000000000000000");
+    EXPECT_EQ(Text::formatFixed(1e300, 1).size(), 301u + 2u);
+    EXPECT_EQ(Text::formatFixed(-1.7976931348623157e308, 0).size(), 310u);
+}
