@@ -4,9 +4,8 @@
 #include <QTimer>
 #include <QUuid>
 
-#include <nlohmann/json.hpp>
-
 #include "Defaults.h"
+#include "JsonRead.h"
 
 namespace {
 
@@ -53,43 +52,31 @@ QString WindowsRelayService::encodeRelays(const std::vector<Relay>& relays) {
 }
 
 std::optional<std::vector<WindowsRelayService::Relay>> WindowsRelayService::decodeRelays(const QByteArray& bytes) {
-    const json parsed = json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!parsed.is_array()) return std::nullopt;
-    const auto text = [](const json& o, const char* key, bool required) -> std::optional<std::optional<QString>> {
-        const auto it = o.find(key);
-        if (it == o.end() || it->is_null()) return required ? std::nullopt : std::optional<std::optional<QString>>{std::optional<QString>{}};
-        if (!it->is_string()) return std::nullopt;
-        return std::optional<QString>{qs(it->get<std::string>())};
+    using JsonRead::optional;
+    using JsonRead::required;
+    const auto optionalText = [](const json& o, const char* key) -> std::optional<QString> {
+        if (auto text = optional<std::string>(o, key)) return qs(*text);
+        return std::nullopt;
     };
-    std::vector<Relay> out;
-    for (const auto& o : parsed) {
-        if (!o.is_object()) return std::nullopt;
-        Relay r;
-        const auto id = text(o, "id", true), name = text(o, "name", true), host = text(o, "host", true);
-        const auto os = text(o, "os", false), version = text(o, "version", false);
-        if (!id || !name || !host || !os || !version) return std::nullopt;
-        r.id = **id;
-        r.name = **name;
-        r.host = **host;
-        r.os = *os;
-        r.version = *version;
-        const auto port = o.find("port");
-        if (port == o.end() || !port->is_number_integer()) return std::nullopt;
-        if (port->is_number_unsigned() && port->get<std::uint64_t>() > std::uint64_t(INT64_MAX)) return std::nullopt;
-        r.port = port->get<qint64>();
-        const auto others = o.find("otherHosts");
-        if (others != o.end() && !others->is_null()) {
-            if (!others->is_array()) return std::nullopt;
-            QStringList hosts;
-            for (const auto& h : *others) {
-                if (!h.is_string()) return std::nullopt;
-                hosts << qs(h.get<std::string>());
+    try {
+        const json list = JsonRead::parse(view(bytes));
+        if (!list.is_array()) return std::nullopt;
+        std::vector<Relay> out;
+        for (const auto& o : list) {
+            if (!o.is_object()) return std::nullopt;
+            Relay r{qs(required<std::string>(o, "id")), qs(required<std::string>(o, "name")),
+                    qs(required<std::string>(o, "host")), required<std::int64_t>(o, "port"),
+                    optionalText(o, "os"), optionalText(o, "version"), std::nullopt};
+            if (const auto others = optional<std::vector<std::string>>(o, "otherHosts")) {
+                r.otherHosts.emplace();
+                for (const auto& host : *others) *r.otherHosts << qs(host);
             }
-            r.otherHosts = hosts;
+            out.push_back(std::move(r));
         }
-        out.push_back(std::move(r));
+        return out;
+    } catch (const JsonRead::Failure&) {
+        return std::nullopt;
     }
-    return out;
 }
 
 // ---- Creation

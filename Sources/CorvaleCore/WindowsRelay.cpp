@@ -1,10 +1,7 @@
 #include "WindowsRelay.h"
 
-#include <limits>
-
-#include <nlohmann/json.hpp>
-
 #include "IPv4.h"
+#include "JsonRead.h"
 #include "Text.h"
 
 namespace WindowsRelay {
@@ -19,132 +16,65 @@ std::vector<std::string> firstEntryPieces(const std::vector<std::string>& addres
     return Text::words(addresses.front(), "/");
 }
 
-// ---- Reading: a failed read throws Mismatch, which only decode() sees.
+// ---- Reading, with the project's strict rules (JsonRead): a failure throws, and only decode() sees it.
 
-struct Mismatch {};
+using JsonRead::optional;
+using JsonRead::required;
 
-const json* present(const json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
+}  // namespace
+
+void from_json(const json& o, Info& v) {
+    v = Info{required<std::string>(o, "id"),       required<std::string>(o, "name"),
+             required<std::string>(o, "os"),       required<std::string>(o, "version"),
+             required<std::string>(o, "protocol"), required<std::int64_t>(o, "port"),
+             required<bool>(o, "pairing")};
 }
 
-const json& required(const json& object, const char* key) {
-    const json* value = present(object, key);
-    if (!value) throw Mismatch{};
-    return *value;
+void from_json(const json& o, Adapter& v) {
+    v.name = required<std::string>(o, "name");
+    v.description = required<std::string>(o, "description");
+    v.mac = required<std::string>(o, "mac");
+    v.up = required<bool>(o, "up");
+    v.speedMbps = required<std::int64_t>(o, "speedMbps");
+    v.dhcp = required<bool>(o, "dhcp");
+    v.addresses = required<std::vector<std::string>>(o, "addresses");
+    v.gateway = optional<std::string>(o, "gateway");
+    v.dns = required<std::vector<std::string>>(o, "dns");
+    v.carriesThisConnection = required<bool>(o, "carriesThisConnection");
 }
 
-std::string asText(const json& value) {
-    if (!value.is_string()) throw Mismatch{};
-    return value.get<std::string>();
+void from_json(const json& o, Settings& v) {
+    v.dhcp = required<bool>(o, "dhcp");
+    v.ip = optional<std::string>(o, "ip");
+    v.mask = optional<std::string>(o, "mask");
+    v.gateway = optional<std::string>(o, "gateway");
+    v.dns = required<std::vector<std::string>>(o, "dns");
+    v.force = required<bool>(o, "force");
 }
 
-bool asFlag(const json& value) {
-    if (!value.is_boolean()) throw Mismatch{};
-    return value.get<bool>();
+void from_json(const json& o, ApplyRequest& v) {
+    v.adapter = required<std::string>(o, "adapter");
+    v.settings = required<Settings>(o, "settings");
 }
 
-std::int64_t asInteger(const json& value) {
-    if (value.is_number_unsigned()) {
-        const auto v = value.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) throw Mismatch{};
-        return static_cast<std::int64_t>(v);
-    }
-    if (!value.is_number_integer()) throw Mismatch{};
-    return value.get<std::int64_t>();
+void from_json(const json& o, ApplyResult& v) {
+    v.ok = required<bool>(o, "ok");
+    v.message = required<std::string>(o, "message");
+    v.adapter = optional<Adapter>(o, "adapter");
 }
 
-std::vector<std::string> asTexts(const json& value) {
-    if (!value.is_array()) throw Mismatch{};
-    std::vector<std::string> out;
-    out.reserve(value.size());
-    for (const auto& element : value) out.push_back(asText(element));
-    return out;
-}
+void from_json(const json& o, ErrorReply& v) { v.error = required<std::string>(o, "error"); }
 
-std::string text(const json& o, const char* key) { return asText(required(o, key)); }
-bool flag(const json& o, const char* key) { return asFlag(required(o, key)); }
-std::int64_t integer(const json& o, const char* key) { return asInteger(required(o, key)); }
-std::vector<std::string> texts(const json& o, const char* key) { return asTexts(required(o, key)); }
+namespace {
 
-std::optional<std::string> optionalText(const json& o, const char* key) {
-    const json* value = present(o, key);
-    if (!value) return std::nullopt;
-    return asText(*value);
-}
-
-const json& object(const json& value) {
-    if (!value.is_object()) throw Mismatch{};
-    return value;
-}
-
-Info readInfo(const json& value) {
-    const json& o = object(value);
-    return Info{text(o, "id"),       text(o, "name"),     text(o, "os"), text(o, "version"),
-                text(o, "protocol"), integer(o, "port"), flag(o, "pairing")};
-}
-
-Adapter readAdapter(const json& value) {
-    const json& o = object(value);
-    Adapter a;
-    a.name = text(o, "name");
-    a.description = text(o, "description");
-    a.mac = text(o, "mac");
-    a.up = flag(o, "up");
-    a.speedMbps = integer(o, "speedMbps");
-    a.dhcp = flag(o, "dhcp");
-    a.addresses = texts(o, "addresses");
-    a.gateway = optionalText(o, "gateway");
-    a.dns = texts(o, "dns");
-    a.carriesThisConnection = flag(o, "carriesThisConnection");
-    return a;
-}
-
-std::vector<Adapter> readAdapters(const json& value) {
-    if (!value.is_array()) throw Mismatch{};
-    std::vector<Adapter> out;
-    out.reserve(value.size());
-    for (const auto& element : value) out.push_back(readAdapter(element));
-    return out;
-}
-
-Settings readSettings(const json& value) {
-    const json& o = object(value);
-    Settings s;
-    s.dhcp = flag(o, "dhcp");
-    s.ip = optionalText(o, "ip");
-    s.mask = optionalText(o, "mask");
-    s.gateway = optionalText(o, "gateway");
-    s.dns = texts(o, "dns");
-    s.force = flag(o, "force");
-    return s;
-}
-
-ApplyRequest readApplyRequest(const json& value) {
-    const json& o = object(value);
-    return ApplyRequest{text(o, "adapter"), readSettings(required(o, "settings"))};
-}
-
-ApplyResult readApplyResult(const json& value) {
-    const json& o = object(value);
-    ApplyResult r;
-    r.ok = flag(o, "ok");
-    r.message = text(o, "message");
-    if (const json* adapter = present(o, "adapter")) r.adapter = readAdapter(*adapter);
-    return r;
-}
-
-ErrorReply readErrorReply(const json& value) { return ErrorReply{text(object(value), "error")}; }
-
-template <class T, class Reader>
-std::optional<T> decodeWith(std::string_view bytes, Reader read) {
-    const json parsed = json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) return std::nullopt;
+template <class T>
+std::optional<T> decodeText(std::string_view bytes) {
     try {
-        return read(parsed);
-    } catch (const Mismatch&) {
-        return std::nullopt;
+        auto result = JsonRead::decode<T>(JsonRead::parse(bytes));
+        if (!result) return std::nullopt;
+        return std::move(result).value();
+    } catch (const JsonRead::Failure&) {
+        return std::nullopt;  // not JSON at all
     }
 }
 
@@ -260,32 +190,20 @@ std::string encode(const ErrorReply& value) { return compact(json{{"error", valu
 // ---- Decoder
 
 template <>
-std::optional<Info> decode<Info>(std::string_view bytes) {
-    return decodeWith<Info>(bytes, readInfo);
-}
+std::optional<Info> decode<Info>(std::string_view bytes) { return decodeText<Info>(bytes); }
 template <>
-std::optional<Adapter> decode<Adapter>(std::string_view bytes) {
-    return decodeWith<Adapter>(bytes, readAdapter);
-}
+std::optional<Adapter> decode<Adapter>(std::string_view bytes) { return decodeText<Adapter>(bytes); }
 template <>
 std::optional<std::vector<Adapter>> decode<std::vector<Adapter>>(std::string_view bytes) {
-    return decodeWith<std::vector<Adapter>>(bytes, readAdapters);
+    return decodeText<std::vector<Adapter>>(bytes);
 }
 template <>
-std::optional<Settings> decode<Settings>(std::string_view bytes) {
-    return decodeWith<Settings>(bytes, readSettings);
-}
+std::optional<Settings> decode<Settings>(std::string_view bytes) { return decodeText<Settings>(bytes); }
 template <>
-std::optional<ApplyRequest> decode<ApplyRequest>(std::string_view bytes) {
-    return decodeWith<ApplyRequest>(bytes, readApplyRequest);
-}
+std::optional<ApplyRequest> decode<ApplyRequest>(std::string_view bytes) { return decodeText<ApplyRequest>(bytes); }
 template <>
-std::optional<ApplyResult> decode<ApplyResult>(std::string_view bytes) {
-    return decodeWith<ApplyResult>(bytes, readApplyResult);
-}
+std::optional<ApplyResult> decode<ApplyResult>(std::string_view bytes) { return decodeText<ApplyResult>(bytes); }
 template <>
-std::optional<ErrorReply> decode<ErrorReply>(std::string_view bytes) {
-    return decodeWith<ErrorReply>(bytes, readErrorReply);
-}
+std::optional<ErrorReply> decode<ErrorReply>(std::string_view bytes) { return decodeText<ErrorReply>(bytes); }
 
 }  // namespace WindowsRelay
