@@ -58,9 +58,9 @@ std::optional<std::vector<WindowsRelayService::Relay>> WindowsRelayService::deco
         if (auto text = optional<std::string>(o, key)) return qs(*text);
         return std::nullopt;
     };
+    const json list = json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+    if (!list.is_array()) return std::nullopt;  // a parse error, a number out of range ("5E830"), or no list
     try {
-        const json list = JsonRead::parse(view(bytes));
-        if (!list.is_array()) return std::nullopt;
         std::vector<Relay> out;
         for (const auto& o : list) {
             if (!o.is_object()) return std::nullopt;
@@ -179,6 +179,7 @@ void WindowsRelayService::refresh(const QString& relayId, std::function<void()> 
 
 void WindowsRelayService::apply(const QString& relayId, const QString& adapter, const WindowsRelay::Settings& settings,
                                 ApplyCallback done) {
+    if (!done) done = [](std::optional<QString>) {};
     const auto answer = [this, &done](const QString& problem) {
         later(this, [done, problem] { done(problem); });
     };
@@ -214,6 +215,7 @@ void WindowsRelayService::finishApply(const Relay& target, int status, const QBy
         const QString words = result ? qs(result->message) : QStringLiteral("Applying.");
         setLastAction(target.name + QStringLiteral(": ") + words + QStringLiteral(" Vantrel will look for it again shortly."));
         const QString id = target.id;
+        // Discovery (to follow a PC that moved) runs before this refresh once the network half exists.
         QTimer::singleShot(m_followUpDelay, this, [this, id] { refresh(id); });
         return done(std::nullopt);
     }

@@ -69,13 +69,13 @@ namespace {
 
 template <class T>
 std::optional<T> decodeText(std::string_view bytes) {
-    try {
-        auto result = JsonRead::decode<T>(JsonRead::parse(bytes));
-        if (!result) return std::nullopt;
-        return std::move(result).value();
-    } catch (const JsonRead::Failure&) {
-        return std::nullopt;  // not JSON at all
-    }
+    // Parsed without exceptions: besides syntax errors the parser throws for numbers out of range
+    // ("5E830"), and nothing from the network may escape as an exception.
+    const json parsed = json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded()) return std::nullopt;
+    auto result = JsonRead::decode<T>(parsed);
+    if (!result) return std::nullopt;
+    return std::move(result).value();
 }
 
 // ---- Writing. nlohmann's objects keep their keys sorted, which is the order the relay signs over.

@@ -130,6 +130,7 @@ TEST_F(WindowsRelayServiceTest, UndecodableStoredListIsLeftAlone) {
         QStringLiteral(R"([{"id":"R1","name":"Stage-PC","host":"192.168.1.20"}])"),                   // port missing
         QStringLiteral(R"([{"id":"R1","name":"Stage-PC","host":"192.168.1.20","port":"52830"}])"),    // port as text
         QStringLiteral(R"([{"id":"R1","name":"Stage-PC","host":"192.168.1.20","port":1.5}])"),        // port fractional
+        QStringLiteral(R"([{"id":"R1","name":"Stage-PC","host":"192.168.1.20","port":5E830}])"),      // out of any range
         QStringLiteral(R"([{"id":"R1","name":"Stage-PC","host":"h","port":1,"otherHosts":"x"}])"),    // list expected
         QStringLiteral(R"([{"id":"R1","name":null,"host":"h","port":1}])"),
         QStringLiteral(R"({"id":"R1"})"),

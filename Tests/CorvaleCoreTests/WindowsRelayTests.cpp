@@ -74,6 +74,7 @@ TEST(WindowsRelay, InfoDecoding) {
         {"no pairing", R"({"id":"R1","name":"n","os":"o","version":"v","protocol":"1","port":52830})"},
         {"port as text", R"({"id":"R1","name":"n","os":"o","version":"v","protocol":"1","port":"52830","pairing":true})"},
         {"port fractional", R"({"id":"R1","name":"n","os":"o","version":"v","protocol":"1","port":52830.5,"pairing":true})"},
+        {"port out of any range", R"({"id":"R1","name":"n","os":"o","version":"v","protocol":"1","port":5E830,"pairing":true})"},
         {"port beyond 64 bits", R"({"id":"R1","name":"n","os":"o","version":"v","protocol":"1","port":18446744073709551615,"pairing":true})"},
         {"pairing as number", R"({"id":"R1","name":"n","os":"o","version":"v","protocol":"1","port":1,"pairing":1})"},
         {"id null", R"({"id":null,"name":"n","os":"o","version":"v","protocol":"1","port":1,"pairing":true})"},
