@@ -1,5 +1,6 @@
 #include "ApplyPlan.h"
 
+#include "Routing.h"
 #include "Text.h"
 
 ApplyPlan::ApplyPlan(std::string title, std::vector<NetworkPreset> presets,
@@ -17,11 +18,7 @@ std::vector<CommandLine> ApplyPlan::commands() const {
     std::vector<CommandLine> out;
     for (const auto& preset : presets)
         for (auto& line : NetworkSetup::commands(preset)) out.push_back(std::move(line));
-    if (serviceOrder) {
-        CommandLine order{NetworkSetup::tool, "-ordernetworkservices"};
-        order.insert(order.end(), serviceOrder->begin(), serviceOrder->end());
-        out.push_back(std::move(order));
-    }
+    if (serviceOrder) out.push_back(ServiceOrder::command(*serviceOrder));
     return out;
 }
 
