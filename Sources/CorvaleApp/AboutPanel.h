@@ -4,6 +4,7 @@
 #include <QUrl>
 
 class QDialog;
+class QWidget;
 
 namespace AboutPanel {
 

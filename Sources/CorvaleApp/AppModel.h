@@ -32,12 +32,12 @@
 #include "SidebarItem.h"
 #include "VLAN.h"
 #include "WindowsRelay.h"
+#include "WindowsRelayService.h"
 
 class ModelUI;
 struct RemoteApplyRun;
-class RelayTransport;
 class WakeOnLANSender;
-class WindowsRelayService;
+
 class UniFiService;
 class NetgearService;
 class LuminexService;
@@ -381,7 +381,6 @@ private:
     void writeHiddenServices();
     void setBanner(std::optional<Banner> banner);
     void setBusy(bool busy);
-    void setServicesChecked(std::vector<ServiceInfo> services);
     void setTempAliases(std::vector<TempAlias> aliases);
     void setRoutes(const std::string& service, std::vector<StaticRoute> routes);
     void removePresetsForService(const std::string& service);
