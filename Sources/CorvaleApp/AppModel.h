@@ -385,6 +385,7 @@ private:
     void setRoutes(const std::string& service, std::vector<StaticRoute> routes);
     void removePresetsForService(const std::string& service);
     void renamePresetsForService(const std::string& oldName, const std::string& newName);
+    void forgetDeletedVLAN(const std::string& name);
     void forgetKnownDevice(const std::string& name);
 
     Environment m_env;
