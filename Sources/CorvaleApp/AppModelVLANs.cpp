@@ -2,6 +2,7 @@
 // deleting them with administrator rights, and the plans kept in the library.
 #include "AppModel.h"
 #include "ListOrder.h"
+#include "RecordBinding.h"
 #include "Text.h"
 
 namespace {
@@ -9,12 +10,6 @@ namespace {
 // The name the texts give an adapter: its service's name, or the device itself when no service has it.
 std::string parentName(const AppModel& model, const std::string& device) {
     return model.serviceName(device).value_or(device);
-}
-
-std::optional<size_t> planIndex(const std::vector<PlannedVLAN>& plans, const Uuid& id) {
-    for (size_t i = 0; i < plans.size(); ++i)
-        if (plans[i].id == id) return i;
-    return std::nullopt;
 }
 
 std::string tagText(std::int64_t tag) { return Text::formatInt(static_cast<long long>(tag)); }
@@ -76,9 +71,9 @@ bool AppModel::createVLAN(const std::string& name, std::int64_t tag, const std::
     const std::string parent = parentName(*this, parentDevice);
     PrivilegedTask task;
     task.commands = VLAN::createCommands(trimmed, parentDevice, tag);
-    task.verb = "create VLAN “" + trimmed + "” (tag " + tagText(tag) + ") on " + parent;
-    const bool created = runPrivileged(task, "Created VLAN “" + trimmed + "” (tag " + tagText(tag) + ") on " + parent + ".",
-                                       "Couldn't create VLAN “" + trimmed + "”.");
+    const std::string what = "VLAN “" + trimmed + "” (tag " + tagText(tag) + ") on " + parent;
+    task.verb = "create " + what;
+    const bool created = runPrivileged(task, "Created " + what + ".", "Couldn't create VLAN “" + trimmed + "”.");
     if (created) m_pendingSelection = trimmed;
     return created;
 }
@@ -157,27 +152,11 @@ void AppModel::savePlan(const std::string& name, std::int64_t tag, const std::op
 }
 
 std::optional<Binding<PlannedVLAN>> AppModel::planBinding(const Uuid& id) {
-    const auto index = planIndex(m_plannedVLANs, id);
-    if (!index) return std::nullopt;
-    const PlannedVLAN snapshot = m_plannedVLANs[*index];
-    QPointer<AppModel> weak(this);
-    return Binding<PlannedVLAN>{
-        [weak, id, snapshot] {
-            if (weak)
-                if (const auto i = planIndex(weak->m_plannedVLANs, id)) return weak->m_plannedVLANs[*i];
-            return snapshot;
-        },
-        [weak, id](const PlannedVLAN& value) {
-            if (!weak) return;
-            const auto i = planIndex(weak->m_plannedVLANs, id);
-            if (!i) return;
-            const std::string oldName = weak->m_plannedVLANs[*i].name;
-            auto plans = weak->m_plannedVLANs;
-            plans[*i] = value;
-            weak->setPlannedVLANs(std::move(plans));
-            // Presets made for the plan carry its name; they keep following it.
-            if (value.name != oldName) weak->renamePresetsForService(oldName, value.name);
-        }};
+    return recordBinding(this, &AppModel::plannedVLANs, &AppModel::setPlannedVLANs, id,
+                         [this](const PlannedVLAN& before, const PlannedVLAN& after) {
+                             // Presets made for the plan carry its name; they keep following it.
+                             if (after.name != before.name) renamePresetsForService(before.name, after.name);
+                         });
 }
 
 void AppModel::createFromPlan(const PlannedVLAN& plan) {
@@ -189,7 +168,7 @@ void AppModel::createFromPlan(const PlannedVLAN& plan) {
 }
 
 void AppModel::deletePlan(const Uuid& id, bool alsoDeletePresets) {
-    const auto index = planIndex(m_plannedVLANs, id);
+    const auto index = recordIndex(m_plannedVLANs, id);
     if (!index) return;
     const std::string name = m_plannedVLANs[*index].name;
     if (alsoDeletePresets) removePresetsForService(name);

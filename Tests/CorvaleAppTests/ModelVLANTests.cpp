@@ -61,6 +61,20 @@ protected:
     }
     std::vector<std::string> banners;
 
+    void failNextDelete() {
+        ASSERT_EQ(mac.ctl({"fail-next", "networksetup:-deleteVLAN", "** Error: The parameters were not valid."}).exitCode,
+                  0);
+    }
+
+    // Creates a VLAN on en7 and waits until the model lists it (and remembers its device).
+    std::optional<VLANInfo> createListed(const std::string& name, std::int64_t tag) {
+        answer();
+        if (!model->createVLAN(name, tag, "en7")) return std::nullopt;
+        waitForRefresh();
+        refreshNow();
+        return listed(name);
+    }
+
     std::string lastVerb() const { return ui->passwordAsks.empty() ? std::string() : ui->passwordAsks.back().verb; }
     std::string bannerText() const { return model->banner() ? model->banner()->text : std::string(); }
     std::map<std::string, std::string> knownDevices() const {
@@ -119,7 +133,8 @@ TEST_F(ModelVLANTest, SupportRulesAndParents) {
 
     std::vector<std::pair<std::string, Support>> expectedParents;
     for (const auto& c : cases) {
-        EXPECT_EQ(model->vlanSupport(c.service), c.support) << c.service.name << " on " << c.service.device.value_or("-");
+        EXPECT_EQ(model->vlanSupport(c.service), c.support)
+            << c.service.name << " on " << c.service.device.value_or("-");
         if (c.support != Support::notApplicable) expectedParents.emplace_back(*c.service.device, c.support);
     }
     std::vector<std::pair<std::string, Support>> parents;
@@ -131,21 +146,21 @@ TEST_F(ModelVLANTest, QueriesOnTheVLANList) {
     NetworkReader::Snapshot snapshot;
     snapshot.services = {ScriptedNetwork::service("LAN", "en7"), ScriptedNetwork::service("LAN copy", "en7"),
                          ScriptedNetwork::service("PPPoE", std::nullopt), ScriptedNetwork::service("Stage", "vlan0")};
-    snapshot.vlans = {{"C", "en7", "vlan2", 30}, {"A", "en7", "vlan0", 10}, {"Upper", "EN7", "vlan5", 1},
-                      {"B", "en7", "vlan1", 20}, {"Other", "en8", "vlan3", 5},  {"B2", "en7", "vlan4", 20}};
+    snapshot.vlans = {{"C", "en7", "vlan2", 100}, {"A", "en7", "vlan0", 3}, {"Upper", "EN7", "vlan5", 1},
+                      {"B", "en7", "vlan1", 20},  {"Other", "en8", "vlan3", 5}, {"B2", "en7", "vlan4", 20}};
     auto network = std::make_shared<ScriptedNetwork>();
     network->set(snapshot);
     auto env = environment();
     env.readSnapshot = ScriptedNetwork::reader(network);
     makeModel(std::move(env));
 
-    // By tag, equal tags in listing order; a parent that differs in letter case is another device.
+    // By tag as a number, equal tags in listing order; a parent that differs in letter case is another device.
     std::vector<std::string> names;
     for (const auto& v : model->vlans(*service("LAN"))) names.push_back(v.name);
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "B2", "C"}));
     EXPECT_TRUE(model->vlans(*service("PPPoE")).empty());
 
-    EXPECT_EQ(model->vlan(*service("Stage")), (VLANInfo{"A", "en7", "vlan0", 10}));
+    EXPECT_EQ(model->vlan(*service("Stage")), (VLANInfo{"A", "en7", "vlan0", 3}));
     EXPECT_FALSE(model->vlan(*service("LAN")));
     EXPECT_FALSE(model->vlan(*service("PPPoE")));
 
@@ -153,9 +168,9 @@ TEST_F(ModelVLANTest, QueriesOnTheVLANList) {
     EXPECT_FALSE(model->serviceName("en9"));
 
     // Checked against the listed VLANs and every service name.
-    EXPECT_EQ(model->vlanErrors("lan", " 010 ", "en7"),
+    EXPECT_EQ(model->vlanErrors("lan", " 003 ", "en7"),
               (std::vector<std::string>{"An interface named “lan” already exists.",
-                                        "This port already has a VLAN with tag 10."}));
+                                        "This port already has a VLAN with tag 3."}));
     EXPECT_TRUE(model->vlanErrors("Lighting", "10", "en8").empty());
 }
 
@@ -297,7 +312,7 @@ TEST_F(ModelVLANTest, FailedEditChangesNothing) {
     model->setPresets({onStage});
     model->setHidden("Stage", true);
     const auto selection = model->selection();
-    ASSERT_EQ(mac.ctl({"fail-next", "networksetup:-deleteVLAN", "** Error: The parameters were not valid."}).exitCode, 0);
+    failNextDelete();
     answer();
     model->editVLAN(stage(), "FOH", 10, "en7");
 
@@ -334,7 +349,8 @@ TEST_F(ModelVLANTest, DeleteWithPresetsRemovesThemFromGlobalsToo) {
     const auto crew = presetFor("Stage", "Crew");
     const auto office = presetFor("Wi-Fi", "Office");
     model->setPresets({band, office, crew});
-    model->setGlobals({GlobalPreset{Uuid::random(), "Show", {band.id, office.id, crew.id}, std::nullopt, std::nullopt}});
+    model->setGlobals(
+        {GlobalPreset{Uuid::random(), "Show", {band.id, office.id, crew.id}, std::nullopt, std::nullopt}});
     answer();
     model->deleteVLAN(stage(), true);
 
@@ -351,7 +367,7 @@ TEST_F(ModelVLANTest, FailedDeleteKeepsPresetsAndSelection) {
     const auto band = presetFor("Stage", "Band");
     model->setPresets({band});
     model->setSelection(SidebarItem::service("Stage"));
-    ASSERT_EQ(mac.ctl({"fail-next", "networksetup:-deleteVLAN", "** Error: The parameters were not valid."}).exitCode, 0);
+    failNextDelete();
     answer();
     model->deleteVLAN(stage(), true);
     ASSERT_EQ(ui->alerts.size(), 1u);
@@ -365,11 +381,7 @@ TEST_F(ModelVLANTest, FailedDeleteKeepsPresetsAndSelection) {
 // presets must stay stranded under its name instead of being handed to the new one.
 TEST_F(ModelVLANTest, ANewVLANOnAReusedDeviceIsNoRenameOfADeletedOne) {
     makeModel();
-    answer();
-    ASSERT_TRUE(model->createVLAN("A", 20, "en7"));
-    waitForRefresh();
-    refreshNow();
-    const auto a = listed("A");
+    const auto a = createListed("A", 20);
     ASSERT_TRUE(a);
     ASSERT_EQ(knownDevices()["A"], a->device);
     const auto kept = presetFor("A", "Band");
@@ -379,12 +391,7 @@ TEST_F(ModelVLANTest, ANewVLANOnAReusedDeviceIsNoRenameOfADeletedOne) {
     answer();
     model->deleteVLAN(*a, false);
     waitForRefresh();
-    answer();
-    ASSERT_TRUE(model->createVLAN("B", 30, "en7"));
-    waitForRefresh();
-    refreshNow();
-
-    const auto b = listed("B");
+    const auto b = createListed("B", 30);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->device, a->device);
     EXPECT_EQ(model->presets(), std::vector<NetworkPreset>{kept});
@@ -402,10 +409,7 @@ TEST_F(ModelVLANTest, ALateReadOfTheDeletedVLANIsForgottenToo) {
     env.readSnapshot = ScriptedNetwork::reader(network);
     env.followUpRefreshDelay = std::chrono::hours(1);
     makeModel(std::move(env));
-    answer();
-    ASSERT_TRUE(model->createVLAN("A", 20, "en7"));
-    waitForRefresh();
-    const auto a = listed("A");
+    const auto a = createListed("A", 20);
     ASSERT_TRUE(a);
     const auto kept = presetFor("A", "Band");
     model->setPresets({kept});
@@ -421,12 +425,9 @@ TEST_F(ModelVLANTest, ALateReadOfTheDeletedVLANIsForgottenToo) {
     waitForRefresh();
     EXPECT_TRUE(listed("A"));  // the late read was published
 
-    answer();
-    ASSERT_TRUE(model->createVLAN("B", 30, "en7"));
-    waitForRefresh();
-    refreshNow();
-    ASSERT_TRUE(listed("B"));
-    EXPECT_EQ(listed("B")->device, a->device);
+    const auto b = createListed("B", 30);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->device, a->device);
     EXPECT_EQ(model->presets(), std::vector<NetworkPreset>{kept});
     EXPECT_EQ(knownDevices().count("A"), 0u);
     EXPECT_FALSE(anyRenameBanner());
