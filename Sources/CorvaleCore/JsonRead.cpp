@@ -60,7 +60,8 @@ const Json* find(const Json& object, std::string_view key) {
 Json parse(std::string_view text) {
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors, and numbers too large for any number type (5E830), which are a separate error.
         throw Failure(e.what());
     }
 }

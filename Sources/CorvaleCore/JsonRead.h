@@ -146,8 +146,10 @@ struct Reader<std::map<std::string, T>> {
     static std::map<std::string, T> read(const Json& value) {
         if (!value.is_object()) failType(value, "an object");
         std::map<std::string, T> out;
-        for (const auto& [key, element] : value.items())
-            out.emplace(key, at(key, [&] { return JsonRead::read<T>(element); }));
+        for (const auto& item : value.items()) {
+            const Json& element = item.value();
+            out.emplace(item.key(), at(item.key(), [&] { return JsonRead::read<T>(element); }));
+        }
         return out;
     }
 };

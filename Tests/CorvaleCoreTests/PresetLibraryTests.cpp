@@ -209,6 +209,9 @@ TEST(PresetLibrary, MalformedInputNeverCrashes) {
     EXPECT_FALSE(PresetLibrary::decode(std::string(100000, '[') + std::string(100000, ']')));
     EXPECT_FALSE(PresetLibrary::decode(std::string("{\"presets\": [\0]}", 16)));
     EXPECT_FALSE(PresetLibrary::decode("{\"presets\": [], \"globals\": [\"\xFF\"]}"));
+    // A number beyond every number type is its own parser error; it must fail, not escape as an exception.
+    EXPECT_FALSE(PresetLibrary::decode("{\"presets\": [], \"x\": 5E830}"));
+    EXPECT_FALSE(PresetLibrary::decode("[5E830]"));
 }
 
 }  // namespace

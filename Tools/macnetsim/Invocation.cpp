@@ -1,0 +1,80 @@
+#include "Invocation.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+namespace Invocation {
+
+namespace {
+
+void writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += size_t(n);
+    }
+}
+
+}  // namespace
+
+void logCall(const std::string& tool, const Arguments& args) {
+    const char* path = std::getenv("VANTREL_SIM_LOG");
+    if (!path || !*path) return;
+    nlohmann::json line = nlohmann::json::array();
+    line.push_back(tool);
+    for (const auto& a : args) line.push_back(a);
+    // One write on an O_APPEND descriptor: concurrent runs never interleave inside a line.
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    writeAll(fd, text);
+    close(fd);
+}
+
+bool elevated() {
+    const char* marker = std::getenv("VANTREL_SIM_ELEVATED");
+    return marker && std::strcmp(marker, "1") == 0;
+}
+
+std::optional<Fault> takeFault(State& state, const std::string& tool, const Arguments& args) {
+    for (auto it = state.faults.begin(); it != state.faults.end(); ++it) {
+        if (it->tool != tool) continue;
+        if (it->arg && (args.empty() || args.front() != *it->arg)) continue;
+        Fault fault = *it;
+        state.faults.erase(it);
+        return fault;
+    }
+    return std::nullopt;
+}
+
+void hangUntilKilled() {
+    // Whoever started us may die without killing us; do not outlive it.
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+    for (;;) pause();
+}
+
+int emit(const ToolResult& result) {
+    writeAll(STDOUT_FILENO, result.out);
+    writeAll(STDERR_FILENO, result.err);
+    return result.status;
+}
+
+std::string withNewline(std::string text) {
+    if (text.empty() || text.back() != '\n') text += '\n';
+    return text;
+}
+
+}  // namespace Invocation

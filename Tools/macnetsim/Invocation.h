@@ -1,0 +1,32 @@
+#pragma once
+// What every run of a simulated tool shares: its printed result, the call log, the elevation
+// marker and the injected faults.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "State.h"
+
+struct ToolResult {
+    std::string out;
+    std::string err;
+    int status = 0;
+};
+
+using Arguments = std::vector<std::string>;
+
+namespace Invocation {
+
+// Appends [tool, args…] as one JSON line to the file named by VANTREL_SIM_LOG, when set.
+void logCall(const std::string& tool, const Arguments& args);
+// True only inside a script run by the administrator facility (VANTREL_SIM_ELEVATED=1).
+bool elevated();
+// Removes and returns the first pending fault that matches this run.
+std::optional<Fault> takeFault(State& state, const std::string& tool, const Arguments& args);
+// Sleeps until a signal ends the process (or its parent goes away).
+[[noreturn]] void hangUntilKilled();
+// Writes the result's texts and returns its exit status.
+int emit(const ToolResult& result);
+std::string withNewline(std::string text);
+
+}  // namespace Invocation
