@@ -1,4 +1,4 @@
-// The system-access pieces end to end against the simulated Mac: reads through Shell::run, changes through
+// System access end to end against the simulated Mac: reads through Shell::run, changes through
 // the privileged runner and the stand-in's administrator facility.
 #include <gtest/gtest.h>
 
