@@ -2,7 +2,7 @@
 // deleting them with administrator rights, and the plans kept in the library.
 #include "AppModel.h"
 #include "ListOrder.h"
-#include "RecordBinding.h"
+#include "LibraryBinding.h"
 #include "Text.h"
 
 namespace {
@@ -10,6 +10,12 @@ namespace {
 // The name the texts give an adapter: its service's name, or the device itself when no service has it.
 std::string parentName(const AppModel& model, const std::string& device) {
     return model.serviceName(device).value_or(device);
+}
+
+std::optional<size_t> planIndex(const std::vector<PlannedVLAN>& plans, const Uuid& id) {
+    for (size_t i = 0; i < plans.size(); ++i)
+        if (plans[i].id == id) return i;
+    return std::nullopt;
 }
 
 std::string tagText(std::int64_t tag) { return Text::formatInt(static_cast<long long>(tag)); }
@@ -152,11 +158,19 @@ void AppModel::savePlan(const std::string& name, std::int64_t tag, const std::op
 }
 
 std::optional<Binding<PlannedVLAN>> AppModel::planBinding(const Uuid& id) {
-    return recordBinding(this, &AppModel::plannedVLANs, &AppModel::setPlannedVLANs, id,
-                         [this](const PlannedVLAN& before, const PlannedVLAN& after) {
-                             // Presets made for the plan carry its name; they keep following it.
-                             if (after.name != before.name) renamePresetsForService(before.name, after.name);
-                         });
+    auto binding = libraryBinding(this, id, &AppModel::plannedVLANs, &AppModel::setPlannedVLANs);
+    if (!binding) return std::nullopt;
+    // Presets made for the plan carry its name; they keep following it.
+    QPointer<AppModel> weak(this);
+    binding->set = [weak, id, write = binding->set](const PlannedVLAN& value) {
+        if (!weak) return;
+        const auto index = planIndex(weak->m_plannedVLANs, id);
+        if (!index) return;
+        const std::string oldName = weak->m_plannedVLANs[*index].name;
+        write(value);
+        if (weak && value.name != oldName) weak->renamePresetsForService(oldName, value.name);
+    };
+    return binding;
 }
 
 void AppModel::createFromPlan(const PlannedVLAN& plan) {
@@ -168,7 +182,7 @@ void AppModel::createFromPlan(const PlannedVLAN& plan) {
 }
 
 void AppModel::deletePlan(const Uuid& id, bool alsoDeletePresets) {
-    const auto index = recordIndex(m_plannedVLANs, id);
+    const auto index = planIndex(m_plannedVLANs, id);
     if (!index) return;
     const std::string name = m_plannedVLANs[*index].name;
     if (alsoDeletePresets) removePresetsForService(name);
