@@ -1,5 +1,6 @@
 // Creating, editing, copying and deleting presets and global presets. Every change is saved at once.
 #include "AppModel.h"
+#include "LibraryBinding.h"
 #include "RemoteInterface.h"
 #include "Text.h"
 
@@ -15,24 +16,7 @@ std::optional<size_t> indexOf(const std::vector<T>& items, const Uuid& id) {
 }  // namespace
 
 std::optional<Binding<NetworkPreset>> AppModel::binding(const Uuid& id) {
-    const auto index = indexOf(m_presets, id);
-    if (!index) return std::nullopt;
-    const NetworkPreset snapshot = m_presets[*index];
-    QPointer<AppModel> weak(this);
-    return Binding<NetworkPreset>{
-        [weak, id, snapshot] {
-            if (weak)
-                if (const auto i = indexOf(weak->m_presets, id)) return weak->m_presets[*i];
-            return snapshot;
-        },
-        [weak, id](const NetworkPreset& value) {
-            if (!weak) return;
-            const auto i = indexOf(weak->m_presets, id);
-            if (!i) return;
-            auto presets = weak->m_presets;
-            presets[*i] = value;
-            weak->setPresets(std::move(presets));
-        }};
+    return libraryBinding(this, id, &AppModel::presets, &AppModel::setPresets);
 }
 
 void AppModel::addPreset(const std::string& key, bool select) {
@@ -137,24 +121,7 @@ std::optional<NetworkPreset> AppModel::currentSettingsPreset(const ServiceInfo& 
 // ---- Global presets -------------------------------------------------------------------------------
 
 std::optional<Binding<GlobalPreset>> AppModel::globalBinding(const Uuid& id) {
-    const auto index = indexOf(m_globals, id);
-    if (!index) return std::nullopt;
-    const GlobalPreset snapshot = m_globals[*index];
-    QPointer<AppModel> weak(this);
-    return Binding<GlobalPreset>{
-        [weak, id, snapshot] {
-            if (weak)
-                if (const auto i = indexOf(weak->m_globals, id)) return weak->m_globals[*i];
-            return snapshot;
-        },
-        [weak, id](const GlobalPreset& value) {
-            if (!weak) return;
-            const auto i = indexOf(weak->m_globals, id);
-            if (!i) return;
-            auto globals = weak->m_globals;
-            globals[*i] = value;
-            weak->setGlobals(std::move(globals));
-        }};
+    return libraryBinding(this, id, &AppModel::globals, &AppModel::setGlobals);
 }
 
 void AppModel::addGlobal() {
