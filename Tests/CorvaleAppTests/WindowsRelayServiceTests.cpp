@@ -9,61 +9,16 @@
 #include <deque>
 
 #include "Defaults.h"
+#include "FakeRelayTransport.h"
 #include "WindowsRelayService.h"
 
 namespace {
 
 using Outcome = RelayTransport::Outcome;
 using Relay = WindowsRelayService::Relay;
+using FakeTransport = FakeRelayTransport;
 using State = WindowsRelayService::State;
 using WindowsRelay::Settings;
-
-// Records every request and answers from scripted queues on the next turn of the event loop, or holds
-// the answer until the test releases it.
-class FakeTransport : public RelayTransport {
-public:
-    struct Request {
-        QString path;
-        QString relayId;
-        QByteArray body;
-    };
-    std::vector<Request> requests;
-    std::deque<Outcome> adapterReplies;
-    std::deque<Outcome> applyReplies;
-    bool holdAdapterReplies = false;
-    std::vector<std::pair<Completion, Outcome>> held;
-
-    void fetchAdapters(const Relay& relay, Completion done) override {
-        requests.push_back({"/adapters", relay.id, {}});
-        answer(adapterReplies, std::move(done), holdAdapterReplies);
-    }
-    void apply(const Relay& relay, const QByteArray& body, Completion done) override {
-        requests.push_back({"/adapters/apply", relay.id, body});
-        answer(applyReplies, std::move(done), false);
-    }
-    void release() {
-        auto taken = std::move(held);
-        held.clear();
-        for (auto& [done, outcome] : taken) done(outcome);
-    }
-    std::size_t count(const QString& path) const {
-        return std::count_if(requests.begin(), requests.end(), [&](const Request& r) { return r.path == path; });
-    }
-
-private:
-    void answer(std::deque<Outcome>& queue, Completion done, bool hold) {
-        Outcome outcome = Outcome::failed("nothing scripted");
-        if (!queue.empty()) {
-            outcome = queue.front();
-            queue.pop_front();
-        }
-        if (hold) {
-            held.emplace_back(std::move(done), outcome);
-            return;
-        }
-        QTimer::singleShot(0, [done = std::move(done), outcome] { done(outcome); });
-    }
-};
 
 const char* kAdapters =
     R"([{"name":"Ethernet","description":"Intel","mac":"00-1A-2B-3C-4D-5E","up":true,"speedMbps":1000,)"
