@@ -1,9 +1,9 @@
 // Export of the whole preset library to a file of the user's choice, and import of such a file (or of a
 // bare list of presets), merged record by record by identifier.
 #include <QFile>
-#include <QSaveFile>
 
 #include "AppModel.h"
+#include "AtomicFile.h"
 #include "ModelUI.h"
 #include "PresetLibrary.h"
 #include "RecordBinding.h"
@@ -38,18 +38,10 @@ void AppModel::exportPresets() {
     const auto bytes = encodedLibrary();
     if (!bytes) return;
 
-    // Written beside the target and moved over it, so a failed write leaves any file there as it was.
-    QSaveFile file(*path);
-    QString error;
-    if (!file.open(QIODevice::WriteOnly))
-        error = file.errorString();
-    else if (file.write(bytes->data(), static_cast<qint64>(bytes->size())) != static_cast<qint64>(bytes->size()))
-        error = file.errorString();
-    else if (!file.commit())
-        error = file.errorString();
-    if (!error.isEmpty()) {
+    // A failed write leaves any file at the target as it was.
+    if (const auto error = AtomicFile::write(*path, *bytes)) {
         m_env.ui->activate();
-        m_env.ui->alert("Vantrel", error.toStdString());
+        m_env.ui->alert("Vantrel", error->toStdString());
         return;
     }
     flash("Exported " + counted(m_presets.size(), "preset") + " and " + counted(m_globals.size(), "global") + ".");

@@ -57,6 +57,23 @@ protected:
         model->importPresets();
     }
 
+    // Runs the action and checks that it ended in one alert, with the application brought to the front
+    // and no banner.
+    template <class Action>
+    void expectAlert(Action action, const std::optional<std::string>& informative) {
+        ui->alerts.clear();
+        ui->activations = 0;
+        action();
+        ASSERT_EQ(ui->alerts.size(), 1u);
+        EXPECT_EQ(ui->alerts.front().message, "Vantrel");
+        if (informative)
+            EXPECT_EQ(ui->alerts.front().informative, *informative);
+        else
+            EXPECT_FALSE(ui->alerts.front().informative.empty());
+        EXPECT_EQ(ui->activations, 1);
+        EXPECT_FALSE(model->banner());
+    }
+
     PresetLibrary inMemory() const {
         return PresetLibrary{model->presets(), model->globals(), model->pingGroups(), model->plannedVLANs(),
                              model->consoleDevices()};
@@ -82,13 +99,8 @@ protected:
     std::shared_ptr<NamingUI> naming = std::make_shared<NamingUI>();
 };
 
-void expectSameLibrary(const PresetLibrary& a, const PresetLibrary& b) {
-    EXPECT_EQ(a.presets, b.presets);
-    EXPECT_EQ(a.globals, b.globals);
-    EXPECT_EQ(a.pingGroups, b.pingGroups);
-    EXPECT_EQ(a.plannedVLANs, b.plannedVLANs);
-    EXPECT_EQ(a.consoleDevices, b.consoleDevices);
-}
+// A library as its file would hold it: equal texts, equal records in equal order.
+std::string encoded(const PresetLibrary& library) { return PresetLibrary::encode(library).value_or(""); }
 
 // ---- Export --------------------------------------------------------------------------------------
 
@@ -111,7 +123,7 @@ TEST_F(ModelLibraryTest, CancellingEitherPanelDoesNothing) {
     EXPECT_TRUE(ui->alerts.empty());
     EXPECT_EQ(ui->activations, 0);
     EXPECT_EQ(presetsChanged.count(), 0);
-    expectSameLibrary(inMemory(), library);
+    EXPECT_EQ(encoded(inMemory()), encoded(library));
     EXPECT_EQ(readLibrary(), before);
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files).size(), 0);
 }
@@ -176,14 +188,7 @@ TEST_F(ModelLibraryTest, FailedExportShowsTheSystemsReasonAndNoBanner) {
 
     for (const QString& target : {folder, blocker + "/Vantrel Presets.json"}) {
         SCOPED_TRACE(target.toStdString());
-        ui->alerts.clear();
-        ui->activations = 0;
-        exportTo(target);
-        ASSERT_EQ(ui->alerts.size(), 1u);
-        EXPECT_EQ(ui->alerts.front().message, "Vantrel");
-        EXPECT_FALSE(ui->alerts.front().informative.empty());
-        EXPECT_EQ(ui->activations, 1);
-        EXPECT_FALSE(model->banner());
+        expectAlert([&] { exportTo(target); }, std::nullopt);  // the system's own words
     }
     EXPECT_TRUE(QFileInfo(folder + "/inside").isDir());
     EXPECT_EQ(readFile(blocker), "keep me");
@@ -202,7 +207,7 @@ TEST_F(ModelLibraryTest, ReimportingAnExportChangesNothing) {
 
     importFrom(path);
     EXPECT_TRUE(ui->alerts.empty());
-    expectSameLibrary(inMemory(), library);  // every record replaced by itself, in place
+    EXPECT_EQ(encoded(inMemory()), encoded(library));  // every record replaced by itself, in place
     EXPECT_EQ(model->activePingGroup(), library.pingGroups[1].id);
     EXPECT_EQ(readLibrary(), saved);
     EXPECT_EQ(readFile(path), exported);
@@ -248,18 +253,11 @@ TEST_F(ModelLibraryTest, FilesThatAreNoExportAreRefusedAndChangeNothing) {
 
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
-        ui->alerts.clear();
-        ui->activations = 0;
-        importFrom(path);
-        ASSERT_EQ(ui->alerts.size(), 1u);
-        EXPECT_EQ(ui->alerts.front().message, "Vantrel");
-        EXPECT_EQ(ui->alerts.front().informative, notAnExport);
-        EXPECT_EQ(ui->activations, 1);
-        EXPECT_FALSE(model->banner());
+        expectAlert([&] { importFrom(path); }, notAnExport);
     }
     EXPECT_EQ(presetsChanged.count(), 0);
     EXPECT_EQ(pingGroupsChanged.count(), 0);
-    expectSameLibrary(inMemory(), library);
+    EXPECT_EQ(encoded(inMemory()), encoded(library));
     EXPECT_EQ(readLibrary(), saved);
 }
 
@@ -279,7 +277,7 @@ TEST_F(ModelLibraryTest, ABareListOfPresetsMergesPresetsOnly) {
     EXPECT_EQ(model->plannedVLANs(), library.plannedVLANs);
     EXPECT_EQ(model->consoleDevices(), library.consoleDevices);
     EXPECT_EQ(model->banner()->text, "Imported 3 presets and 0 globals.");
-    expectSameLibrary(PresetLibrary::decode(readLibrary().toStdString()).value(), inMemory());
+    EXPECT_EQ(readLibrary().toStdString(), encoded(inMemory()));
 }
 
 TEST_F(ModelLibraryTest, ImportReplacesRecordsWhereTheyStandAndAppendsNewOnes) {
@@ -313,7 +311,7 @@ TEST_F(ModelLibraryTest, ImportReplacesRecordsWhereTheyStandAndAppendsNewOnes) {
               (std::vector<PlannedVLAN>{library.plannedVLANs[0], plan, file.plannedVLANs[0]}));
     EXPECT_EQ(model->pingGroups(), (std::vector<PingGroup>{library.pingGroups[0], racks}));
     EXPECT_EQ(model->banner()->text, "Imported 2 presets and 1 global.");
-    expectSameLibrary(PresetLibrary::decode(readLibrary().toStdString()).value(), inMemory());
+    EXPECT_EQ(readLibrary().toStdString(), encoded(inMemory()));
 }
 
 TEST_F(ModelLibraryTest, ImportMergesInOrderAndSavesAfterEveryRecord) {
@@ -345,7 +343,7 @@ TEST_F(ModelLibraryTest, ImportMergesInOrderAndSavesAfterEveryRecord) {
     const std::vector<std::pair<char, size_t>> want{{'P', 0}, {'P', 1}, {'G', 2}, {'C', 3},
                                                     {'V', 4}, {'V', 5}, {'L', 6}};
     EXPECT_EQ(seen, want);
-    expectSameLibrary(PresetLibrary::decode(readLibrary().toStdString()).value(), file);
+    EXPECT_EQ(readLibrary().toStdString(), encoded(file));
     EXPECT_EQ(model->banner()->text, "Imported 2 presets and 1 global.");
 }
 
