@@ -1,6 +1,7 @@
 // Export of the whole preset library to a file of the user's choice, and import of such a file (or of a
 // bare list of presets), merged record by record by identifier.
 #include <QFile>
+#include <QFileInfo>
 
 #include "AppModel.h"
 #include "AtomicFile.h"
@@ -53,7 +54,8 @@ void AppModel::importPresets() {
 
     std::optional<PresetLibrary> library;
     QFile file(*path);
-    if (file.open(QIODevice::ReadOnly)) {
+    // Only a regular file: reading a pipe or a device could wait or grow without end.
+    if (QFileInfo(*path).isFile() && file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
         if (file.error() == QFileDevice::NoError)
             if (auto decoded = PresetLibrary::decode(std::string_view(bytes.constData(), bytes.size())); decoded.ok())

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include "LibrarySamples.h"
 #include "PingMonitor.h"
 #include "PresetLibrary.h"
@@ -250,6 +252,8 @@ TEST_F(ModelLibraryTest, FilesThatAreNoExportAreRefusedAndChangeNothing) {
     paths.push_back(filePath("missing.json"));
     paths.push_back(filePath("a-folder.json"));
     ASSERT_TRUE(QDir().mkpath(paths.back()));
+    paths.push_back(filePath("a-pipe.json"));  // nobody writes to it: reading would wait for ever
+    ASSERT_EQ(::mkfifo(paths.back().toLocal8Bit().constData(), 0600), 0);
 
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
