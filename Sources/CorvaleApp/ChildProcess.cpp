@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,28 @@ void drain(int& fd, std::string& into) {
 int millisecondsUntil(Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
+}
+
+// Whether the child ends before the deadline; it is not reaped here. A pidfd wakes the wait the moment the
+// child ends; where there is none, the child is looked at after growing pauses.
+bool exitsBefore(pid_t pid, Clock::time_point deadline) {
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        pollfd fd{pidfd, POLLIN, 0};
+        int ready;
+        while ((ready = ::poll(&fd, 1, millisecondsUntil(deadline))) < 0 && errno == EINTR) {
+        }
+        ::close(pidfd);
+        return ready > 0;
+    }
+    for (int pause = 1;; pause = std::min(pause * 2, 10)) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+            return true;
+        const int left = millisecondsUntil(deadline);
+        if (left == 0) return false;
+        ::poll(nullptr, 0, std::min(pause, left));
+    }
 }
 
 struct Spawned {
@@ -164,32 +187,19 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, c
     }
     closeFd(child.in);
 
-    bool killed = false;
-    auto killGroup = [&] {
-        ::kill(-child.pid, SIGKILL);
-        killed = true;
-        result.timedOut = true;
-    };
-    if (result.timedOut) killGroup();
+    // The tool and whatever it started are ended at the limit; what already sits in the pipes is kept.
+    if (result.timedOut) ::kill(-child.pid, SIGKILL);
     drain(child.out, result.output);
     drain(child.err, result.errors);
 
+    // Still running after closing its output: wait up to the limit, then end it.
+    if (limited && !result.timedOut && !exitsBefore(child.pid, deadline)) {
+        ::kill(-child.pid, SIGKILL);
+        result.timedOut = true;
+    }
     int status = 0;
-    for (;;) {
-        const bool bounded = limited && !killed;
-        const pid_t done = ::waitpid(child.pid, &status, bounded ? WNOHANG : 0);
-        if (done == child.pid) break;
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            return result;  // not ours to wait for any more
-        }
-        if (!bounded) continue;
-        // Still running after closing its output: wait up to the limit, then end it.
-        const int left = millisecondsUntil(deadline);
-        if (left == 0)
-            killGroup();
-        else
-            ::poll(nullptr, 0, std::min(10, left));
+    while (::waitpid(child.pid, &status, 0) < 0) {
+        if (errno != EINTR) return result;  // not ours to wait for any more
     }
     if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     return result;

@@ -648,6 +648,48 @@ TEST(Macnetsim, TemporaryAliasesComeAndGo) {
     }
 }
 
+TEST(Macnetsim, AliasesAreDroppedWhenTheLinkGoesOrTheAdapterIsUnplugged) {
+    SimulatedMac mac;
+    const QString ifconfig = SimulatedMac::ifconfig();
+    auto addAlias = [&](const QString& device, const QString& ip) {
+        ASSERT_EQ(mac.run(ifconfig, {device, "alias", ip, "netmask", "255.255.255.0"}, {}, true).exitCode, 0);
+    };
+    auto aliasesOf = [&](const std::string& device) {
+        const json state = mac.dump();
+        for (const auto& d : state["devices"])
+            if (d["name"] == device) return d["aliases"];
+        return json();
+    };
+
+    // Link down: the device's aliases and its VLANs' go; other devices keep theirs; a link back up
+    // brings nothing back.
+    addAlias("en7", "10.200.0.5");
+    addAlias("vlan0", "10.201.0.5");
+    addAlias("en8", "10.202.0.5");
+    ASSERT_EQ(mac.ctl({"link", "en7", "down"}).exitCode, 0);
+    ASSERT_EQ(mac.ctl({"link", "en7", "up"}).exitCode, 0);
+    EXPECT_EQ(aliasesOf("en7"), json::array());
+    EXPECT_EQ(aliasesOf("vlan0"), json::array());
+    EXPECT_EQ(aliasesOf("en8"), json::parse(R"([{"ip": "10.202.0.5", "mask": "255.255.255.0"}])"));
+    EXPECT_FALSE(contains(mac.run(ifconfig, {"en7"}).out, "10.200.0.5"));
+    EXPECT_FALSE(contains(mac.run(ifconfig, {"vlan0"}).out, "10.201.0.5"));
+
+    // A link brought up again keeps what was added afterwards.
+    addAlias("en7", "10.200.0.6");
+    ASSERT_EQ(mac.ctl({"link", "en7", "up"}).exitCode, 0);
+    EXPECT_TRUE(contains(mac.run(ifconfig, {"en7"}).out, "\tinet 10.200.0.6 netmask 0xffffff00"));
+
+    // Unplugged and plugged back in: gone.
+    ASSERT_EQ(mac.ctl({"unplug", "en8"}).exitCode, 0);
+    ASSERT_EQ(mac.ctl({"plug", "en8"}).exitCode, 0);
+    EXPECT_EQ(aliasesOf("en8"), json::array());
+    EXPECT_FALSE(contains(mac.run(ifconfig, {"en8"}).out, "10.202.0.5"));
+
+    // The loopback's own address is no temporary alias.
+    ASSERT_EQ(mac.ctl({"link", "lo0", "down"}).exitCode, 0);
+    EXPECT_EQ(aliasesOf("lo0"), json::parse(R"([{"ip": "127.0.0.1", "mask": "255.0.0.0"}])"));
+}
+
 // ---- test controls ----
 
 TEST(Macnetsim, TrafficCountersAdvanceAtTheConfiguredRate) {

@@ -7,6 +7,7 @@
 
 #include "ConsoleManager.h"
 #include "Defaults.h"
+#include "FakeConsoleConnection.h"
 #include "PlaceholderServices.h"
 #include "SpeedTestRunner.h"
 #include "TrafficMonitor.h"
@@ -86,15 +87,6 @@ TEST_F(NeighbourServicesTest, SpeedTestRunnerKeepsStoredResultsAndRequests) {
     EXPECT_EQ(spy.at(0).at(0).toString(), "en0");
 }
 
-class FakeConnection : public ConsoleConnection {
-public:
-    explicit FakeConnection(int* cancels) : m_cancels(cancels) {}
-    void cancel() override { ++*m_cancels; }
-
-private:
-    int* m_cancels;
-};
-
 TEST_F(NeighbourServicesTest, ConsoleManagerKeepsOneSessionPerDevice) {
     ConsoleManager manager;
     const Uuid a = Uuid::random();
@@ -120,7 +112,7 @@ TEST_F(NeighbourServicesTest, DisconnectEndsAConnectionAndOnlyThen) {
 
     int cancels = 0;
     for (const bool silent : {false, true}) {
-        session.adopt(std::make_unique<FakeConnection>(&cancels), std::chrono::milliseconds(30000));
+        session.adopt(std::make_unique<FakeConsoleConnection>(&cancels), std::chrono::milliseconds(30000));
         EXPECT_EQ(session.state().kind, ConsoleSession::State::Kind::connected);
         EXPECT_TRUE(session.keepaliveRunning());
         const auto logged = session.log().size();

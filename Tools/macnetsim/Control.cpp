@@ -45,6 +45,16 @@ Device& deviceNamed(State& state, const std::string& name) {
     return *d;
 }
 
+// The Mac forgets alias addresses at a network change: losing the link or the adapter drops those of the
+// device and of the VLANs on it. The loopback's addresses are its own, not aliases, and stay.
+void dropAliases(State& state, const std::string& name) {
+    for (Device& d : state.devices) {
+        if (d.kind == DeviceKind::loopback) continue;
+        const VLANEntry* vlan = state.vlanOnDevice(d.name);
+        if (d.name == name || (vlan && vlan->parent == name)) d.aliases.clear();
+    }
+}
+
 template <typename T>
 T number(const std::string& text, const char* what) {
     T value{};
@@ -135,13 +145,19 @@ const std::map<std::string, Verb>& verbs() {
               if (a[0] != a[1] && st.service(a[1])) throw UsageError("a service named " + a[1] + " exists already");
               s->name = a[1];
           }}},
-        {"unplug", {1, 1, [](State& st, const Arguments& a) { deviceNamed(st, a[0]).present = false; }}},
+        {"unplug",
+         {1, 1,
+          [](State& st, const Arguments& a) {
+              deviceNamed(st, a[0]).present = false;
+              dropAliases(st, a[0]);
+          }}},
         {"plug", {1, 1, [](State& st, const Arguments& a) { deviceNamed(st, a[0]).present = true; }}},
         {"link",
          {2, 2,
           [](State& st, const Arguments& a) {
               if (a[1] != "up" && a[1] != "down") throw UsageError("link takes up or down");
               deviceNamed(st, a[0]).link = a[1] == "up";
+              if (a[1] == "down") dropAliases(st, a[0]);
           }}},
         {"counters",
          {3, 3,
