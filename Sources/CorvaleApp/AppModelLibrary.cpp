@@ -5,9 +5,9 @@
 
 #include "AppModel.h"
 #include "AtomicFile.h"
+#include "LibraryBinding.h"
 #include "ModelUI.h"
 #include "PresetLibrary.h"
-#include "RecordBinding.h"
 #include "Text.h"
 
 namespace {
@@ -23,7 +23,7 @@ void mergeById(AppModel& model, const std::vector<T>& imported, const std::vecto
                void (AppModel::*set)(std::vector<T>)) {
     for (const T& record : imported) {
         auto records = (model.*get)();
-        if (const auto i = RecordBinding::indexOf(records, record.id))
+        if (const auto i = libraryIndex(records, record.id))
             records[*i] = record;
         else
             records.push_back(record);

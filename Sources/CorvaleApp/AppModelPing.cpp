@@ -1,16 +1,14 @@
 // Ping lists: the current list, editing lists and their devices, and the one rule that decides what the
 // pinger works on. Every change of the lists is saved and handed on to the pinger at once.
 #include "AppModel.h"
+#include "LibraryBinding.h"
 #include "PingMonitor.h"
-#include "RecordBinding.h"
 #include "Text.h"
-
-using RecordBinding::indexOf;
 
 std::optional<PingGroup> AppModel::currentPingGroup() const {
     if (!m_activePingGroup) return std::nullopt;
     // No fallback to another list: a stale identifier means no current list.
-    if (const auto i = indexOf(m_pingGroups, *m_activePingGroup)) return m_pingGroups[*i];
+    if (const auto i = libraryIndex(m_pingGroups, *m_activePingGroup)) return m_pingGroups[*i];
     return std::nullopt;
 }
 
@@ -24,7 +22,7 @@ void AppModel::syncPinger() {
 }
 
 std::optional<Binding<PingGroup>> AppModel::pingGroupBinding(const Uuid& id) {
-    return RecordBinding::make(this, &AppModel::pingGroups, &AppModel::setPingGroups, id);
+    return libraryBinding(this, id, &AppModel::pingGroups, &AppModel::setPingGroups);
 }
 
 void AppModel::addPingGroup() {
@@ -58,7 +56,7 @@ void AppModel::deletePingGroup(const Uuid& id) {
 void AppModel::addPingTarget(const std::string& name, const std::string& host) {
     if (!currentPingGroup()) addPingGroup();
     if (!m_activePingGroup) return;
-    const auto index = indexOf(m_pingGroups, *m_activePingGroup);
+    const auto index = libraryIndex(m_pingGroups, *m_activePingGroup);
     if (!index) return;
     // Spaces and tabs around the texts are dropped; the host is not checked and may repeat.
     PingTarget target{Uuid::random(), Text::trimmed(name), Text::trimmed(host)};
@@ -70,7 +68,7 @@ void AppModel::addPingTarget(const std::string& name, const std::string& host) {
 
 void AppModel::deletePingTarget(const Uuid& id) {
     if (!m_activePingGroup) return;
-    const auto index = indexOf(m_pingGroups, *m_activePingGroup);
+    const auto index = libraryIndex(m_pingGroups, *m_activePingGroup);
     if (!index) return;
     auto groups = m_pingGroups;
     std::erase_if(groups[*index].targets, [&](const PingTarget& target) { return target.id == id; });
@@ -80,7 +78,7 @@ void AppModel::deletePingTarget(const Uuid& id) {
 void AppModel::addPingTargets(const std::vector<PingTarget>& targets, const std::optional<Uuid>& toList,
                               const std::string& newListName) {
     Uuid destination;
-    if (toList && indexOf(m_pingGroups, *toList)) {
+    if (toList && libraryIndex(m_pingGroups, *toList)) {
         destination = *toList;
     } else {
         destination = Uuid::random();
@@ -88,7 +86,7 @@ void AppModel::addPingTargets(const std::vector<PingTarget>& targets, const std:
         groups.push_back(PingGroup{destination, newListName, {}});
         setPingGroups(std::move(groups));
     }
-    const auto index = indexOf(m_pingGroups, destination);
+    const auto index = libraryIndex(m_pingGroups, destination);
     if (!index) return;
 
     // Devices already in the list (same host text exactly) are skipped; the new ones are not compared
