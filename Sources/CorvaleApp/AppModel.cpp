@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 
+#include "AtomicFile.h"
 #include "ConsoleManager.h"
 #include "Defaults.h"
 #include "Keychain.h"
@@ -282,17 +282,10 @@ void AppModel::save() {
     if (!m_loaded || m_storePath.isEmpty()) return;
     const auto bytes = encodedLibrary();
     if (!bytes) return;
-    QSaveFile file(m_storePath);
-    QString error;
-    if (!file.open(QIODevice::WriteOnly))
-        error = file.errorString();
-    else if (file.write(bytes->data(), static_cast<qint64>(bytes->size())) != static_cast<qint64>(bytes->size()))
-        error = file.errorString();
-    else if (!file.commit())
-        error = file.errorString();
-    if (error.isEmpty()) return;
+    const auto error = AtomicFile::write(m_storePath, *bytes);
+    if (!error) return;
     // A failed write keeps what is in memory; the user learns that it is not on disk yet.
-    setBanner(Banner{"Couldn't save the preset library — " + error.toStdString(), true});
+    setBanner(Banner{"Couldn't save the preset library — " + error->toStdString(), true});
 }
 
 // ---- Library collections: every change is written at once -----------------------------------------

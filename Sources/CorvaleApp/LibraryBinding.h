@@ -9,15 +9,19 @@
 
 #include "AppModel.h"
 
+// Position of the first record with that identifier.
+template <class T>
+std::optional<std::size_t> libraryIndex(const std::vector<T>& items, const Uuid& id) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].id == id) return i;
+    return std::nullopt;
+}
+
 template <class T>
 std::optional<Binding<T>> libraryBinding(AppModel* model, const Uuid& id,
                                          const std::vector<T>& (AppModel::*list)() const,
                                          void (AppModel::*set)(std::vector<T>)) {
-    const auto indexIn = [id](const std::vector<T>& items) -> std::optional<std::size_t> {
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].id == id) return i;
-        return std::nullopt;
-    };
+    const auto indexIn = [id](const std::vector<T>& items) { return libraryIndex(items, id); };
     const auto index = indexIn((model->*list)());
     if (!index) return std::nullopt;
     const T snapshot = (model->*list)()[*index];

@@ -1,0 +1,52 @@
+#pragma once
+// Small library records for the model's tests: each call gives a record with a fresh identifier.
+#include <string>
+
+#include "Console.h"
+#include "GlobalPreset.h"
+#include "NetworkPreset.h"
+#include "Ping.h"
+#include "VLAN.h"
+
+namespace Samples {
+
+inline NetworkPreset preset(const std::string& name, const std::string& service = "Ethernet",
+                            const std::string& ip = "10.0.0.10") {
+    NetworkPreset preset;
+    preset.id = Uuid::random();
+    preset.name = name;
+    preset.service = service;
+    preset.mode = NetworkPreset::Mode::manual;
+    preset.ip = ip;
+    preset.subnet = "255.255.255.0";
+    return preset;
+}
+
+inline GlobalPreset global(const std::string& name, std::vector<Uuid> members = {},
+                           std::optional<Uuid> pingGroup = std::nullopt) {
+    return GlobalPreset{Uuid::random(), name, std::move(members), pingGroup, std::nullopt};
+}
+
+inline PingTarget target(const std::string& name, const std::string& host) {
+    return PingTarget{Uuid::random(), name, host};
+}
+
+inline PingGroup pingGroup(const std::string& name, std::vector<PingTarget> targets = {}) {
+    return PingGroup{Uuid::random(), name, std::move(targets)};
+}
+
+inline PlannedVLAN plan(const std::string& name, std::int64_t tag) {
+    return PlannedVLAN{Uuid::random(), name, tag, std::nullopt};
+}
+
+inline ConsoleDevice consoleDevice(const std::string& name, const std::string& host) {
+    ConsoleDevice device;
+    device.id = Uuid::random();
+    device.name = name;
+    device.host = host;
+    device.port = 23;
+    device.transport = ConsoleDevice::Transport::telnet;
+    return device;
+}
+
+}  // namespace Samples
