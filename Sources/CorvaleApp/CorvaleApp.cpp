@@ -138,13 +138,19 @@ int CorvaleApp::run(QApplication& app) {
 
     CorvaleApp shell;
     if (!screenshot.isEmpty()) {
-        // After the first reading of the network state, so the window shows it.
-        QTimer::singleShot(2500, &shell, [&shell, screenshot] {
-            const QRect frame = shell.mainWindow()->frameGeometry();
-            shell.saveScreenshot(screenshot, QPoint(frame.right() + 16, frame.top() + 8), [](bool saved) {
-                QCoreApplication::exit(saved ? 0 : 1);
+        // Once the first reading of the network state is shown.
+        auto take = [&shell, screenshot] {
+            QTimer::singleShot(400, &shell, [&shell, screenshot] {
+                const QRect frame = shell.mainWindow()->frameGeometry();
+                shell.saveScreenshot(screenshot, QPoint(frame.right() + 16, frame.top() + 8), [](bool saved) {
+                    QCoreApplication::exit(saved ? 0 : 1);
+                });
             });
-        });
+        };
+        if (shell.model().refreshing())
+            connect(&shell.model(), &AppModel::refreshed, &shell, take, Qt::SingleShotConnection);
+        else
+            take();
     }
     return app.exec();
 }
