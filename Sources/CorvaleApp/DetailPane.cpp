@@ -1,5 +1,7 @@
 #include "DetailPane.h"
 
+#include <algorithm>
+
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>

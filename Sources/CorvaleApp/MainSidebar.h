@@ -3,6 +3,8 @@
 // chosen for the sidebar and the global presets. It is bound to the model's selection both ways.
 #include <QTreeWidget>
 
+#include <optional>
+
 #include <vector>
 
 #include "SidebarItem.h"

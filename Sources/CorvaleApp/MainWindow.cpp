@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
