@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the shell tests (menus, menu-bar menu, windows): presets against the simulated Mac's
+// Shared helpers of the shell tests (menus, menu-bar menu, windows): presets against the simulated Mac's
 // default state, a keychain that will not let go of its items, a person at the screen who can look
 // around while the password prompt is up, a Windows PC whose adapters are scripted, and update
 // wrappers with and without in-app updating.
