@@ -1,10 +1,10 @@
 #include "ToolsMenu.h"
 
+#include "MenuText.h"
+
 namespace {
-// Menu texts mark shortcuts with '&': "Audio & Video" would show as "Audio _Video" without doubling it.
-QString menuText(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
+// "Audio & Video" would show as "Audio _Video" without doubling the '&'.
+QString menuText(std::string_view s) { return MenuText::escaped(s); }
 }  // namespace
 
 ToolsMenu::ToolsMenu(ToolVisibility& tools, QWidget* parent) : QMenu(QStringLiteral("Tools"), parent), tools_(&tools) {

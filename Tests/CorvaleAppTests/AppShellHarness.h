@@ -1,0 +1,116 @@
+#pragma once
+// Shared helpers of the shell tests (menus, menu-bar menu, windows): presets against the simulated Mac's
+// default state, a keychain that will not let go of its items, a person at the screen who can look
+// around while the password prompt is up, a Windows PC whose adapters are scripted, and update
+// wrappers with and without in-app updating.
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "AppUpdater.h"
+#include "ModelHarness.h"
+#include "WindowsRelayService.h"
+
+namespace shell {
+
+inline NetworkPreset manualPreset(const std::string& service, const std::string& name, const std::string& ip,
+                                  const std::string& subnet = "255.255.255.0", const std::string& router = "") {
+    NetworkPreset preset;
+    preset.id = Uuid::random();
+    preset.name = name;
+    preset.service = service;
+    preset.mode = NetworkPreset::Mode::manual;
+    preset.ip = ip;
+    preset.subnet = subnet;
+    preset.router = router;
+    return preset;
+}
+
+inline NetworkPreset dhcpPreset(const std::string& service, const std::string& name,
+                                std::vector<std::string> dns = {}) {
+    NetworkPreset preset;
+    preset.id = Uuid::random();
+    preset.name = name;
+    preset.service = service;
+    preset.mode = NetworkPreset::Mode::dhcp;
+    preset.subnet = "255.255.255.0";
+    preset.dns = std::move(dns);
+    return preset;
+}
+
+inline GlobalPreset globalPreset(const std::string& name, std::vector<Uuid> members) {
+    return GlobalPreset{Uuid::random(), name, std::move(members), std::nullopt, std::nullopt};
+}
+
+// The stand-in's record of one service, or null.
+inline nlohmann::json stateService(const nlohmann::json& state, const std::string& name) {
+    for (const auto& service : state["services"])
+        if (service["name"] == name) return service;
+    return nullptr;
+}
+
+// A keychain whose removals fail (a locked collection, a Secret Service that went away): items stay.
+class StickyKeychain : public MemoryKeychainBackend {
+public:
+    void removeAll(const std::string&) override {}
+};
+
+// Runs `whilePrompting` once, the first time the password prompt is up, that is, in the middle of a
+// privileged run.
+class PromptWatchingUI : public ScriptedUI {
+public:
+    std::function<void()> whilePrompting;
+    std::optional<PasswordPrompt::Response> askPassword(const PrivilegedTask& task, bool retry) override {
+        if (auto once = std::exchange(whilePrompting, nullptr)) once();
+        return ScriptedUI::askPassword(task, retry);
+    }
+};
+
+// One paired PC, "Stage-PC" (relay "R1"), whose adapter list is the scripted JSON.
+class ScriptedRelay : public RelayTransport {
+public:
+    QByteArray adapters;
+    void fetchAdapters(const WindowsRelayService::Relay&, Completion done) override {
+        const Outcome outcome = Outcome::answered(200, adapters);
+        QTimer::singleShot(0, [done = std::move(done), outcome] { done(outcome); });
+    }
+    void apply(const WindowsRelayService::Relay&, const QByteArray&, Completion done) override {
+        QTimer::singleShot(0, [done = std::move(done)] { done(Outcome::failed("not scripted")); });
+    }
+    static void pairStagePC() {
+        Defaults::set(WindowsRelayService::relaysKey,
+                      QStringLiteral(R"([{"id":"R1","name":"Stage-PC","host":"127.0.0.1","port":52830}])"));
+    }
+};
+
+inline const char* ethernetAdapter =
+    R"([{"name":"Ethernet","description":"Intel","mac":"00-1A-2B-3C-4D-5E","up":true,"speedMbps":1000,)"
+    R"("dhcp":false,"addresses":["10.0.0.5/8"],"dns":[],"carriesThisConnection":false}])";
+
+struct SilentPresenter : UpdatePresenter {
+    void upToDate(const QString&) override {}
+    void offer(const UpdateItem&, const QString&, std::function<void(bool)> answer) override { answer(false); }
+    void failed(const QString&) override {}
+    void downloaded(const UpdateItem&, const QString&) override {}
+};
+
+// An update wrapper without in-app updating (no key), or with it (a key and a framework that never
+// reaches the network: no feed, no automatic checks).
+inline std::unique_ptr<AppUpdater> makeUpdater(bool inApp) {
+    AppUpdater::Environment env;
+    if (inApp) {
+        env.publicKey = QStringLiteral("11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=");
+        env.makeController = [](const QString& key) {
+            UpdateConfig config;
+            config.publicKey = key;
+            config.currentVersion = QStringLiteral("1.0.0");
+            return std::make_unique<UpdateController>(config, std::make_unique<SilentPresenter>());
+        };
+    }
+    return std::make_unique<AppUpdater>(std::move(env));
+}
+
+}  // namespace shell
