@@ -10,24 +10,12 @@
 #include <string>
 #include <utility>
 
+#include "LibrarySamples.h"
 #include "AppUpdater.h"
 #include "ModelHarness.h"
 #include "WindowsRelayService.h"
 
 namespace shell {
-
-inline NetworkPreset manualPreset(const std::string& service, const std::string& name, const std::string& ip,
-                                  const std::string& subnet = "255.255.255.0", const std::string& router = "") {
-    NetworkPreset preset;
-    preset.id = Uuid::random();
-    preset.name = name;
-    preset.service = service;
-    preset.mode = NetworkPreset::Mode::manual;
-    preset.ip = ip;
-    preset.subnet = subnet;
-    preset.router = router;
-    return preset;
-}
 
 inline NetworkPreset dhcpPreset(const std::string& service, const std::string& name,
                                 std::vector<std::string> dns = {}) {

@@ -8,18 +8,25 @@
 #include "Ping.h"
 #include "VLAN.h"
 
-namespace Samples {
-
-inline NetworkPreset preset(const std::string& name, const std::string& service = "Ethernet",
-                            const std::string& ip = "10.0.0.10") {
+// A manual preset for `service`.
+inline NetworkPreset manualPreset(const std::string& service, const std::string& name, const std::string& ip,
+                                  const std::string& subnet = "255.255.255.0", const std::string& router = "") {
     NetworkPreset preset;
     preset.id = Uuid::random();
     preset.name = name;
     preset.service = service;
     preset.mode = NetworkPreset::Mode::manual;
     preset.ip = ip;
-    preset.subnet = "255.255.255.0";
+    preset.subnet = subnet;
+    preset.router = router;
     return preset;
+}
+
+namespace Samples {
+
+inline NetworkPreset preset(const std::string& name, const std::string& service = "Ethernet",
+                            const std::string& ip = "10.0.0.10") {
+    return manualPreset(service, name, ip);
 }
 
 inline GlobalPreset global(const std::string& name, std::vector<Uuid> members = {},

@@ -1,4 +1,5 @@
 // The model's start-up, its library file, the refresh and the apply pipeline against the simulated Mac.
+#include "LibrarySamples.h"
 #include "ModelHarness.h"
 
 #include <QDir>
@@ -6,19 +7,6 @@
 #include "PresetLibrary.h"
 
 namespace {
-
-NetworkPreset manualPreset(const std::string& service, const std::string& name, const std::string& ip,
-                           const std::string& subnet = "255.255.255.0", const std::string& router = "") {
-    NetworkPreset preset;
-    preset.id = Uuid::random();
-    preset.name = name;
-    preset.service = service;
-    preset.mode = NetworkPreset::Mode::manual;
-    preset.ip = ip;
-    preset.subnet = subnet;
-    preset.router = router;
-    return preset;
-}
 
 int countCalls(const SimulatedMac& mac, const std::string& first) {
     int count = 0;
