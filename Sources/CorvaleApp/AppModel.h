@@ -379,6 +379,7 @@ private:
     bool matchesOnInterface(const NetworkPreset& preset) const;
     ApplyResult runOffMainThread(const PrivilegedTask& task, const std::optional<Keychain::Credentials>& credentials);
     void writeHiddenServices();
+    void appendPreset(const NetworkPreset& preset);
     void setBanner(std::optional<Banner> banner);
     void setBusy(bool busy);
     void setTempAliases(std::vector<TempAlias> aliases);

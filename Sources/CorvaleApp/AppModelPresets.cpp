@@ -15,6 +15,16 @@ std::optional<size_t> indexOf(const std::vector<T>& items, const Uuid& id) {
 
 }  // namespace
 
+// Adds a new preset at the end of the library with its editor open.
+void AppModel::appendPreset(const NetworkPreset& preset) {
+    auto presets = m_presets;
+    presets.push_back(preset);
+    setPresets(std::move(presets));
+    auto expanded = m_expanded;
+    expanded.insert(preset.id);
+    setExpanded(std::move(expanded));
+}
+
 std::optional<Binding<NetworkPreset>> AppModel::binding(const Uuid& id) {
     return libraryBinding(this, id, &AppModel::presets, &AppModel::setPresets);
 }
@@ -29,12 +39,7 @@ void AppModel::addPreset(const std::string& key, bool select) {
     preset.mode = NetworkPreset::Mode::manual;
     preset.ip = "192.168.1.100";
     preset.subnet = "255.255.255.0";
-    auto presets = m_presets;
-    presets.push_back(preset);
-    setPresets(std::move(presets));
-    auto expanded = m_expanded;
-    expanded.insert(preset.id);
-    setExpanded(std::move(expanded));
+    appendPreset(preset);
     if (select)
         setSelection(RemoteInterface::isRemote(key) ? SidebarItem::remote(key) : SidebarItem::service(key));
 }
@@ -55,12 +60,7 @@ void AppModel::presetFromCurrent(const ServiceInfo& service) {
         preset.subnet = "255.255.255.0";
     }
     if (config) preset.dns = config->dns;
-    auto presets = m_presets;
-    presets.push_back(preset);
-    setPresets(std::move(presets));
-    auto expanded = m_expanded;
-    expanded.insert(preset.id);
-    setExpanded(std::move(expanded));
+    appendPreset(preset);
 }
 
 void AppModel::duplicate(const Uuid& id) {

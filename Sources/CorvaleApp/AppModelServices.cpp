@@ -139,12 +139,7 @@ void AppModel::presetFromRemote(const std::string& key) {
     const auto pair = remoteAdapter(key);
     if (!pair) return;
     NetworkPreset preset = RemoteInterface::preset(pair->adapter, key, pair->adapter.name + " – current");
-    auto presets = m_presets;
-    presets.push_back(preset);
-    setPresets(std::move(presets));
-    auto expanded = m_expanded;
-    expanded.insert(preset.id);
-    setExpanded(std::move(expanded));
+    appendPreset(preset);
 }
 
 std::optional<std::string> AppModel::defaultService() const {
