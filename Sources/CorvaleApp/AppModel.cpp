@@ -25,18 +25,6 @@
 #include "WakeOnLANSender.h"
 #include "WindowsRelayService.h"
 
-namespace {
-
-std::map<std::string, std::string> stringMapDefault(const char* key) {
-    std::map<std::string, std::string> out;
-    if (const auto map = Defaults::stringMap(QString::fromLatin1(key)))
-        for (auto it = map->cbegin(); it != map->cend(); ++it)
-            out[it.key().toStdString()] = it.value().toString().toStdString();
-    return out;
-}
-
-}  // namespace
-
 AppModel::AppModel() : AppModel(Environment{}) {}
 
 AppModel::AppModel(Environment environment) : m_env(std::move(environment)) {
@@ -93,8 +81,8 @@ void AppModel::construct() {
     // 10–11. The library file and the remembered interfaces.
     const QString folder = m_env.supportDirectory ? *m_env.supportDirectory : Migration::supportDirectory();
     m_storePath = QDir(folder).filePath(QStringLiteral("presets.json"));
-    m_knownDevices = stringMapDefault("knownServiceDevices");
-    m_knownRemote = stringMapDefault("knownRemoteAdapters");
+    m_knownDevices = Defaults::textMap(QStringLiteral("knownServiceDevices"));
+    m_knownRemote = Defaults::textMap(QStringLiteral("knownRemoteAdapters"));
 
     // 13. Load.
     load();
@@ -112,13 +100,7 @@ void AppModel::construct() {
             for (const auto& group : m_pingGroups)
                 if (group.id == *id) { active = *id; break; }
     if (!active && !m_pingGroups.empty()) active = m_pingGroups.front().id;
-    m_activePingGroup = active;
-    emit activePingGroupChanged();
-    if (m_activePingGroup)
-        Defaults::set(QStringLiteral("activePingGroup"), QString::fromStdString(m_activePingGroup->string()));
-    else
-        Defaults::remove(QStringLiteral("activePingGroup"));
-    syncPinger();
+    setActivePingGroup(active);  // stores the default again and hands the list to the pinger
     syncPinger();
 
     // 16. Development hooks.

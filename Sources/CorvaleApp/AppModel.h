@@ -244,7 +244,8 @@ public:
     // Runs one change with administrator rights: saved password (after the Touch ID gate) or the prompt,
     // then the banner and two refreshes, or the alert. True when the change was made.
     bool runPrivileged(const PrivilegedTask& task, const std::string& success, const std::string& failure);
-    void flash(const std::string& text);
+    // A banner that goes away by itself after a few seconds unless another text replaced it.
+    void flash(const std::string& text, bool isError = false);
     // The forget-password commands: removes the saved administrator password. False, with an error
     // banner, when the keychain kept it.
     bool forgetSavedPassword();
@@ -372,7 +373,6 @@ private:
     void save();
     void keepUnreadableLibrary(const QString& reason);
     void publishSnapshot(const NetworkReader::Snapshot& snapshot);
-    void startRefreshIfIdle();
     bool run(const ApplyPlan& plan);
     void syncPinger();
     void applyRemoteStep(std::shared_ptr<RemoteApplyRun> run);

@@ -122,10 +122,10 @@ bool AppModel::runPrivileged(const PrivilegedTask& task, const std::string& succ
     switch (result->kind) {
     case ApplyResult::Kind::ok: {
         flash(success);
-        startRefreshIfIdle();
+        refresh();
         QPointer<AppModel> weak(this);
         QTimer::singleShot(static_cast<int>(m_env.followUpRefreshDelay.count()), this, [weak] {
-            if (weak) weak->startRefreshIfIdle();
+            if (weak) weak->refresh();
         });
         setBusy(false);
         return true;
@@ -143,8 +143,8 @@ bool AppModel::runPrivileged(const PrivilegedTask& task, const std::string& succ
     return false;
 }
 
-void AppModel::flash(const std::string& text) {
-    setBanner(Banner{text, false});
+void AppModel::flash(const std::string& text, bool isError) {
+    setBanner(Banner{text, isError});
     QPointer<AppModel> weak(this);
     QTimer::singleShot(static_cast<int>(m_env.bannerDuration.count()), this, [weak, text] {
         if (weak && weak->m_banner && weak->m_banner->text == text) weak->setBanner(std::nullopt);
@@ -156,11 +156,7 @@ bool AppModel::forgetSavedPassword() {
     Keychain::remove(Keychain::formerService);
     if (Keychain::exists(Keychain::currentService) || Keychain::exists(Keychain::formerService)) {
         setHasSavedPassword(true);
-        setBanner(Banner{"Couldn't remove the saved password from the keychain.", true});
-        QPointer<AppModel> weak(this);
-        QTimer::singleShot(static_cast<int>(m_env.bannerDuration.count()), this, [weak] {
-            if (weak && weak->m_banner && weak->m_banner->isError) weak->setBanner(std::nullopt);
-        });
+        flash("Couldn't remove the saved password from the keychain.", true);
         return false;
     }
     setHasSavedPassword(false);

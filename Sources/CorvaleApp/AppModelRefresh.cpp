@@ -16,8 +16,6 @@ void AppModel::refresh() {
     watcher->setFuture(QtConcurrent::run(m_env.readSnapshot));
 }
 
-void AppModel::startRefreshIfIdle() { refresh(); }
-
 void AppModel::publishSnapshot(const NetworkReader::Snapshot& snapshot) {
     if (snapshot.services != m_services) {
         m_services = snapshot.services;

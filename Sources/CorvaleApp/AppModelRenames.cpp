@@ -12,19 +12,13 @@ void AppModel::followRenames(const std::vector<ServiceInfo>& services) {
     const auto renames = RenameTracker::renames(m_knownDevices, current);
     if (!renames.empty()) moveInterfaceData(renames, true);
     m_knownDevices = RenameTracker::remembered(m_knownDevices, current, renames);
-    QVariantMap stored;
-    for (const auto& [name, device] : m_knownDevices)
-        stored.insert(QString::fromStdString(name), QString::fromStdString(device));
-    Defaults::set(QStringLiteral("knownServiceDevices"), stored);
+    Defaults::setTextMap(QStringLiteral("knownServiceDevices"), m_knownDevices);
 }
 
 // A deleted interface must not be taken for the old name of the next one that reuses its device.
 void AppModel::forgetKnownDevice(const std::string& name) {
     if (m_knownDevices.erase(name) == 0) return;
-    QVariantMap stored;
-    for (const auto& [known, device] : m_knownDevices)
-        stored.insert(QString::fromStdString(known), QString::fromStdString(device));
-    Defaults::set(QStringLiteral("knownServiceDevices"), stored);
+    Defaults::setTextMap(QStringLiteral("knownServiceDevices"), m_knownDevices);
 }
 
 void AppModel::moveInterfaceData(const std::map<std::string, std::string>& renames, bool announce) {

@@ -244,7 +244,5 @@ void AppModel::followRemoteRenames(const QString& relayId, const std::vector<Win
         if (!key.starts_with(prefix)) kept.emplace(key, mac);
     for (const auto& [key, mac] : RenameTracker::remembered(known, current, renames)) kept[key] = mac;
     m_knownRemote = std::move(kept);
-    QVariantMap stored;
-    for (const auto& [key, mac] : m_knownRemote) stored.insert(QString::fromStdString(key), QString::fromStdString(mac));
-    Defaults::set(QStringLiteral("knownRemoteAdapters"), stored);
+    Defaults::setTextMap(QStringLiteral("knownRemoteAdapters"), m_knownRemote);
 }

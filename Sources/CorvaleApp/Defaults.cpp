@@ -104,6 +104,20 @@ std::optional<double> numberValue(const QString& key) {
     }
 }
 
+std::map<std::string, std::string> textMap(const QString& key) {
+    std::map<std::string, std::string> out;
+    if (const auto map = stringMap(key))
+        for (auto it = map->cbegin(); it != map->cend(); ++it)
+            out[it.key().toStdString()] = it.value().toString().toStdString();
+    return out;
+}
+
+void setTextMap(const QString& key, const std::map<std::string, std::string>& map) {
+    QVariantMap stored;
+    for (const auto& [name, value] : map) stored.insert(QString::fromStdString(name), QString::fromStdString(value));
+    set(key, stored);
+}
+
 void set(const QString& key, const QVariant& value) {
     auto settings = open();
     settings->setValue(key, value);

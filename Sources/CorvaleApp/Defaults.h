@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -25,9 +26,12 @@ std::optional<QString> stringValue(const QString& key);
 std::optional<QStringList> stringList(const QString& key);        // a list whose elements are all texts
 std::optional<QVariantMap> stringMap(const QString& key);         // a map whose values are all texts
 std::optional<double> numberValue(const QString& key);
+// A map of texts as standard strings; empty when absent or holding anything but texts.
+std::map<std::string, std::string> textMap(const QString& key);
 QVariant value(const QString& key);                               // as stored; invalid when absent
 
 void set(const QString& key, const QVariant& value);
+void setTextMap(const QString& key, const std::map<std::string, std::string>& map);
 void remove(const QString& key);
 bool contains(const QString& key);
 

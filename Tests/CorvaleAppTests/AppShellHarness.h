@@ -17,29 +17,6 @@
 
 namespace shell {
 
-inline NetworkPreset dhcpPreset(const std::string& service, const std::string& name,
-                                std::vector<std::string> dns = {}) {
-    NetworkPreset preset;
-    preset.id = Uuid::random();
-    preset.name = name;
-    preset.service = service;
-    preset.mode = NetworkPreset::Mode::dhcp;
-    preset.subnet = "255.255.255.0";
-    preset.dns = std::move(dns);
-    return preset;
-}
-
-inline GlobalPreset globalPreset(const std::string& name, std::vector<Uuid> members) {
-    return GlobalPreset{Uuid::random(), name, std::move(members), std::nullopt, std::nullopt};
-}
-
-// The stand-in's record of one service, or null.
-inline nlohmann::json stateService(const nlohmann::json& state, const std::string& name) {
-    for (const auto& service : state["services"])
-        if (service["name"] == name) return service;
-    return nullptr;
-}
-
 // A keychain whose removals fail (a locked collection, a Secret Service that went away): items stay.
 class StickyKeychain : public MemoryKeychainBackend {
 public:

@@ -165,7 +165,7 @@ TEST_F(ShellTest, MenusHoldTheCommandsInOrderWithTheirShortcuts) {
 TEST_F(ShellTest, ScanAndBridgeCheckWorkOnlyForASelectedService) {
     makeModel();
     model->setPresets({dhcpPreset("Wi-Fi", "Home")});
-    model->setGlobals({globalPreset("Show", {})});
+    model->setGlobals({Samples::global("Show", {})});
     makeWindow();
     const std::optional<SidebarItem> others[] = {
         std::nullopt,
@@ -199,7 +199,7 @@ TEST_F(ShellTest, ScanAndBridgeCheckWorkOnlyForASelectedService) {
 
 TEST_F(ShellTest, AddPresetTargetsTheSelectedInterfaceElseTheDefaultService) {
     makeModel();
-    model->setGlobals({globalPreset("Show", {})});
+    model->setGlobals({Samples::global("Show", {})});
     makeWindow();
     const auto fallback = model->defaultService();
     ASSERT_TRUE(fallback);
@@ -359,7 +359,7 @@ TEST_F(ShellTest, TheMainWindowOpensAtItsDefaultSizeAndListsWhatIsVisible) {
     makeModel();
     const auto preset = dhcpPreset("Wi-Fi", "Home");
     model->setPresets({preset});
-    model->setGlobals({globalPreset("Show Day", {preset.id}), globalPreset("", {})});
+    model->setGlobals({Samples::global("Show Day", {preset.id}), Samples::global("", {})});
     model->setHidden(slot1, true);
     makeWindow();
     EXPECT_EQ(window->windowTitle(), "Vantrel");
@@ -471,7 +471,7 @@ TEST_F(ShellTest, AGlobalPresetShowsItsMembersAndApplies) {
     makeModel();
     const auto show = manualPreset(usbLAN, "Show LAN", "10.0.50.20");
     model->setPresets({show});
-    model->setGlobals({globalPreset("Show Day", {show.id}), globalPreset("Nothing left", {Uuid::random()})});
+    model->setGlobals({Samples::global("Show Day", {show.id}), Samples::global("Nothing left", {Uuid::random()})});
     makeWindow();
     model->setSelection(SidebarItem::global(model->globals()[1].id));
     EXPECT_TRUE(detailTexts().contains("No interfaces"));

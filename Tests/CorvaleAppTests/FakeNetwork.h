@@ -1,6 +1,7 @@
 #pragma once
 // Network services made by hand, for model tests that need link states the simulated Mac cannot show
 // (a link without an interface address while the settings hold one, a service without a device, …).
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,23 +40,64 @@ inline ServiceInfo fakeService(const std::string& name, const std::optional<std:
     return service;
 }
 
-// The network the model reads on each refresh; tests change it between refreshes.
+// The network the model reads on each refresh, in place of the simulated Mac's, for rules that need
+// services the stand-in cannot show, or a read that lags behind a change. Until a state is set, the
+// simulated Mac is read.
 class FakeNetwork {
 public:
+    // Served to every refresh from now on; with `once`, to the next refresh only.
+    void set(NetworkReader::Snapshot snapshot, bool once = false) {
+        std::lock_guard lock(mutex_);
+        snapshot_ = std::move(snapshot);
+        once_ = once;
+    }
     void setServices(std::vector<ServiceInfo> services) {
-        std::lock_guard lock(mutex_);
-        snapshot_.services = std::move(services);
+        NetworkReader::Snapshot snapshot;
+        snapshot.services = std::move(services);
+        set(std::move(snapshot));
     }
-    NetworkReader::Snapshot snapshot() const {
-        std::lock_guard lock(mutex_);
-        return snapshot_;
+
+    // For AppModel::Environment::readSnapshot. The reader holds the network, so it may outlive the test's
+    // handle while a refresh is still reading.
+    static std::function<NetworkReader::Snapshot()> reader(const std::shared_ptr<FakeNetwork>& network) {
+        return [network] {
+            {
+                std::lock_guard lock(network->mutex_);
+                if (network->snapshot_) {
+                    NetworkReader::Snapshot served = *network->snapshot_;
+                    if (network->once_) network->snapshot_.reset();
+                    return served;
+                }
+            }
+            return NetworkReader::snapshot();
+        };
     }
-    // Makes `env` read this network instead of the simulated Mac's tools.
     static void install(AppModel::Environment& env, const std::shared_ptr<FakeNetwork>& network) {
-        env.readSnapshot = [network] { return network->snapshot(); };
+        env.readSnapshot = reader(network);
+    }
+
+    // A service as the reader publishes it, linked with an address; `present` false for an adapter that is
+    // not plugged in.
+    static ServiceInfo service(const std::string& name, std::optional<std::string> device,
+                               std::optional<std::string> hardwarePort = std::nullopt, bool present = true) {
+        ServiceInfo info;
+        info.name = name;
+        info.device = std::move(device);
+        info.hardwarePort = std::move(hardwarePort);
+        if (info.device) {
+            IfconfigInfo hardware;
+            hardware.present = present;
+            if (present) {
+                hardware.linkActive = true;
+                hardware.addresses = {"10.0.0.2"};
+            }
+            info.hardware = hardware;
+        }
+        return info;
     }
 
 private:
-    mutable std::mutex mutex_;
-    NetworkReader::Snapshot snapshot_;
+    std::mutex mutex_;
+    std::optional<NetworkReader::Snapshot> snapshot_;
+    bool once_ = false;
 };

@@ -22,6 +22,19 @@ inline NetworkPreset manualPreset(const std::string& service, const std::string&
     return preset;
 }
 
+// A DHCP preset for `service`.
+inline NetworkPreset dhcpPreset(const std::string& service, const std::string& name,
+                                std::vector<std::string> dns = {}) {
+    NetworkPreset preset;
+    preset.id = Uuid::random();
+    preset.name = name;
+    preset.service = service;
+    preset.mode = NetworkPreset::Mode::dhcp;
+    preset.subnet = "255.255.255.0";
+    preset.dns = std::move(dns);
+    return preset;
+}
+
 namespace Samples {
 
 inline NetworkPreset preset(const std::string& name, const std::string& service = "Ethernet",

@@ -22,6 +22,13 @@ struct ToolRun {
     std::string err;
 };
 
+// The simulated Mac's record of one service in a dumped state, or null.
+inline nlohmann::json stateService(const nlohmann::json& state, const std::string& name) {
+    for (const auto& service : state["services"])
+        if (service["name"] == name) return service;
+    return nullptr;
+}
+
 class SimulatedMac {
 public:
     static QString toolRoot() { return QStringLiteral(VANTREL_TOOL_ROOT_BUILD); }

@@ -104,7 +104,7 @@ TEST_F(MenuBarTest, ForgetSavedPasswordIsListedOnlyWhileOneIsSaved) {
 
 TEST_F(MenuBarTest, GlobalPresetsLeftOverInAnEmptyLibraryAreAllDisabled) {
     makeModel();
-    model->setGlobals({globalPreset("Show", {Uuid::random()}), globalPreset("Empty", {})});
+    model->setGlobals({Samples::global("Show", {Uuid::random()}), Samples::global("Empty", {})});
     const auto all = entries();
     ASSERT_GE(all.size(), 3u);
     EXPECT_EQ(outline(all)[0], "inert:No presets yet");
@@ -176,7 +176,7 @@ TEST_F(MenuBarTest, AGlobalPresetIsCheckedOnlyWhenEveryMemberMatches) {
     const auto wifi = dhcpPreset("Wi-Fi", "Home", {"192.168.0.1"});      // matches
     const auto rack = manualPreset(slot1, "Elsewhere", "10.10.0.6");      // does not
     model->setPresets({lan, wifi, rack});
-    model->setGlobals({globalPreset("All live", {lan.id, wifi.id}), globalPreset("Partly", {lan.id, rack.id})});
+    model->setGlobals({Samples::global("All live", {lan.id, wifi.id}), Samples::global("Partly", {lan.id, rack.id})});
     const Entry& globals = section("Global Presets");
     ASSERT_EQ(globals.children.size(), 2u);
     EXPECT_TRUE(globals.children[0].checked);
@@ -303,7 +303,7 @@ TEST_F(MenuBarTest, ChoosingAGlobalPresetAppliesItsMembers) {
     const auto lan = manualPreset(usbLAN, "Show LAN", "10.0.50.20");
     const auto rack = manualPreset(slot1, "Rack", "10.10.9.9", "255.255.0.0");
     model->setPresets({lan, rack});
-    const auto show = globalPreset("Show", {lan.id, rack.id});
+    const auto show = Samples::global("Show", {lan.id, rack.id});
     model->setGlobals({show});
     ui->answerPassword(adminUser(), adminPassword);
     content().choose(section("Global Presets").children.at(0));
@@ -331,7 +331,7 @@ TEST_F(MenuBarTest, WhileAChangeRunsTheApplyItemsAreDisabledAndStartNothing) {
     const auto first = manualPreset(usbLAN, "Show LAN", "10.0.50.20");
     const auto second = manualPreset(slot1, "Rack", "10.10.9.9", "255.255.0.0");
     model->setPresets({first, second});
-    model->setGlobals({globalPreset("Show", {second.id})});
+    model->setGlobals({Samples::global("Show", {second.id})});
 
     std::vector<Entry> seen;
     watching->whilePrompting = [&] {
@@ -428,7 +428,7 @@ TEST_F(TrayMenuTest, DrawsTheContentWithNamesShownAsWritten) {
     makeModel();
     const auto preset = manualPreset("Stage", "Sound & Lights", "10.100.10.5");
     model->setPresets({preset, dhcpPreset("Wi-Fi", "<b>Home</b>", {"192.168.0.1"})});
-    model->setGlobals({globalPreset("Rock & Roll", {preset.id})});
+    model->setGlobals({Samples::global("Rock & Roll", {preset.id})});
     auto tray = makeMenu();
     const QMenu* menu = tray->menu();
     EXPECT_EQ(texts(menu), (QStringList{"Global Presets", "Rock && Roll", "-", "Stage  (10.100.10.5)",

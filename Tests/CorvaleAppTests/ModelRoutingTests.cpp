@@ -1,6 +1,6 @@
 // The service order and static routes through the model, against the simulated Mac.
 #include "ModelHarness.h"
-#include "ScriptedNetwork.h"
+#include "FakeNetwork.h"
 #include "Text.h"
 
 namespace {
@@ -62,13 +62,13 @@ TEST_F(ModelRoutingTest, InternetServiceIsTheFirstInOrderOnTheRouteDevice) {
         {"en9", {"Wi-Fi 2", "Wi-Fi", "Ethernet"}, std::nullopt},
         {std::nullopt, {"Wi-Fi 2", "Wi-Fi", "Ethernet"}, std::nullopt},
     };
-    auto network = std::make_shared<ScriptedNetwork>();
+    auto network = std::make_shared<FakeNetwork>();
     NetworkReader::Snapshot snapshot;
-    snapshot.services = {ScriptedNetwork::service("PPPoE", std::nullopt), ScriptedNetwork::service("Wi-Fi", "en0"),
-                         ScriptedNetwork::service("Wi-Fi 2", "en0"), ScriptedNetwork::service("Ethernet", "en5")};
+    snapshot.services = {FakeNetwork::service("PPPoE", std::nullopt), FakeNetwork::service("Wi-Fi", "en0"),
+                         FakeNetwork::service("Wi-Fi 2", "en0"), FakeNetwork::service("Ethernet", "en5")};
     network->set(snapshot);
     auto env = environment();
-    env.readSnapshot = ScriptedNetwork::reader(network);
+    env.readSnapshot = FakeNetwork::reader(network);
     makeModel(std::move(env));
     for (const auto& c : cases) {
         snapshot.internetDevice = c.internetDevice;

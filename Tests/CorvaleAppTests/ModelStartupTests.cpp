@@ -15,13 +15,6 @@ int countCalls(const SimulatedMac& mac, const std::string& first) {
     return count;
 }
 
-// The stand-in's record of one service, or null.
-nlohmann::json stateService(const nlohmann::json& state, const std::string& name) {
-    for (const auto& service : state["services"])
-        if (service["name"] == name) return service;
-    return nullptr;
-}
-
 // ---- Start-up and the library file ---------------------------------------------------------------
 
 TEST_F(ModelTest, FirstStartWritesNothingUntilTheFirstChange) {

@@ -2,7 +2,8 @@
 // simulated Mac, and the plans kept in the library.
 #include "ModelHarness.h"
 #include "PresetLibrary.h"
-#include "ScriptedNetwork.h"
+#include "FakeNetwork.h"
+#include "LibrarySamples.h"
 
 namespace {
 
@@ -10,23 +11,6 @@ using Support = AppModel::VLANSupport;
 
 constexpr const char* lan = "USB 10/100/1000 LAN";          // en7, VLAN-capable, carries Stage (tag 10)
 constexpr const char* slot = "Thunderbolt Ethernet Slot 1";  // en8, VLAN-capable
-
-NetworkPreset presetFor(const std::string& service, const std::string& name) {
-    NetworkPreset preset;
-    preset.id = Uuid::random();
-    preset.name = name;
-    preset.service = service;
-    preset.mode = NetworkPreset::Mode::manual;
-    preset.ip = "10.100.10.20";
-    preset.subnet = "255.255.255.0";
-    return preset;
-}
-
-nlohmann::json stateService(const nlohmann::json& state, const std::string& name) {
-    for (const auto& service : state["services"])
-        if (service["name"] == name) return service;
-    return nullptr;
-}
 
 std::vector<std::string> serviceKeys(const std::vector<NetworkPreset>& presets) {
     std::vector<std::string> keys;
@@ -103,7 +87,7 @@ TEST_F(ModelVLANTest, SupportRulesAndParents) {
         ServiceInfo service;
         Support support;
     };
-    using N = ScriptedNetwork;
+    using N = FakeNetwork;
     const std::vector<Case> cases = {
         {N::service("PPPoE", std::nullopt), Support::notApplicable},
         {N::service("VPN", "utun3"), Support::notApplicable},
@@ -125,10 +109,10 @@ TEST_F(ModelVLANTest, SupportRulesAndParents) {
     for (const auto& c : cases) snapshot.services.push_back(c.service);
     snapshot.vlans = {{"Odd VLAN", "en7", "en20", 5}};
     snapshot.vlanCapable = {"en0", "en1", "en2", "en3", "en4", "en5", "en6", "en7", "en9", "en10", "en11", "en20"};
-    auto network = std::make_shared<ScriptedNetwork>();
+    auto network = std::make_shared<FakeNetwork>();
     network->set(snapshot);
     auto env = environment();
-    env.readSnapshot = ScriptedNetwork::reader(network);
+    env.readSnapshot = FakeNetwork::reader(network);
     makeModel(std::move(env));
 
     std::vector<std::pair<std::string, Support>> expectedParents;
@@ -144,14 +128,14 @@ TEST_F(ModelVLANTest, SupportRulesAndParents) {
 
 TEST_F(ModelVLANTest, QueriesOnTheVLANList) {
     NetworkReader::Snapshot snapshot;
-    snapshot.services = {ScriptedNetwork::service("LAN", "en7"), ScriptedNetwork::service("LAN copy", "en7"),
-                         ScriptedNetwork::service("PPPoE", std::nullopt), ScriptedNetwork::service("Stage", "vlan0")};
+    snapshot.services = {FakeNetwork::service("LAN", "en7"), FakeNetwork::service("LAN copy", "en7"),
+                         FakeNetwork::service("PPPoE", std::nullopt), FakeNetwork::service("Stage", "vlan0")};
     snapshot.vlans = {{"C", "en7", "vlan2", 100}, {"A", "en7", "vlan0", 3}, {"Upper", "EN7", "vlan5", 1},
                       {"B", "en7", "vlan1", 20},  {"Other", "en8", "vlan3", 5}, {"B2", "en7", "vlan4", 20}};
-    auto network = std::make_shared<ScriptedNetwork>();
+    auto network = std::make_shared<FakeNetwork>();
     network->set(snapshot);
     auto env = environment();
-    env.readSnapshot = ScriptedNetwork::reader(network);
+    env.readSnapshot = FakeNetwork::reader(network);
     makeModel(std::move(env));
 
     // By tag as a number, equal tags in listing order; a parent that differs in letter case is another device.
@@ -242,7 +226,7 @@ TEST_F(ModelVLANTest, EditWithUnchangedValuesRunsNothing) {
 
 TEST_F(ModelVLANTest, RetagKeepsPresetsAndSettings) {
     makeModel();
-    const auto onStage = presetFor("Stage", "Band");
+    const auto onStage = manualPreset("Stage", "Band", "10.100.10.20");
     model->setPresets({onStage});
     answer();
     model->editVLAN(stage(), "Stage", 11, "en7");
@@ -265,8 +249,8 @@ TEST_F(ModelVLANTest, RetagKeepsPresetsAndSettings) {
 
 TEST_F(ModelVLANTest, RenameCarriesPresetsHiddenFlagAndInternetService) {
     makeModel();
-    const auto onStage = presetFor("Stage", "Band");
-    const auto onWiFi = presetFor("Wi-Fi", "Office");
+    const auto onStage = manualPreset("Stage", "Band", "10.100.10.20");
+    const auto onWiFi = manualPreset("Wi-Fi", "Office", "10.100.10.20");
     model->setPresets({onStage, onWiFi});
     const GlobalPreset show{Uuid::random(), "Show", {onStage.id, onWiFi.id}, std::nullopt, std::string("Stage")};
     model->setGlobals({show});
@@ -308,7 +292,7 @@ TEST_F(ModelVLANTest, RenameCarriesPresetsHiddenFlagAndInternetService) {
 
 TEST_F(ModelVLANTest, FailedEditChangesNothing) {
     makeModel();
-    const auto onStage = presetFor("Stage", "Band");
+    const auto onStage = manualPreset("Stage", "Band", "10.100.10.20");
     model->setPresets({onStage});
     model->setHidden("Stage", true);
     const auto selection = model->selection();
@@ -327,7 +311,7 @@ TEST_F(ModelVLANTest, FailedEditChangesNothing) {
 
 TEST_F(ModelVLANTest, DeleteKeepingPresetsSelectsTheParent) {
     makeModel();
-    const auto onStage = presetFor("Stage", "Band");
+    const auto onStage = manualPreset("Stage", "Band", "10.100.10.20");
     model->setPresets({onStage});
     model->setSelection(SidebarItem::service("Stage"));
     answer();
@@ -345,9 +329,9 @@ TEST_F(ModelVLANTest, DeleteKeepingPresetsSelectsTheParent) {
 
 TEST_F(ModelVLANTest, DeleteWithPresetsRemovesThemFromGlobalsToo) {
     makeModel();
-    const auto band = presetFor("Stage", "Band");
-    const auto crew = presetFor("Stage", "Crew");
-    const auto office = presetFor("Wi-Fi", "Office");
+    const auto band = manualPreset("Stage", "Band", "10.100.10.20");
+    const auto crew = manualPreset("Stage", "Crew", "10.100.10.20");
+    const auto office = manualPreset("Wi-Fi", "Office", "10.100.10.20");
     model->setPresets({band, office, crew});
     model->setGlobals(
         {GlobalPreset{Uuid::random(), "Show", {band.id, office.id, crew.id}, std::nullopt, std::nullopt}});
@@ -364,7 +348,7 @@ TEST_F(ModelVLANTest, DeleteWithPresetsRemovesThemFromGlobalsToo) {
 
 TEST_F(ModelVLANTest, FailedDeleteKeepsPresetsAndSelection) {
     makeModel();
-    const auto band = presetFor("Stage", "Band");
+    const auto band = manualPreset("Stage", "Band", "10.100.10.20");
     model->setPresets({band});
     model->setSelection(SidebarItem::service("Stage"));
     failNextDelete();
@@ -384,7 +368,7 @@ TEST_F(ModelVLANTest, ANewVLANOnAReusedDeviceIsNoRenameOfADeletedOne) {
     const auto a = createListed("A", 20);
     ASSERT_TRUE(a);
     ASSERT_EQ(knownDevices()["A"], a->device);
-    const auto kept = presetFor("A", "Band");
+    const auto kept = manualPreset("A", "Band", "10.100.10.20");
     model->setPresets({kept});
     watchBanners();
 
@@ -404,14 +388,14 @@ TEST_F(ModelVLANTest, ANewVLANOnAReusedDeviceIsNoRenameOfADeletedOne) {
 
 // The same when a refresh that read the list before the deletion publishes after it.
 TEST_F(ModelVLANTest, ALateReadOfTheDeletedVLANIsForgottenToo) {
-    auto network = std::make_shared<ScriptedNetwork>();
+    auto network = std::make_shared<FakeNetwork>();
     auto env = environment();
-    env.readSnapshot = ScriptedNetwork::reader(network);
+    env.readSnapshot = FakeNetwork::reader(network);
     env.followUpRefreshDelay = std::chrono::hours(1);
     makeModel(std::move(env));
     const auto a = createListed("A", 20);
     ASSERT_TRUE(a);
-    const auto kept = presetFor("A", "Band");
+    const auto kept = manualPreset("A", "Band", "10.100.10.20");
     model->setPresets({kept});
 
     // What a read just before the deletion saw, differing from the published list in some other detail.
@@ -456,8 +440,8 @@ TEST_F(ModelVLANTest, PlanBindingRenamesItsPresetsAndStopsAfterDeletion) {
     EXPECT_FALSE(model->planBinding(Uuid::random()));
     model->savePlan("Lighting", 30, std::string("en8"));
     const PlannedVLAN plan = model->plannedVLANs()[0];
-    const auto forPlan = presetFor("Lighting", "Dimmers");
-    const auto other = presetFor("Wi-Fi", "Office");
+    const auto forPlan = manualPreset("Lighting", "Dimmers", "10.100.10.20");
+    const auto other = manualPreset("Wi-Fi", "Office", "10.100.10.20");
     model->setPresets({forPlan, other});
 
     auto binding = model->planBinding(plan.id);
@@ -499,7 +483,7 @@ TEST_F(ModelVLANTest, CreateFromPlan) {
     model->savePlan("Clash", 10, std::string("en7"));  // Stage already has tag 10 on en7
     model->savePlan("Lighting", 20, std::string("en7"));
     const auto plans = model->plannedVLANs();
-    const auto dimmers = presetFor("Lighting", "Dimmers");
+    const auto dimmers = manualPreset("Lighting", "Dimmers", "10.100.10.20");
     model->setPresets({dimmers});
 
     // Without an adapter nothing happens.
@@ -531,8 +515,8 @@ TEST_F(ModelVLANTest, DeletePlan) {
     model->savePlan("Lighting", 20, std::nullopt);
     model->savePlan("Audio", 21, std::string("en8"));
     const auto plans = model->plannedVLANs();
-    const auto dimmers = presetFor("Lighting", "Dimmers");
-    const auto mics = presetFor("Audio", "Mics");
+    const auto dimmers = manualPreset("Lighting", "Dimmers", "10.100.10.20");
+    const auto mics = manualPreset("Audio", "Mics", "10.100.10.20");
     model->setPresets({dimmers, mics});
     model->setGlobals({GlobalPreset{Uuid::random(), "Show", {dimmers.id, mics.id}, std::nullopt, std::nullopt}});
     ASSERT_EQ(model->selection(), SidebarItem::plannedVLAN(plans[1].id));
