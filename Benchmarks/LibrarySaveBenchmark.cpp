@@ -16,14 +16,14 @@
 #include <chrono>
 #include <memory>
 
-#include "AppModel.h"
-#include "Defaults.h"
-#include "Keychain.h"
-#include "MemoryKeychainBackend.h"
-#include "ModelUI.h"
-#include "PresetLibrary.h"
-#include "Text.h"
-#include "WakeOnLANSender.h"
+#include "Model/AppModel.h"
+#include "Platform/Defaults.h"
+#include "Platform/Keychain.h"
+#include "Platform/MemoryKeychainBackend.h"
+#include "Model/ModelUI.h"
+#include "Library/PresetLibrary.h"
+#include "Foundation/Text.h"
+#include "Console/WakeOnLANSender.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "NetworkReader.h"
-#include "Shell.h"
+#include "Interfaces/NetworkReader.h"
+#include "Platform/Shell.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "CorvaleApp.h"
+#include "Shell/CorvaleApp.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

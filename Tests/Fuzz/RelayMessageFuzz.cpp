@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "RemoteInterface.h"
-#include "WakeOnLAN.h"
-#include "WindowsRelay.h"
+#include "Relay/RemoteInterface.h"
+#include "Console/WakeOnLAN.h"
+#include "Relay/WindowsRelay.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ParserExercise.h"
+#include "Support/ParserExercise.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const auto broken = exerciseParsers(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -1,0 +1,462 @@
+#pragma once
+// The application's one model object: it owns the long-lived services and the preset library, reads the
+// network state every few seconds, and carries out every change the windows and menus ask for. It lives
+// on the main thread for the whole run; views read its state and listen to its change signals.
+#include <QObject>
+#include <QPointer>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Interfaces/ApplyPlan.h"
+#include "Console/Console.h"
+#include "Interfaces/Credentials.h"
+#include "Shell/DeviceBrands.h"
+#include "Shell/DeviceRequests.h"
+#include "Library/GlobalPreset.h"
+#include "Library/NetworkPreset.h"
+#include "Interfaces/NetworkReader.h"
+#include "Ping/Ping.h"
+#include "Interfaces/PrivilegedTask.h"
+#include "Interfaces/Routing.h"
+#include "Interfaces/ServiceInfo.h"
+#include "Shell/SidebarItem.h"
+#include "Interfaces/VLAN.h"
+#include "Relay/WindowsRelay.h"
+#include "Relay/WindowsRelayService.h"
+
+class ModelUI;
+struct RemoteApplyRun;
+class WakeOnLANSender;
+
+class UniFiService;
+class NetgearService;
+class LuminexService;
+class DMXSceneStore;
+class ATEMClient;
+class VideohubClient;
+class HyperDeckClient;
+class KumoClient;
+class PanasonicPTZClient;
+class ViscaCameraClient;
+class ShureWirelessManager;
+class ProjectorsManager;
+class QSYSClient;
+class TesiraClient;
+class DisplaysManager;
+class ShureAudioManager;
+class PowerManager;
+class MatrixClient;
+class SpeedTestRunner;
+class LEDWallManager;
+class ConsoleManager;
+class PingMonitor;
+class TrafficMonitor;
+
+using DisplayRequest = DisplayRequestFor<Displays::Brand>;
+using PowerRequest = BrandedHostRequest<Power::Brand>;
+using LEDRequest = BrandedHostRequest<LEDWall::Brand>;
+using MatrixRequest = BrandedHostRequest<Matrix::Brand>;
+
+// A read-and-write handle on one library record. Reads give the current record, or the copy taken when
+// the handle was made once the record is gone; writes replace the record and are dropped once it is gone.
+template <class T>
+struct Binding {
+    std::function<T()> get;
+    std::function<void(const T&)> set;
+};
+
+class AppModel : public QObject {
+    Q_OBJECT
+
+public:
+    // Everything the model reaches outside itself, replaceable for tests.
+    struct Environment {
+        std::function<NetworkReader::Snapshot()> readSnapshot;  // default: NetworkReader::snapshot
+        std::function<ApplyResult(const PrivilegedTask&, const std::optional<Keychain::Credentials>&)>
+            runPrivileged;                                       // default: PrivilegedRunner::run
+        std::function<std::string(const std::string&, const std::vector<std::string>&)> runTool;  // Shell::run
+        std::shared_ptr<ModelUI> ui;                             // the windows hand in theirs
+        std::shared_ptr<WakeOnLANSender> wakeOnLAN;              // default: interface-bound UDP sockets
+        std::unique_ptr<RelayTransport> relayTransport;          // default: the relay service's own
+        std::optional<QProcessEnvironment> environment;          // development hooks; default: the process's
+        std::optional<QString> supportDirectory;                 // default: Migration::supportDirectory()
+        std::chrono::milliseconds refreshInterval{4000};
+        std::chrono::milliseconds followUpRefreshDelay{2000};
+        std::chrono::milliseconds bannerDuration{3000};
+        double hookDelayScale = 1.0;                             // the development hooks' 1.0–2.0 s delays
+    };
+
+    struct Banner {
+        std::string text;
+        bool isError = false;
+        bool operator==(const Banner&) const = default;
+    };
+
+    // A temporary second address added to an interface during this run; identified by `ip`.
+    struct TempAlias {
+        std::string service;
+        std::string device;
+        std::string ip;
+        std::string mask;
+        bool operator==(const TempAlias&) const = default;
+    };
+
+    struct LocalSubnet {
+        std::string name;
+        std::string ip;
+        std::string mask;
+        bool operator==(const LocalSubnet&) const = default;
+    };
+
+    struct StrandedEntry {
+        std::string name;
+        int count = 0;
+        bool operator==(const StrandedEntry&) const = default;
+    };
+
+    enum class VLANSupport { supported, adapterMissing, unsupported, notApplicable };
+
+    struct VLANParent {
+        ServiceInfo info;
+        VLANSupport support;
+    };
+
+    struct RemoteAdapter {
+        QString relayId;
+        QString relayName;
+        WindowsRelay::Adapter adapter;
+    };
+
+    AppModel();
+    explicit AppModel(Environment environment);
+    ~AppModel() override;
+
+    // ---- Services owned for the whole run -------------------------------------------------------
+    UniFiService* unifi() const { return m_unifi; }
+    NetgearService* netgear() const { return m_netgear; }
+    LuminexService* luminex() const { return m_luminex; }
+    WindowsRelayService* windowsRelay() const { return m_windowsRelay; }
+    DMXSceneStore* dmxScenes() const { return m_dmxScenes; }
+    ATEMClient* atem() const { return m_atem; }
+    VideohubClient* videohub() const { return m_videohub; }
+    HyperDeckClient* hyperdeck() const { return m_hyperdeck; }
+    KumoClient* kumo() const { return m_kumo; }
+    PanasonicPTZClient* ptz() const { return m_ptz; }
+    ViscaCameraClient* birddog() const { return m_birddog; }
+    ViscaCameraClient* sonyPTZ() const { return m_sonyPTZ; }
+    ShureWirelessManager* shureWireless() const { return m_shureWireless; }
+    ProjectorsManager* projectors() const { return m_projectors; }
+    QSYSClient* qsys() const { return m_qsys; }
+    TesiraClient* tesira() const { return m_tesira; }
+    DisplaysManager* displays() const { return m_displays; }
+    ShureAudioManager* shureAudio() const { return m_shureAudio; }
+    PowerManager* power() const { return m_power; }
+    MatrixClient* matrix() const { return m_matrix; }
+    SpeedTestRunner* speedTest() const { return m_speedTest; }
+    LEDWallManager* ledWalls() const { return m_ledWalls; }
+    ConsoleManager* console() const { return m_console; }
+    PingMonitor* pinger() const { return m_pinger; }
+    TrafficMonitor* traffic() const { return m_traffic; }
+
+    // ---- Device requests ------------------------------------------------------------------------
+    // The address requested for a single-device panel, keyed by the panel's sidebar item (atem, videohub,
+    // hyperdeck, kumo, panasonicPTZ, birddog, sonyPTZ, shureWireless, netgear, luminex, projectors, qsys,
+    // tesira, shureAudio).
+    std::optional<std::string> hostRequest(SidebarItem::Kind family) const;
+    void setHostRequest(SidebarItem::Kind family, std::optional<std::string> host);
+    // Reads the family's request and clears it, as a panel does when it takes it.
+    std::optional<std::string> takeHostRequest(SidebarItem::Kind family);
+    const std::optional<DisplayRequest>& displayRequest() const { return m_displayRequest; }
+    void setDisplayRequest(std::optional<DisplayRequest> request);
+    const std::optional<PowerRequest>& powerRequest() const { return m_powerRequest; }
+    void setPowerRequest(std::optional<PowerRequest> request);
+    const std::optional<LEDRequest>& ledRequest() const { return m_ledRequest; }
+    void setLEDRequest(std::optional<LEDRequest> request);
+    const std::optional<MatrixRequest>& matrixRequest() const { return m_matrixRequest; }
+    void setMatrixRequest(std::optional<MatrixRequest> request);
+    const std::optional<ScanRequest>& scanRequest() const { return m_scanRequest; }
+    void setScanRequest(std::optional<ScanRequest> request);
+    const std::optional<BridgeCheckRequest>& bridgeCheck() const { return m_bridgeCheck; }
+    void setBridgeCheck(std::optional<BridgeCheckRequest> request);
+
+    // ---- The library ----------------------------------------------------------------------------
+    const std::vector<NetworkPreset>& presets() const { return m_presets; }
+    void setPresets(std::vector<NetworkPreset> presets);
+    const std::vector<GlobalPreset>& globals() const { return m_globals; }
+    void setGlobals(std::vector<GlobalPreset> globals);
+    const std::vector<PingGroup>& pingGroups() const { return m_pingGroups; }
+    void setPingGroups(std::vector<PingGroup> groups);
+    const std::vector<PlannedVLAN>& plannedVLANs() const { return m_plannedVLANs; }
+    void setPlannedVLANs(std::vector<PlannedVLAN> plans);
+    const std::vector<ConsoleDevice>& consoleDevices() const { return m_consoleDevices; }
+    void setConsoleDevices(std::vector<ConsoleDevice> devices);
+    QString storePath() const { return m_storePath; }
+    bool loaded() const { return m_loaded; }
+
+    // ---- Other published state ------------------------------------------------------------------
+    const std::optional<Uuid>& consoleFocus() const { return m_consoleFocus; }
+    void setConsoleFocus(std::optional<Uuid> id);
+    const std::optional<Uuid>& activePingGroup() const { return m_activePingGroup; }
+    void setActivePingGroup(std::optional<Uuid> id);
+    bool showPing() const { return m_showPing; }
+    void setShowPing(bool show);
+    bool pingPaused() const { return m_pingPaused; }
+    void setPingPaused(bool paused);
+    const std::vector<ServiceInfo>& services() const { return m_services; }
+    const std::vector<VLANInfo>& vlans() const { return m_vlans; }
+    bool showNewVLAN() const { return m_showNewVLAN; }
+    void setShowNewVLAN(bool show);
+    const std::set<std::string>& vlanCapable() const { return m_vlanCapable; }
+    const std::vector<std::string>& serviceOrder() const { return m_serviceOrder; }
+    const std::optional<std::string>& internetDevice() const { return m_internetDevice; }
+    const std::map<std::string, std::vector<StaticRoute>>& routes() const { return m_routes; }
+    const std::optional<SidebarItem>& selection() const { return m_selection; }
+    void setSelection(std::optional<SidebarItem> item);
+    const std::optional<std::string>& pendingSelection() const { return m_pendingSelection; }
+    const std::set<Uuid>& expanded() const { return m_expanded; }
+    void setExpanded(std::set<Uuid> ids);
+    const std::optional<Banner>& banner() const { return m_banner; }
+    bool busy() const { return m_busy; }
+    bool hasSavedPassword() const { return m_hasSavedPassword; }
+    void setHasSavedPassword(bool saved);
+    bool requireTouchID() const { return m_requireTouchID; }
+    void setRequireTouchID(bool require);
+    const std::set<std::string>& hiddenServices() const { return m_hiddenServices; }
+    const std::vector<TempAlias>& tempAliases() const { return m_tempAliases; }
+    bool refreshing() const { return m_refreshing; }
+
+    // ---- Refresh --------------------------------------------------------------------------------
+    void refresh();
+
+    // ---- Apply ----------------------------------------------------------------------------------
+    void apply(const NetworkPreset& preset);
+    void apply(const GlobalPreset& global);
+    // Runs one change with administrator rights: saved password (after the Touch ID gate) or the prompt,
+    // then the banner and two refreshes, or the alert. True when the change was made.
+    bool runPrivileged(const PrivilegedTask& task, const std::string& success, const std::string& failure);
+    // A banner that goes away by itself after a few seconds unless another text replaced it.
+    void flash(const std::string& text, bool isError = false);
+    // The forget-password commands: removes the saved administrator password. False, with an error
+    // banner, when the keychain kept it.
+    bool forgetSavedPassword();
+
+    // ---- Services, presets in force, remote adapters --------------------------------------------
+    std::vector<ServiceInfo> enabledServices() const;
+    std::vector<ServiceInfo> visibleServices() const;
+    void setHidden(const std::string& name, bool hidden);
+    std::optional<ServiceInfo> service(const std::string& name) const;
+    std::optional<RemoteAdapter> remoteAdapter(const std::string& key) const;
+    std::string displayName(const std::string& key) const;
+    bool canApply(const NetworkPreset& preset) const;
+    // Applies presets of Windows adapters one after another; `done` gets true when every one was taken.
+    void applyRemote(std::vector<NetworkPreset> presets, const std::string& title,
+                     std::function<void(bool)> done = {});
+    std::vector<StrandedEntry> strandedPresets(const std::optional<std::string>& relayId) const;
+    std::vector<std::string> remoteKeys() const;
+    void presetFromRemote(const std::string& key);
+    std::optional<NetworkPreset> activePreset(const std::string& key) const;
+    bool isActive(const GlobalPreset& global) const;
+    std::optional<std::string> selectedInterfaceKey() const;
+    std::optional<std::string> defaultService() const;
+    void followRemoteRenames(const QString& relayId, const std::vector<WindowsRelay::Adapter>& adapters);
+
+    // ---- Renames --------------------------------------------------------------------------------
+    void followRenames(const std::vector<ServiceInfo>& services);
+    void moveInterfaceData(const std::map<std::string, std::string>& renames, bool announce);
+
+    // ---- VLANs ----------------------------------------------------------------------------------
+    std::optional<VLANInfo> vlan(const ServiceInfo& service) const;
+    std::vector<VLANInfo> vlans(const ServiceInfo& service) const;
+    std::optional<std::string> serviceName(const std::string& device) const;
+    VLANSupport vlanSupport(const ServiceInfo& service) const;
+    std::vector<VLANParent> vlanParents() const;
+    std::vector<std::string> vlanErrors(const std::string& name, const std::string& tag,
+                                        const std::string& parentDevice) const;
+    bool createVLAN(const std::string& name, std::int64_t tag, const std::string& parentDevice);
+    void editVLAN(const VLANInfo& vlan, const std::string& name, std::int64_t tag, const std::string& parentDevice);
+    void deleteVLAN(const VLANInfo& vlan, bool alsoDeletePresets);
+    void savePlan(const std::string& name, std::int64_t tag, const std::optional<std::string>& parentDevice);
+    std::optional<Binding<PlannedVLAN>> planBinding(const Uuid& id);
+    void createFromPlan(const PlannedVLAN& plan);
+    void deletePlan(const Uuid& id, bool alsoDeletePresets);
+
+    // ---- Service order and routes ---------------------------------------------------------------
+    std::optional<std::string> internetService() const;
+    void applyServiceOrder(const std::vector<std::string>& order);
+    void useForInternet(const std::string& name);
+    void loadRoutes(const std::string& service);
+    bool applyRoutes(const std::vector<StaticRoute>& routes, const std::string& service);
+
+    // ---- Preset editing -------------------------------------------------------------------------
+    std::optional<Binding<NetworkPreset>> binding(const Uuid& id);
+    void addPreset(const std::string& key, bool select);
+    void presetFromCurrent(const ServiceInfo& service);
+    void duplicate(const Uuid& id);
+    void deletePreset(const Uuid& id);  // `delete(_:)`
+    std::optional<NetworkPreset> currentSettingsPreset(const ServiceInfo& service) const;
+
+    // ---- Global presets -------------------------------------------------------------------------
+    std::optional<Binding<GlobalPreset>> globalBinding(const Uuid& id);
+    void addGlobal();
+    void deleteGlobal(const Uuid& id);
+
+    // ---- Ping lists -----------------------------------------------------------------------------
+    std::optional<PingGroup> currentPingGroup() const;
+    std::optional<Binding<PingGroup>> pingGroupBinding(const Uuid& id);
+    void addPingGroup();
+    void deletePingGroup(const Uuid& id);
+    void addPingTarget(const std::string& name, const std::string& host);
+    void deletePingTarget(const Uuid& id);
+    void addPingTargets(const std::vector<PingTarget>& targets, const std::optional<Uuid>& toList,
+                        const std::string& newListName);
+
+    // ---- Export and import ----------------------------------------------------------------------
+    std::optional<std::string> encodedLibrary() const;
+    void exportPresets();
+    void importPresets();
+
+    // ---- Console devices, Wake-on-LAN, captures, temporary aliases ------------------------------
+    std::optional<Binding<ConsoleDevice>> consoleBinding(const Uuid& id);
+    void deleteConsoleDevice(const Uuid& id);
+    bool sendWakeOnLAN(const std::string& mac);
+    bool startCaptures(const std::string& script, const std::vector<std::string>& ports);
+    bool addTempAlias(const std::string& service, const std::string& device, const std::string& ip,
+                      const std::string& mask);
+    void removeTempAlias(const TempAlias& alias);
+    std::vector<LocalSubnet> localSubnetsPrimary() const;
+    std::vector<LocalSubnet> localSubnets() const;
+
+signals:
+    void presetsChanged();
+    void globalsChanged();
+    void pingGroupsChanged();
+    void plannedVLANsChanged();
+    void consoleDevicesChanged();
+    void consoleFocusChanged();
+    void activePingGroupChanged();
+    void showPingChanged();
+    void pingPausedChanged();
+    void servicesChanged();
+    void vlansChanged();
+    void showNewVLANChanged();
+    void vlanCapableChanged();
+    void serviceOrderChanged();
+    void internetDeviceChanged();
+    void routesChanged();
+    void selectionChanged();
+    void expandedChanged();
+    void bannerChanged();
+    void busyChanged();
+    void hasSavedPasswordChanged();
+    void requireTouchIDChanged();
+    void hiddenServicesChanged();
+    void tempAliasesChanged();
+    void deviceRequestChanged(int family);  // a SidebarItem::Kind, or -1 for the scan and bridge-check requests
+    void refreshed();                       // a refresh has published its results
+
+private:
+    void construct();
+    void runDevelopmentHooks();
+    void resolveSelectionHook(const std::string& name);
+    void openHook(const std::string& value);
+    void load();
+    void save();
+    void keepUnreadableLibrary(const QString& reason);
+    void publishSnapshot(const NetworkReader::Snapshot& snapshot);
+    bool run(const ApplyPlan& plan);
+    void syncPinger();
+    void applyRemoteStep(std::shared_ptr<RemoteApplyRun> run);
+    bool matchesOnInterface(const NetworkPreset& preset) const;
+    ApplyResult runOffMainThread(const PrivilegedTask& task, const std::optional<Keychain::Credentials>& credentials);
+    void writeHiddenServices();
+    void appendPreset(const NetworkPreset& preset);
+    void setBanner(std::optional<Banner> banner);
+    void setBusy(bool busy);
+    void setTempAliases(std::vector<TempAlias> aliases);
+    void setRoutes(const std::string& service, std::vector<StaticRoute> routes);
+    void removePresetsForService(const std::string& service);
+    void renamePresetsForService(const std::string& oldName, const std::string& newName);
+    void forgetDeletedVLAN(const std::string& name);
+    void forgetKnownDevice(const std::string& name);
+
+    Environment m_env;
+
+    UniFiService* m_unifi = nullptr;
+    NetgearService* m_netgear = nullptr;
+    LuminexService* m_luminex = nullptr;
+    WindowsRelayService* m_windowsRelay = nullptr;
+    DMXSceneStore* m_dmxScenes = nullptr;
+    ATEMClient* m_atem = nullptr;
+    VideohubClient* m_videohub = nullptr;
+    HyperDeckClient* m_hyperdeck = nullptr;
+    KumoClient* m_kumo = nullptr;
+    PanasonicPTZClient* m_ptz = nullptr;
+    ViscaCameraClient* m_birddog = nullptr;
+    ViscaCameraClient* m_sonyPTZ = nullptr;
+    ShureWirelessManager* m_shureWireless = nullptr;
+    ProjectorsManager* m_projectors = nullptr;
+    QSYSClient* m_qsys = nullptr;
+    TesiraClient* m_tesira = nullptr;
+    DisplaysManager* m_displays = nullptr;
+    ShureAudioManager* m_shureAudio = nullptr;
+    PowerManager* m_power = nullptr;
+    MatrixClient* m_matrix = nullptr;
+    SpeedTestRunner* m_speedTest = nullptr;
+    LEDWallManager* m_ledWalls = nullptr;
+    ConsoleManager* m_console = nullptr;
+    PingMonitor* m_pinger = nullptr;
+    TrafficMonitor* m_traffic = nullptr;
+
+    std::map<SidebarItem::Kind, std::string> m_hostRequests;
+    std::optional<DisplayRequest> m_displayRequest;
+    std::optional<PowerRequest> m_powerRequest;
+    std::optional<LEDRequest> m_ledRequest;
+    std::optional<MatrixRequest> m_matrixRequest;
+    std::optional<ScanRequest> m_scanRequest;
+    std::optional<BridgeCheckRequest> m_bridgeCheck;
+
+    std::vector<NetworkPreset> m_presets;
+    std::vector<GlobalPreset> m_globals;
+    std::vector<PingGroup> m_pingGroups;
+    std::vector<PlannedVLAN> m_plannedVLANs;
+    std::vector<ConsoleDevice> m_consoleDevices;
+    std::optional<Uuid> m_consoleFocus;
+    std::optional<Uuid> m_activePingGroup;
+    bool m_showPing = false;
+    bool m_pingPaused = false;
+    std::vector<ServiceInfo> m_services;
+    std::vector<VLANInfo> m_vlans;
+    bool m_showNewVLAN = false;
+    std::set<std::string> m_vlanCapable;
+    std::vector<std::string> m_serviceOrder;
+    std::optional<std::string> m_internetDevice;
+    std::map<std::string, std::vector<StaticRoute>> m_routes;
+    std::optional<std::string> m_pendingSelection;
+    std::optional<SidebarItem> m_selection;
+    std::set<Uuid> m_expanded;
+    std::optional<Banner> m_banner;
+    bool m_busy = false;
+    bool m_hasSavedPassword = false;
+    bool m_requireTouchID = true;
+    std::set<std::string> m_hiddenServices;
+    QTimer* m_timer = nullptr;
+    bool m_refreshing = false;
+    QString m_storePath;
+    std::map<std::string, std::string> m_knownDevices;
+    std::map<std::string, std::string> m_knownRemote;
+    std::vector<TempAlias> m_tempAliases;
+    bool m_loaded = false;
+    // The library file that could not be read at start-up is kept aside before anything overwrites it.
+    bool m_unreadableLibrary = false;
+    QString m_unreadableReason;
+};

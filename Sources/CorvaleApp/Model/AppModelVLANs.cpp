@@ -1,0 +1,212 @@
+// VLANs on the Mac and VLANs planned for later: which services can carry one, creating, changing and
+// deleting them with administrator rights, and the plans kept in the library.
+#include "Model/AppModel.h"
+#include "Foundation/ListOrder.h"
+#include "Model/LibraryBinding.h"
+#include "Foundation/Text.h"
+
+namespace {
+
+// The name the texts give an adapter: its service's name, or the device itself when no service has it.
+std::string parentName(const AppModel& model, const std::string& device) {
+    return model.serviceName(device).value_or(device);
+}
+
+std::optional<size_t> planIndex(const std::vector<PlannedVLAN>& plans, const Uuid& id) {
+    for (size_t i = 0; i < plans.size(); ++i)
+        if (plans[i].id == id) return i;
+    return std::nullopt;
+}
+
+std::string tagText(std::int64_t tag) { return Text::formatInt(static_cast<long long>(tag)); }
+
+}  // namespace
+
+// ---- Queries --------------------------------------------------------------------------------------
+
+std::optional<VLANInfo> AppModel::vlan(const ServiceInfo& service) const {
+    if (!service.device) return std::nullopt;
+    for (const auto& v : m_vlans)
+        if (v.device == *service.device) return v;
+    return std::nullopt;
+}
+
+std::vector<VLANInfo> AppModel::vlans(const ServiceInfo& service) const {
+    return ListOrder::vlansOn(m_vlans, service.device);
+}
+
+std::optional<std::string> AppModel::serviceName(const std::string& device) const {
+    for (const auto& service : m_services)
+        if (service.device == device) return service.name;
+    return std::nullopt;
+}
+
+AppModel::VLANSupport AppModel::vlanSupport(const ServiceInfo& service) const {
+    if (!service.device) return VLANSupport::notApplicable;
+    if (!service.device->starts_with("en")) return VLANSupport::notApplicable;
+    if (vlan(service)) return VLANSupport::notApplicable;
+    const std::string& label = service.hardwarePort ? *service.hardwarePort : service.name;
+    if (label == "Wi-Fi") return VLANSupport::notApplicable;
+    if (Text::containsIgnoringCase(label, "iPhone")) return VLANSupport::notApplicable;
+    if (Text::containsIgnoringCase(label, "Bridge")) return VLANSupport::notApplicable;
+    if (service.state().kind == LinkState::Kind::adapterMissing) return VLANSupport::adapterMissing;
+    return m_vlanCapable.contains(*service.device) ? VLANSupport::supported : VLANSupport::unsupported;
+}
+
+std::vector<AppModel::VLANParent> AppModel::vlanParents() const {
+    std::vector<VLANParent> parents;
+    for (const auto& service : m_services) {
+        const VLANSupport support = vlanSupport(service);
+        if (support != VLANSupport::notApplicable) parents.push_back({service, support});
+    }
+    return parents;
+}
+
+std::vector<std::string> AppModel::vlanErrors(const std::string& name, const std::string& tag,
+                                              const std::string& parentDevice) const {
+    std::vector<std::string> names;
+    names.reserve(m_services.size());
+    for (const auto& service : m_services) names.push_back(service.name);
+    return VLAN::validate(name, tag, parentDevice, m_vlans, names);
+}
+
+// ---- Changes on the Mac ---------------------------------------------------------------------------
+
+bool AppModel::createVLAN(const std::string& name, std::int64_t tag, const std::string& parentDevice) {
+    const std::string trimmed = Text::trimmed(name);
+    const std::string parent = parentName(*this, parentDevice);
+    PrivilegedTask task;
+    task.commands = VLAN::createCommands(trimmed, parentDevice, tag);
+    const std::string what = "VLAN “" + trimmed + "” (tag " + tagText(tag) + ") on " + parent;
+    task.verb = "create " + what;
+    const bool created = runPrivileged(task, "Created " + what + ".", "Couldn't create VLAN “" + trimmed + "”.");
+    if (created) m_pendingSelection = trimmed;
+    return created;
+}
+
+void AppModel::editVLAN(const VLANInfo& vlan, const std::string& name, std::int64_t tag,
+                        const std::string& parentDevice) {
+    const std::string newName = Text::trimmed(name);
+    const bool renamed = newName != vlan.name;
+    const bool retagged = tag != vlan.tag;
+    const bool moved = parentDevice != vlan.parentDevice;
+    if (!renamed && !retagged && !moved) return;
+
+    // The VLAN's service goes with the VLAN; its IPv4 settings are put back on the new one.
+    std::optional<NetworkPreset> restoring;
+    if (const auto current = service(vlan.name)) restoring = currentSettingsPreset(*current);
+    const std::string parent = parentName(*this, parentDevice);
+
+    std::vector<std::string> changes;
+    if (renamed) changes.push_back("rename to “" + newName + "”");
+    if (retagged) changes.push_back("tag " + tagText(vlan.tag) + " → " + tagText(tag));
+    if (moved) changes.push_back("move to " + parent);
+
+    PrivilegedTask task;
+    task.commands = VLAN::recreateCommands(vlan, newName, parentDevice, tag, restoring);
+    task.verb = "change VLAN “" + vlan.name + "” (" + Text::joined(changes, ", ") + ")";
+    if (!runPrivileged(task, "Updated VLAN “" + newName + "” — tag " + tagText(tag) + " on " + parent + ".",
+                       "Couldn't change VLAN “" + vlan.name + "”."))
+        return;
+
+    if (renamed) {
+        forgetDeletedVLAN(vlan.name);
+        // Presets and the hidden flag follow the new name, and so does a global preset's internet service,
+        // which would otherwise name a service that no longer exists.
+        moveInterfaceData({{vlan.name, newName}}, false);
+    }
+    m_pendingSelection = newName;
+}
+
+void AppModel::deleteVLAN(const VLANInfo& vlan, bool alsoDeletePresets) {
+    const std::string parent = parentName(*this, vlan.parentDevice);
+    PrivilegedTask task;
+    task.commands = VLAN::deleteCommands(vlan);
+    task.verb = "delete VLAN “" + vlan.name + "” (tag " + tagText(vlan.tag) + ") from " + parent;
+    if (!runPrivileged(task, "Deleted VLAN “" + vlan.name + "”.", "Couldn't delete VLAN “" + vlan.name + "”."))
+        return;
+
+    forgetDeletedVLAN(vlan.name);
+    if (alsoDeletePresets) removePresetsForService(vlan.name);
+    const auto parentService = serviceName(vlan.parentDevice);
+    setSelection(parentService ? std::optional<SidebarItem>(SidebarItem::service(*parentService)) : std::nullopt);
+}
+
+// A deleted VLAN's name must not stay remembered with its device: the system gives that device to the next
+// VLAN it creates, which would then be taken for a rename of the deleted one and take its presets. A refresh
+// that was already reading when the VLAN went may still list it and remember it again, so the name is
+// forgotten once more when that refresh has published; every later refresh started after the deletion.
+void AppModel::forgetDeletedVLAN(const std::string& name) {
+    forgetKnownDevice(name);
+    if (!m_refreshing) return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &AppModel::refreshed, this, [this, name, connection] {
+        disconnect(*connection);
+        forgetKnownDevice(name);
+    });
+}
+
+// ---- Plans ----------------------------------------------------------------------------------------
+
+void AppModel::savePlan(const std::string& name, std::int64_t tag, const std::optional<std::string>& parentDevice) {
+    const PlannedVLAN plan{Uuid::random(), Text::trimmed(name), tag, parentDevice};
+    auto plans = m_plannedVLANs;
+    plans.push_back(plan);
+    setPlannedVLANs(std::move(plans));
+    setSelection(SidebarItem::plannedVLAN(plan.id));
+    flash("Saved VLAN “" + plan.name + "” for later.");
+}
+
+std::optional<Binding<PlannedVLAN>> AppModel::planBinding(const Uuid& id) {
+    auto binding = libraryBinding(this, id, &AppModel::plannedVLANs, &AppModel::setPlannedVLANs);
+    if (!binding) return std::nullopt;
+    // Presets made for the plan carry its name; they keep following it.
+    QPointer<AppModel> weak(this);
+    binding->set = [weak, id, write = binding->set](const PlannedVLAN& value) {
+        if (!weak) return;
+        const auto index = planIndex(weak->m_plannedVLANs, id);
+        if (!index) return;
+        const std::string oldName = weak->m_plannedVLANs[*index].name;
+        write(value);
+        if (weak && value.name != oldName) weak->renamePresetsForService(oldName, value.name);
+    };
+    return binding;
+}
+
+void AppModel::createFromPlan(const PlannedVLAN& plan) {
+    if (!plan.parentDevice) return;
+    if (!createVLAN(plan.name, plan.tag, *plan.parentDevice)) return;
+    auto plans = m_plannedVLANs;
+    std::erase_if(plans, [&](const PlannedVLAN& p) { return p.id == plan.id; });
+    setPlannedVLANs(std::move(plans));
+}
+
+void AppModel::deletePlan(const Uuid& id, bool alsoDeletePresets) {
+    const auto index = planIndex(m_plannedVLANs, id);
+    if (!index) return;
+    const std::string name = m_plannedVLANs[*index].name;
+    if (alsoDeletePresets) removePresetsForService(name);
+    auto plans = m_plannedVLANs;
+    std::erase_if(plans, [&](const PlannedVLAN& p) { return p.id == id; });
+    setPlannedVLANs(std::move(plans));
+    if (m_selection && m_selection->kind() == SidebarItem::Kind::plannedVLAN && m_selection->identifier() == id)
+        setSelection(std::nullopt);
+}
+
+// ---- Presets that follow a VLAN or plan -----------------------------------------------------------
+
+void AppModel::removePresetsForService(const std::string& service) {
+    std::vector<Uuid> ids;
+    for (const auto& preset : m_presets)
+        if (preset.service == service) ids.push_back(preset.id);
+    for (const auto& id : ids) deletePreset(id);
+}
+
+void AppModel::renamePresetsForService(const std::string& oldName, const std::string& newName) {
+    for (size_t i = 0; i < m_presets.size(); ++i) {
+        if (m_presets[i].service != oldName) continue;
+        auto presets = m_presets;
+        presets[i].service = newName;
+        setPresets(std::move(presets));
+    }
+}

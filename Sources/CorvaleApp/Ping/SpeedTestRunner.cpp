@@ -1,0 +1,11 @@
+#include "Ping/SpeedTestRunner.h"
+
+#include "Platform/Defaults.h"
+
+SpeedTestRunner::SpeedTestRunner(QObject* parent)
+    : QObject(parent), m_storedResults(Defaults::value(QString::fromLatin1(resultsKey))) {}
+
+void SpeedTestRunner::run(const QString& device) {
+    m_requests << device;
+    emit runRequested(device);
+}

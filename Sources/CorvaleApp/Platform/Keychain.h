@@ -1,0 +1,42 @@
+#pragma once
+// The saved administrator password, and generic passwords of other device families, in the user's
+// keychain. A small synchronous facade over a replaceable backend (the Secret Service by default).
+// Keychain errors are not reported: a failed read is no item, a failed removal is ignored.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Interfaces/Credentials.h"
+#include "Platform/KeychainBackend.h"
+
+namespace Keychain {
+
+inline constexpr const char* currentService = "app.brenmoor.Vantrel.admin";
+inline constexpr const char* formerService = "net.halvick.Corvale.admin";  // the former product's item, moved once
+inline constexpr const char* adminLabel = "Vantrel (administrator password)";
+
+// Whether the service has an item; its secret is not read.
+bool exists(const std::string& service);
+// The first item of the service, when it carries an account and its secret is valid UTF-8.
+std::optional<Credentials> load(const std::string& service);
+// Removes every item of the service, whatever its account.
+void remove(const std::string& service);
+
+// Stores the credentials under the current service, then removes every other administrator item
+// (other accounts, and the former service's). The new item is written before anything is removed, so a
+// failed store keeps the password saved before. True when stored.
+bool save(const Credentials& credentials);
+// The current service's credentials, else the former service's, moved to the current service.
+std::optional<Credentials> load();
+
+// One account's generic password, for device families that keep several.
+std::optional<std::string> password(const std::string& service, const std::string& account);
+bool setPassword(const std::string& service, const std::string& account, const std::string& label,
+                 const std::string& secret);
+void removePassword(const std::string& service, const std::string& account);
+
+// The backend in use; a null backend brings back the Secret Service.
+std::shared_ptr<KeychainBackend> backend();
+void setBackend(std::shared_ptr<KeychainBackend> backend);
+
+}  // namespace Keychain

@@ -1,0 +1,36 @@
+#pragma once
+// Where the keychain keeps generic passwords: items named by a service and an account, with a label and a
+// secret. Implementations: the desktop's Secret Service, and an in-memory store for tests.
+#include <optional>
+#include <string>
+
+#include "Interfaces/Credentials.h"
+
+class KeychainBackend {
+public:
+    struct Item {
+        std::optional<std::string> account;  // absent when the item carries none
+        std::string secret;                  // raw bytes, not checked
+
+        ~Item() { Keychain::wipeSecret(secret); }
+    };
+
+    virtual ~KeychainBackend() = default;
+
+    // Whether the service has an item. No secret is read.
+    virtual bool exists(const std::string& service) = 0;
+    // The first item of the service, with its secret. Failures read as no item.
+    virtual std::optional<Item> load(const std::string& service) = 0;
+    // Removes every item of the service, whatever its account.
+    virtual void removeAll(const std::string& service) = 0;
+    // Removes every item of the service except those of `account`.
+    virtual void removeOthers(const std::string& service, const std::string& account) = 0;
+    // Adds an item, or replaces the label and secret of the service's item for this account.
+    // False when nothing was stored.
+    virtual bool store(const std::string& service, const std::string& account, const std::string& label,
+                       const std::string& secret) = 0;
+    // The secret of one account's item.
+    virtual std::optional<std::string> secret(const std::string& service, const std::string& account) = 0;
+    // Removes one account's item.
+    virtual void remove(const std::string& service, const std::string& account) = 0;
+};

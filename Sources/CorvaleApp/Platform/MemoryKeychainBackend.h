@@ -1,0 +1,38 @@
+#pragma once
+// A keychain held in memory, for tests: it can hold items another program might have left (no account,
+// secrets that are not UTF-8), refuse to store, and count how often a secret was read.
+#include <mutex>
+#include <vector>
+
+#include "Platform/KeychainBackend.h"
+
+class MemoryKeychainBackend : public KeychainBackend {
+public:
+    struct StoredItem {
+        std::string service;
+        std::optional<std::string> account;
+        std::string label;
+        std::string secret;
+        bool operator==(const StoredItem&) const = default;
+    };
+
+    bool exists(const std::string& service) override;
+    std::optional<Item> load(const std::string& service) override;
+    void removeAll(const std::string& service) override;
+    void removeOthers(const std::string& service, const std::string& account) override;
+    bool store(const std::string& service, const std::string& account, const std::string& label,
+               const std::string& secret) override;
+    std::optional<std::string> secret(const std::string& service, const std::string& account) override;
+    void remove(const std::string& service, const std::string& account) override;
+
+    std::vector<StoredItem> items() const;
+    void insert(StoredItem item);
+    void setStoresFail(bool fail);
+    int secretReads() const;
+
+private:
+    mutable std::mutex lock_;
+    std::vector<StoredItem> items_;
+    bool storesFail_ = false;
+    int secretReads_ = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The keychain on the desktop's Secret Service (gnome-keyring, KWallet …) through libsecret. Items carry
+// the attributes "service" and "account"; secrets are stored as text/plain bytes. Calls are synchronous.
+#include "Platform/KeychainBackend.h"
+
+class SecretServiceBackend : public KeychainBackend {
+public:
+    // Whether a Secret Service answers on the session bus.
+    static bool reachable();
+
+    bool exists(const std::string& service) override;
+    std::optional<Item> load(const std::string& service) override;
+    void removeAll(const std::string& service) override;
+    void removeOthers(const std::string& service, const std::string& account) override;
+    bool store(const std::string& service, const std::string& account, const std::string& label,
+               const std::string& secret) override;
+    std::optional<std::string> secret(const std::string& service, const std::string& account) override;
+    void remove(const std::string& service, const std::string& account) override;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// The application entry. Constructing it carries the former product's settings over (once, before
+// anything reads them), then makes the one model, takes the shared update wrapper, and sets up the
+// windows: the main window (open at launch), the settings and feedback windows and the scan windows
+// (opened when asked), and the menu-bar menu in the tray.
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "Model/AppModel.h"
+
+class AppUpdater;
+class MainWindow;
+class MenuBarMenu;
+class QApplication;
+class ScanWindow;
+class SettingsWindow;
+class ToolVisibility;
+
+class CorvaleApp : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        std::optional<AppModel::Environment> model;  // none: the application's own
+        AppUpdater* updater = nullptr;               // none: AppUpdater::shared()
+        ToolVisibility* tools = nullptr;             // none: ToolVisibility::shared()
+        std::optional<bool> trayAvailable;           // none: ask the desktop
+        std::function<void()> quit;                  // none: the application's normal quit
+        bool showMainWindow = true;
+    };
+
+    CorvaleApp();
+    explicit CorvaleApp(Options options);
+    ~CorvaleApp() override;
+
+    // main(): builds the application and runs the event loop. The hidden option "--screenshot=FILE"
+    // saves a picture of the screen with the main window and the menu-bar menu open, then quits.
+    static int run(QApplication& app);
+
+    AppModel& model() const { return *model_; }
+    AppUpdater& updater() const { return *updater_; }
+    MainWindow* mainWindow() const { return mainWindow_; }
+    MenuBarMenu& menuBarMenu() const { return *menuBarMenu_; }
+    bool trayAvailable() const { return trayAvailable_; }
+
+    // Shows the one main window and brings it to the front, ignoring other applications.
+    void openMainWindow();
+    void openSettingsWindow();
+    void openFeedbackWindow();
+    // One window per service name: opening it again for a name whose window is open raises that window.
+    ScanWindow* openScanWindow(const QString& serviceName);
+    QList<ScanWindow*> scanWindows() const;
+    SettingsWindow* settingsWindow() const;
+
+    // Pops the menu-bar menu up at `position` and saves a picture of the whole screen once it is drawn.
+    void saveScreenshot(const QString& path, QPoint menuPosition, std::function<void(bool)> done);
+
+private:
+    void quit();
+
+    Options options_;
+    bool trayAvailable_ = false;
+    std::unique_ptr<AppModel> model_;
+    AppUpdater* updater_ = nullptr;
+    ToolVisibility* tools_ = nullptr;
+    MainWindow* mainWindow_ = nullptr;
+    std::unique_ptr<MenuBarMenu> menuBarMenu_;
+    QPointer<SettingsWindow> settingsWindow_;
+    QHash<QString, QPointer<ScanWindow>> scanWindows_;
+};

@@ -1,0 +1,117 @@
+#include "Shell/MainSidebar.h"
+
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <QTextDocument>
+
+#include "Model/AppModel.h"
+#include "Shell/Tool.h"
+#include "Shell/ToolVisibility.h"
+
+MainSidebar::MainSidebar(AppModel& model, ToolVisibility& tools, QWidget* parent)
+    : QTreeWidget(parent), model_(model), tools_(tools) {
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformRowHeights(false);
+    setTextElideMode(Qt::ElideRight);
+
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (const auto item = itemAt(current)) model_.setSelection(*item);
+    });
+    for (auto signal : {&AppModel::servicesChanged, &AppModel::hiddenServicesChanged, &AppModel::globalsChanged})
+        connect(&model_, signal, this, &MainSidebar::rebuild);
+    connect(&model_, &AppModel::selectionChanged, this, &MainSidebar::showSelection);
+    connect(&tools_, &ToolVisibility::hiddenChanged, this, [this] {
+        rebuild();
+        followHiddenTools();
+    });
+    rebuild();
+}
+
+QTreeWidgetItem* MainSidebar::section(const QString& title) const {
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->text(0) == title) return topLevelItem(i);
+    return nullptr;
+}
+
+std::optional<SidebarItem> MainSidebar::itemAt(const QTreeWidgetItem* row) const {
+    if (!row) return std::nullopt;
+    const QVariant index = row->data(0, Qt::UserRole);
+    if (!index.isValid()) return std::nullopt;
+    const auto i = index.toULongLong();
+    if (i >= items_.size()) return std::nullopt;
+    return items_[i];
+}
+
+QTreeWidgetItem* MainSidebar::addRow(QTreeWidgetItem* section, const QString& text, SidebarItem item) {
+    // Item views draw their text as plain text, so names from outside need no escaping here.
+    auto* row = new QTreeWidgetItem(section, {text});
+    row->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(items_.size()));
+    // Tool tips guess rich text: hand them the text already converted, so a name shows as written.
+    row->setToolTip(0, Qt::convertFromPlainText(text));
+    items_.push_back(std::move(item));
+    return row;
+}
+
+void MainSidebar::rebuild() {
+    const QSignalBlocker blocker(this);
+    clear();
+    items_.clear();
+
+    auto makeSection = [this](const QString& title) {
+        auto* section = new QTreeWidgetItem(this, {title});
+        section->setFlags(Qt::ItemIsEnabled);
+        QFont font = section->font(0);
+        font.setBold(true);
+        section->setFont(0, font);
+        return section;
+    };
+
+    QTreeWidgetItem* interfaces = makeSection(interfacesTitle);
+    for (const auto& service : sortedByLinkState(model_.visibleServices()))
+        addRow(interfaces,
+               QString::fromStdString(service.name) + QLatin1Char('\n') + QString::fromStdString(service.state().title()),
+               SidebarItem::service(service.name));
+
+    QTreeWidgetItem* toolsSection = makeSection(toolsTitle);
+    for (const Tool tool : tools_.visible())
+        addRow(toolsSection, QString::fromUtf8(tool.title().data(), static_cast<qsizetype>(tool.title().size())),
+               tool.sidebarItem());
+
+    QTreeWidgetItem* globals = makeSection(globalsTitle);
+    for (const auto& global : model_.globals())
+        addRow(globals, QString::fromStdString(global.name.empty() ? std::string("Untitled") : global.name),
+               SidebarItem::global(global.id));
+
+    expandAll();
+    showSelection();
+}
+
+void MainSidebar::showSelection() {
+    const QSignalBlocker blocker(this);
+    const auto& selection = model_.selection();
+    QTreeWidgetItem* match = nullptr;
+    if (selection)
+        for (QTreeWidgetItemIterator it(this); *it && !match; ++it)
+            if (const auto item = itemAt(*it); item && *item == *selection) match = *it;
+    if (match) {
+        setCurrentItem(match);
+    } else {
+        setCurrentItem(nullptr);
+        clearSelection();
+    }
+}
+
+// A tool that leaves the sidebar while selected hands the selection to the first visible service.
+void MainSidebar::followHiddenTools() {
+    const auto tool = Tool::of(model_.selection());
+    if (!tool || tools_.isShown(*tool)) return;
+    const auto visible = model_.visibleServices();
+    if (visible.empty())
+        model_.setSelection(std::nullopt);
+    else
+        model_.setSelection(SidebarItem::service(visible.front().name));
+}

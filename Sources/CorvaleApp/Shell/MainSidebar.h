@@ -1,0 +1,39 @@
+#pragma once
+// The main window's sidebar, kept small: the visible network services (name and link state), the tools
+// chosen for the sidebar and the global presets. It is bound to the model's selection both ways.
+#include <QTreeWidget>
+
+#include <optional>
+
+#include <vector>
+
+#include "Shell/SidebarItem.h"
+
+class AppModel;
+class ToolVisibility;
+
+class MainSidebar : public QTreeWidget {
+    Q_OBJECT
+public:
+    static inline const QString interfacesTitle = QStringLiteral("Interfaces");
+    static inline const QString toolsTitle = QStringLiteral("Tools");
+    static inline const QString globalsTitle = QStringLiteral("Global Presets");
+
+    MainSidebar(AppModel& model, ToolVisibility& tools, QWidget* parent = nullptr);
+
+    // The section's top-level row (Interfaces, Tools or Global Presets).
+    QTreeWidgetItem* section(const QString& title) const;
+    // The selection a row stands for; nothing for a section row.
+    std::optional<SidebarItem> itemAt(const QTreeWidgetItem* row) const;
+
+    void rebuild();
+
+private:
+    void showSelection();
+    void followHiddenTools();
+    QTreeWidgetItem* addRow(QTreeWidgetItem* section, const QString& text, SidebarItem item);
+
+    AppModel& model_;
+    ToolVisibility& tools_;
+    std::vector<SidebarItem> items_;  // indexed by each row's Qt::UserRole
+};

@@ -1,0 +1,187 @@
+#include "Updates/UpdateController.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+
+#include "BuildSettings.h"
+#include "Platform/Defaults.h"
+#include "Net/HttpReply.h"
+#include "Net/UrlPolicy.h"
+
+namespace {
+
+// A name in `folder` that no file has yet: "name.ext", then "name-1.ext", "name-2.ext", …
+QString freePath(const QString& folder, const QString& fileName) {
+    const QDir dir(folder);
+    QString candidate = dir.filePath(fileName);
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 1; QFileInfo::exists(candidate); ++n)
+        candidate = dir.filePath(info.completeBaseName() + QLatin1Char('-') + QString::number(n) + suffix);
+    return candidate;
+}
+
+}  // namespace
+
+UpdateController::UpdateController(UpdateConfig config, std::unique_ptr<UpdatePresenter> presenter, QObject* parent)
+    : QObject(parent), config_(std::move(config)), presenter_(std::move(presenter)) {
+    network_ = config_.network ? config_.network : new QNetworkAccessManager(this);
+}
+
+UpdateController::~UpdateController() = default;
+
+QUrl UpdateController::configuredFeedURL() {
+    if (const auto stored = Defaults::stringValue(feedKey); stored && !stored->trimmed().isEmpty())
+        return QUrl(stored->trimmed());
+    return QUrl(QString::fromUtf8(BuildSettings::updateFeedURL));
+}
+
+void UpdateController::start() {
+    if (started_) return;
+    started_ = true;
+    setCanCheck(true);
+    // Looks once an hour whether a daily automatic check is due.
+    auto* schedule = new QTimer(this);
+    schedule->setInterval(std::chrono::hours(1));
+    connect(schedule, &QTimer::timeout, this, [this] { checkIfDue(QDateTime::currentDateTimeUtc()); });
+    schedule->start();
+}
+
+bool UpdateController::automaticallyChecks() const { return Defaults::boolValue(automaticKey).value_or(false); }
+
+void UpdateController::setAutomaticallyChecks(bool on) { Defaults::set(automaticKey, on); }
+
+void UpdateController::checkForUpdates() { check(true); }
+
+void UpdateController::checkInBackground() { check(false); }
+
+void UpdateController::checkIfDue(const QDateTime& now) {
+    if (!canCheck_ || !automaticallyChecks()) return;
+    const QDateTime last = QDateTime::fromString(Defaults::stringValue(lastCheckKey).value_or(QString()), Qt::ISODate);
+    if (last.isValid() && last <= now && last.secsTo(now) < std::chrono::seconds(automaticInterval).count()) return;
+    checkInBackground();
+}
+
+void UpdateController::setCanCheck(bool value) {
+    if (canCheck_ == value) return;
+    canCheck_ = value;
+    emit canCheckChanged(value);
+}
+
+void UpdateController::end(bool userInitiated, const std::optional<QString>& error) {
+    setCanCheck(true);
+    if (error && userInitiated) presenter_->failed(*error);
+}
+
+void UpdateController::check(bool userInitiated) {
+    if (!started_ || !canCheck_) return;
+    const QUrl feed = config_.feedURL;
+    if (feed.isEmpty() || !UrlPolicy::isAllowed(feed)) {
+        if (userInitiated) presenter_->failed(noFeedMessage);
+        return;
+    }
+    setCanCheck(false);
+    get(feed, static_cast<qint64>(UpdateFeed::maxFeedBytes),
+        [this, userInitiated](const QByteArray& body, std::optional<QString> error) {
+            if (error) return end(userInitiated, error);
+            Defaults::set(lastCheckKey, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+            const auto item = UpdateFeed::parse(std::string_view(body.constData(), static_cast<size_t>(body.size())));
+            if (!item) return end(userInitiated, badFeedMessage);
+            if (!UpdateFeed::isNewer(*item, config_.currentVersion.toStdString())) {
+                end(false, std::nullopt);
+                if (userInitiated) presenter_->upToDate(config_.currentVersion);
+                return;
+            }
+            QPointer<UpdateController> self(this);
+            presenter_->offer(*item, config_.currentVersion, [self, item = *item](bool accepted) {
+                if (!self) return;
+                if (accepted)
+                    self->download(item);
+                else
+                    self->end(false, std::nullopt);
+            });
+        });
+}
+
+void UpdateController::download(const UpdateItem& item) {
+    const QUrl url(QString::fromStdString(item.url));
+    if (!UrlPolicy::isAllowed(url)) return end(true, badFeedMessage);
+    get(url, static_cast<qint64>(item.length), [this, item, url](const QByteArray& body, std::optional<QString> error) {
+        if (error) return end(true, error);
+        const std::string_view data(body.constData(), static_cast<size_t>(body.size()));
+        if (UpdateFeed::checkDownload(item, config_.publicKey.toStdString(), data) != UpdateFeed::DownloadCheck::ok)
+            return end(true, rejectedMessage);
+        // Only a checked file reaches the folder: it is written whole, then renamed into place.
+        QDir().mkpath(config_.downloadFolder);
+        const QString name = QString::fromStdString(UpdateFeed::safeFileName(url.path().toStdString()));
+        const QString path = freePath(config_.downloadFolder, name);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+            return end(true, file.errorString());
+        end(true, std::nullopt);
+        presenter_->downloaded(item, path);
+    });
+}
+
+void UpdateController::get(const QUrl& url, qint64 maxBytes,
+                           std::function<void(const QByteArray&, std::optional<QString>)> done) {
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    if (config_.ssl) request.setSslConfiguration(*config_.ssl);
+    QNetworkReply* reply = network_->get(request);
+
+    struct Transfer {
+        QByteArray body;
+        std::optional<QString> failure;
+        bool tooLong = false;  // more than `maxBytes` arrived; the callers' checks reject it
+    };
+    auto transfer = std::make_shared<Transfer>();
+    auto fail = [reply, transfer](const QString& why) {
+        if (!transfer->failure) transfer->failure = why;
+        reply->abort();
+    };
+
+    connect(reply, &QNetworkReply::redirected, reply, [reply, fail](const QUrl& target) {
+        if (UrlPolicy::isAllowed(target))
+            emit reply->redirectAllowed();
+        else
+            fail(QStringLiteral("The update server redirected to an address that is not allowed."));
+    });
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setInterval(config_.timeout);
+    connect(timer, &QTimer::timeout, reply, [fail] { fail(timedOutMessage); });
+    connect(reply, &QNetworkReply::downloadProgress, timer, [timer] { timer->start(); });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, transfer, maxBytes] {
+        if (transfer->failure) return;
+        if (transfer->tooLong) return;
+        transfer->body += reply->readAll();
+        if (transfer->body.size() > maxBytes) {
+            transfer->body.truncate(maxBytes + 1);
+            transfer->tooLong = true;
+            reply->abort();
+        }
+    });
+    timer->start();
+
+    QPointer<UpdateController> self(this);
+    connect(reply, &QNetworkReply::finished, reply, [self, reply, transfer, done = std::move(done)] {
+        reply->deleteLater();
+        if (!self) return;
+        if (!transfer->failure && !transfer->tooLong) {
+            transfer->body += reply->readAll();
+            const auto status = HttpReply::status(*reply);
+            if (!status)
+                transfer->failure = reply->errorString();
+            else if (*status < 200 || *status > 299)
+                transfer->failure = QStringLiteral("The update server answered with status %1.").arg(*status);
+        }
+        if (transfer->failure) return done({}, transfer->failure);
+        done(transfer->body, std::nullopt);
+    });
+}

@@ -1,0 +1,131 @@
+#pragma once
+// What the command console talks to and what it sends: saved devices and their commands, as stored in
+// the preset library. Passwords are never part of these records.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "Foundation/RawEnum.h"
+#include "Foundation/Uuid.h"
+
+namespace ConsolePayload {
+
+// How a payload text is read.
+enum class Format { text, hex, osc };
+// The bytes appended last.
+enum class LineEnding { none, cr, lf, crlf, null };
+// The checksum or framing added before the line ending.
+enum class Checksum { none, samsungMDC, necBCC, sumAll, novastar, xorAll, viscaIP, rackLink, lengthPrefix };
+
+}  // namespace ConsolePayload
+
+struct ConsoleCommand {
+    Uuid id;
+    std::string name;
+    std::string payload;  // written in `format`
+    ConsolePayload::Format format = ConsolePayload::Format::text;
+    ConsolePayload::LineEnding ending = ConsolePayload::LineEnding::none;
+    std::optional<ConsolePayload::Checksum> checksum;  // absent sends like `none`, but stays absent
+    std::optional<std::string> path;                   // HTTP request path; WebSocket connection path
+    std::optional<std::string> httpMethod;
+
+    bool operator==(const ConsoleCommand&) const = default;
+};
+
+struct ConsoleDevice {
+    enum class Transport { tcp, udp, telnet, websocket, http };
+    enum class Auth { none, pjlink, panasonic, sonyADCP, httpBasic, obs, telnetLogin };
+
+    Uuid id;
+    std::string name;
+    std::string host;  // as typed
+    std::int64_t port = 0;  // no range enforced here
+    Transport transport = Transport::tcp;
+    std::vector<ConsoleCommand> commands;
+    std::optional<Auth> auth;  // absent and `none` both mean no login, and are kept apart
+    std::optional<std::string> user;
+    std::optional<std::string> onConnectHex;
+    std::optional<ConsoleCommand> keepalive;
+    std::optional<std::int64_t> keepaliveSeconds;
+    std::optional<std::string> mac;
+    std::optional<std::map<std::string, std::string>> autoReplies;  // hex to watch for -> hex to send back
+    std::optional<std::string> templateID;
+    std::optional<bool> tls;
+
+    bool operator==(const ConsoleDevice&) const = default;
+};
+
+// The display text of a login kind.
+std::string_view label(ConsoleDevice::Auth auth);
+
+template <>
+struct RawValues<ConsolePayload::Format> {
+    using E = ConsolePayload::Format;
+    static constexpr std::array table{
+        std::pair{E::text, std::string_view("text")},
+        std::pair{E::hex, std::string_view("hex")},
+        std::pair{E::osc, std::string_view("osc")},
+    };
+};
+
+template <>
+struct RawValues<ConsolePayload::LineEnding> {
+    using E = ConsolePayload::LineEnding;
+    static constexpr std::array table{
+        std::pair{E::none, std::string_view("none")}, std::pair{E::cr, std::string_view("cr")},
+        std::pair{E::lf, std::string_view("lf")},     std::pair{E::crlf, std::string_view("crlf")},
+        std::pair{E::null, std::string_view("null")},
+    };
+};
+
+template <>
+struct RawValues<ConsolePayload::Checksum> {
+    using E = ConsolePayload::Checksum;
+    static constexpr std::array table{
+        std::pair{E::none, std::string_view("none")},
+        std::pair{E::samsungMDC, std::string_view("samsungMDC")},
+        std::pair{E::necBCC, std::string_view("necBCC")},
+        std::pair{E::sumAll, std::string_view("sumAll")},
+        std::pair{E::novastar, std::string_view("novastar")},
+        std::pair{E::xorAll, std::string_view("xorAll")},
+        std::pair{E::viscaIP, std::string_view("viscaIP")},
+        std::pair{E::rackLink, std::string_view("rackLink")},
+        std::pair{E::lengthPrefix, std::string_view("lengthPrefix")},
+    };
+};
+
+template <>
+struct RawValues<ConsoleDevice::Transport> {
+    using E = ConsoleDevice::Transport;
+    static constexpr std::array table{
+        std::pair{E::tcp, std::string_view("TCP")},
+        std::pair{E::udp, std::string_view("UDP")},
+        std::pair{E::telnet, std::string_view("Telnet")},
+        std::pair{E::websocket, std::string_view("WebSocket")},
+        std::pair{E::http, std::string_view("HTTP")},
+    };
+};
+
+template <>
+struct RawValues<ConsoleDevice::Auth> {
+    using E = ConsoleDevice::Auth;
+    static constexpr std::array table{
+        std::pair{E::none, std::string_view("none")},
+        std::pair{E::pjlink, std::string_view("pjlink")},
+        std::pair{E::panasonic, std::string_view("panasonic")},
+        std::pair{E::sonyADCP, std::string_view("sonyADCP")},
+        std::pair{E::httpBasic, std::string_view("httpBasic")},
+        std::pair{E::obs, std::string_view("obs")},
+        std::pair{E::telnetLogin, std::string_view("telnetLogin")},
+    };
+};
+
+void to_json(nlohmann::json& json, const ConsoleCommand& command);
+void from_json(const nlohmann::json& json, ConsoleCommand& command);
+void to_json(nlohmann::json& json, const ConsoleDevice& device);
+void from_json(const nlohmann::json& json, ConsoleDevice& device);

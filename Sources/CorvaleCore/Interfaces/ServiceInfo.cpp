@@ -1,0 +1,30 @@
+#include "Interfaces/ServiceInfo.h"
+
+#include <algorithm>
+
+std::string CurrentConfig::modeLabel() const {
+    switch (mode.kind) {
+    case Mode::Kind::dhcp: return "DHCP";
+    case Mode::Kind::manual: return "Manual";
+    case Mode::Kind::other: break;
+    }
+    return mode.text;
+}
+
+LinkState ServiceInfo::state() const {
+    return LinkState::evaluate(enabled, device.has_value(), hardware,
+                               config ? config->ip : std::optional<std::string>());
+}
+
+std::vector<ServiceInfo> sortedByLinkState(const std::vector<ServiceInfo>& services) {
+    // Rank each service once; the stable sort keeps services of equal rank in their input order.
+    std::vector<std::pair<int, const ServiceInfo*>> ranked;
+    ranked.reserve(services.size());
+    for (const auto& service : services) ranked.emplace_back(service.state().sortRank(), &service);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ServiceInfo> sorted;
+    sorted.reserve(services.size());
+    for (const auto& entry : ranked) sorted.push_back(*entry.second);
+    return sorted;
+}

@@ -1,0 +1,704 @@
+// The application entry, the menu bar's commands, the main window and the windows it opens, against
+// the simulated Mac.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+
+#include "Shell/AboutPanel.h"
+#include "Shell/AppMenus.h"
+#include "Support/AppShellHarness.h"
+#include "BridgeCheck/BridgeCheckDialog.h"
+#include "Shell/CorvaleApp.h"
+#include "Shell/DetailPane.h"
+#include "Shell/MainSidebar.h"
+#include "Shell/MainWindow.h"
+#include "Shell/MenuBarMenu.h"
+#include "Platform/Migration.h"
+#include "Scanner/ScanWindow.h"
+#include "Shell/SettingsWindow.h"
+#include "Shell/Tool.h"
+#include "Shell/ToolVisibility.h"
+#include "Shell/ToolsMenu.h"
+
+namespace {
+
+using namespace shell;
+
+const std::string usbLAN = "USB 10/100/1000 LAN";
+const std::string slot1 = "Thunderbolt Ethernet Slot 1";
+
+class AvailableBiometrics : public BiometricEvaluator {
+public:
+    bool canEvaluateBiometrics() override { return true; }
+    void evaluate(const Request&, std::function<void(bool)> reply) override { reply(true); }
+};
+
+// Catches the addresses handed to the desktop's browser.
+class LinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+struct UrlCatcherGuard {
+    LinkCatcher catcher;
+    UrlCatcherGuard() { QDesktopServices::setUrlHandler("https", &catcher, "open"); }
+    ~UrlCatcherGuard() { QDesktopServices::unsetUrlHandler("https"); }
+};
+
+class ShellTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        quitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
+    }
+    void TearDown() override {
+        window.reset();
+        TouchIDGate::setEvaluator(nullptr);
+        QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
+        ModelTest::TearDown();
+    }
+
+    ToolVisibility& tools() {
+        if (!tools_) tools_ = std::make_unique<ToolVisibility>();
+        return *tools_;
+    }
+
+    MainWindow& makeWindow(bool inAppUpdates = false) {
+        updater = makeUpdater(inAppUpdates);
+        MainWindow::Hooks hooks;
+        hooks.menus.openFeedback = [this] { ++feedbackOpened; };
+        hooks.menus.openSettings = [this] { ++settingsOpened; };
+        hooks.menus.showAbout = [this] { ++aboutShown; };
+        hooks.menus.openUrl = [this](const QUrl& url) { urlsOpened << url; };
+        hooks.menus.quit = [this] { ++quitRequested; };
+        hooks.openScanWindow = [this](const QString& name) { scanWindowsOpened << name; };
+        window = std::make_unique<MainWindow>(*model, *updater, tools(), hooks);
+        return *window;
+    }
+    AppMenus& menus() { return window->menus(); }
+
+    // The labels of the detail pane, once its pending redraw has happened.
+    QStringList detailTexts() {
+        QCoreApplication::processEvents();
+        QStringList texts;
+        for (const QLabel* label : window->detail()->widget()->findChildren<QLabel*>()) texts << label->text();
+        return texts;
+    }
+    QList<QPushButton*> applyButtons() {
+        QCoreApplication::processEvents();
+        QList<QPushButton*> buttons;
+        for (QPushButton* button : window->detail()->widget()->findChildren<QPushButton*>())
+            if (button->text() == "Apply") buttons << button;
+        return buttons;
+    }
+    QStringList sidebarRows(const QString& section) const {
+        QStringList rows;
+        const QTreeWidgetItem* header = window->sidebar()->section(section);
+        if (!header) return rows;
+        for (int i = 0; i < header->childCount(); ++i) rows << header->child(i)->text(0);
+        return rows;
+    }
+
+    bool quitOnLastWindowClosed = true;
+    std::unique_ptr<ToolVisibility> tools_;
+    std::unique_ptr<AppUpdater> updater;
+    std::unique_ptr<MainWindow> window;
+    int feedbackOpened = 0;
+    int settingsOpened = 0;
+    int aboutShown = 0;
+    int quitRequested = 0;
+    QList<QUrl> urlsOpened;
+    QStringList scanWindowsOpened;
+};
+
+QStringList actionTexts(const QMenu* menu) {
+    QStringList out;
+    for (const QAction* action : menu->actions())
+        if (action->isVisible()) out << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return out;
+}
+
+// ---- Menu commands ---------------------------------------------------------------------------------
+
+TEST_F(ShellTest, MenusHoldTheCommandsInOrderWithTheirShortcuts) {
+    makeModel();
+    makeWindow();
+    QStringList bar;
+    for (const QAction* action : window->menuBar()->actions()) bar << action->text();
+    EXPECT_EQ(bar, (QStringList{"Vantrel", "File", "View", "Help"}));
+    EXPECT_EQ(actionTexts(menus().applicationMenu()),
+              (QStringList{"About Vantrel", "Check for Updates\u2026", "-", "Settings\u2026", "-", "Quit"}));
+    EXPECT_EQ(actionTexts(menus().fileMenu()),
+              (QStringList{"Add Preset", "New VLAN\u2026", "Scan Network\u2026", "Bridge Check\u2026", "-",
+                           "Import Presets\u2026", "Export Presets\u2026", "-", "Forget Saved Password"}));
+    EXPECT_EQ(actionTexts(menus().viewMenu()), (QStringList{"Refresh", "Show Ping Panel", "-", "Tools"}));
+    EXPECT_EQ(actionTexts(menus().helpMenu()), (QStringList{"Send Feedback\u2026", "-", "Visit brenmoor.app"}));
+
+    const struct {
+        QAction* action;
+        QKeySequence shortcut;
+    } shortcuts[] = {
+        {menus().addPreset(), QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {menus().scanNetwork(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)},
+        {menus().bridgeCheck(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)},
+        {menus().refresh(), QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {menus().pingPanel(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)},
+        {menus().settings(), QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        {menus().quit(), QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {menus().newVLAN(), QKeySequence()},
+        {menus().importPresets(), QKeySequence()},
+        {menus().forgetPassword(), QKeySequence()},
+    };
+    for (const auto& [action, shortcut] : shortcuts) EXPECT_EQ(action->shortcut(), shortcut) << action->text().toStdString();
+    EXPECT_EQ(menus().toolsMenu()->showAllAction()->text(), "Show All Tools");
+}
+
+TEST_F(ShellTest, ScanAndBridgeCheckWorkOnlyForASelectedService) {
+    makeModel();
+    model->setPresets({dhcpPreset("Wi-Fi", "Home")});
+    model->setGlobals({Samples::global("Show", {})});
+    makeWindow();
+    const std::optional<SidebarItem> others[] = {
+        std::nullopt,
+        SidebarItem::remote("win:R1:Ethernet"),
+        SidebarItem::global(model->globals().front().id),
+        SidebarItem::plannedVLAN(Uuid::random()),
+        Tool(Tool::unifi).sidebarItem(),
+        Tool(Tool::serviceOrder).sidebarItem(),
+    };
+    for (const auto& selection : others) {
+        model->setSelection(selection);
+        EXPECT_FALSE(menus().scanNetwork()->isEnabled());
+        EXPECT_FALSE(menus().bridgeCheck()->isEnabled());
+        menus().scanNetwork()->trigger();
+        menus().bridgeCheck()->trigger();
+        EXPECT_FALSE(model->scanRequest());
+        EXPECT_FALSE(model->bridgeCheck());
+    }
+
+    model->setSelection(SidebarItem::service("Wi-Fi"));
+    ASSERT_TRUE(menus().scanNetwork()->isEnabled());
+    ASSERT_TRUE(menus().bridgeCheck()->isEnabled());
+    menus().bridgeCheck()->trigger();
+    ASSERT_TRUE(model->bridgeCheck());
+    EXPECT_EQ(*model->bridgeCheck(), (BridgeCheckRequest{"Wi-Fi", false}));
+    menus().scanNetwork()->trigger();
+    // The window hands the request to the scan window and clears it at once.
+    EXPECT_EQ(scanWindowsOpened, QStringList{"Wi-Fi"});
+    EXPECT_FALSE(model->scanRequest());
+}
+
+TEST_F(ShellTest, AddPresetTargetsTheSelectedInterfaceElseTheDefaultService) {
+    makeModel();
+    model->setGlobals({Samples::global("Show", {})});
+    makeWindow();
+    const auto fallback = model->defaultService();
+    ASSERT_TRUE(fallback);
+    const struct {
+        const char* what;
+        std::optional<SidebarItem> selection;
+        std::string target;
+    } cases[] = {
+        {"service", SidebarItem::service(slot1), slot1},
+        {"remote adapter", SidebarItem::remote("win:R1:Ethernet"), "win:R1:Ethernet"},
+        {"global preset", SidebarItem::global(model->globals().front().id), *fallback},
+        {"planned VLAN", SidebarItem::plannedVLAN(Uuid::random()), *fallback},
+        {"tool", Tool(Tool::power).sidebarItem(), *fallback},
+        {"nothing", std::nullopt, *fallback},
+    };
+    for (const auto& c : cases) {
+        model->setPresets({});
+        model->setSelection(c.selection);
+        menus().addPreset()->trigger();
+        ASSERT_EQ(model->presets().size(), 1u) << c.what;
+        const NetworkPreset& added = model->presets().front();
+        EXPECT_EQ(added.service, c.target) << c.what;
+        EXPECT_EQ(added.name, "Preset 1") << c.what;
+        const auto expected = c.target.starts_with("win:") ? SidebarItem::remote(c.target) : SidebarItem::service(c.target);
+        EXPECT_EQ(model->selection(), expected) << c.what << ": the target is selected";
+    }
+}
+
+TEST_F(ShellTest, AddPresetWithNoVisibleServiceDoesNothing) {
+    makeModel();
+    makeWindow();
+    for (const auto& service : model->services()) model->setHidden(service.name, true);
+    ASSERT_FALSE(model->defaultService());
+    model->setSelection(std::nullopt);
+    menus().addPreset()->trigger();
+    EXPECT_TRUE(model->presets().empty());
+    EXPECT_FALSE(model->selection());
+}
+
+TEST_F(ShellTest, WithoutInAppUpdatesCheckingOpensTheDownloadPage) {
+    makeModel();
+    makeWindow(false);
+    UrlCatcherGuard guard;
+    EXPECT_TRUE(menus().checkForUpdates()->isEnabled());
+    EXPECT_FALSE(menus().automaticChecks()->isVisible());
+    menus().checkForUpdates()->trigger();
+    EXPECT_EQ(guard.catcher.opened, QList<QUrl>{AppUpdater::downloadPage()});
+}
+
+TEST_F(ShellTest, WithInAppUpdatesTheItemsFollowTheUpdater) {
+    makeModel();
+    makeWindow(true);
+    ASSERT_TRUE(updater->isEnabled());
+    EXPECT_TRUE(menus().automaticChecks()->isVisible());
+    EXPECT_FALSE(menus().automaticChecks()->isChecked());
+    EXPECT_TRUE(menus().checkForUpdates()->isEnabled());
+
+    // The framework is busy checking: no second check can start.
+    emit updater->controller()->canCheckChanged(false);
+    EXPECT_FALSE(menus().checkForUpdates()->isEnabled());
+    emit updater->controller()->canCheckChanged(true);
+    EXPECT_TRUE(menus().checkForUpdates()->isEnabled());
+
+    menus().automaticChecks()->trigger();
+    EXPECT_TRUE(updater->automaticallyChecks());
+    EXPECT_EQ(Defaults::boolValue(UpdateController::automaticKey), true);
+    updater->setAutomaticallyChecks(false);
+    EXPECT_FALSE(menus().automaticChecks()->isChecked());
+}
+
+TEST_F(ShellTest, ForgetSavedPasswordEmptiesBothKeychainServices) {
+    Keychain::save({adminUser(), adminPassword});
+    keychain->insert({Keychain::formerService, std::string("someone else"), "Corvale", "old"});
+    makeModel();
+    makeWindow();
+    ASSERT_TRUE(menus().forgetPassword()->isEnabled());
+    menus().forgetPassword()->trigger();
+    EXPECT_FALSE(Keychain::exists(Keychain::currentService));
+    EXPECT_FALSE(Keychain::exists(Keychain::formerService));
+    EXPECT_FALSE(model->hasSavedPassword());
+    EXPECT_FALSE(menus().forgetPassword()->isEnabled());
+    ASSERT_TRUE(model->banner());
+    EXPECT_EQ(model->banner()->text, "Saved password removed from the keychain.");
+}
+
+TEST_F(ShellTest, ForgetSavedPasswordReportsAKeychainThatKeepsIt) {
+    keychain = std::make_shared<StickyKeychain>();
+    Keychain::setBackend(keychain);
+    Keychain::save({adminUser(), adminPassword});
+    makeModel();
+    makeWindow();
+    menus().forgetPassword()->trigger();
+    EXPECT_TRUE(model->hasSavedPassword());
+    EXPECT_TRUE(menus().forgetPassword()->isEnabled()) << "still there to try again";
+    ASSERT_TRUE(model->banner());
+    EXPECT_TRUE(model->banner()->isError);
+    EXPECT_EQ(window->banner()->text(), QString::fromStdString(model->banner()->text));
+    EXPECT_TRUE(window->banner()->property("isError").toBool());
+}
+
+TEST_F(ShellTest, RequireTouchIDIsOfferedOnlyWhereTouchIDWorks) {
+    makeModel();
+    makeWindow();
+    EXPECT_FALSE(menus().requireTouchID()->isVisible());
+    EXPECT_FALSE(actionTexts(menus().fileMenu()).contains("Require Touch ID for Saved Password"));
+
+    TouchIDGate::setEvaluator(std::make_shared<AvailableBiometrics>());
+    emit menus().fileMenu()->aboutToShow();  // asked afresh when the menu opens
+    ASSERT_TRUE(menus().requireTouchID()->isVisible());
+    EXPECT_TRUE(menus().requireTouchID()->isChecked());
+    menus().requireTouchID()->trigger();
+    EXPECT_FALSE(model->requireTouchID());
+    EXPECT_EQ(Defaults::boolValue("requireTouchID"), false);
+}
+
+TEST_F(ShellTest, ThePingPanelItemNamesWhatItWillDo) {
+    makeModel();
+    makeWindow();
+    window->show();
+    EXPECT_EQ(menus().pingPanel()->text(), "Show Ping Panel");
+    EXPECT_FALSE(window->pingPanel()->isVisible());
+    menus().pingPanel()->trigger();
+    EXPECT_TRUE(model->showPing());
+    EXPECT_EQ(Defaults::boolValue("showPing"), true);
+    EXPECT_EQ(menus().pingPanel()->text(), "Hide Ping Panel");
+    EXPECT_TRUE(window->pingPanel()->isVisible());
+    window->pingButton()->trigger();  // the toolbar's button does the same
+    EXPECT_FALSE(model->showPing());
+    EXPECT_EQ(menus().pingPanel()->text(), "Show Ping Panel");
+    EXPECT_FALSE(window->pingPanel()->isVisible());
+    EXPECT_EQ(window->pingButton()->toolTip(), "Show or hide the ping panel");
+}
+
+TEST_F(ShellTest, TheOtherItemsReachTheModelAndTheWindows) {
+    makeModel();
+    makeWindow();
+    menus().newVLAN()->trigger();
+    EXPECT_TRUE(model->showNewVLAN());
+    menus().refresh()->trigger();
+    EXPECT_TRUE(model->refreshing());
+    waitForRefresh();
+    menus().about()->trigger();
+    menus().settings()->trigger();
+    menus().sendFeedback()->trigger();
+    menus().visitWebsite()->trigger();
+    menus().quit()->trigger();
+    EXPECT_EQ(aboutShown, 1);
+    EXPECT_EQ(settingsOpened, 1);
+    EXPECT_EQ(feedbackOpened, 1);
+    EXPECT_EQ(urlsOpened, QList<QUrl>{AboutPanel::website()});
+    EXPECT_EQ(quitRequested, 1);
+}
+
+// ---- The main window -------------------------------------------------------------------------------
+
+TEST_F(ShellTest, TheMainWindowOpensAtItsDefaultSizeAndListsWhatIsVisible) {
+    makeModel();
+    const auto preset = dhcpPreset("Wi-Fi", "Home");
+    model->setPresets({preset});
+    model->setGlobals({Samples::global("Show Day", {preset.id}), Samples::global("", {})});
+    model->setHidden(slot1, true);
+    makeWindow();
+    EXPECT_EQ(window->windowTitle(), "Vantrel");
+    EXPECT_EQ(window->size(), QSize(860, 560));
+    EXPECT_GE(window->centralWidget()->minimumWidth(), 720);
+    EXPECT_GE(window->centralWidget()->minimumHeight(), 460);
+
+    QStringList sections;
+    for (int i = 0; i < window->sidebar()->topLevelItemCount(); ++i) sections << window->sidebar()->topLevelItem(i)->text(0);
+    EXPECT_EQ(sections, (QStringList{"Interfaces", "Tools", "Global Presets"}));
+    // Hidden services are left out; the disabled one sorts last.
+    EXPECT_EQ(sidebarRows("Interfaces"),
+              (QStringList{QString::fromStdString(usbLAN) + "\nConnected", "Stage\nConnected", "Wi-Fi\nConnected",
+                           "Thunderbolt Bridge\nDisabled"}));
+    QStringList visibleTools;
+    for (const Tool tool : tools().visible()) visibleTools << QString::fromUtf8(tool.title().data(), qsizetype(tool.title().size()));
+    EXPECT_EQ(sidebarRows("Tools"), visibleTools);
+    EXPECT_EQ(sidebarRows("Global Presets"), (QStringList{"Show Day", "Untitled"}));
+
+    model->setHidden(slot1, false);
+    EXPECT_TRUE(sidebarRows("Interfaces").contains(QString::fromStdString(slot1) + "\nConnected"));
+}
+
+TEST_F(ShellTest, TheSidebarAndTheModelShareTheSelection) {
+    makeModel();
+    makeWindow();
+    MainSidebar* sidebar = window->sidebar();
+    QTreeWidgetItem* wifi = sidebar->section("Interfaces")->child(3);
+    ASSERT_EQ(wifi->text(0), "Wi-Fi\nConnected");
+    sidebar->setCurrentItem(wifi);
+    EXPECT_EQ(model->selection(), SidebarItem::service("Wi-Fi"));
+
+    model->setSelection(Tool(Tool::unifi).sidebarItem());
+    ASSERT_TRUE(sidebar->currentItem());
+    EXPECT_EQ(sidebar->currentItem()->text(0), "UniFi");
+    model->setSelection(std::nullopt);
+    EXPECT_EQ(sidebar->currentItem(), nullptr);
+
+    // Clicking a section header selects nothing.
+    model->setSelection(SidebarItem::service("Wi-Fi"));
+    sidebar->setCurrentItem(sidebar->section("Tools"));
+    EXPECT_EQ(model->selection(), SidebarItem::service("Wi-Fi"));
+}
+
+TEST_F(ShellTest, HidingTheSelectedToolSelectsTheFirstVisibleService) {
+    makeModel();
+    makeWindow();
+    model->setHidden(usbLAN, true);
+    model->setSelection(Tool(Tool::unifi).sidebarItem());
+    tools().set(Tool::unifi, false);
+    EXPECT_EQ(model->selection(), SidebarItem::service(slot1)) << "model order, not link order";
+    EXPECT_FALSE(sidebarRows("Tools").contains("UniFi"));
+}
+
+TEST_F(ShellTest, TheDetailPaneShowsTheServiceAndAppliesItsPresets) {
+    makeModel();
+    const auto office = dhcpPreset(usbLAN, "Office");
+    const auto show = manualPreset(usbLAN, "Show LAN", "10.0.50.20", "255.255.255.0", "10.0.50.1");
+    model->setPresets({office, show, dhcpPreset("Wi-Fi", "Home")});
+    makeWindow();
+    model->setSelection(std::nullopt);
+    EXPECT_TRUE(detailTexts().contains("Select an interface"));
+
+    model->setSelection(SidebarItem::service(usbLAN));
+    const QStringList texts = detailTexts();
+    for (const char* expected : {"USB 10/100/1000 LAN", "Connected", "Current settings", "Configure", "DHCP",
+                                 "IP Address", "192.168.1.20", "Subnet Mask", "255.255.255.0", "Router",
+                                 "192.168.1.1", "DNS Servers", "Automatic", "Presets for this interface", "Office",
+                                 "Show LAN", "10.0.50.20/24 \u00B7 gw 10.0.50.1", "\u2713"})
+        EXPECT_TRUE(texts.contains(expected)) << expected;
+    EXPECT_FALSE(texts.contains("Home")) << "another service's preset";
+    ASSERT_EQ(applyButtons().size(), 2);
+
+    ui->answerPassword(adminUser(), adminPassword);
+    applyButtons().at(1)->click();
+    ASSERT_TRUE(eventually([&] { return stateService(mac.dump(), usbLAN)["ip"] == "10.0.50.20"; }));
+    ASSERT_TRUE(eventually([&] { return !model->busy() && detailTexts().contains("10.0.50.20"); }, 10000));
+}
+
+TEST_F(ShellTest, ApplyButtonsAreDisabledWhileAChangeRuns) {
+    auto watching = std::make_shared<PromptWatchingUI>();
+    ui = watching;
+    makeModel();
+    const auto show = manualPreset(usbLAN, "Show LAN", "10.0.50.20");
+    const auto other = manualPreset(usbLAN, "Other", "10.0.60.20");
+    model->setPresets({show, other});
+    makeWindow();
+    model->setSelection(SidebarItem::service(usbLAN));
+    ASSERT_EQ(applyButtons().size(), 2);
+
+    int enabledWhilePrompting = -1;
+    watching->whilePrompting = [&] {
+        enabledWhilePrompting = 0;
+        for (QPushButton* button : applyButtons()) {
+            if (button->isEnabled()) ++enabledWhilePrompting;
+            button->click();  // a second click meanwhile starts nothing
+        }
+        QCoreApplication::processEvents();
+    };
+    ui->answerPassword(adminUser(), adminPassword);
+    applyButtons().at(0)->click();
+    ASSERT_TRUE(eventually([&] { return enabledWhilePrompting >= 0 && !model->busy(); }));
+    EXPECT_EQ(enabledWhilePrompting, 0);
+    EXPECT_EQ(ui->passwordAsks.size(), 1u);
+    EXPECT_EQ(stateService(mac.dump(), usbLAN)["ip"], "10.0.50.20");
+}
+
+TEST_F(ShellTest, AGlobalPresetShowsItsMembersAndApplies) {
+    makeModel();
+    const auto show = manualPreset(usbLAN, "Show LAN", "10.0.50.20");
+    model->setPresets({show});
+    model->setGlobals({Samples::global("Show Day", {show.id}), Samples::global("Nothing left", {Uuid::random()})});
+    makeWindow();
+    model->setSelection(SidebarItem::global(model->globals()[1].id));
+    EXPECT_TRUE(detailTexts().contains("No interfaces"));
+    ASSERT_EQ(applyButtons().size(), 1);
+    EXPECT_FALSE(applyButtons().front()->isEnabled());
+
+    model->setSelection(SidebarItem::global(model->globals()[0].id));
+    EXPECT_TRUE(detailTexts().contains(QString::fromStdString(usbLAN + "  \u2014  Show LAN \u00B7 10.0.50.20/24")));
+    ui->answerPassword(adminUser(), adminPassword);
+    applyButtons().front()->click();
+    ASSERT_TRUE(eventually([&] { return stateService(mac.dump(), usbLAN)["ip"] == "10.0.50.20"; }));
+
+    model->setGlobals({});
+    EXPECT_TRUE(detailTexts().contains("Select an interface")) << "a selection that is gone";
+}
+
+TEST_F(ShellTest, NamesFromOutsideAreShownAsWritten) {
+    const std::string hostile = "<b>Lab</b> & <a href=\"x\">Co</a>";
+    ASSERT_EQ(mac.ctl({"rename-service", "Wi-Fi", QString::fromStdString(hostile)}).exitCode, 0);
+    makeModel();
+    model->setPresets({dhcpPreset(hostile, "<i>Home</i> & away", {"192.168.0.1"})});
+    makeWindow();
+    model->setSelection(SidebarItem::service(hostile));
+    const QString name = QString::fromStdString(hostile);
+    EXPECT_TRUE(sidebarRows("Interfaces").contains(name + "\nConnected"));
+    QCoreApplication::processEvents();
+    bool sawName = false;
+    bool sawPreset = false;
+    for (const QLabel* label : window->detail()->widget()->findChildren<QLabel*>()) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        sawName |= label->text() == name;
+        sawPreset |= label->text() == "<i>Home</i> & away";
+    }
+    EXPECT_TRUE(sawName);
+    EXPECT_TRUE(sawPreset);
+
+    model->flash("Applied \u201C<i>Home</i> & away\u201D to " + hostile + ".");
+    EXPECT_EQ(window->banner()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(window->banner()->text().toStdString(), "Applied \u201C<i>Home</i> & away\u201D to " + hostile + ".");
+
+    // In menus an '&' marks a shortcut letter: names have theirs doubled.
+    MenuBarMenu tray(*model, {}, false);
+    QStringList texts;
+    for (const QAction* action : tray.menu()->actions()) texts << action->text();
+    EXPECT_TRUE(texts.contains("<b>Lab</b> && <a href=\"x\">Co</a>  (192.168.0.42)"));
+    EXPECT_TRUE(texts.contains("<i>Home</i> && away  \u2014  DHCP"));
+}
+
+TEST_F(ShellTest, TheBannerShowsAndGoesAway) {
+    makeModel();
+    makeWindow();
+    window->show();
+    EXPECT_FALSE(window->banner()->isVisible());
+    model->flash("Saved.");
+    EXPECT_TRUE(window->banner()->isVisible());
+    EXPECT_EQ(window->banner()->text(), "Saved.");
+    EXPECT_FALSE(window->banner()->property("isError").toBool());
+    // Bottom centre of the detail column.
+    const QWidget* column = window->banner()->parentWidget();
+    const QRect geometry = window->banner()->geometry();
+    EXPECT_NEAR(geometry.center().x(), column->width() / 2, 1);
+    EXPECT_EQ(geometry.bottom() + 1, column->height() - 72);
+    ASSERT_TRUE(eventually([&] { return !window->banner()->isVisible(); }));
+}
+
+TEST_F(ShellTest, ScanRequestsAreHandedOnOnceEachAndCleared) {
+    makeModel();
+    model->setScanRequest(ScanRequest{"Wi-Fi", true});  // pending before the window exists
+    makeWindow();
+    EXPECT_TRUE(scanWindowsOpened.isEmpty()) << "not handed on until it changes";
+    model->setScanRequest(ScanRequest{"Wi-Fi", false});
+    EXPECT_TRUE(scanWindowsOpened.isEmpty()) << "the same request is no change";
+    model->setScanRequest(ScanRequest{usbLAN, false});
+    EXPECT_EQ(scanWindowsOpened, QStringList{QString::fromStdString(usbLAN)});
+    EXPECT_FALSE(model->scanRequest());
+    model->setScanRequest(ScanRequest{usbLAN, false});  // the same service again
+    EXPECT_EQ(scanWindowsOpened.size(), 2);
+    model->setScanRequest(std::nullopt);
+    EXPECT_EQ(scanWindowsOpened.size(), 2);
+}
+
+TEST_F(ShellTest, TheBridgeCheckSheetShowsWhileRequestedAndClearsOnDismiss) {
+    makeModel();
+    makeWindow();
+    window->show();
+    EXPECT_EQ(window->bridgeCheckSheet(), nullptr);
+    model->setBridgeCheck(BridgeCheckRequest{"Wi-Fi", false});
+    BridgeCheckDialog* sheet = window->bridgeCheckSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->serviceName(), "Wi-Fi");
+    EXPECT_FALSE(sheet->autoStart());
+    EXPECT_TRUE(sheet->isVisible());
+
+    // A request for another service brings a new sheet.
+    model->setBridgeCheck(BridgeCheckRequest{usbLAN, true});
+    ASSERT_NE(window->bridgeCheckSheet(), nullptr);
+    EXPECT_EQ(window->bridgeCheckSheet()->serviceName(), QString::fromStdString(usbLAN));
+    EXPECT_TRUE(window->bridgeCheckSheet()->autoStart());
+    EXPECT_TRUE(model->bridgeCheck()) << "replacing the sheet keeps the new request";
+
+    window->bridgeCheckSheet()->reject();
+    EXPECT_FALSE(model->bridgeCheck());
+    EXPECT_EQ(window->bridgeCheckSheet(), nullptr);
+    model->setBridgeCheck(BridgeCheckRequest{"Wi-Fi", false});
+    ASSERT_NE(window->bridgeCheckSheet(), nullptr);
+    EXPECT_TRUE(window->bridgeCheckSheet()->isVisible());
+}
+
+// ---- The application entry -------------------------------------------------------------------------
+
+class EntryTest : public ShellTest {
+protected:
+    std::unique_ptr<CorvaleApp> makeApp(bool tray, bool show = false) {
+        updater = makeUpdater(false);
+        CorvaleApp::Options options;
+        options.model = environment();
+        options.updater = updater.get();
+        options.tools = &tools();
+        options.trayAvailable = tray;
+        options.quit = [this] { ++quitRequested; };
+        options.showMainWindow = show;
+        return std::make_unique<CorvaleApp>(std::move(options));  // it owns its model
+    }
+    void waitForFirstRefresh(CorvaleApp& app) {
+        ASSERT_TRUE(eventually([&] { return !app.model().refreshing(); }, 10000));
+    }
+};
+
+TEST_F(EntryTest, TheFormerProductsSettingsArriveBeforeTheModelReadsThem) {
+    {
+        auto former = Defaults::open(QString::fromLatin1(Migration::formerDomain));
+        former->setValue("showPing", true);
+        former->setValue("hiddenServices", QStringList{"Wi-Fi"});
+    }
+    auto app = makeApp(true, true);
+    waitForFirstRefresh(*app);
+    EXPECT_TRUE(app->model().showPing());
+    EXPECT_TRUE(app->model().hiddenServices().contains("Wi-Fi"));
+    EXPECT_EQ(Defaults::boolValue(Migration::flagKey), true);
+    EXPECT_TRUE(app->mainWindow()->pingPanel()->isVisible());
+    const QTreeWidgetItem* interfaces = app->mainWindow()->sidebar()->section("Interfaces");
+    ASSERT_TRUE(interfaces);
+    for (int i = 0; i < interfaces->childCount(); ++i) EXPECT_FALSE(interfaces->child(i)->text(0).startsWith("Wi-Fi"));
+}
+
+TEST_F(EntryTest, WithoutATrayClosingTheWindowsEndsTheApplication) {
+    auto app = makeApp(false, true);
+    EXPECT_FALSE(app->trayAvailable());
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+    EXPECT_EQ(app->menuBarMenu().trayIcon(), nullptr);
+}
+
+TEST_F(EntryTest, WithATrayTheApplicationStaysAndReopensItsWindow) {
+    auto app = makeApp(true, true);
+    waitForFirstRefresh(*app);
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    ASSERT_NE(app->menuBarMenu().trayIcon(), nullptr);
+    MainWindow* main = app->mainWindow();
+    EXPECT_TRUE(main->isVisible());
+    main->close();
+    EXPECT_FALSE(main->isVisible());
+
+    // "Open Vantrel…" from the tray brings the same window back.
+    const auto entries = app->menuBarMenu().content().entries();
+    const auto open = std::find_if(entries.begin(), entries.end(), [](const MenuBarEntry& e) {
+        return e.action == MenuBarEntry::Action::openMain;
+    });
+    ASSERT_NE(open, entries.end());
+    app->menuBarMenu().content().choose(*open);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(app->mainWindow(), main);
+
+    const auto quit = std::find_if(entries.begin(), entries.end(), [](const MenuBarEntry& e) {
+        return e.action == MenuBarEntry::Action::quit;
+    });
+    app->menuBarMenu().content().choose(*quit);
+    EXPECT_EQ(quitRequested, 1);
+}
+
+TEST_F(EntryTest, ScanWindowsAreOnePerService) {
+    auto app = makeApp(true);
+    waitForFirstRefresh(*app);
+    app->model().setScanRequest(ScanRequest{"Wi-Fi", false});
+    ASSERT_EQ(app->scanWindows().size(), 1);
+    ScanWindow* wifi = app->scanWindows().front();
+    EXPECT_EQ(wifi->serviceName(), "Wi-Fi");
+    EXPECT_FALSE(wifi->autoStart());
+    EXPECT_EQ(wifi->windowTitle(), "Scan Network");
+    EXPECT_EQ(wifi->size(), QSize(1100, 640));
+    EXPECT_TRUE(wifi->isVisible());
+
+    app->model().setScanRequest(ScanRequest{"Wi-Fi", false});
+    EXPECT_EQ(app->scanWindows(), QList<ScanWindow*>{wifi}) << "the open window comes to the front";
+    app->model().setScanRequest(ScanRequest{usbLAN, false});
+    EXPECT_EQ(app->scanWindows().size(), 2);
+    ScanWindow* unnamed = app->openScanWindow(QString());
+    EXPECT_EQ(unnamed->serviceName(), QString());
+    EXPECT_EQ(app->scanWindows().size(), 3);
+
+    wifi->close();
+    ASSERT_TRUE(eventually([&] { return app->scanWindows().size() == 2; }));
+    app->model().setScanRequest(ScanRequest{"Wi-Fi", false});
+    EXPECT_EQ(app->scanWindows().size(), 3) << "a closed window opens anew";
+}
+
+TEST_F(EntryTest, TheSettingsWindowIsSingleAndShowsTouchIDOnlyWhereItWorks) {
+    auto app = makeApp(true);
+    waitForFirstRefresh(*app);
+    app->openSettingsWindow();
+    SettingsWindow* settings = app->settingsWindow();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->touchIDSwitch()->isVisible());
+    app->openSettingsWindow();
+    EXPECT_EQ(app->settingsWindow(), settings);
+
+    settings->close();
+    ASSERT_TRUE(eventually([&] { return app->settingsWindow() == nullptr; }));
+    TouchIDGate::setEvaluator(std::make_shared<AvailableBiometrics>());
+    app->openSettingsWindow();
+    settings = app->settingsWindow();
+    ASSERT_TRUE(settings->touchIDSwitch()->isVisible());
+    EXPECT_TRUE(settings->touchIDSwitch()->isChecked());
+    settings->touchIDSwitch()->click();
+    EXPECT_FALSE(app->model().requireTouchID());
+    EXPECT_EQ(Defaults::boolValue("requireTouchID"), false);
+}
+
+}  // namespace
+
+#include "AppShellTests.moc"
