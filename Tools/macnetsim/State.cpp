@@ -41,27 +41,27 @@ const char* modeNames[] = {"dhcp", "manual", "manual-with-dhcp-router", "bootp",
 // hand-written state file then fails loudly instead of silently meaning something else.
 class ObjectReader {
 public:
-    ObjectReader(const json& value, std::string where) : where_(std::move(where)) {
-        if (!value.is_object()) fail(where_, "must be an object");
-        object_ = &value;
+    ObjectReader(const json& value, std::string where) : m_where(std::move(where)) {
+        if (!value.is_object()) fail(m_where, "must be an object");
+        m_object = &value;
     }
     // Call once every field was read: any other key is an error.
     void done() const {
-        for (const auto& [key, _] : object_->items())
-            if (!seen_.count(key)) fail(where_ + "." + key, "is not a known field");
+        for (const auto& [key, _] : m_object->items())
+            if (!m_seen.count(key)) fail(m_where + "." + key, "is not a known field");
     }
 
     const json* find(const std::string& key) {
-        seen_.insert(key);
-        const auto it = object_->find(key);
-        return it == object_->end() ? nullptr : &*it;
+        m_seen.insert(key);
+        const auto it = m_object->find(key);
+        return it == m_object->end() ? nullptr : &*it;
     }
     const json& required(const std::string& key) {
         const json* v = find(key);
-        if (!v) fail(where_ + "." + key, "is missing");
+        if (!v) fail(m_where + "." + key, "is missing");
         return *v;
     }
-    std::string path(const std::string& key) const { return where_ + "." + key; }
+    std::string path(const std::string& key) const { return m_where + "." + key; }
 
     std::string text(const std::string& key) {
         const json& v = required(key);
@@ -121,9 +121,9 @@ public:
     }
 
 private:
-    const json* object_ = nullptr;
-    std::string where_;
-    std::set<std::string> seen_;
+    const json* m_object = nullptr;
+    std::string m_where;
+    std::set<std::string> m_seen;
 };
 
 std::string indexed(const std::string& base, size_t i) { return base + "[" + std::to_string(i) + "]"; }

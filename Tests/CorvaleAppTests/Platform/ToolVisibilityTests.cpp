@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "Platform/Defaults.h"
-#include "Shell/ToolVisibility.h"
+#include "Platform/ToolVisibility.h"
 #include "Shell/ToolsMenu.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Shell/ToolVisibility.h"
+#include "Platform/ToolVisibility.h"
 
 #include <QVariantMap>
 
@@ -26,11 +26,11 @@ ToolVisibility& ToolVisibility::shared() {
     return *instance;
 }
 
-ToolVisibility::ToolVisibility(QObject* parent) : QObject(parent), choices_(readChoices()) {
+ToolVisibility::ToolVisibility(QObject* parent) : QObject(parent), m_choices(readChoices()) {
     if (const auto legacy = Defaults::stringList(legacyKey)) {
         std::vector<std::string> names;
         for (const QString& name : *legacy) names.push_back(name.toStdString());
-        choices_.mergeLegacyHidden(names);
+        m_choices.mergeLegacyHidden(names);
         Defaults::remove(legacyKey);
         write();
     }
@@ -38,32 +38,32 @@ ToolVisibility::ToolVisibility(QObject* parent) : QObject(parent), choices_(read
 }
 
 void ToolVisibility::set(Tool tool, bool shown) {
-    choices_.set(tool, shown);
+    m_choices.set(tool, shown);
     write();
     rebuildHidden();
 }
 
 void ToolVisibility::showAll() {
-    choices_.showAll();
+    m_choices.showAll();
     write();
     rebuildHidden();
 }
 
 void ToolVisibility::resetToDefaults() {
-    choices_.resetToDefaults();
+    m_choices.resetToDefaults();
     write();
     rebuildHidden();
 }
 
 void ToolVisibility::write() {
     QVariantMap map;
-    for (const auto& [name, shown] : choices_.choices) map.insert(QString::fromStdString(name), shown);
+    for (const auto& [name, shown] : m_choices.choices) map.insert(QString::fromStdString(name), shown);
     Defaults::set(key, map);
 }
 
 void ToolVisibility::rebuildHidden() {
     QSet<QString> hidden;
-    for (const std::string& raw : choices_.hidden()) hidden.insert(QString::fromStdString(raw));
-    hidden_ = std::move(hidden);
-    emit hiddenChanged(hidden_);
+    for (const std::string& raw : m_choices.hidden()) hidden.insert(QString::fromStdString(raw));
+    m_hidden = std::move(hidden);
+    emit hiddenChanged(m_hidden);
 }

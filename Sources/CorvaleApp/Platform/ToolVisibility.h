@@ -23,14 +23,14 @@ public:
     static inline const QString legacyKey = QStringLiteral("hiddenTools");
 
     static bool shownByDefault(Tool tool) { return tool.shownByDefault(); }
-    bool isShown(Tool tool) const { return choices_.isShown(tool); }
+    bool isShown(Tool tool) const { return m_choices.isShown(tool); }
     void set(Tool tool, bool shown);
-    std::vector<Tool> visible() const { return choices_.visible(); }
-    const QSet<QString>& hidden() const { return hidden_; }
+    std::vector<Tool> visible() const { return m_choices.visible(); }
+    const QSet<QString>& hidden() const { return m_hidden; }
     void showAll();
     void resetToDefaults();
-    bool isDefault() const { return choices_.isDefault(); }
-    const ToolChoices& choices() const { return choices_; }
+    bool isDefault() const { return m_choices.isDefault(); }
+    const ToolChoices& choices() const { return m_choices; }
 
 signals:
     // After every change, whether or not the set differs.
@@ -40,6 +40,6 @@ private:
     void write();
     void rebuildHidden();
 
-    ToolChoices choices_;
-    QSet<QString> hidden_;
+    ToolChoices m_choices;
+    QSet<QString> m_hidden;
 };
