@@ -206,6 +206,8 @@ TEST_F(WindowsRelayServiceTest, ApplyReplies) {
          QStringLiteral("The PC couldn't apply the change."), "Stage-PC: ", 1},
         {"200 not a result", Outcome::answered(200, R"({"ok":true})"),
          QStringLiteral("The data couldn't be read because it isn't in the correct format."), "", 0},
+        {"accepted, but failed", Outcome::answered(202, R"({"ok":false,"message":"Adapter busy."})"),
+         QStringLiteral("Adapter busy."), "Stage-PC: Adapter busy.", 0},
         {"500 empty", Outcome::answered(500, ""), QStringLiteral("The PC refused the change (HTTP 500)."), "", 0},
         {"403 error reply", Outcome::answered(403, R"({"error":"Adapter \u201CEthernet\u201D is locked."})"),
          QStringLiteral("Adapter \u201CEthernet\u201D is locked."), "", 0},
