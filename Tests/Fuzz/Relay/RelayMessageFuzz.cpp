@@ -36,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         }
     }
     if (const auto settings = WindowsRelay::decode<WindowsRelay::Settings>(bytes)) (void)WindowsRelay::validate(*settings);
+    if (const auto object = WindowsRelay::decodeTextObject(bytes)) {
+        if (WindowsRelay::decodeTextObject(WindowsRelay::encode(*object)) != object) std::abort();
+    }
     if (const auto key = RemoteInterface::parse(bytes)) {
         if (RemoteInterface::key(key->relayId, key->adapter) != bytes) std::abort();
     }
