@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+// Records are built from their leading fields; the others keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include "Switches/MACAddress.h"
 
 namespace {
