@@ -7,6 +7,10 @@ int main(int argc, char** argv) {
     // Relay discovery in these tests goes to this machine only, never to the networks' broadcast
     // addresses; tests that look for a relay aim at it themselves.
     qputenv("VANTREL_RELAY_DISCOVERY", "127.0.0.1:9");
+    // Ping lists in these tests hold any address; the pinger must never reach one. Unless a test names
+    // a ping tool of its own, every ping finds no tool and ends as an unknown host.
+    qputenv("VANTREL_PING_TOOL", "/nonexistent/vantrel-tests/ping");
+    qputenv("VANTREL_PING_FORM", "mac");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,5 +1,5 @@
 // macnetsim: one program that answers as the Mac's network tools, chosen by the name it runs under
-// (networksetup, ifconfig, route, netstat, applescript-host), or as "macnetsim ctl …" for tests.
+// (networksetup, ifconfig, route, netstat, networkQuality, applescript-host), or as "macnetsim ctl …" for tests.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +8,7 @@
 #include "Control.h"
 #include "InterfaceTools.h"
 #include "Invocation.h"
+#include "NetworkQualityTool.h"
 #include "NetworkSetupTool.h"
 #include "StateStore.h"
 
@@ -49,9 +50,13 @@ int main(int argc, char** argv) {
     if (name == "route") return runTool(name, args, InterfaceTools::route);
     if (name == "netstat") return runTool(name, args, InterfaceTools::netstat);
     if (name == "applescript-host") return AppleScriptHost::main(args);
+    if (name == "networkQuality") {
+        Invocation::logCall(name, args);
+        return NetworkQualityTool::main(args);
+    }
     if (!args.empty() && args[0] == "ctl") return Control::main(Arguments(args.begin() + 1, args.end()));
     std::fprintf(stderr,
-                 "macnetsim: run as networksetup, ifconfig, route, netstat or applescript-host (through a link of that "
+                 "macnetsim: run as networksetup, ifconfig, route, netstat, networkQuality or applescript-host (through a link of that "
                  "name), or as \"macnetsim ctl …\".\n%s",
                  Control::usage);
     return 2;

@@ -16,8 +16,8 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-ServiceDetailPane::ServiceDetailPane(AppModel& model, std::string name, QWidget* parent)
-    : RebuildingPane(parent), m_model(model), m_name(std::move(name)) {
+ServiceDetailPane::ServiceDetailPane(AppModel& model, std::string name, QWidget* parent, Section extra)
+    : RebuildingPane(parent), m_model(model), m_name(std::move(name)), m_extra(std::move(extra)) {
     for (auto signal : {&AppModel::servicesChanged, &AppModel::presetsChanged, &AppModel::busyChanged})
         connect(&m_model, signal, this, &ServiceDetailPane::requestRebuild);
     rebuild();
@@ -47,4 +47,10 @@ void ServiceDetailPane::build(QVBoxLayout* layout) {
 
     layout->addSpacing(8);
     InlinePresetSection::add(layout, m_model, m_name);
+
+    if (m_extra)
+        if (QWidget* section = m_extra(info, this)) {
+            layout->addSpacing(8);
+            layout->addWidget(section);
+        }
 }

@@ -1,15 +1,20 @@
 #pragma once
 // The detail of one network service: its link state, its current settings and its presets.
+#include <functional>
 #include <string>
 
 #include "Ui/RebuildingPane.h"
 
 class AppModel;
+struct ServiceInfo;
 
 class ServiceDetailPane : public RebuildingPane {
     Q_OBJECT
 public:
-    ServiceDetailPane(AppModel& model, std::string name, QWidget* parent = nullptr);
+    // A section that another feature adds below the presets (the shell supplies it); it may give none.
+    using Section = std::function<QWidget*(const ServiceInfo& info, QWidget* parent)>;
+
+    ServiceDetailPane(AppModel& model, std::string name, QWidget* parent = nullptr, Section extra = {});
 
 protected:
     void build(QVBoxLayout* layout) override;
@@ -17,4 +22,5 @@ protected:
 private:
     AppModel& m_model;
     std::string m_name;
+    Section m_extra;
 };

@@ -1,10 +1,12 @@
 #pragma once
-// The pinger: one ping loop per device of the active ping list, driven only through update(). This
-// first form keeps the per-device bookkeeping (which loops run, for which host, with a fresh reply
-// state each) without sending anything; the pinging itself plugs in where a loop starts.
+// The pinger: one ping loop per device of the active ping list, driven only through update(). Every
+// loop pings its host with the system's ping tool about once a second, off the main thread, and
+// publishes the outcome, the last 30 answered-or-not results and the time of the last answer.
 #include <QDateTime>
 #include <QObject>
+#include <QThreadPool>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -20,7 +22,8 @@ public:
 
     // What the last pings of one device gave.
     struct State {
-        std::vector<bool> history;  // oldest first, answered or not, at most historyLength
+        std::optional<PingOutcome> outcome;  // absent until the first ping completes
+        std::vector<bool> history;           // oldest first, answered or not, at most historyLength
         std::optional<QDateTime> lastReply;
         bool operator==(const State&) const = default;
     };
@@ -32,7 +35,23 @@ public:
         bool operator==(const Loop&) const = default;
     };
 
-    explicit PingMonitor(QObject* parent = nullptr) : QObject(parent) {}
+    // The ping tool and the form of its command line and output.
+    struct Tool {
+        std::string path;
+        bool linuxForm = true;
+    };
+
+    // The pace of the loops: a ping every `period`, and never less than `minimumPause` between the end
+    // of one and the start of the next. Tests shorten both.
+    struct Pace {
+        std::chrono::milliseconds period{1000};
+        std::chrono::milliseconds minimumPause{100};
+        int waitMs = 800;
+    };
+
+    explicit PingMonitor(QObject* parent = nullptr) : PingMonitor(Pace{}, parent) {}
+    PingMonitor(Pace pace, QObject* parent = nullptr);
+    ~PingMonitor() override;
 
     // Makes the running loops match the targets: a target whose trimmed host is unchanged keeps its loop
     // and state; a new target or a changed host gets a fresh state and a new loop; a target no longer
@@ -40,18 +59,43 @@ public:
     // with one identifier wins.
     void update(const std::vector<PingTarget>& targets);
 
+    // Blocks until every ping already started has ended and posted its outcome (which a stopped loop
+    // then drops). For tests and shutdown.
+    void waitForPingsInFlight() { m_workers.waitForDone(); }
+
     // One entry per running loop.
     const std::map<Uuid, State>& states() const { return m_states; }
     const std::map<Uuid, Loop>& loops() const { return m_loops; }
 
+    // One echo request to the host, waiting at most waitMs for the answer. Blocks its caller, so it is
+    // called from worker threads only. A tool that cannot be started gives `unresolved`. On Linux the
+    // simulated Mac's interface names do not exist, so a binding is left out there.
+    static PingOutcome ping(const std::string& host, int waitMs, const std::optional<std::string>& boundTo);
+
+    // The tool every ping runs: the Mac's own, or iputils' on Linux; VANTREL_PING_TOOL (with
+    // VANTREL_PING_FORM "mac" or "linux") overrides it.
+    static Tool tool();
+    static void setTool(const Tool& tool);
+
 signals:
+    // Entries of states() came or went: a loop started or stopped.
     void statesChanged();
+    // A ping's outcome was published into one target's entry. Kept apart from statesChanged so that a
+    // view redraws one row per result, not every row.
+    void stateChanged(const Uuid& id);
 
 private:
     void start(const Uuid& id, const std::string& host);
     void stop(const Uuid& id);
+    void pingOnce(const Uuid& id, std::uint64_t serial);
+    void publish(const Uuid& id, std::uint64_t serial, PingOutcome outcome, std::chrono::steady_clock::time_point began);
+    bool current(const Uuid& id, std::uint64_t serial) const;
 
+    Pace m_pace;
     std::map<Uuid, State> m_states;
     std::map<Uuid, Loop> m_loops;
     std::uint64_t m_nextSerial = 1;
+    // Each ping blocks a worker for up to its wait; a pool of its own keeps a long list from starving
+    // the application's shared pool.
+    QThreadPool m_workers;
 };

@@ -1,27 +1,77 @@
 #pragma once
-// The speed test of one interface at a time. For now it keeps the stored results as read at start and
-// announces what it was asked to test; running the network-quality tool comes later.
+// The speed test of one interface at a time: runs the network-quality tool on a pseudo-terminal of its
+// own (so the tool prints its live progress), publishes the live figures, keeps the last five results
+// of every interface in the user defaults and the error of every interface's last failed run.
+#include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "Ping/SpeedTest.h"
 
 class SpeedTestRunner : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* resultsKey = "speedtest.results";
+    static constexpr std::size_t resultsKept = 5;
+    static constexpr const char* noInterfaceMessage = "This version of macOS's networkQuality can't test a single interface.";
+    static constexpr const char* stoppedMessage = "Stopped.";
+    static constexpr const char* incompleteMessage = "The test didn't complete — is this interface connected to the internet?";
 
     explicit SpeedTestRunner(QObject* parent = nullptr);
+    ~SpeedTestRunner() override;
 
-    // Asks for a test of the interface named by the device text.
+    // Starts a test of the device, or does nothing while a test runs (or the tool's options are still
+    // being learnt for an earlier call).
     void run(const QString& device);
+    // Ends the running test: its children first (the tool's own helpers), then the tool itself.
+    void stop();
 
-    // The stored results as read at construction; invalid when there were none.
-    const QVariant& storedResults() const { return m_storedResults; }
+    const std::optional<QString>& running() const { return m_running; }
+    const std::optional<QDateTime>& startedAt() const { return m_startedAt; }
+    const std::map<QString, std::vector<SpeedTest::Result>>& results() const { return m_results; }
+    const std::map<QString, QString>& errors() const { return m_errors; }
+    const std::optional<SpeedTest::Live>& live() const { return m_live; }
+    // The running tool's process identifier, once it has been started.
+    std::optional<qint64> process() const { return m_process; }
+
+    // What the installed tool offers, learnt once per run of the application from its help text.
+    static std::optional<SpeedTest::Options> options();
+    // For tests: forget what was learnt, and bound the wait for the help text.
+    static void forgetOptions();
+    static void setHelpTimeLimit(std::chrono::milliseconds limit);
+
+    // The stored form: device name to results, newest first.
+    static QByteArray encodeResults(const std::map<QString, std::vector<SpeedTest::Result>>& results);
+    static std::optional<std::map<QString, std::vector<SpeedTest::Result>>> decodeResults(const QByteArray& data);
 
 signals:
-    void runRequested(const QString& device);
+    // Any change of the published state.
+    void changed();
+
+public:
+    // The test thread's reports, delivered on the main thread.
+    void setLive(const SpeedTest::Live& live);
+    void finishTest(const QString& device, const QByteArray& json, bool signalled, const QString& errorText);
+    void launched(qint64 pid);
+    void launchFailed(const QString& device, const QString& error);
 
 private:
-    QVariant m_storedResults;
+    void begin(const QString& device, const SpeedTest::Options& options);
+    void load();
+
+    std::optional<QString> m_running;
+    std::optional<QDateTime> m_startedAt;
+    std::map<QString, std::vector<SpeedTest::Result>> m_results;
+    std::map<QString, QString> m_errors;
+    std::optional<SpeedTest::Live> m_live;
+    std::optional<qint64> m_process;
+    bool m_learning = false;
+    std::thread m_worker;
 };

@@ -4,6 +4,8 @@
 
 #include "Interfaces/PlannedVLANPane.h"
 #include "Interfaces/ServiceDetailPane.h"
+#include "Model/AppModel.h"
+#include "Ping/SpeedTestSection.h"
 #include "Presets/GlobalPresetPane.h"
 #include "Relay/RemoteAdapterPane.h"
 #include "Shell/Tool.h"
@@ -47,7 +49,11 @@ QWidget* PaneRegistry::make(AppModel& model, const std::optional<SidebarItem>& s
 PaneRegistry PaneRegistry::standard() {
     using Kind = SidebarItem::Kind;
     PaneRegistry registry;
-    registry.add(Kind::service, [](AppModel& m, const SidebarItem& i) { return new ServiceDetailPane(m, *i.text()); });
+    registry.add(Kind::service, [](AppModel& m, const SidebarItem& i) {
+        return new ServiceDetailPane(m, *i.text(), nullptr, [&m](const ServiceInfo& info, QWidget* parent) -> QWidget* {
+            return SpeedTestSection::shows(info) ? new SpeedTestSection(info, *m.speedTest(), parent) : nullptr;
+        });
+    });
     registry.add(Kind::remote, [](AppModel& m, const SidebarItem& i) { return new RemoteAdapterPane(m, *i.text()); });
     registry.add(Kind::global, [](AppModel& m, const SidebarItem& i) { return new GlobalPresetPane(m, *i.identifier()); });
     registry.add(Kind::plannedVLAN,

@@ -1,0 +1,143 @@
+// The stand-in's network-quality tool, run as the speed test runs it: a separate process under the
+// tool root's link, read with the speed test's own core.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include "Ping/SpeedTest.h"
+#include "Support/MacnetsimHarness.h"
+
+namespace {
+
+struct Run {
+    int exitCode = -1;  // -1: ended by a signal
+    std::string out;
+    std::string err;
+};
+
+Run networkQuality(const QStringList& args, const std::map<QString, QString>& settings = {}) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VANTREL_NQ_FRAMES", "6");
+    env.insert("VANTREL_NQ_FRAME_MS", "1");
+    for (const auto& [key, value] : settings) env.insert(key, value);
+    process.setProcessEnvironment(env);
+    process.start(SimulatedMac::tool("/usr/bin/networkQuality"), args);
+    EXPECT_TRUE(process.waitForStarted());
+    EXPECT_TRUE(process.waitForFinished(60000));
+    Run run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+TEST(NetworkQualityStandIn, HelpOffersWhatTheSettingsLeave) {
+    const struct {
+        const char* omit;
+        SpeedTest::Options expected;
+    } cases[] = {
+        {"", {true, true, true, true}},
+        {"I", {false, true, true, true}},
+        {"sM", {true, false, false, true}},
+        {"c", {true, true, true, false}},
+        {"IsMc", {false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        const Run help = networkQuality({"-h"}, {{"VANTREL_NQ_OMIT", c.omit}});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(SpeedTest::options(help.out), c.expected) << c.omit << "\n" << help.out;
+    }
+}
+
+TEST(NetworkQualityStandIn, ReportOnStandardOutput) {
+    const Run run = networkQuality({"-I", "en0", "-s", "-M", "40", "-c"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Progress frames as the Mac's tool draws them on a terminal, the last one complete.
+    EXPECT_NE(run.out.find("\x1b[2KDownlink: "), std::string::npos);
+    const auto live = SpeedTest::parseLive(run.out.substr(0, run.out.find('{')));
+    ASSERT_TRUE(live);
+    EXPECT_EQ(*live, (SpeedTest::Live{151.836, 1123, 25.321, 986}));
+    const auto json = SpeedTest::jsonObject(run.out);
+    ASSERT_TRUE(json);
+    const auto result = SpeedTest::parse(*json, 1);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->interfaceName, "en0");
+    EXPECT_EQ(result->downloadBps, 151836000);
+    EXPECT_EQ(result->date, 1);  // the tool's report has no date
+}
+
+TEST(NetworkQualityStandIn, SequentialRunUploadsAfterDownloading) {
+    const Run run = networkQuality({"-I", "en0", "-s", "-c"});
+    std::vector<SpeedTest::Live> frames;
+    for (size_t at = run.out.find("\x1b[2K"); at != std::string::npos; at = run.out.find("\x1b[2K", at + 1))
+        if (const auto live = SpeedTest::parseLive(run.out.substr(at, run.out.find('\r', at) - at))) frames.push_back(*live);
+    ASSERT_EQ(frames.size(), 6u);
+    EXPECT_EQ(frames[1].upMbps, 0);  // download first
+    EXPECT_GT(frames[1].downMbps, 0);
+    EXPECT_GT(frames[4].upMbps, 0);
+    EXPECT_EQ(frames[4].downMbps, 151.836);
+}
+
+TEST(NetworkQualityStandIn, ReportToAFile) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/report.json";
+    const Run run = networkQuality({"-I", "en7", "-c" + QString::fromStdString(path)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find('{'), std::string::npos);  // not on standard output
+    const auto result = SpeedTest::parse(SimulatedMac::readFile(path), 0);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->interfaceName, "en7");
+}
+
+TEST(NetworkQualityStandIn, FaultModes) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/report.json";
+    const QStringList toFile{"-I", "en0", "-c" + QString::fromStdString(path)};
+
+    const Run noReport = networkQuality({"-I", "en0", "-c"}, {{"VANTREL_NQ_MODE", "no-report"}});
+    EXPECT_EQ(noReport.exitCode, 1);
+    EXPECT_EQ(SpeedTest::jsonObject(noReport.out), std::nullopt);
+    EXPECT_NE(noReport.err.find("Error"), std::string::npos);
+
+    const Run noThroughput = networkQuality({"-I", "en0", "-c"}, {{"VANTREL_NQ_MODE", "no-throughput"}});
+    ASSERT_TRUE(SpeedTest::jsonObject(noThroughput.out));
+    EXPECT_EQ(SpeedTest::parse(*SpeedTest::jsonObject(noThroughput.out), 0), std::nullopt);
+
+    const Run asText = networkQuality({"-I", "en0", "-c"}, {{"VANTREL_NQ_MODE", "text-throughput"}});
+    EXPECT_TRUE(nlohmann::json::parse(*SpeedTest::jsonObject(asText.out))["dl_throughput"].is_string());
+    EXPECT_EQ(SpeedTest::parse(*SpeedTest::jsonObject(asText.out), 0), std::nullopt);
+
+    const Run stopped = networkQuality(toFile, {{"VANTREL_NQ_MODE", "stop"}});
+    EXPECT_EQ(stopped.exitCode, -1);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+
+    const Run stoppedAfterReport = networkQuality(toFile, {{"VANTREL_NQ_MODE", "stop-after-report"}});
+    EXPECT_EQ(stoppedAfterReport.exitCode, -1);
+    EXPECT_TRUE(SpeedTest::parse(SimulatedMac::readFile(path), 0));
+
+    // Options the help leaves out are refused, as by an older tool.
+    EXPECT_EQ(networkQuality({"-I", "en0", "-c"}, {{"VANTREL_NQ_OMIT", "I"}}).exitCode, 1);
+}
+
+TEST(NetworkQualityStandIn, HangsUntilTerminated) {
+    for (const QStringList& args : {QStringList{"-h"}, QStringList{"-I", "en0", "-c"}}) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VANTREL_NQ_MODE", args.front() == "-h" ? "hang-help" : "hang");
+        env.insert("VANTREL_NQ_FRAME_MS", "1");
+        process.setProcessEnvironment(env);
+        process.start(SimulatedMac::tool("/usr/bin/networkQuality"), args);
+        ASSERT_TRUE(process.waitForStarted());
+        if (args.front() != "-h") ASSERT_TRUE(process.waitForReadyRead(60000));  // the first frames came
+        EXPECT_EQ(process.state(), QProcess::Running);
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include "NetworkQualityTool.h"
+
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace NetworkQualityTool {
+namespace {
+
+struct Settings {
+    std::string omit;          // help lines to leave out: any of I, s, M, c
+    std::string mode = "report";
+    long frames = 20;
+    long frameMs = 50;
+};
+
+long number(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end && *end == '\0' && value >= 0 ? value : fallback;
+}
+
+Settings settings() {
+    Settings s;
+    if (const char* omit = std::getenv("VANTREL_NQ_OMIT")) s.omit = omit;
+    if (const char* mode = std::getenv("VANTREL_NQ_MODE"); mode && *mode) s.mode = mode;
+    s.frames = number("VANTREL_NQ_FRAMES", s.frames);
+    s.frameMs = number("VANTREL_NQ_FRAME_MS", s.frameMs);
+    return s;
+}
+
+bool omitted(const Settings& s, char flag) { return s.omit.find(flag) != std::string::npos; }
+
+void write(const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+void pause(long ms) {
+    timespec t{ms / 1000, (ms % 1000) * 1000000L};
+    while (::nanosleep(&t, &t) != 0) {
+    }
+}
+
+[[noreturn]] void waitForSignal() {
+    for (;;) ::pause();
+}
+
+int help(const Settings& s) {
+    std::string text = "USAGE: networkQuality [-C <configuration_url>] ";
+    text += omitted(s, 'c') ? "[-c] " : "[-c[optional filename]] ";
+    text += "[-h] [-I <network interface name>] [-M <seconds>] [-s] [-v]\n";
+    if (!omitted(s, 'C')) text += "    -C: Override Configuration URL or path (with scheme file://)\n";
+    text += "    -c: Produce computer-readable output\n";
+    text += "    -h: Show help (this message)\n";
+    if (!omitted(s, 'I')) text += "    -I: Bind test to interface (e.g., en0, pdp_ip0,...)\n";
+    if (!omitted(s, 'M')) text += "    -M: Maximum runtime in seconds\n";
+    if (!omitted(s, 's')) text += "    -s: Run tests sequentially instead of parallel upload/download\n";
+    text += "    -v: Verbose output\n";
+    write(text);
+    return 0;
+}
+
+std::string figure(double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);  // the stand-in runs in the C locale
+    return buffer;
+}
+
+std::string frame(double down, double downRPM, double up, double upRPM) {
+    return "\x1b[2KDownlink: " + figure(down, 3) + " Mbps, " + figure(downRPM, 0) + " RPM - Uplink: " + figure(up, 3) +
+           " Mbps, " + figure(upRPM, 0) + " RPM\r";
+}
+
+nlohmann::json report(const Settings& s, const std::string& device) {
+    nlohmann::json json = {
+        {"base_rtt", 18.25},
+        {"dl_bytes_transferred", 412345678},
+        {"dl_flows", 12},
+        {"dl_responsiveness", 1123},
+        {"dl_throughput", 151836000},
+        {"end_date", "14/12/2026, 10:00:40"},
+        {"interface_name", device},
+        {"lud_foreign_h2_req_resp", {41, 43, 40}},
+        {"os_version", "Version 15.1 (Build 24B83)"},
+        {"responsiveness", 1050},
+        {"start_date", "14/12/2026, 10:00:20"},
+        {"test_endpoint", "sim-edge.invalid"},
+        {"ul_bytes_transferred", 98765432},
+        {"ul_flows", 12},
+        {"ul_responsiveness", 986},
+        {"ul_throughput", 25321000},
+    };
+    if (s.mode == "no-throughput") {
+        json.erase("dl_throughput");
+        json.erase("ul_throughput");
+    }
+    if (s.mode == "text-throughput") json["dl_throughput"] = "151836000";
+    return json;
+}
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "networkQuality: %s\n", problem.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(const Arguments& args) {
+    const Settings s = settings();
+    std::string device;
+    bool sequential = false;
+    bool machineReadable = false;
+    std::string reportPath;
+    long maxSeconds = -1;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-h") {
+            if (s.mode == "hang-help") waitForSignal();
+            return help(s);
+        }
+        if (a == "-I" && i + 1 < args.size() && !omitted(s, 'I')) {
+            device = args[++i];
+        } else if (a == "-s" && !omitted(s, 's')) {
+            sequential = true;
+        } else if (a == "-M" && i + 1 < args.size() && !omitted(s, 'M')) {
+            char* end = nullptr;
+            maxSeconds = std::strtol(args[++i].c_str(), &end, 10);
+            if (!end || *end || maxSeconds <= 0) return usage("bad maximum runtime " + args[i]);
+        } else if (a.rfind("-c", 0) == 0) {
+            if (a.size() > 2 && omitted(s, 'c')) return usage("invalid option " + a);
+            machineReadable = true;
+            reportPath = a.substr(2);
+        } else {
+            return usage("invalid option " + a);
+        }
+    }
+
+    long frames = s.frames;
+    // The run-time limit bounds the run as on the Mac.
+    if (maxSeconds > 0 && s.frameMs > 0) frames = std::min(frames, maxSeconds * 1000 / s.frameMs);
+    const long stopAt = s.mode == "stop" || s.mode == "stop-after-report" || s.mode == "hang" ? frames / 2 : -1;
+    const double downTarget = 151.836, upTarget = 25.321;
+    for (long i = 1; i <= frames; ++i) {
+        if (i - 1 == stopAt) {
+            if (s.mode == "hang") waitForSignal();
+            if (s.mode == "stop-after-report" && !reportPath.empty()) {
+                std::ofstream(reportPath) << report(s, device).dump(2) << "\n";
+            }
+            ::kill(::getpid(), SIGTERM);  // as if stopped from outside
+            waitForSignal();
+        }
+        const double share = static_cast<double>(i) / static_cast<double>(frames);
+        double down, up, downRPM, upRPM;
+        if (sequential) {
+            const double downShare = std::min(1.0, share * 2), upShare = std::max(0.0, share * 2 - 1);
+            down = downTarget * downShare;
+            downRPM = 1123 * downShare;
+            up = upTarget * upShare;
+            upRPM = 986 * upShare;
+        } else {
+            down = downTarget * share;
+            downRPM = 1123 * share;
+            up = upTarget * share;
+            upRPM = 986 * share;
+        }
+        write(frame(down, downRPM, up, upRPM));
+        pause(s.frameMs);
+    }
+    write("\n");
+
+    if (s.mode == "no-report") {
+        std::fprintf(stderr, "Error: The test could not reach its server.\n");
+        return 1;
+    }
+    if (!machineReadable) {
+        write("==== SUMMARY ====\nUplink capacity: 25.321 Mbps\nDownlink capacity: 151.836 Mbps\n");
+        return 0;
+    }
+    const std::string json = report(s, device).dump(2) + "\n";
+    if (!reportPath.empty()) {
+        std::ofstream out(reportPath);
+        out << json;
+        if (!out) return usage("cannot write " + reportPath);
+    } else {
+        write(json);
+    }
+    return 0;
+}
+
+}  // namespace NetworkQualityTool
