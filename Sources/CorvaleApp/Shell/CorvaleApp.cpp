@@ -147,9 +147,11 @@ int CorvaleApp::run(QApplication& app) {
 
     CorvaleApp shell;
     if (!screenshot.isEmpty()) {
-        // Once the first reading of the network state is shown.
-        auto take = [&shell, screenshot] {
-            QTimer::singleShot(400, &shell, [&shell, screenshot] {
+        // Once the first reading of the network state is shown (or later, for a picture of a running tool).
+        const int delay = qEnvironmentVariableIsSet("VANTREL_SCREENSHOT_DELAY_MS")
+                              ? qEnvironmentVariableIntValue("VANTREL_SCREENSHOT_DELAY_MS") : 400;
+        auto take = [&shell, screenshot, delay] {
+            QTimer::singleShot(delay, &shell, [&shell, screenshot] {
                 const QRect frame = shell.mainWindow()->frameGeometry();
                 shell.saveScreenshot(screenshot, QPoint(frame.right() + 16, frame.top() + 8), [](bool saved) {
                     QCoreApplication::exit(saved ? 0 : 1);
