@@ -12,13 +12,13 @@
 
 namespace {
 
-struct Run {
+struct QualityRun {
     int exitCode = -1;  // -1: ended by a signal
     std::string out;
     std::string err;
 };
 
-Run networkQuality(const QStringList& args, const std::map<QString, QString>& settings = {}) {
+QualityRun networkQuality(const QStringList& args, const std::map<QString, QString>& settings = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VANTREL_NQ_FRAMES", "6");
@@ -28,7 +28,7 @@ Run networkQuality(const QStringList& args, const std::map<QString, QString>& se
     process.start(SimulatedMac::tool("/usr/bin/networkQuality"), args);
     EXPECT_TRUE(process.waitForStarted());
     EXPECT_TRUE(process.waitForFinished(60000));
-    Run run;
+    QualityRun run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = process.readAllStandardOutput().toStdString();
     run.err = process.readAllStandardError().toStdString();
@@ -47,14 +47,14 @@ TEST(NetworkQualityStandIn, HelpOffersWhatTheSettingsLeave) {
         {"IsMc", {false, false, false, false}},
     };
     for (const auto& c : cases) {
-        const Run help = networkQuality({"-h"}, {{"VANTREL_NQ_OMIT", c.omit}});
+        const QualityRun help = networkQuality({"-h"}, {{"VANTREL_NQ_OMIT", c.omit}});
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_EQ(SpeedTest::options(help.out), c.expected) << c.omit << "\n" << help.out;
     }
 }
 
 TEST(NetworkQualityStandIn, ReportOnStandardOutput) {
-    const Run run = networkQuality({"-I", "en0", "-s", "-M", "40", "-c"});
+    const QualityRun run = networkQuality({"-I", "en0", "-s", "-M", "40", "-c"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Progress frames as the Mac's tool draws them on a terminal, the last one complete.
     EXPECT_NE(run.out.find("\x1b[2KDownlink: "), std::string::npos);
@@ -71,7 +71,7 @@ TEST(NetworkQualityStandIn, ReportOnStandardOutput) {
 }
 
 TEST(NetworkQualityStandIn, SequentialRunUploadsAfterDownloading) {
-    const Run run = networkQuality({"-I", "en0", "-s", "-c"});
+    const QualityRun run = networkQuality({"-I", "en0", "-s", "-c"});
     std::vector<SpeedTest::Live> frames;
     for (size_t at = run.out.find("\x1b[2K"); at != std::string::npos; at = run.out.find("\x1b[2K", at + 1))
         if (const auto live = SpeedTest::parseLive(run.out.substr(at, run.out.find('\r', at) - at))) frames.push_back(*live);
@@ -85,7 +85,7 @@ TEST(NetworkQualityStandIn, SequentialRunUploadsAfterDownloading) {
 TEST(NetworkQualityStandIn, ReportToAFile) {
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/report.json";
-    const Run run = networkQuality({"-I", "en7", "-c" + QString::fromStdString(path)});
+    const QualityRun run = networkQuality({"-I", "en7", "-c" + QString::fromStdString(path)});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.find('{'), std::string::npos);  // not on standard output
     const auto result = SpeedTest::parse(SimulatedMac::readFile(path), 0);
@@ -98,24 +98,24 @@ TEST(NetworkQualityStandIn, FaultModes) {
     const std::string path = dir.path().toStdString() + "/report.json";
     const QStringList toFile{"-I", "en0", "-c" + QString::fromStdString(path)};
 
-    const Run noReport = networkQuality({"-I", "en0", "-c"}, {{"VANTREL_NQ_MODE", "no-report"}});
+    const QualityRun noReport = networkQuality({"-I", "en0", "-c"}, {{"VANTREL_NQ_MODE", "no-report"}});
     EXPECT_EQ(noReport.exitCode, 1);
     EXPECT_EQ(SpeedTest::jsonObject(noReport.out), std::nullopt);
     EXPECT_NE(noReport.err.find("Error"), std::string::npos);
 
-    const Run noThroughput = networkQuality({"-I", "en0", "-c"}, {{"VANTREL_NQ_MODE", "no-throughput"}});
+    const QualityRun noThroughput = networkQuality({"-I", "en0", "-c"}, {{"VANTREL_NQ_MODE", "no-throughput"}});
     ASSERT_TRUE(SpeedTest::jsonObject(noThroughput.out));
     EXPECT_EQ(SpeedTest::parse(*SpeedTest::jsonObject(noThroughput.out), 0), std::nullopt);
 
-    const Run asText = networkQuality({"-I", "en0", "-c"}, {{"VANTREL_NQ_MODE", "text-throughput"}});
+    const QualityRun asText = networkQuality({"-I", "en0", "-c"}, {{"VANTREL_NQ_MODE", "text-throughput"}});
     EXPECT_TRUE(nlohmann::json::parse(*SpeedTest::jsonObject(asText.out))["dl_throughput"].is_string());
     EXPECT_EQ(SpeedTest::parse(*SpeedTest::jsonObject(asText.out), 0), std::nullopt);
 
-    const Run stopped = networkQuality(toFile, {{"VANTREL_NQ_MODE", "stop"}});
+    const QualityRun stopped = networkQuality(toFile, {{"VANTREL_NQ_MODE", "stop"}});
     EXPECT_EQ(stopped.exitCode, -1);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
 
-    const Run stoppedAfterReport = networkQuality(toFile, {{"VANTREL_NQ_MODE", "stop-after-report"}});
+    const QualityRun stoppedAfterReport = networkQuality(toFile, {{"VANTREL_NQ_MODE", "stop-after-report"}});
     EXPECT_EQ(stoppedAfterReport.exitCode, -1);
     EXPECT_TRUE(SpeedTest::parse(SimulatedMac::readFile(path), 0));
 
