@@ -59,6 +59,9 @@ PingPanel::PingPanel(AppModel& model, QWidget* parent) : QWidget(parent), m_mode
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menu = new QMenu(m_menuButton);
     m_menuButton->setMenu(m_menu);
+    // Filled as it opens: its items depend on the current list, and an action must not be deleted while
+    // it runs (a refresh in the middle of "New Device List" would do that).
+    connect(m_menu, &QMenu::aboutToShow, this, &PingPanel::fillMenu);
     first->addWidget(m_menuButton);
     headerLayout->addLayout(first);
 
@@ -85,11 +88,6 @@ PingPanel::PingPanel(AppModel& model, QWidget* parent) : QWidget(parent), m_mode
     m_list->setDragDropMode(QAbstractItemView::InternalMove);
     m_list->setDefaultDropAction(Qt::MoveAction);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_hint = new QLabel(QStringLiteral("Add devices below — they'll be pinged every second."), m_list);
-    m_hint->setTextFormat(Qt::PlainText);
-    m_hint->setWordWrap(true);
-    m_hint->setContentsMargins(12, 12, 12, 12);
-    m_hint->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
     m_body->addWidget(m_list);
 
     m_empty = new QWidget(m_body);
@@ -253,8 +251,6 @@ void PingPanel::refreshHeader() {
         const int index = group ? m_picker->findData(QString::fromStdString(group->id.string())) : -1;
         m_picker->setCurrentIndex(index >= 0 ? index : (groups.empty() ? 0 : -1));
     }
-    fillMenu();
-
     m_listName->setVisible(group && m_renaming);
     if (group && m_listName->text() != QString::fromStdString(group->name) && !m_listName->isModified())
         m_listName->setText(QString::fromStdString(group->name));
@@ -312,6 +308,7 @@ void PingPanel::refreshRows() {
     if (!group) {
         if (m_rowsList) {
             m_list->clear();
+            m_hint = nullptr;
             m_rowIds.clear();
             m_rowsList.reset();
         }
@@ -335,17 +332,20 @@ void PingPanel::refreshRows() {
 }
 
 void PingPanel::rebuildRows(const PingGroup& group) {
-    m_hint->setParent(nullptr);
-    m_list->clear();
+    m_list->clear();  // the view deletes the rows it held
+    m_hint = nullptr;
     m_rowIds.clear();
     m_rowsList = group.id;
     if (group.targets.empty()) {
         auto* item = new QListWidgetItem(m_list);
         item->setFlags(Qt::ItemIsEnabled);
-        m_hint->setParent(m_list->viewport());
+        m_hint = new QLabel(QStringLiteral("Add devices below — they'll be pinged every second."));
+        m_hint->setTextFormat(Qt::PlainText);
+        m_hint->setWordWrap(true);
+        m_hint->setContentsMargins(12, 12, 12, 12);
+        m_hint->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
         item->setSizeHint(QSize(0, m_hint->heightForWidth(qMax(200, m_list->viewport()->width())) + 24));
         m_list->setItemWidget(item, m_hint);
-        m_hint->show();
         return;
     }
     for (const auto& target : group.targets) {

@@ -2,6 +2,8 @@
 // The ping side panel: lists of devices (the model's ping lists), and the devices of the current list
 // answering a ping about once a second. Rows are kept and refreshed in place; they are built again
 // only when the devices of the list or their order change.
+#include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -42,12 +44,17 @@ public:
 
     // What tests and the window look at.
     QComboBox* picker() const { return m_picker; }
-    QMenu* listMenu() const { return m_menu; }
+    // The list menu as it would open now.
+    QMenu* listMenu() {
+        fillMenu();
+        return m_menu;
+    }
     QLineEdit* listNameField() const { return m_listName; }
     QPushButton* pauseButton() const { return m_pause; }
     QLabel* summaryLabel() const { return m_summary; }
     QListWidget* targets() const { return m_list; }
     QWidget* emptyState() const { return m_empty; }
+    // The hint shown in a list without devices; null otherwise.
     QLabel* hint() const { return m_hint; }
     QLineEdit* newNameField() const { return m_newName; }
     QLineEdit* newHostField() const { return m_newHost; }
@@ -86,7 +93,7 @@ private:
     QLabel* m_summary = nullptr;
     QStackedWidget* m_body = nullptr;
     QListWidget* m_list = nullptr;
-    QLabel* m_hint = nullptr;
+    QPointer<QLabel> m_hint;
     QWidget* m_empty = nullptr;
     QLineEdit* m_newName = nullptr;
     QLineEdit* m_newHost = nullptr;

@@ -150,17 +150,22 @@ QString PingRow::removeToolTip(const PingTarget& target) {
 
 void PingRow::show(const Content& content, const QDateTime& now) {
     m_content = content;
-    m_dotColor = color(content.state, content.paused);
-    m_dot->setStyleSheet(QStringLiteral("background-color: rgba(%1,%2,%3,%4); border-radius: 5px;")
-                             .arg(m_dotColor.red())
-                             .arg(m_dotColor.green())
-                             .arg(m_dotColor.blue())
-                             .arg(m_dotColor.alphaF()));
+    // Style sheets are set only on a change: every ping result comes through here.
+    const QColor dot = color(content.state, content.paused);
+    if (dot != m_dotColor || m_dot->styleSheet().isEmpty()) {
+        m_dotColor = dot;
+        m_dot->setStyleSheet(QStringLiteral("background-color: rgba(%1,%2,%3,%4); border-radius: 5px;")
+                                 .arg(dot.red())
+                                 .arg(dot.green())
+                                 .arg(dot.blue())
+                                 .arg(dot.alphaF()));
+    }
     setTextKeepingCursor(m_name, QString::fromStdString(content.target.name));
     setTextKeepingCursor(m_host, QString::fromStdString(content.target.host));
     const QString status = statusText(content.state, content.paused, now);
     if (m_status->text() != status) m_status->setText(status);
-    m_status->setStyleSheet(colorStyle(statusColor(content.state)));
+    const QString statusStyle = colorStyle(statusColor(content.state));
+    if (m_status->styleSheet() != statusStyle) m_status->setStyleSheet(statusStyle);
     m_remove->setToolTip(removeToolTip(content.target));
     m_history->setHistory(content.state ? content.state->history : std::vector<bool>{});
 

@@ -58,7 +58,10 @@ void runTest(QPointer<SpeedTestRunner> runner, QString device, std::string progr
         onMain(runner, [device, error](SpeedTestRunner* r) { r->launchFailed(device, error); });
         return;
     }
+    // Neither end may leak into another child started meanwhile (a ping holding the terminal open would
+    // keep the end of the test from being seen); the tool gets the terminal through dup2, which clears it.
     ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) report[0] = report[1] = -1;
 

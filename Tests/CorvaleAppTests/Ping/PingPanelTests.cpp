@@ -191,7 +191,8 @@ TEST_F(PingPanelTest, ListMenu) {
     QTest::keyClick(panel->listNameField(), Qt::Key_Return);
     EXPECT_TRUE(panel->listNameField()->isHidden());
     // A new list without devices shows the hint and no summary.
-    EXPECT_FALSE(panel->hint()->isHidden());
+    ASSERT_TRUE(panel->hint());
+    EXPECT_EQ(panel->hint()->text(), "Add devices below — they'll be pinged every second.");
     EXPECT_TRUE(panel->summaryLabel()->text().isEmpty());
 
     const Uuid first = model->pingGroups().front().id;
