@@ -162,7 +162,7 @@ TEST(PingCommand, LocalInterface) {
         {"printer.local", subnets, std::nullopt},
         {"10.1.2.3", {}, std::nullopt},
         {"", subnets, std::nullopt},
-        {" 10.1.2.3", subnets, std::nullopt},  // the caller trims
+        {" 10.1.2.3\t", subnets, "en0"},  // the address reader takes blanks around it
         {"192.168.7.7", {{"any", "10.0.0.1", "0.0.0.0"}}, "any"},
         {"10.1.2.3", {{"prefix", "10.1.2.9", "/24"}, {"plain", "10.1.2.9", "24"}, {"en9", "10.1.2.1", "255.255.255.0"}}, "en9"},
         {"10.1.2.3", {{"bad", "10.1.2", "255.255.255.0"}, {"en9", "10.1.2.1", "255.255.255.0"}}, "en9"},
