@@ -51,9 +51,10 @@ protected:
 
     void recordTasks(AppModel::Environment& env) {
         env.runPrivileged = [tasks = tasks](const PrivilegedTask& task,
-                                            const std::optional<Keychain::Credentials>& credentials) {
+                                            const std::optional<Keychain::Credentials>& credentials,
+                                            const AppleScriptHost::Limits& limits) {
             tasks->push_back(task);
-            return PrivilegedRunner::run(task, credentials);
+            return PrivilegedRunner::run(task, credentials, limits);
         };
     }
 
