@@ -1,11 +1,14 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for the application's web clients: it answers each request from
-// a handler (or never, to test time-outs) and records what it received.
+// a handler (or never, to test time-outs) and records what it received. Given a TLS configuration (a
+// certificate and its key) it serves HTTPS instead.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -32,19 +35,35 @@ public:
     // None: keep the connection open and never answer.
     using Handler = std::function<std::optional<Response>(const Request&)>;
 
-    explicit TestHttpServer(Handler handler, QObject* parent = nullptr) : QObject(parent), handler_(std::move(handler)) {
-        server_.listen(QHostAddress::LocalHost, 0);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    explicit TestHttpServer(Handler handler, QObject* parent = nullptr)
+        : TestHttpServer(std::move(handler), std::nullopt, parent) {}
+
+    TestHttpServer(Handler handler, std::optional<QSslConfiguration> tls, QObject* parent = nullptr)
+        : QObject(parent), handler_(std::move(handler)), tls_(tls.has_value()) {
+        if (tls) {
+            auto* secure = new QSslServer(this);
+            secure->setSslConfiguration(*tls);
+            server_ = secure;
+        } else {
+            server_ = new QTcpServer(this);
+        }
+        server_->listen(QHostAddress::LocalHost, 0);
+        // A TLS connection is pending only once its handshake is done, which may come after newConnection.
+        const auto accept = [this] {
+            while (QTcpSocket* socket = server_->nextPendingConnection()) {
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+                if (socket->bytesAvailable() > 0) read(socket);
             }
-        });
+        };
+        connect(server_, &QTcpServer::newConnection, this, accept);
+        connect(server_, &QTcpServer::pendingConnectionAvailable, this, accept);
     }
 
     QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(tls_ ? "https" : "http").arg(server_->serverPort()).arg(path));
     }
+    quint16 port() const { return server_->serverPort(); }
     const QList<Request>& requests() const { return requests_; }
 
 signals:
@@ -82,7 +101,8 @@ private:
     }
 
     Handler handler_;
-    QTcpServer server_;
+    bool tls_ = false;
+    QTcpServer* server_ = nullptr;
     QMap<QTcpSocket*, QByteArray> buffers_;
     QList<Request> requests_;
 };
