@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Console/Console.h"
 
@@ -38,7 +39,8 @@ public:
     virtual void start() = 0;
     // Closes the link; it reports nothing afterwards.
     virtual void cancel() = 0;
-    virtual void write(const QByteArray& bytes, Frame frame) = 0;
+    // Hands bytes to the link; the system's description when it could not take them.
+    virtual std::optional<QString> write(const QByteArray& bytes, Frame frame) = 0;
 
 signals:
     void ready();
@@ -51,7 +53,6 @@ signals:
     void receiveError(const QString& description);
     // The peer finished sending on a TCP stream.
     void closedByPeer();
-    void sendFailed(const QString& description);
 };
 
 // Deletes a link on the next event-loop turn, since it may be dropped from inside one of its own signals.

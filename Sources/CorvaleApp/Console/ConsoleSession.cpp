@@ -124,11 +124,6 @@ void ConsoleSession::connect(const ConsoleDevice& device) {
                      [this, connection](const QString& text) { handleReceiveError(connection, text); });
     QObject::connect(connection, &ConsoleConnection::closedByPeer, this,
                      [this, connection] { handleClosedByPeer(connection); });
-    // Queued, so that a failed write is logged after the entry of what was written.
-    QObject::connect(
-        connection, &ConsoleConnection::sendFailed, this,
-        [this](const QString& text) { append(LogEntry::Kind::error, {}, QStringLiteral("Send failed: ") + text); },
-        Qt::QueuedConnection);
     connection->start();
 }
 
@@ -204,8 +199,9 @@ void ConsoleSession::write(const std::vector<std::uint8_t>& bytes, const std::op
         frame = ConsoleConnection::Frame::binary;
         logged = note ? *note + QStringLiteral(", binary") : QStringLiteral("binary");
     }
-    m_connection->write(toBytes(bytes), frame);
+    const auto failure = m_connection->write(toBytes(bytes), frame);
     if (!quiet) append(LogEntry::Kind::sent, bytes, logged);
+    if (failure) append(LogEntry::Kind::error, {}, QStringLiteral("Send failed: ") + *failure);
 }
 
 void ConsoleSession::startKeepalive() {

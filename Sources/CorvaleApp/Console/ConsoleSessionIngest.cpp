@@ -66,7 +66,7 @@ void ConsoleSession::handleBytes(const std::vector<std::uint8_t>& received) {
         filtered = Telnet::filter(received);
         // Refusals go back as they are, unlogged; a failed send of one is of no interest.
         if (!filtered.replies.empty() && m_connection)
-            m_connection->write(QByteArray(reinterpret_cast<const char*>(filtered.replies.data()),
+            (void)m_connection->write(QByteArray(reinterpret_cast<const char*>(filtered.replies.data()),
                                            qsizetype(filtered.replies.size())),
                                 ConsoleConnection::Frame::binary);
         if (filtered.data.empty()) return;

@@ -62,7 +62,7 @@ void DatagramConsoleConnection::cancel() {
     m_link->close();
 }
 
-void DatagramConsoleConnection::write(const QByteArray& bytes, Frame) {
-    if (m_done || !m_ready) return;
-    if (!m_link->send(bytes)) emit sendFailed(QStringLiteral("The datagram could not be sent."));
+std::optional<QString> DatagramConsoleConnection::write(const QByteArray& bytes, Frame) {
+    if (m_done || !m_ready || !m_link->send(bytes)) return QStringLiteral("The datagram could not be sent.");
+    return std::nullopt;
 }

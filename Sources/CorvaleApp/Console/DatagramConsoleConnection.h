@@ -16,7 +16,7 @@ public:
 
     void start() override;
     void cancel() override;
-    void write(const QByteArray& bytes, Frame frame) override;
+    std::optional<QString> write(const QByteArray& bytes, Frame frame) override;
 
 private:
     void begin(const QHostAddress& address);

@@ -44,7 +44,7 @@ void StreamConsoleConnection::cancel() {
     m_link->close();
 }
 
-void StreamConsoleConnection::write(const QByteArray& bytes, Frame) {
-    if (m_done) return;
-    if (!m_link->send(bytes)) emit sendFailed(QStringLiteral("The connection did not take the bytes."));
+std::optional<QString> StreamConsoleConnection::write(const QByteArray& bytes, Frame) {
+    if (m_done || !m_link->send(bytes)) return QStringLiteral("The connection did not take the bytes.");
+    return std::nullopt;
 }

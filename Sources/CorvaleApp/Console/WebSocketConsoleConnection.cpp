@@ -47,11 +47,12 @@ void WebSocketConsoleConnection::cancel() {
     m_socket.abort();
 }
 
-void WebSocketConsoleConnection::write(const QByteArray& bytes, Frame frame) {
-    if (m_done || !m_ready) return;
+std::optional<QString> WebSocketConsoleConnection::write(const QByteArray& bytes, Frame frame) {
+    if (m_done || !m_ready) return QStringLiteral("The WebSocket is not open.");
     const qint64 sent = frame == Frame::text ? m_socket.sendTextMessage(QString::fromUtf8(bytes))
                                              : m_socket.sendBinaryMessage(bytes);
-    if (sent < 0 || (frame == Frame::binary && sent != bytes.size())) emit sendFailed(m_socket.errorString());
+    if (sent < 0 || (frame == Frame::binary && sent != bytes.size())) return m_socket.errorString();
+    return std::nullopt;
 }
 
 void WebSocketConsoleConnection::onError(QAbstractSocket::SocketError) {

@@ -15,7 +15,7 @@ public:
 
     void start() override;
     void cancel() override;
-    void write(const QByteArray& bytes, Frame frame) override;
+    std::optional<QString> write(const QByteArray& bytes, Frame frame) override;
 
 private:
     void onError(QAbstractSocket::SocketError error);

@@ -46,6 +46,14 @@ TEST_F(ConsoleLoginTest, TelnetNegotiationIsAnsweredQuietlyAndOnlyDataIsLogged) 
     EXPECT_EQ(writes(link), (std::vector<QByteArray>{"\xFF\xFC\x18\xFF\xFE\x01", "\xFF\xFC\x1F"}));
     EXPECT_EQ(logLines(session), Lines{"received ok\\xFF"});
 
+    // Answers that the link refuses are not reported; a refused command is.
+    link.failWrites(QStringLiteral("Broken pipe"));
+    session.clearLog();
+    session.handleBytes({0xFF, 0xFD, 0x18});
+    EXPECT_TRUE(session.log().empty());
+    session.send(bytesOf("x"), true, false, *session.device());
+    EXPECT_EQ(logLines(session), (Lines{"sent x", "error Send failed: Broken pipe"}));
+
     // On a TCP device the same bytes are data.
     auto& tcp = connect(consoleDevice(Transport::tcp, "10.0.0.5", 23));
     session.handleBytes({0xFF, 0xFD, 0x18});

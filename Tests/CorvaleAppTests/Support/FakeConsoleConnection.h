@@ -21,7 +21,12 @@ public:
     void cancel() override {
         if (m_cancels) ++*m_cancels;
     }
-    void write(const QByteArray& bytes, Frame frame) override { m_written.push_back({bytes, frame}); }
+    std::optional<QString> write(const QByteArray& bytes, Frame frame) override {
+        m_written.push_back({bytes, frame});
+        return m_writeFailure;
+    }
+    // Every later write is refused with this description.
+    void failWrites(const QString& description) { m_writeFailure = description; }
 
     const Target& target() const { return m_target; }
     int starts() const { return m_starts; }
@@ -42,4 +47,5 @@ private:
     int* m_cancels;
     int m_starts = 0;
     std::vector<Written> m_written;
+    std::optional<QString> m_writeFailure;
 };
