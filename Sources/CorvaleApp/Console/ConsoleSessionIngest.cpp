@@ -88,25 +88,25 @@ void ConsoleSession::handleBytes(const std::vector<std::uint8_t>& received) {
     const ConsoleDevice::Auth auth = m_device->auth.value_or(ConsoleDevice::Auth::none);
     if (auth == ConsoleDevice::Auth::obs && ingestOBS(*chunk)) return;
 
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(chunk->data()), qsizetype(chunk->size()));
+    const std::string_view raw(reinterpret_cast<const char*>(chunk->data()), chunk->size());
     if (auth == ConsoleDevice::Auth::telnetLogin && !m_authPrefix) {
-        ingestTelnetLogin(text);
+        ingestTelnetLogin(QString::fromUtf8(raw));
         return;
     }
     const bool stream = m_device->transport == ConsoleDevice::Transport::tcp ||
                         m_device->transport == ConsoleDevice::Transport::telnet;
     if (auth == ConsoleDevice::Auth::none && stream && !m_telnetPromptSeen &&
-        ConsoleAuth::telnetPrompt(text.toStdString()) == ConsoleAuth::TelnetPrompt::user) {
+        ConsoleAuth::telnetPrompt(Text::validUtf8(raw)) == ConsoleAuth::TelnetPrompt::user) {
         m_telnetPromptSeen = true;
         append(LogEntry::Kind::error, {}, loginHint);
     }
     if (auth == ConsoleDevice::Auth::sonyADCP && fitsWithin(m_greetingText, greetingWindow)) {
-        ingestSonyADCP(text);
+        ingestSonyADCP(QString::fromUtf8(raw));
         return;
     }
     if (auth != ConsoleDevice::Auth::none && auth != ConsoleDevice::Auth::httpBasic &&
         fitsWithin(m_greetingText, greetingWindow))
-        ingestGreeting(text);
+        ingestGreeting(QString::fromUtf8(raw));
 }
 
 bool ConsoleSession::ingestOBS(const std::vector<std::uint8_t>& chunk) {
