@@ -96,7 +96,7 @@ void ConsoleSession::handleBytes(const std::vector<std::uint8_t>& received) {
     const bool stream = m_device->transport == ConsoleDevice::Transport::tcp ||
                         m_device->transport == ConsoleDevice::Transport::telnet;
     if (auth == ConsoleDevice::Auth::none && stream && !m_telnetPromptSeen &&
-        ConsoleAuth::telnetPrompt(Text::validUtf8(raw)) == ConsoleAuth::TelnetPrompt::user) {
+        ConsoleAuth::telnetPrompt(raw) == ConsoleAuth::TelnetPrompt::user) {
         m_telnetPromptSeen = true;
         append(LogEntry::Kind::error, {}, loginHint);
     }

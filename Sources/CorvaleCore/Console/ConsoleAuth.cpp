@@ -42,8 +42,15 @@ std::optional<std::string> sonyADCPReply(std::string_view greeting, std::string_
 }
 
 std::optional<TelnetPrompt> telnetPrompt(std::string_view text) {
+    // Only the end counts, and every chunk of a flood is asked: a window at the end is read when, trimmed,
+    // it still holds more than the longest prompt word; only trailing blanks that fill it need the whole.
+    constexpr std::size_t window = 256;
+    constexpr std::size_t enough = 32;
+    std::string end;
+    if (text.size() > window) end = Text::trimmedAll(text.substr(text.size() - window));
+    if (end.size() < enough) end = Text::trimmedAll(text);
     // The prompt words are ASCII, so lower-casing ASCII letters finds them as a full lower-casing would.
-    const std::string end = Text::lowercased(Text::trimmedAll(text));
+    end = Text::lowercased(end);
     if (end.ends_with("enter password")) return TelnetPrompt::password;
     if (!end.ends_with(':') && !end.ends_with('>')) return std::nullopt;
     if (endsWithAny(end, {"password:", "password>"})) return TelnetPrompt::password;

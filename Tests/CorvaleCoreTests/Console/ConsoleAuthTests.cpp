@@ -9,7 +9,7 @@ using ConsoleAuth::TelnetPrompt;
 using Kind = ConsoleAuth::Greeting::Kind;
 
 TEST(ConsoleAuth, Digests) {
-    // The PJLink specification's own example.
+    // The pair published with the PJLink protocol itself.
     EXPECT_EQ(ConsoleAuth::md5Hex("498e4a67JBMIAProjectorLink"), "5d8409bc1c3fa39749434aa3a5c38682");
     EXPECT_EQ(ConsoleAuth::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(ConsoleAuth::sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
@@ -51,6 +51,14 @@ TEST(ConsoleAuth, TelnetPrompts) {
         {"", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ConsoleAuth::telnetPrompt(c.text), c.expected) << c.text;
+
+    // Only the end of a long text counts, however many blanks follow the prompt.
+    const std::string banner(5000, 'x');
+    EXPECT_EQ(ConsoleAuth::telnetPrompt(banner + "\r\nlogin: "), TelnetPrompt::user);
+    EXPECT_EQ(ConsoleAuth::telnetPrompt(banner + "login:" + std::string(300, ' ') + "\r\n"), TelnetPrompt::user);
+    EXPECT_EQ(ConsoleAuth::telnetPrompt("login:" + banner), std::nullopt);
+    EXPECT_EQ(ConsoleAuth::telnetPrompt(banner + "Enter Password\xC2\xA0\xE3\x80\x80"), TelnetPrompt::password);
+    EXPECT_EQ(ConsoleAuth::telnetPrompt(banner + "login:\xFF"), std::nullopt);  // a stray byte after it
 }
 
 TEST(ConsoleAuth, TelnetLoginFailed) {
