@@ -3,11 +3,9 @@
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
 
-#include <clocale>
-#include <cstdlib>
+#include <charconv>
 #include <cstring>
 #include <limits>
-#include <locale.h>
 #include <memory>
 
 namespace OSC {
@@ -73,21 +71,36 @@ std::vector<Token> tokens(std::string_view line) {
     return out;
 }
 
-locale_t cLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
+// A float as the C library would read the whole token in the C locale: an optional sign, then decimal
+// digits with an optional exponent, or "0x" and hexadecimal digits with an optional binary exponent.
+// Nothing may stand before or after the number (strtof would skip leading white space).
 std::optional<float> readFloat(std::string_view token) {
     if (token.find('.') == std::string_view::npos) return std::nullopt;
-    // strtof skips leading white space; a number here must start at the token's first character.
-    const auto first = static_cast<unsigned char>(token.front());
-    if (first == ' ' || (first >= '\t' && first <= '\r')) return std::nullopt;
-    const std::string copy(token);  // NUL-terminated for strtof
-    char* end = nullptr;
-    const float value = strtof_l(copy.c_str(), &end, cLocale());
-    if (end != copy.c_str() + copy.size()) return std::nullopt;
-    return value;
+    bool negative = false;
+    if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
+        negative = token.front() == '-';
+        token.remove_prefix(1);
+    }
+    auto format = std::chars_format::general;
+    if (token.size() >= 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
+        token.remove_prefix(2);
+        format = std::chars_format::hex;
+    }
+    if (token.empty() || token.front() == '+' || token.front() == '-') return std::nullopt;
+    const char* const end = token.data() + token.size();
+    float value = 0;
+    const auto [stop, error] = std::from_chars(token.data(), end, value, format);
+    if (stop != end) return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        // Too large or too small for a float: read wider and round, as the C library gives infinity or zero.
+        double wide = 0;
+        const auto [wideStop, wideError] = std::from_chars(token.data(), end, wide, format);
+        if (wideError != std::errc() || wideStop != end) return std::nullopt;
+        value = static_cast<float>(wide);
+    } else if (error != std::errc()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
 }
 
 std::optional<std::int32_t> readInt(std::string_view token) {

@@ -39,39 +39,39 @@ public:
         : TestHttpServer(std::move(handler), std::nullopt, parent) {}
 
     TestHttpServer(Handler handler, std::optional<QSslConfiguration> tls, QObject* parent = nullptr)
-        : QObject(parent), handler_(std::move(handler)), tls_(tls.has_value()) {
+        : QObject(parent), m_handler(std::move(handler)), m_tls(tls.has_value()) {
         if (tls) {
             auto* secure = new QSslServer(this);
             secure->setSslConfiguration(*tls);
-            server_ = secure;
+            m_server = secure;
         } else {
-            server_ = new QTcpServer(this);
+            m_server = new QTcpServer(this);
         }
-        server_->listen(QHostAddress::LocalHost, 0);
+        m_server->listen(QHostAddress::LocalHost, 0);
         // A TLS connection is pending only once its handshake is done, which may come after newConnection.
         const auto accept = [this] {
-            while (QTcpSocket* socket = server_->nextPendingConnection()) {
+            while (QTcpSocket* socket = m_server->nextPendingConnection()) {
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
                 if (socket->bytesAvailable() > 0) read(socket);
             }
         };
-        connect(server_, &QTcpServer::newConnection, this, accept);
-        connect(server_, &QTcpServer::pendingConnectionAvailable, this, accept);
+        connect(m_server, &QTcpServer::newConnection, this, accept);
+        connect(m_server, &QTcpServer::pendingConnectionAvailable, this, accept);
     }
 
     QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(tls_ ? "https" : "http").arg(server_->serverPort()).arg(path));
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(m_tls ? "https" : "http").arg(m_server->serverPort()).arg(path));
     }
-    quint16 port() const { return server_->serverPort(); }
-    const QList<Request>& requests() const { return requests_; }
+    quint16 port() const { return m_server->serverPort(); }
+    const QList<Request>& requests() const { return m_requests; }
 
 signals:
     void received();
 
 private:
     void read(QTcpSocket* socket) {
-        QByteArray& buffer = buffers_[socket];
+        QByteArray& buffer = m_buffers[socket];
         buffer += socket->readAll();
         const qsizetype end = buffer.indexOf("\r\n\r\n");
         if (end < 0) return;
@@ -87,10 +87,10 @@ private:
         const qsizetype length = request.headers.value("content-length", "0").toLongLong();
         if (buffer.size() < end + 4 + length) return;
         request.body = buffer.mid(end + 4, length);
-        buffers_.remove(socket);
-        requests_.append(request);
+        m_buffers.remove(socket);
+        m_requests.append(request);
         emit received();
-        const std::optional<Response> response = handler_(request);
+        const std::optional<Response> response = m_handler(request);
         if (!response) return;  // silent
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response->status) + " Status\r\n";
         out += "Content-Length: " + QByteArray::number(response->body.size()) + "\r\nConnection: close\r\n";
@@ -100,9 +100,9 @@ private:
         socket->disconnectFromHost();
     }
 
-    Handler handler_;
-    bool tls_ = false;
-    QTcpServer* server_ = nullptr;
-    QMap<QTcpSocket*, QByteArray> buffers_;
-    QList<Request> requests_;
+    Handler m_handler;
+    bool m_tls = false;
+    QTcpServer* m_server = nullptr;
+    QMap<QTcpSocket*, QByteArray> m_buffers;
+    QList<Request> m_requests;
 };

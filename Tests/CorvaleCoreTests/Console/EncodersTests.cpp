@@ -139,6 +139,10 @@ TEST(OSC, ArgumentTypes) {
         {"1.", 'f', "3F 80 00 00"},
         {"1.5e2", 'f', "43 16 00 00"},
         {"0x1.8p1", 'f', "40 40 00 00"},  // hexadecimal with a point
+        {"-0X.8", 'f', "BF 00 00 00"},
+        {"0x.", 's', "30 78 2E 00"},
+        {"1.0e39", 'f', "7F 80 00 00"},   // beyond a float: infinity
+        {"1.0e-50", 'f', "00 00 00 00"},  // below the smallest float: zero
         {"1e3", 's', "31 65 33 00"},      // no point: not a float, and not an int either
         {"1.2.3", 's', "31 2E 32 2E 33 00 00 00"},
         {".", 's', "2E 00 00 00"},
