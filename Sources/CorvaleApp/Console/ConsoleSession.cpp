@@ -209,8 +209,10 @@ void ConsoleSession::startKeepalive() {
     const auto bytes = m_device->keepalive->bytes();
     if (!bytes) return;
     m_keepaliveBytes = *bytes;
-    constexpr std::int64_t longest = std::numeric_limits<int>::max() / 1000;  // what a timer can wait, in seconds
-    m_keepalive.start(std::chrono::seconds(std::min(*m_device->keepaliveSeconds, longest)));
+    // A timer waits at most INT_MAX milliseconds; a longer period is cut to that.
+    const std::int64_t unit = std::max<std::int64_t>(m_timing.keepaliveUnit.count(), 1);
+    const std::int64_t longest = std::numeric_limits<int>::max() / unit;
+    m_keepalive.start(std::chrono::milliseconds(std::min(*m_device->keepaliveSeconds, longest) * unit));
 }
 
 void ConsoleSession::resumeWaiters(bool ready) {

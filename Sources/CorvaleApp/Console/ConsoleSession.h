@@ -47,6 +47,7 @@ public:
         std::chrono::milliseconds poll{100};            // one wait for the login or a Telnet prompt
         std::chrono::milliseconds connectLimit{10'000};  // a connect that takes longer could not reach the device
         std::chrono::milliseconds requestLimit{8'000};   // an HTTP request without progress this long fails
+        std::chrono::milliseconds keepaliveUnit{1'000};  // one second of a device's keep-alive period
     };
 
     static constexpr std::size_t logLimit = 2000;

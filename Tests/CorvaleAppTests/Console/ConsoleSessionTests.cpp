@@ -167,16 +167,21 @@ TEST_F(ConsoleSessionTest, StateEventsOfTheLink) {
 TEST_F(ConsoleSessionTest, HandshakeIsLoggedAndTheKeepaliveIsNot) {
     TcpPeer peer;
     ConsoleSession session;
+    ConsoleSession::Timing timing;
+    timing.keepaliveUnit = std::chrono::milliseconds(20);  // a "second" of the period, kept short here
+    session.setTiming(timing);
     auto device = consoleDevice(Transport::tcp, "127.0.0.1", peer.port());
     device.onConnectHex = "0xAA,0xBB";
     device.keepalive = ConsoleCommand{};
     device.keepalive->payload = "PING";
     device.keepalive->ending = ConsolePayload::LineEnding::cr;
-    device.keepaliveSeconds = 1;
+    device.keepaliveSeconds = 2;
     session.connect(device);
-    ASSERT_TRUE(waitFor([&] { return peer.received() == "\xAA\xBB"; }));
+    // The handshake goes first, then the keep-alive again and again, never in the log.
+    ASSERT_TRUE(waitFor([&] { return peer.received().count("PING\r") >= 2; }));
     EXPECT_TRUE(session.keepaliveRunning());
-    ASSERT_TRUE(waitFor([&] { return peer.received() == "\xAA\xBBPING\r"; }));
+    const QByteArray got = peer.received();
+    EXPECT_EQ(got, "\xAA\xBB" + QByteArray("PING\r").repeated(got.count("PING\r")));
     EXPECT_EQ(logLines(session).back(), "sent \\xAA\\xBB [handshake]");
     EXPECT_EQ(session.log().size(), 3u);
 
