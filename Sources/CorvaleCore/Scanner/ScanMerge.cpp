@@ -61,21 +61,22 @@ Changes showLive(std::vector<ScannedDevice>& devices, const std::vector<LiveUpda
     }
 
     if (!fresh.empty()) {
-        // Existing rows first among equal keys, then the new ones in the order they came: a stable merge.
+        // A stable merge from the back, in place: existing rows stay ahead of new ones with the same key, and
+        // only rows after the first insertion point move, so replies in address order (a sweep's) only append.
         std::vector<std::pair<std::uint32_t, std::size_t>> order;
         order.reserve(fresh.size());
         for (std::size_t i = 0; i < fresh.size(); ++i) order.emplace_back(SubnetScan::sortKey(fresh[i].ip), i);
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-        std::vector<ScannedDevice> mergedRows;
-        mergedRows.reserve(devices.size() + fresh.size());
-        std::size_t d = 0;
-        for (const auto& [key, index] : order) {
-            while (d < devices.size() && SubnetScan::sortKey(devices[d].ip) <= key) mergedRows.push_back(std::move(devices[d++]));
-            mergedRows.push_back(std::move(fresh[index]));
+        const std::size_t oldCount = devices.size();
+        devices.resize(oldCount + fresh.size());
+        std::size_t write = devices.size();
+        std::size_t oldLeft = oldCount;
+        for (std::size_t j = order.size(); j-- > 0;) {
+            while (oldLeft > 0 && SubnetScan::sortKey(devices[oldLeft - 1].ip) > order[j].first)
+                devices[--write] = std::move(devices[--oldLeft]);
+            devices[--write] = std::move(fresh[order[j].second]);
         }
-        while (d < devices.size()) mergedRows.push_back(std::move(devices[d++]));
-        devices = std::move(mergedRows);
         changes.inserted = true;
     }
 
