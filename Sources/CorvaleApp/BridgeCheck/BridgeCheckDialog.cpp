@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 BridgeCheckDialog::BridgeCheckDialog(const QString& serviceName, bool autoStart, QWidget* parent)
-    : QDialog(parent), serviceName_(serviceName), autoStart_(autoStart) {
+    : QDialog(parent), m_serviceName(serviceName), m_autoStart(autoStart) {
     setWindowTitle(QStringLiteral("Bridge Check"));
     setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(this);

@@ -9,10 +9,10 @@ class BridgeCheckDialog : public QDialog {
 public:
     BridgeCheckDialog(const QString& serviceName, bool autoStart, QWidget* parent);
 
-    const QString& serviceName() const { return serviceName_; }
-    bool autoStart() const { return autoStart_; }
+    const QString& serviceName() const { return m_serviceName; }
+    bool autoStart() const { return m_autoStart; }
 
 private:
-    QString serviceName_;
-    bool autoStart_ = false;
+    QString m_serviceName;
+    bool m_autoStart = false;
 };
