@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QLabel>
 
-#include "Shell/DetailPane.h"
+#include "Shell/DetailArea.h"
 #include "Shell/MainSidebar.h"
-#include "Shell/ToolVisibility.h"
+#include "Platform/ToolVisibility.h"
 #include "Support/ModelHarness.h"
 
 namespace {
@@ -29,10 +29,10 @@ protected:
         for (int i = 0; section && i < section->childCount(); ++i) rows << section->child(i)->text(0);
         return rows;
     }
-    static QStringList texts(const DetailPane& pane) {
+    static QStringList texts(const DetailArea& detail) {
         QCoreApplication::processEvents();  // the pane redraws on the next turn
         QStringList out;
-        for (const QLabel* label : pane.widget()->findChildren<QLabel*>()) out << label->text();
+        for (const QLabel* label : detail.currentPane()->findChildren<QLabel*>()) out << label->text();
         return out;
     }
 };
@@ -86,7 +86,7 @@ TEST_F(VPNMacTest, PortsWithoutACableShowTheirStateAndNoSpeed) {
                            QString::fromStdString(slot1) + "\nNo cable / no link",
                            QString::fromStdString(ethernet) + "\nNo cable / no link", "Thunderbolt Bridge\nDisabled"}));
 
-    DetailPane pane(*model);
+    DetailArea pane(*model, PaneRegistry::standard());
     for (const auto& name : {usbLAN, slot1, ethernet}) {
         SCOPED_TRACE(name);
         model->setSelection(SidebarItem::service(name));
