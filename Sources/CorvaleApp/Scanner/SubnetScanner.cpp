@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr std::size_t maxParallelReads = 128;
-constexpr double maxRescanSeconds = INT_MAX / 1000.0;  // greeting reads and receiver probes running at once
+constexpr std::size_t maxParallelReads = 128;  // greeting reads and receiver probes running at once
+constexpr double maxRescanSeconds = INT_MAX / 1000.0;  // the longest wait a timer can do (about 24 days)
 
 // Runs `work(i)` for i in 0..<count on up to maxParallelReads threads and waits for all of them.
 void parallelFor(std::size_t count, const std::function<void(std::size_t)>& work) {

@@ -1,6 +1,7 @@
 #pragma once
 // One row of a scan: a device that answered, or that the ARP table named, identified by its address.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,4 +31,10 @@ struct ScannedDevice {
     const std::string& id() const { return ip; }
 
     bool operator==(const ScannedDevice&) const = default;
+};
+
+// Over all eleven fields, so rows that compare equal hash alike.
+template <>
+struct std::hash<ScannedDevice> {
+    std::size_t operator()(const ScannedDevice& device) const noexcept;
 };

@@ -92,6 +92,19 @@ TEST(PortProbe, AnAddressTextThatIsNoAddressIsNeverThisComputer) {
     EXPECT_EQ(PortProbe::openPairs({{"127.0.0.1", port}}, 900), std::vector<int>{0});
 }
 
+// Whether the client closes the connection within `limit` (what it sends meanwhile is dropped).
+bool closedWithin(int fd, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd poller{fd, POLLIN, 0};
+        if (::poll(&poller, 1, int(left.count())) <= 0) continue;
+        char buffer[64];
+        if (::recv(fd, buffer, sizeof buffer, 0) <= 0) return true;
+    }
+}
+
 struct GreetingCase {
     const char* label;
     LoopbackPeer::Script script;
@@ -112,14 +125,15 @@ TEST(PortProbe, Greetings) {
         {"stops at the first line end",
          [](LoopbackPeer& p, int fd) {
              LoopbackPeer::send(fd, "first\r\n");
-             std::this_thread::sleep_for(500ms);
-             LoopbackPeer::send(fd, "second\r\n");
+             // Only a reader that goes on after the line end is still there to get the second line.
+             if (!closedWithin(fd, 20s)) LoopbackPeer::send(fd, "second\r\n");
              p.hold();
          },
-         5000, "first\r\n"},
+         30000, "first\r\n"},
         {"Telnet negotiation is stripped", sendAndHold("\xff\xfd\x18\xff\xfb\x01\xff\xfa\x18\x01\xff\xf0Welcome to the Tesira Text Protocol Server...\r\n"),
          5000, "Welcome to the Tesira Text Protocol Server...\r\n"},
-        {"negotiation alone is the empty text", sendAndHold("\xff\xfd\x18\xff\xfd\x20"), 300, ""},
+        {"negotiation alone is the empty text",
+         [](LoopbackPeer&, int fd) { LoopbackPeer::send(fd, "\xff\xfd\x18\xff\xfd\x20"); }, 30000, ""},
         {"invalid UTF-8 is replaced", sendAndHold("Caf\xe9\r"), 5000, "Caf\xef\xbf\xbd\r"},
         {"a silent service", [](LoopbackPeer& p, int) { p.hold(); }, 200, std::nullopt},
         {"accepted and closed at once", [](LoopbackPeer&, int) {}, 5000, std::nullopt},

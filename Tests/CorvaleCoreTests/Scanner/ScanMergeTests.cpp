@@ -45,6 +45,15 @@ TEST(ScannedDevice, NewRow) {
     ScannedDevice later = d;
     later.lastSeen = t1;
     EXPECT_NE(d, later);  // the time points take part in equality
+
+    // Rows that compare equal hash alike, a reply time of -0 included.
+    const std::hash<ScannedDevice> hash;
+    ScannedDevice zero = d, minusZero = d;
+    zero.pingMs = 0.0;
+    minusZero.pingMs = -0.0;
+    ASSERT_EQ(zero, minusZero);
+    EXPECT_EQ(hash(zero), hash(minusZero));
+    EXPECT_EQ(hash(d), hash(ScannedDevice(d)));
 }
 
 TEST(ScanMerge, LiveUpdates) {
@@ -130,7 +139,9 @@ TEST(ScanMerge, MergeRules) {
     ScannedDevice wasNew = row("10.0.0.9", "00:1b:2c:00:00:09", 1.0);
     wasNew.everPinged = true;
     wasNew.isNew = true;
-    std::vector<ScannedDevice> devices{arpOnly, pinged, gone, keepsMAC, getsMAC, liveAdded, liveDropped, wasNew};
+    ScannedDevice getsMaker = row("10.0.0.12", std::nullopt, 1.0);
+    getsMaker.everPinged = true;
+    std::vector<ScannedDevice> devices{arpOnly, pinged, gone, keepsMAC, getsMAC, liveAdded, liveDropped, wasNew, getsMaker};
 
     const auto finding = [](const char* ip, std::optional<std::string> mac, std::optional<double> ping) {
         return std::pair<const std::string, ScannedDevice>(ip, row(ip, mac, ping));
@@ -143,13 +154,15 @@ TEST(ScanMerge, MergeRules) {
         finding("10.0.0.7", std::nullopt, 1.1),
         finding("10.0.0.9", "00:1b:2c:00:00:09", 0.9),
         finding("10.0.0.10", "00:1b:2c:00:00:10", std::nullopt),  // new, numerically after 10.0.0.9
+        finding("10.0.0.11", std::nullopt, 0.4),                   // new, answered without an ARP entry
+        finding("10.0.0.12", "00:1b:2c:00:00:12", 0.6),           // known without MAC, now with a maker's MAC
     };
     const std::unordered_set<std::string> addedLive{"10.0.0.7", "10.0.0.8"};
     const auto result = ScanMerge::merge(devices, findings, addedLive, context(2, t1));
 
-    EXPECT_EQ(result, (std::unordered_set<std::string>{"10.0.0.7", "10.0.0.10"}));
+    EXPECT_EQ(result, (std::unordered_set<std::string>{"10.0.0.7", "10.0.0.10", "10.0.0.11"}));
     EXPECT_EQ(ips(devices), (std::vector<std::string>{"10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5", "10.0.0.6",
-                                                      "10.0.0.7", "10.0.0.9", "10.0.0.10"}));
+                                                      "10.0.0.7", "10.0.0.9", "10.0.0.10", "10.0.0.11", "10.0.0.12"}));
 
     const auto& a = at(devices, "10.0.0.2");
     EXPECT_FALSE(a.offline);
@@ -193,6 +206,16 @@ TEST(ScanMerge, MergeRules) {
     EXPECT_FALSE(n.everPinged);
     EXPECT_FALSE(n.offline);
     EXPECT_EQ(n.vendor, "ATRON electronic GmbH");
+
+    const auto& noMAC = at(devices, "10.0.0.11");
+    EXPECT_EQ(noMAC.mac, std::nullopt);
+    EXPECT_EQ(noMAC.vendor, std::nullopt);
+    EXPECT_TRUE(noMAC.everPinged);
+
+    const auto& maker = at(devices, "10.0.0.12");
+    EXPECT_EQ(maker.mac, "00:1b:2c:00:00:12");
+    EXPECT_EQ(maker.vendor, "ATRON electronic GmbH");
+    EXPECT_FALSE(maker.isNew);
 }
 
 TEST(ScanMerge, FirstCycleMarksNothingNew) {
