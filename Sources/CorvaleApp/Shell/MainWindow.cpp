@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Model/AppModel.h"
-#include "BridgeCheck/BridgeCheckDialog.h"
+#include "BridgeCheck/BridgeCheckSheet.h"
 #include "Shell/DetailPane.h"
 #include "Shell/MainSidebar.h"
 
@@ -139,14 +139,14 @@ void MainWindow::handOnScanRequest() {
 void MainWindow::showBridgeCheck() {
     const auto& request = model_.bridgeCheck();
     if (bridgeSheet_ && (!request || bridgeSheet_->serviceName() != QString::fromStdString(request->id))) {
-        BridgeCheckDialog* old = bridgeSheet_;
+        BridgeCheckSheet* old = bridgeSheet_;
         bridgeSheet_ = nullptr;
         old->disconnect(this);
         old->close();
     }
     if (!request || bridgeSheet_) return;
     const QString name = QString::fromStdString(request->id);
-    auto* sheet = new BridgeCheckDialog(name, request->autoStart, this);
+    auto* sheet = new BridgeCheckSheet(model_, name, request->autoStart, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     bridgeSheet_ = sheet;
     connect(sheet, &QDialog::finished, this, [this, name] {
@@ -169,4 +169,4 @@ void MainWindow::updatePingPanel() {
     }
 }
 
-BridgeCheckDialog* MainWindow::bridgeCheckSheet() const { return bridgeSheet_; }
+BridgeCheckSheet* MainWindow::bridgeCheckSheet() const { return bridgeSheet_; }

@@ -13,7 +13,7 @@
 
 class AppModel;
 class AppUpdater;
-class BridgeCheckDialog;
+class BridgeCheckSheet;
 class DetailPane;
 class MainSidebar;
 class QLabel;
@@ -42,7 +42,7 @@ public:
     QLabel* banner() const { return banner_; }
     QWidget* pingPanel() const { return pingPanel_; }
     QAction* pingButton() const { return pingButton_; }
-    BridgeCheckDialog* bridgeCheckSheet() const;
+    BridgeCheckSheet* bridgeCheckSheet() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,6 +64,6 @@ private:
     QWidget* pingPanel_ = nullptr;
     QListWidget* pingTargets_ = nullptr;
     QAction* pingButton_ = nullptr;
-    QPointer<BridgeCheckDialog> bridgeSheet_;
+    QPointer<BridgeCheckSheet> bridgeSheet_;
     std::optional<std::string> scanRequestId_;
 };
