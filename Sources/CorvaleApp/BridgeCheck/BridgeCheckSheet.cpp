@@ -108,12 +108,17 @@ void BridgeCheckSheet::start() {
     m_checker->start(services, m_model);
 }
 
+void BridgeCheckSheet::startLater() {
+    // On the next turn: the start may ask for the administrator password and serve events meanwhile, during
+    // which this sheet is redrawn and the button that asked is replaced.
+    QTimer::singleShot(0, this, &BridgeCheckSheet::start);
+}
+
 void BridgeCheckSheet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_autoStart && !m_started) {
         m_started = true;
-        // After the sheet is up: the start may ask for the administrator password.
-        QTimer::singleShot(0, this, &BridgeCheckSheet::start);
+        startLater();
     }
 }
 
@@ -169,7 +174,7 @@ void BridgeCheckSheet::rebuild() {
         again->setObjectName(QStringLiteral("runAgain"));
         again->setAutoDefault(false);
         again->setEnabled(!m_model.busy());
-        connect(again, &QPushButton::clicked, this, &BridgeCheckSheet::start);
+        connect(again, &QPushButton::clicked, this, &BridgeCheckSheet::startLater);
         buttons->addWidget(again);
     }
     buttons->addStretch(1);
@@ -184,7 +189,7 @@ void BridgeCheckSheet::rebuild() {
         startButton->setObjectName(QStringLiteral("startCheck"));
         startButton->setDefault(true);  // Return
         startButton->setEnabled(serviceExists && !m_model.busy());
-        connect(startButton, &QPushButton::clicked, this, &BridgeCheckSheet::start);
+        connect(startButton, &QPushButton::clicked, this, &BridgeCheckSheet::startLater);
         buttons->addWidget(startButton);
     }
 }

@@ -45,6 +45,7 @@ public:
 
     // "Start Check" and "Run Again".
     void start();
+    void startLater();
 
 protected:
     void showEvent(QShowEvent* event) override;

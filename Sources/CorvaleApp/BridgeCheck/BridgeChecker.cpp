@@ -160,9 +160,12 @@ void BridgeChecker::start(const std::vector<ServiceInfo>& services, AppModel& mo
     } else {
         std::vector<std::string> names;
         for (const auto& port : ports) names.push_back(port.name);
-        if (!model.startCaptures(script, names)) {
+        // The prompt serves events meanwhile; the sheet, and this checker with it, may be gone afterwards.
+        QPointer<BridgeChecker> self(this);
+        const bool started = model.startCaptures(script, names);
+        if (!self || !started) {
             BridgeCaptureRun::removeFolder(files.folder);
-            setPhase(Phase::idle());
+            if (self) setPhase(Phase::idle());
             return;
         }
     }

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -68,11 +69,11 @@ DanteDevicesView::DanteDevicesView(AppModel& model, QWidget* parent, Environment
         "IP subnet, as long as they're on the same cable or VLAN."));
     intro->setWordWrap(true);
     layout->addWidget(intro);
-    m_failure = plainLabel(QString());
+    m_failureRow = symbolLabel("xmark.octagon.fill", QString(), red(), this);
+    m_failureRow->setObjectName(QStringLiteral("failureRow"));
+    m_failure = m_failureRow->findChild<QLabel*>(QStringLiteral("text"));
     m_failure->setObjectName(QStringLiteral("failure"));
-    m_failure->setWordWrap(true);
-    setTextColor(m_failure, red());
-    layout->addWidget(m_failure);
+    layout->addWidget(m_failureRow);
 
     m_empty = new QWidget(this);
     m_empty->setObjectName(QStringLiteral("empty"));
@@ -247,8 +248,8 @@ void DanteDevicesView::rebuild() {
     m_rebuildPending = false;
     // The browser's failure first; the listener's only when the browser has none.
     const auto& failure = m_browser->failure() ? m_browser->failure() : m_ptp->failure();
-    m_failure->setVisible(failure.has_value());
-    m_failure->setText(failure ? QStringLiteral("\u26D4 ") + *failure : QString());
+    m_failureRow->setVisible(failure.has_value());
+    m_failure->setText(failure.value_or(QString()));
 
     const auto list = rows();
     const auto subnets = localSubnets();
@@ -341,8 +342,12 @@ void DanteDevicesView::fillTable(const std::vector<DanteRow>& list, const std::v
             break;
         }
         }
-        if (m_selection.contains(row.id)) m_table->selectRow(r);
     }
+    QItemSelection selected;
+    for (int r = 0; r < static_cast<int>(list.size()); ++r)
+        if (m_selection.contains(list[size_t(r)].id))
+            selected.select(m_table->model()->index(r, 0), m_table->model()->index(r, columnCount - 1));
+    m_table->selectionModel()->select(selected, QItemSelectionModel::ClearAndSelect);
     // Selections of rows that are gone are forgotten.
     std::set<std::string> kept;
     for (const auto& row : list)

@@ -86,6 +86,7 @@ private:
     bool m_rebuildPending = false;
     bool m_filling = false;
 
+    QWidget* m_failureRow = nullptr;
     QLabel* m_failure = nullptr;
     QWidget* m_empty = nullptr;
     QLabel* m_emptyText = nullptr;

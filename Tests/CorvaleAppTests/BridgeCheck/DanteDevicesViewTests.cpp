@@ -105,7 +105,7 @@ TEST_F(DanteViewTest, EmptyStateAndFailures) {
     EXPECT_FALSE(table()->isVisible());
     EXPECT_EQ(label("count"), "0 devices");
     EXPECT_FALSE(view->findChild<QToolButton*>("pingMenu")->isVisible());
-    EXPECT_FALSE(view->findChild<QLabel*>("failure")->isVisible());
+    EXPECT_FALSE(view->findChild<QWidget*>("failureRow")->isVisible());
 
     // The listener's failure shows while the browser has none; the browser's takes precedence.
     view->ptp().threadFailed(view->ptp().generation(), "Bad file descriptor");
@@ -218,6 +218,7 @@ TEST_F(DanteViewTest, PingListMenusAddTheRowsWithAnAddress) {
     // Three selected, one without an address: the title counts three, two are added.
     view->setSelection({"n:Amp", "n:Console", "p:10.0.1.9"});
     EXPECT_EQ(view->findChild<QToolButton*>("pingMenu")->text(), "Add 3 Selected to Ping List");
+    EXPECT_EQ(table()->selectionModel()->selectedRows().size(), 3);
     QMenu selected;
     view->addMenu(&selected, DanteTable::footerRows(view->rows(), view->selection()));
     action(selected, QString::fromUtf8("Add to \u201CStage list\u201D"))->trigger();
