@@ -3,15 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 
 #include "BuildSettings.h"
 #include "Platform/Defaults.h"
-#include "Net/HttpReply.h"
-#include "Net/UrlPolicy.h"
+#include "Net/HttpClient.h"
+#include "Platform/AtomicFile.h"
 
 namespace {
 
@@ -81,12 +78,12 @@ void UpdateController::end(bool userInitiated, const std::optional<QString>& err
 void UpdateController::check(bool userInitiated) {
     if (!started_ || !canCheck_) return;
     const QUrl feed = config_.feedURL;
-    if (feed.isEmpty() || !UrlPolicy::isAllowed(feed)) {
+    if (feed.isEmpty() || !HttpClient::isAllowed(feed, HttpClient::Schemes::httpsOrLoopback)) {
         if (userInitiated) presenter_->failed(noFeedMessage);
         return;
     }
     setCanCheck(false);
-    get(feed, static_cast<qint64>(UpdateFeed::maxFeedBytes),
+    get(feed, static_cast<qint64>(UpdateFeed::maxFeedBytes), badFeedMessage,
         [this, userInitiated](const QByteArray& body, std::optional<QString> error) {
             if (error) return end(userInitiated, error);
             Defaults::set(lastCheckKey, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
@@ -110,8 +107,8 @@ void UpdateController::check(bool userInitiated) {
 
 void UpdateController::download(const UpdateItem& item) {
     const QUrl url(QString::fromStdString(item.url));
-    if (!UrlPolicy::isAllowed(url)) return end(true, badFeedMessage);
-    get(url, static_cast<qint64>(item.length), [this, item, url](const QByteArray& body, std::optional<QString> error) {
+    if (!HttpClient::isAllowed(url, HttpClient::Schemes::httpsOrLoopback)) return end(true, badFeedMessage);
+    get(url, static_cast<qint64>(item.length), rejectedMessage, [this, item, url](const QByteArray& body, std::optional<QString> error) {
         if (error) return end(true, error);
         const std::string_view data(body.constData(), static_cast<size_t>(body.size()));
         if (UpdateFeed::checkDownload(item, config_.publicKey.toStdString(), data) != UpdateFeed::DownloadCheck::ok)
@@ -120,68 +117,35 @@ void UpdateController::download(const UpdateItem& item) {
         QDir().mkpath(config_.downloadFolder);
         const QString name = QString::fromStdString(UpdateFeed::safeFileName(url.path().toStdString()));
         const QString path = freePath(config_.downloadFolder, name);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
-            return end(true, file.errorString());
+        if (const auto error = AtomicFile::write(path, data)) return end(true, *error);
         end(true, std::nullopt);
         presenter_->downloaded(item, path);
     });
 }
 
-void UpdateController::get(const QUrl& url, qint64 maxBytes,
+void UpdateController::get(const QUrl& url, qint64 maxBytes, const QString& tooLargeMessage,
                            std::function<void(const QByteArray&, std::optional<QString>)> done) {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    if (config_.ssl) request.setSslConfiguration(*config_.ssl);
-    QNetworkReply* reply = network_->get(request);
-
-    struct Transfer {
-        QByteArray body;
-        std::optional<QString> failure;
-        bool tooLong = false;  // more than `maxBytes` arrived; the callers' checks reject it
-    };
-    auto transfer = std::make_shared<Transfer>();
-    auto fail = [reply, transfer](const QString& why) {
-        if (!transfer->failure) transfer->failure = why;
-        reply->abort();
-    };
-
-    connect(reply, &QNetworkReply::redirected, reply, [reply, fail](const QUrl& target) {
-        if (UrlPolicy::isAllowed(target))
-            emit reply->redirectAllowed();
-        else
-            fail(QStringLiteral("The update server redirected to an address that is not allowed."));
-    });
-    auto* timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    timer->setInterval(config_.timeout);
-    connect(timer, &QTimer::timeout, reply, [fail] { fail(timedOutMessage); });
-    connect(reply, &QNetworkReply::downloadProgress, timer, [timer] { timer->start(); });
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, transfer, maxBytes] {
-        if (transfer->failure) return;
-        if (transfer->tooLong) return;
-        transfer->body += reply->readAll();
-        if (transfer->body.size() > maxBytes) {
-            transfer->body.truncate(maxBytes + 1);
-            transfer->tooLong = true;
-            reply->abort();
-        }
-    });
-    timer->start();
-
-    QPointer<UpdateController> self(this);
-    connect(reply, &QNetworkReply::finished, reply, [self, reply, transfer, done = std::move(done)] {
-        reply->deleteLater();
-        if (!self) return;
-        if (!transfer->failure && !transfer->tooLong) {
-            transfer->body += reply->readAll();
-            const auto status = HttpReply::status(*reply);
-            if (!status)
-                transfer->failure = reply->errorString();
-            else if (*status < 200 || *status > 299)
-                transfer->failure = QStringLiteral("The update server answered with status %1.").arg(*status);
-        }
-        if (transfer->failure) return done({}, transfer->failure);
-        done(transfer->body, std::nullopt);
-    });
+    HttpClient::Request request;
+    request.url = url;
+    request.idleTimeout = config_.timeout;
+    request.maxBodyBytes = maxBytes;
+    // Nothing secret goes with these requests, so a mirror on another host may answer them.
+    request.redirects = HttpClient::Redirects::anyHost;
+    request.schemes = HttpClient::Schemes::httpsOrLoopback;
+    request.ssl = config_.ssl;
+    HttpClient::send(
+        std::move(request), this,
+        [tooLargeMessage, done = std::move(done)](const HttpClient::Result& result) {
+            switch (result.failure) {
+                case HttpClient::Failure::none: break;
+                case HttpClient::Failure::timedOut: return done({}, timedOutMessage);
+                case HttpClient::Failure::tooLarge: return done({}, tooLargeMessage);
+                default: return done({}, result.errorText);
+            }
+            if (result.succeeded()) return done(result.body, std::nullopt);
+            if (*result.status >= 300 && *result.status <= 399 && result.header("location"))
+                return done({}, QStringLiteral("The update server redirected to an address that is not allowed."));
+            done({}, QStringLiteral("The update server answered with status %1.").arg(*result.status));
+        },
+        network_);
 }

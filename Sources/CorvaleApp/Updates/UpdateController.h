@@ -84,7 +84,9 @@ private:
     void download(const UpdateItem& item);
     // A GET that keeps at most `maxBytes` of the body, follows only allowed redirects and gives up
     // after the time-out without progress; `done` gets the transfer and the failure text, if any.
-    void get(const QUrl& url, qint64 maxBytes, std::function<void(const QByteArray& body, std::optional<QString> error)> done);
+    // `tooLargeMessage` is the failure when more than `maxBytes` arrive.
+    void get(const QUrl& url, qint64 maxBytes, const QString& tooLargeMessage,
+             std::function<void(const QByteArray& body, std::optional<QString> error)> done);
     void setCanCheck(bool value);
     void end(bool userInitiated, const std::optional<QString>& error);
 

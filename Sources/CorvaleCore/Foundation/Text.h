@@ -34,6 +34,14 @@ bool contains(std::string_view haystack, std::string_view needle);
 bool containsIgnoringCase(std::string_view haystack, std::string_view needle);
 std::string replacingAll(std::string_view s, std::string_view from, std::string_view to);
 std::string joined(const std::vector<std::string>& parts, std::string_view sep);
+// Byte offsets of the user-perceived characters (grapheme clusters): 0, every boundary, and s.size();
+// an empty text gives {0}. Invalid UTF-8 bytes count as one character each.
+std::vector<size_t> graphemeBoundaries(std::string_view s);
+// The first `count` user-perceived characters (the whole text when it has no more).
+std::string_view prefixGraphemes(std::string_view s, size_t count);
+// Full Unicode case mapping (root locale); invalid bytes become U+FFFD.
+std::string lowercasedUnicode(std::string_view s);
+std::string uppercasedUnicode(std::string_view s);
 // Drops the last `count` code points (never part of one); fewer code points give the empty text.
 std::string droppingLast(std::string_view s, size_t count);
 

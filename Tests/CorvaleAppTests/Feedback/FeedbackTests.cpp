@@ -20,7 +20,6 @@
 #include "Feedback/FeedbackView.h"
 #include "Support/TestHttpServer.h"
 #include "Shell/ToolVisibility.h"
-#include "Net/UrlPolicy.h"
 
 namespace {
 
@@ -142,16 +141,6 @@ TEST(FeedbackClient, MissingOrUnsafeEndpointSendsNothing) {
     // The setting wins over the build's address.
     Defaults::set(FeedbackClient::endpointKey, QStringLiteral(" https://feedback.example/api/submit "));
     EXPECT_EQ(FeedbackClient::configuredEndpoint(), QUrl("https://feedback.example/api/submit"));
-
-    EXPECT_TRUE(UrlPolicy::isAllowed(QUrl("https://feedback.example/api/submit")));
-    EXPECT_TRUE(UrlPolicy::isAllowed(QUrl("http://127.0.0.1:8080/api/submit")));
-    EXPECT_TRUE(UrlPolicy::isAllowed(QUrl("http://localhost/api/submit")));
-    EXPECT_TRUE(UrlPolicy::isAllowed(QUrl("http://[::1]:9/api/submit")));
-    EXPECT_FALSE(UrlPolicy::isAllowed(QUrl("http://feedback.example/api/submit")));  // the address in clear
-    EXPECT_FALSE(UrlPolicy::isAllowed(QUrl("http://10.0.0.1/api/submit")));
-    EXPECT_FALSE(UrlPolicy::isAllowed(QUrl("ftp://127.0.0.1/x")));
-    EXPECT_FALSE(UrlPolicy::isAllowed(QUrl("file:///etc/passwd")));
-    EXPECT_FALSE(UrlPolicy::isAllowed(QUrl()));
 }
 
 TEST(FeedbackClient, RedirectsAreNotFollowed) {

@@ -30,4 +30,31 @@ TEST(Text, EqualIgnoringCase) {
     }
 }
 
+TEST(Text, PrefixGraphemesCutsBetweenWholeCharacters) {
+    struct Case {
+        const char* text;
+        size_t count;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"abc", 2, "ab"},
+        {"abc", 3, "abc"},
+        {"abc", 9, "abc"},
+        {"", 1, ""},
+        {"abc", 0, ""},
+        {"e\u0301e\u0301e", 2, "e\u0301e\u0301"},                     // combining accents stay
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467x", 1,                // one family emoji
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+        {"\r\nx", 1, "\r\n"},
+        {"\xFF\xFEx", 2, "\xFF\xFE"},                                     // invalid bytes count one each
+    };
+    for (const auto& c : cases) EXPECT_EQ(Text::prefixGraphemes(c.text, c.count), c.expected) << c.text;
+}
+
+TEST(Text, LowercasedUnicode) {
+    EXPECT_EQ(Text::lowercasedUnicode("FAULT"), "fault");
+    EXPECT_EQ(Text::lowercasedUnicode("\u00C9TAT"), "\u00E9tat");
+    EXPECT_EQ(Text::lowercasedUnicode("A\xFF"), "a\uFFFD");
+}
+
 }  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// The skeleton of a device client's UDP traffic: one socket, bound when opened, that hands every
+// datagram to the client's `handleDatagram` seam through `received` and sends to a peer. The client
+// decodes with the core; this type knows nothing of any protocol.
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+class QUdpSocket;
+
+class DatagramLink : public QObject {
+    Q_OBJECT
+public:
+    explicit DatagramLink(QObject* parent = nullptr);
+    ~DatagramLink() override;
+
+    // Binds a socket (port 0: any free port; `address` null: every address). False, with the
+    // system's description in errorText(), when the port can't be had.
+    bool open(quint16 localPort = 0, const QHostAddress& address = QHostAddress::AnyIPv4);
+    void close();
+    bool isOpen() const { return m_socket != nullptr; }
+    quint16 localPort() const;
+    QString errorText() const { return m_errorText; }
+
+    // The peer that send(bytes) goes to, and from which alone datagrams are accepted when
+    // `onlyFromPeer` is set.
+    void setPeer(const QHostAddress& address, quint16 port, bool onlyFromPeer = false);
+    bool send(const QByteArray& bytes);
+    bool sendTo(const QByteArray& bytes, const QHostAddress& address, quint16 port);
+
+signals:
+    void received(const QByteArray& bytes, const QHostAddress& sender, quint16 senderPort);
+
+private:
+    QUdpSocket* m_socket = nullptr;
+    QString m_errorText;
+    QHostAddress m_peer;
+    quint16 m_peerPort = 0;
+    bool m_onlyFromPeer = false;
+};

@@ -1,0 +1,244 @@
+#include "Net/HttpClient.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QSslSocket>
+#include <QTimer>
+
+#include "Net/HttpReply.h"
+
+namespace HttpClient {
+namespace {
+
+constexpr int maxRedirects = 10;
+
+QNetworkAccessManager& sharedNetwork() {
+    static QNetworkAccessManager* network = new QNetworkAccessManager(QCoreApplication::instance());
+    return *network;
+}
+
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+int effectivePort(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.port(scheme == QLatin1String("https") ? 443 : 80);
+}
+
+bool isCredentialHeader(const QByteArray& name) {
+    const QByteArray lower = name.toLower();
+    return lower == "authorization" || lower == "cookie" || lower == "proxy-authorization";
+}
+
+bool isRedirectStatus(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+}  // namespace
+
+std::optional<QByteArray> Result::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return std::nullopt;
+}
+
+bool isAllowed(const QUrl& url, Schemes schemes) {
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https")) return true;
+    if (scheme != QLatin1String("http")) return false;
+    return schemes == Schemes::any || isLoopbackHost(url.host());
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
+}
+
+struct Call::State {
+    Request request;
+    QPointer<QObject> context;
+    bool hasContext = false;
+    std::function<void(const Result&)> done;
+    QNetworkAccessManager* network = nullptr;
+    QPointer<QNetworkReply> reply;
+    QByteArray body;
+    bool cancelled = false;
+    bool finished = false;
+    int hops = 0;
+    Failure pending = Failure::none;  // set when this side ended the transfer
+
+    void deliver(const Result& result) {
+        if (finished || cancelled) return;
+        finished = true;
+        if (hasContext && !context) return;
+        if (done) done(result);
+    }
+};
+
+void Call::cancel() {
+    if (!m_state) return;
+    m_state->cancelled = true;
+    if (m_state->reply) m_state->reply->abort();
+}
+
+bool Call::active() const { return m_state && !m_state->finished && !m_state->cancelled; }
+
+namespace {
+
+void start(const std::shared_ptr<Call::State>& state);
+
+void refuseLater(const std::shared_ptr<Call::State>& state) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [state] {
+        Result result;
+        result.failure = Failure::notAllowed;
+        result.errorText = notAllowedText;
+        result.url = state->request.url;
+        state->deliver(result);
+    });
+}
+
+// Whether a redirect is followed, and with which request; none hands the 3xx to the caller.
+std::optional<Request> redirectedRequest(const Request& current, int status, const QUrl& target) {
+    if (current.redirects == Redirects::none) return std::nullopt;
+    if (!target.isValid() || !isAllowed(target, current.schemes)) return std::nullopt;
+    // Never from HTTPS down to plain HTTP.
+    if (current.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+        target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const bool crossOrigin = !sameOrigin(current.url, target);
+    if (crossOrigin && current.redirects == Redirects::sameOrigin) return std::nullopt;
+
+    Request next = current;
+    next.url = target;
+    // 301, 302 and 303 turn a request with a body into a GET, as browsers do; 307 and 308 keep both.
+    const bool keepsMethod = status == 307 || status == 308;
+    if (!keepsMethod && next.method != "GET" && next.method != "HEAD") {
+        next.method = "GET";
+        next.body.clear();
+    }
+    if (crossOrigin) {
+        if (!next.body.isEmpty()) return std::nullopt;  // a body never goes to another host
+        QList<Header> kept;
+        for (const auto& header : next.headers)
+            if (!isCredentialHeader(header.first)) kept << header;
+        next.headers = kept;
+        next.url.setUserInfo(QString());
+    }
+    return next;
+}
+
+void finish(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
+    Result result;
+    result.url = reply->url();
+    result.networkError = reply->error();
+    if (const auto certificate = reply->sslConfiguration().peerCertificate(); !certificate.isNull())
+        result.peerCertificate = certificate;
+
+    if (state->pending != Failure::none) {
+        result.failure = state->pending;
+        result.errorText = state->pending == Failure::timedOut ? timedOutText : tooLargeText;
+        state->deliver(result);
+        return;
+    }
+    if (state->body.size() < state->request.maxBodyBytes || !state->request.truncateBody)
+        state->body += reply->readAll();
+    if (state->request.truncateBody && state->body.size() > state->request.maxBodyBytes)
+        state->body.truncate(state->request.maxBodyBytes);
+
+    result.status = HttpReply::status(*reply);
+    if (!result.status) {
+        result.failure = Failure::transport;
+        result.errorText = reply->errorString();
+        state->deliver(result);
+        return;
+    }
+    result.headers = reply->rawHeaderPairs();
+    result.body = state->body;
+
+    if (isRedirectStatus(*result.status) && state->hops < maxRedirects) {
+        if (const auto location = result.header("location")) {
+            const QUrl target = reply->url().resolved(QUrl::fromEncoded(location->trimmed()));
+            if (auto next = redirectedRequest(state->request, *result.status, target)) {
+                state->request = std::move(*next);
+                state->body.clear();
+                ++state->hops;
+                start(state);
+                return;
+            }
+        }
+    }
+    state->deliver(result);
+}
+
+void start(const std::shared_ptr<Call::State>& state) {
+    const Request& request = state->request;
+    QNetworkRequest qRequest(request.url);
+    qRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    qRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    for (const auto& [name, value] : request.headers) qRequest.setRawHeader(name, value);
+    if (request.ssl) qRequest.setSslConfiguration(*request.ssl);
+
+    QNetworkReply* reply = state->network->sendCustomRequest(qRequest, request.method, request.body);
+    state->reply = reply;
+
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setInterval(request.idleTimeout);
+    QObject::connect(timer, &QTimer::timeout, reply, [state, reply] {
+        if (state->pending == Failure::none) state->pending = Failure::timedOut;
+        reply->abort();
+    });
+    auto progress = [timer] { timer->start(); };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, timer, progress);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, timer, progress);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, progress);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [state, reply] {
+        if (state->pending != Failure::none) return;
+        const qint64 cap = state->request.maxBodyBytes;
+        if (state->request.truncateBody) {
+            const QByteArray chunk = reply->readAll();
+            if (state->body.size() < cap) state->body += chunk.left(cap - state->body.size());
+            return;
+        }
+        state->body += reply->readAll();
+        if (state->body.size() > cap) {
+            state->pending = Failure::tooLarge;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [state, reply](const QList<QSslError>& errors) {
+        if (state->request.acceptTLSErrors &&
+            state->request.acceptTLSErrors(errors, reply->sslConfiguration().peerCertificate()))
+            reply->ignoreSslErrors(errors);
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [state, reply] {
+        reply->deleteLater();
+        if (state->cancelled) return;
+        finish(state, reply);
+    });
+    timer->start();
+}
+
+}  // namespace
+
+Call send(Request request, QObject* context, std::function<void(const Result&)> done, QNetworkAccessManager* network) {
+    auto state = std::make_shared<Call::State>();
+    state->request = std::move(request);
+    state->context = context;
+    state->hasContext = context != nullptr;
+    state->done = std::move(done);
+    state->network = network ? network : &sharedNetwork();
+    if (!isAllowed(state->request.url, state->request.schemes))
+        refuseLater(state);
+    else
+        start(state);
+    return Call(state);
+}
+
+}  // namespace HttpClient

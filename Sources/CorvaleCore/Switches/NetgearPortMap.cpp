@@ -1,0 +1,111 @@
+#include "Switches/NetgearPortMap.h"
+
+#include "Foundation/Text.h"
+#include "Switches/MACAddress.h"
+
+namespace Netgear {
+
+namespace {
+
+std::optional<std::string> poeState(std::optional<std::int64_t> code) {
+    if (!code) return std::nullopt;
+    switch (*code) {
+    case 2: return "UP";
+    case 4: case 5: case 7: return "LIMITED";
+    default: return "DOWN";
+    }
+}
+
+struct Candidate {
+    size_t count = 0;
+    UniFi::PortLocation location;
+};
+
+}  // namespace
+
+std::unordered_map<std::string, UniFi::PortLocation> portMap(const std::vector<SwitchSnapshot>& switches) {
+    std::unordered_set<std::string> own;
+    for (const auto& s : switches) own.insert(s.mac);
+
+    std::unordered_map<std::string, Candidate> candidates;
+    for (const auto& s : switches) {
+        std::unordered_map<std::int64_t, const Port*> portByID;
+        for (const auto& p : s.ports) portByID.emplace(p.id, &p);
+
+        std::vector<const FDBEntry*> kept;
+        kept.reserve(s.fdb.size());
+        std::unordered_map<std::int64_t, std::unordered_set<std::string_view>> macsByPort;
+        for (const auto& e : s.fdb) {
+            if (!e.learned || own.contains(e.mac)) continue;
+            kept.push_back(&e);
+            macsByPort[e.port].insert(e.mac);
+        }
+
+        for (const FDBEntry* e : kept) {
+            const auto portIt = portByID.find(e->port);
+            const Port* port = portIt == portByID.end() ? nullptr : portIt->second;
+            if (port && port->neighbor) {
+                const auto neighborMAC = port->neighbor->mac();
+                if (neighborMAC && own.contains(*neighborMAC)) continue;  // an uplink to another listed switch
+            }
+            const size_t count = macsByPort[e->port].size();
+            const auto existing = candidates.find(e->mac);
+            if (existing != candidates.end() && existing->second.count <= count) continue;
+
+            UniFi::PortLocation location;
+            location.switchName = s.name;
+            location.switchDeviceID = s.mac;
+            location.port = e->port;
+            location.wireless = false;
+            if (port) {
+                location.portName = port->description;
+                location.up = port->linkUp;
+                location.speedMbps = port->speedMbps();
+                location.poeState = poeState(port->poeStatusCode);
+                location.poeStandard = port->poeClass();
+                location.poeEnabled = port->poeEnabled;
+                location.poeWatts = port->poeWatts();
+            }
+            candidates.insert_or_assign(e->mac, Candidate{count, std::move(location)});
+        }
+    }
+
+    std::unordered_map<std::string, UniFi::PortLocation> out;
+    out.reserve(candidates.size());
+    for (auto& [mac, candidate] : candidates) out.emplace(mac, std::move(candidate.location));
+    return out;
+}
+
+std::unordered_map<std::string, std::string> nameMap(const std::vector<SwitchSnapshot>& switches) {
+    std::unordered_map<std::string, std::string> out;
+    for (const auto& s : switches) {
+        out[s.mac] = s.name;
+        for (const auto& p : s.ports) {
+            if (!p.neighbor || !p.neighbor->name || p.neighbor->name->empty()) continue;
+            if (const auto mac = p.neighbor->mac()) out[*mac] = *p.neighbor->name;
+        }
+    }
+    return out;
+}
+
+bool looksLikeAVLine(std::string_view name) {
+    if (name.size() < 6 || (name[0] != 'M' && name[0] != 'm') || name[1] != '4') return false;
+    const std::string_view family = name.substr(2, 2);
+    if (family != "25" && family != "30" && family != "35" && family != "50") return false;
+    if (name[4] != '0') return false;
+    size_t i = 5;
+    const char32_t c = Text::decodeUtf8(name, i);
+    // White space as the pattern language reads "\s": tab, line feed, form feed, carriage return and the
+    // Unicode separators.
+    return c == '-' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == 0x2028 || c == 0x2029 ||
+           Text::isWhitespace(c);
+}
+
+std::set<std::int64_t> ports(const std::unordered_set<std::string>& leadingTo, const std::vector<FDBEntry>& fdb) {
+    std::set<std::int64_t> out;
+    for (const auto& e : fdb)
+        if (leadingTo.contains(e.mac)) out.insert(e.port);
+    return out;
+}
+
+}  // namespace Netgear

@@ -1,0 +1,187 @@
+#include "Switches/UniFi.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <locale.h>
+
+#include "Foundation/Text.h"
+#include "Switches/SwitchJSON.h"
+
+namespace UniFi {
+
+using JsonRead::Failure;
+
+namespace {
+
+std::optional<std::string> optionalText(const Json& object, std::string_view key) {
+    return JsonRead::optional<std::string>(object, key);
+}
+
+std::int64_t readWhole(const Json& value) {
+    if (!value.is_number()) JsonRead::failType(value, "an integer");
+    const auto whole = SwitchJSON::wholeNumber(value);
+    if (!whole) throw Failure("expected an integer within 64 bits, found " + value.dump());
+    return *whole;
+}
+
+template <typename T>
+JsonRead::Result<T> decodeBytes(std::string_view bytes) {
+    const auto json = SwitchJSON::parse(bytes);
+    if (!json) return JsonRead::Result<T>::failure("not JSON");
+    return JsonRead::decode<T>(*json);
+}
+
+}  // namespace
+
+std::int64_t requiredWhole(const Json& object, std::string_view key) {
+    return JsonRead::at(key, [&] {
+        const Json* value = JsonRead::find(object, key);
+        if (!value) throw Failure(object.contains(key) ? "required value is null" : "required key is missing");
+        return readWhole(*value);
+    });
+}
+
+std::optional<std::int64_t> optionalWhole(const Json& object, std::string_view key) {
+    return JsonRead::at(key, [&]() -> std::optional<std::int64_t> {
+        const Json* value = JsonRead::find(object, key);
+        if (!value) return std::nullopt;
+        return readWhole(*value);
+    });
+}
+
+std::string Device::displayName() const {
+    if (name && !name->empty()) return *name;
+    if (model) return *model;
+    return id;
+}
+
+void from_json(const Json& json, PoE& out) {
+    out.enabled = JsonRead::optional<bool>(json, "enabled");
+    out.state = optionalText(json, "state");
+    out.standard = optionalText(json, "standard");
+}
+
+void from_json(const Json& json, Port& out) {
+    out.idx = requiredWhole(json, "idx");
+    out.state = optionalText(json, "state");
+    out.connector = optionalText(json, "connector");
+    out.speedMbps = optionalWhole(json, "speedMbps");
+    out.maxSpeedMbps = optionalWhole(json, "maxSpeedMbps");
+    out.poe = JsonRead::optional<PoE>(json, "poe");
+}
+
+void from_json(const Json& json, Interfaces& out) { out.ports = JsonRead::optional<std::vector<Port>>(json, "ports"); }
+
+void from_json(const Json& json, Device::Uplink& out) { out.deviceId = optionalText(json, "deviceId"); }
+
+void from_json(const Json& json, Device& out) {
+    out.id = JsonRead::required<std::string>(json, "id");
+    out.name = optionalText(json, "name");
+    out.model = optionalText(json, "model");
+    out.macAddress = optionalText(json, "macAddress");
+    out.ipAddress = optionalText(json, "ipAddress");
+    out.state = optionalText(json, "state");
+    out.firmwareVersion = optionalText(json, "firmwareVersion");
+
+    // A malformed uplink or port list never fails the device itself.
+    out.uplinkDeviceId.reset();
+    try {
+        if (auto uplink = JsonRead::optional<Device::Uplink>(json, "uplink")) out.uplinkDeviceId = uplink->deviceId;
+    } catch (const Failure&) {
+    }
+
+    out.ports.clear();
+    out.hasPorts = false;
+    std::optional<std::vector<std::string>> names;
+    try {
+        names = JsonRead::optional<std::vector<std::string>>(json, "interfaces");
+    } catch (const Failure&) {
+    }
+    if (names) {
+        out.hasPorts = std::find(names->begin(), names->end(), "ports") != names->end();
+        return;
+    }
+    try {
+        if (auto interfaces = JsonRead::optional<Interfaces>(json, "interfaces")) {
+            std::vector<Port> ports = interfaces->ports.value_or(std::vector<Port>{});
+            std::stable_sort(ports.begin(), ports.end(), [](const Port& a, const Port& b) { return a.idx < b.idx; });
+            out.hasPorts = !ports.empty();
+            out.ports = std::move(ports);
+        }
+    } catch (const Failure&) {
+    }
+}
+
+void from_json(const Json& json, Site& out) {
+    out.id = JsonRead::required<std::string>(json, "id");
+    out.name = JsonRead::required<std::string>(json, "name");
+    out.internalReference = optionalText(json, "internalReference");
+}
+
+void from_json(const Json& json, Client& out) {
+    out.id = JsonRead::required<std::string>(json, "id");
+    out.name = optionalText(json, "name");
+    out.type = optionalText(json, "type");
+    out.ipAddress = optionalText(json, "ipAddress");
+    out.macAddress = optionalText(json, "macAddress");
+    out.uplinkDeviceId = optionalText(json, "uplinkDeviceId");
+    out.connectedAt = optionalText(json, "connectedAt");
+}
+
+JsonRead::Result<Page<Site>> decodeSitePage(std::string_view bytes) { return decodeBytes<Page<Site>>(bytes); }
+JsonRead::Result<Page<Device>> decodeDevicePage(std::string_view bytes) { return decodeBytes<Page<Device>>(bytes); }
+JsonRead::Result<Page<Client>> decodeClientPage(std::string_view bytes) { return decodeBytes<Page<Client>>(bytes); }
+JsonRead::Result<Device> decodeDevice(std::string_view bytes) { return decodeBytes<Device>(bytes); }
+
+const char* const siteManagerBase = "https://api.ui.com/v1";
+const char* const powerCycleBody = R"({"action":"POWER_CYCLE"})";
+const char* const restartBody = R"({"action":"RESTART"})";
+
+std::string connectorBase(std::string_view consoleID) {
+    static constexpr std::string_view kept = "-._~!$&'()*+,=:@/";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (char ch : consoleID) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (alnum || kept.find(ch) != std::string_view::npos) {
+            encoded.push_back(ch);
+        } else {
+            encoded.push_back('%');
+            encoded.push_back(hex[c >> 4]);
+            encoded.push_back(hex[c & 0xF]);
+        }
+    }
+    return std::string(siteManagerBase) + "/connector/consoles/" + encoded + "/proxy/network/integration";
+}
+
+std::string legacyBase(std::string_view consoleID, std::string_view siteRef) {
+    return Text::replacingAll(connectorBase(consoleID), "/integration", "") + "/api/s/" + std::string(siteRef);
+}
+
+std::vector<Json> dataArray(std::string_view bytes) {
+    const auto json = SwitchJSON::parse(bytes);
+    if (!json || !json->is_object()) return {};
+    const auto it = json->find("data");
+    if (it == json->end() || !it->is_array()) return {};
+    if (!std::all_of(it->begin(), it->end(), [](const Json& e) { return e.is_object(); })) return {};
+    return it->get<std::vector<Json>>();
+}
+
+std::optional<double> num(const Json& value) {
+    if (value.is_boolean()) return value.get<bool>() ? 1.0 : 0.0;
+    if (value.is_number()) return value.get<double>();
+    if (!value.is_string()) return std::nullopt;
+    const std::string& s = value.get_ref<const std::string&>();
+    if (s.empty()) return std::nullopt;
+    if (std::string_view(" \t\n\v\f\r").find(s.front()) != std::string_view::npos || s.front() == '\0')
+        return std::nullopt;
+    // The process locale may use a decimal comma; strtod_l reads with the C locale's rules.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    char* end = nullptr;
+    const double d = strtod_l(s.c_str(), &end, cLocale);
+    if (end != s.c_str() + s.size()) return std::nullopt;
+    return d;
+}
+
+}  // namespace UniFi

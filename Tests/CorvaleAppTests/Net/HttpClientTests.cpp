@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <optional>
+
+#include "Net/HttpClient.h"
+#include "Support/TestHttpServer.h"
+
+using Response = TestHttpServer::Response;
+
+namespace {
+
+HttpClient::Result sendAndWait(HttpClient::Request request) {
+    std::optional<HttpClient::Result> result;
+    HttpClient::send(std::move(request), nullptr, [&](const HttpClient::Result& r) { result = r; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 20'000));
+    return result.value_or(HttpClient::Result{});
+}
+
+HttpClient::Request get(const QUrl& url) {
+    HttpClient::Request request;
+    request.url = url;
+    return request;
+}
+
+}  // namespace
+
+TEST(HttpClient, SchemePolicyForTheApplicationsOwnServices) {
+    using HttpClient::Schemes;
+    struct Case {
+        const char* url;
+        bool httpsOrLoopback;
+        bool any;
+    };
+    const Case cases[] = {
+        {"https://feedback.example/api/submit", true, true},
+        {"http://127.0.0.1:8080/api/submit", true, true},
+        {"http://localhost/api/submit", true, true},
+        {"http://[::1]:9/api/submit", true, true},
+        {"http://feedback.example/api/submit", false, true},  // the address in clear
+        {"http://10.0.0.1/api/submit", false, true},
+        {"ftp://127.0.0.1/x", false, false},
+        {"file:///etc/passwd", false, false},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(HttpClient::isAllowed(QUrl(c.url), Schemes::httpsOrLoopback), c.httpsOrLoopback);
+        EXPECT_EQ(HttpClient::isAllowed(QUrl(c.url), Schemes::any), c.any);
+    }
+}
+
+TEST(HttpClient, ErrorStatusesArriveAsRepliesWithTheirBody) {
+    TestHttpServer server([](const auto&) { return Response{503, "busy"}; });
+    const auto result = sendAndWait(get(server.url("/x")));
+    EXPECT_EQ(result.failure, HttpClient::Failure::none);
+    EXPECT_EQ(result.status, 503);
+    EXPECT_EQ(result.body, "busy");
+    EXPECT_TRUE(result.arrived());
+    EXPECT_FALSE(result.succeeded());
+}
+
+TEST(HttpClient, ARefusedConnectionIsATransportFailureWithoutStatus) {
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    const auto result = sendAndWait(get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port))));
+    EXPECT_EQ(result.failure, HttpClient::Failure::transport);
+    EXPECT_FALSE(result.status.has_value());
+    EXPECT_FALSE(result.errorText.isEmpty());
+}
+
+TEST(HttpClient, AServerThatNeverAnswersEndsAtTheIdleLimit) {
+    TestHttpServer silent([](const auto&) { return std::nullopt; });
+    auto request = get(silent.url("/"));
+    request.idleTimeout = std::chrono::milliseconds(200);
+    const auto result = sendAndWait(request);
+    EXPECT_EQ(result.failure, HttpClient::Failure::timedOut);
+    EXPECT_EQ(result.errorText, HttpClient::timedOutText);
+}
+
+TEST(HttpClient, BodyCapFailsOrTruncatesAsAsked) {
+    TestHttpServer server([](const auto&) { return Response{200, QByteArray(5000, 'x')}; });
+    auto request = get(server.url("/"));
+    request.maxBodyBytes = 4999;
+    EXPECT_EQ(sendAndWait(request).failure, HttpClient::Failure::tooLarge);
+    request.maxBodyBytes = 5000;
+    EXPECT_EQ(sendAndWait(request).body.size(), 5000);
+    request.maxBodyBytes = 100;
+    request.truncateBody = true;
+    const auto cut = sendAndWait(request);
+    EXPECT_EQ(cut.failure, HttpClient::Failure::none);
+    EXPECT_EQ(cut.body, QByteArray(100, 'x'));
+}
+
+TEST(HttpClient, NotAllowedAddressesAreRefusedBeforeAnyConnection) {
+    auto request = get(QUrl("http://192.0.2.1/feed.json"));
+    request.schemes = HttpClient::Schemes::httpsOrLoopback;
+    const auto result = sendAndWait(request);
+    EXPECT_EQ(result.failure, HttpClient::Failure::notAllowed);
+}
+
+TEST(HttpClient, RedirectPolicies) {
+    TestHttpServer target([](const auto&) { return Response{200, "moved here"}; });
+    TestHttpServer origin([&](const TestHttpServer::Request& r) {
+        if (r.path == "/same") return std::optional<Response>(Response{302, {}, {{"Location", "/final"}}});
+        if (r.path == "/final") return std::optional<Response>(Response{200, "same host"});
+        if (r.path == "/keep")
+            return std::optional<Response>(Response{307, {}, {{"Location", target.url("/there").toEncoded()}}});
+        return std::optional<Response>(Response{302, {}, {{"Location", target.url("/there").toEncoded()}}});
+    });
+
+    auto request = get(origin.url("/other"));
+    request.redirects = HttpClient::Redirects::none;
+    EXPECT_EQ(sendAndWait(request).status, 302);
+
+    request.redirects = HttpClient::Redirects::sameOrigin;
+    EXPECT_EQ(sendAndWait(request).status, 302);  // another port is another origin
+    request.url = origin.url("/same");
+    EXPECT_EQ(sendAndWait(request).body, "same host");
+
+    // To another host the credentials stay behind.
+    request.url = origin.url("/other");
+    request.redirects = HttpClient::Redirects::anyHost;
+    request.headers = {{"Authorization", "Basic c2VjcmV0"}, {"X-Keep", "1"}};
+    const auto followed = sendAndWait(request);
+    EXPECT_EQ(followed.body, "moved here");
+    ASSERT_EQ(target.requests().size(), 1);
+    EXPECT_FALSE(target.requests()[0].headers.contains("authorization"));
+    EXPECT_EQ(target.requests()[0].headers.value("x-keep"), "1");
+
+    // A 302 turns a POST into a bodiless GET; a 307 would carry the body along, so it is handed back.
+    request.method = "POST";
+    request.body = "form";
+    EXPECT_EQ(sendAndWait(request).body, "moved here");
+    ASSERT_EQ(target.requests().size(), 2);
+    EXPECT_EQ(target.requests()[1].method, "GET");
+    EXPECT_TRUE(target.requests()[1].body.isEmpty());
+    request.url = origin.url("/keep");
+    EXPECT_EQ(sendAndWait(request).status, 307);
+    EXPECT_EQ(target.requests().size(), 2);
+}
+
+TEST(HttpClient, ACancelledCallNeverCallsBack) {
+    TestHttpServer silent([](const auto&) { return std::nullopt; });
+    bool called = false;
+    auto call = HttpClient::send(get(silent.url("/")), nullptr, [&](const auto&) { called = true; });
+    QSignalSpy received(&silent, &TestHttpServer::received);
+    ASSERT_TRUE(received.wait(5000));
+    EXPECT_TRUE(call.active());
+    call.cancel();
+    EXPECT_FALSE(call.active());
+    QTest::qWait(50);
+    EXPECT_FALSE(called);
+}

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include "Net/DatagramLink.h"
+#include "Net/StreamLink.h"
+
+TEST(StreamLink, ConnectsSendsAndHandsOverWhatArrives) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* peer = nullptr;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        peer = server.nextPendingConnection();
+        peer->write("hello\r\n");
+    });
+
+    StreamLink link;
+    QSignalSpy states(&link, &StreamLink::stateChanged);
+    QByteArray received;
+    QObject::connect(&link, &StreamLink::received, [&](const QByteArray& bytes) { received += bytes; });
+    EXPECT_FALSE(link.send("early"));
+    link.open(QStringLiteral("127.0.0.1"), server.serverPort());
+    EXPECT_EQ(link.state(), StreamLink::State::connecting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received == "hello\r\n"; }, 5000));
+    EXPECT_EQ(link.state(), StreamLink::State::connected);
+    EXPECT_TRUE(link.send("ping"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer && peer->bytesAvailable() >= 4; }, 5000));
+    EXPECT_EQ(peer->readAll(), "ping");
+
+    peer->disconnectFromHost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link.state() == StreamLink::State::closed; }, 5000));
+    EXPECT_TRUE(link.errorText().isEmpty());
+}
+
+TEST(StreamLink, ARefusedConnectFailsWithTheSystemsText) {
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    StreamLink link;
+    link.open(QStringLiteral("127.0.0.1"), port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link.state() == StreamLink::State::failed; }, 5000));
+    EXPECT_FALSE(link.errorText().isEmpty());
+}
+
+TEST(StreamLink, ClosingWhileConnectingReportsNoFailure) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    StreamLink link;
+    link.open(QStringLiteral("127.0.0.1"), server.serverPort());
+    link.close();
+    EXPECT_EQ(link.state(), StreamLink::State::closed);
+    QTest::qWait(20);
+    EXPECT_EQ(link.state(), StreamLink::State::closed);
+}
+
+TEST(DatagramLink, ExchangesWithItsPeerAndCanIgnoreOthers) {
+    DatagramLink device;
+    ASSERT_TRUE(device.open(0, QHostAddress::LocalHost));
+    DatagramLink stranger;
+    ASSERT_TRUE(stranger.open(0, QHostAddress::LocalHost));
+    DatagramLink client;
+    ASSERT_TRUE(client.open(0, QHostAddress::LocalHost));
+    client.setPeer(QHostAddress::LocalHost, device.localPort(), true);
+
+    QList<QByteArray> atDevice;
+    QObject::connect(&device, &DatagramLink::received,
+                     [&](const QByteArray& bytes, const QHostAddress& from, quint16 port) {
+                         atDevice << bytes;
+                         device.sendTo("reply", from, port);
+                     });
+    QList<QByteArray> atClient;
+    QObject::connect(&client, &DatagramLink::received,
+                     [&](const QByteArray& bytes, const QHostAddress&, quint16) { atClient << bytes; });
+
+    stranger.sendTo("noise", QHostAddress::LocalHost, client.localPort());
+    EXPECT_TRUE(client.send("hello"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !atClient.isEmpty(); }, 5000));
+    QTest::qWait(20);
+    EXPECT_EQ(atDevice, QList<QByteArray>{"hello"});
+    EXPECT_EQ(atClient, QList<QByteArray>{"reply"});
+}
+
+TEST(DatagramLink, APortInUseIsReported) {
+    DatagramLink first;
+    ASSERT_TRUE(first.open(0, QHostAddress::LocalHost));
+    DatagramLink second;
+    EXPECT_FALSE(second.open(first.localPort(), QHostAddress::LocalHost));
+    EXPECT_FALSE(second.errorText().isEmpty());
+    EXPECT_FALSE(second.isOpen());
+}
