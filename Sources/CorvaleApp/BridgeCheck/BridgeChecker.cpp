@@ -17,6 +17,7 @@
 #include "BridgeCheck/CaptureAccess.h"
 #include "BridgeCheck/CaptureScript.h"
 #include "Model/AppModel.h"
+#include "Platform/VendorTable.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ BridgeChecker::Environment completed(BridgeChecker::Environment env) {
         };
     if (!env.broadcast)
         env.broadcast = [](std::vector<TestBroadcaster::Source> sources) { TestBroadcaster::start(std::move(sources)); };
-    if (!env.vendor) env.vendor = [](const std::string&) { return std::optional<std::string>(); };
+    if (!env.vendor) env.vendor = [](const std::string& mac) { return BridgeChecker::oui().vendor(mac); };
     if (env.tempRoot.isEmpty()) env.tempRoot = QDir::tempPath();
     return env;
 }
@@ -61,6 +62,8 @@ std::optional<QString> BridgeChecker::launchScript(const std::string& script) {
     if (process.startDetached()) return std::nullopt;
     return process.errorString();
 }
+
+const OUIDatabase& BridgeChecker::oui() { return VendorTable::shared(); }
 
 BridgeChecker::BridgeChecker(QObject* parent) : BridgeChecker(Environment{}, parent) {}
 

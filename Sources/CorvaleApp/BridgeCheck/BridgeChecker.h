@@ -20,6 +20,7 @@
 
 #include "BridgeCheck/BridgeFinding.h"
 #include "BridgeCheck/BridgeVerdict.h"
+#include "BridgeCheck/OUIDatabase.h"
 #include "BridgeCheck/PortReport.h"
 #include "BridgeCheck/TestBroadcaster.h"
 #include "Interfaces/ServiceInfo.h"
@@ -72,7 +73,7 @@ public:
         // Starts the script in the background and returns at once; the error text when it could not start.
         std::function<std::optional<QString>(const std::string& script, const RunFiles&)> launch;
         std::function<void(std::vector<TestBroadcaster::Source>)> broadcast;  // default: TestBroadcaster::start
-        BridgeVerdict::VendorLookup vendor;                            // default: the shared vendor table
+        BridgeVerdict::VendorLookup vendor;                            // default: oui()
         QString tempRoot;                                              // default: the system's temporary folder
         std::string captureTool;                                       // default: CaptureAccess::toolPath()
         int captureSeconds = 15;
@@ -80,6 +81,9 @@ public:
         std::chrono::milliseconds pollInterval{500};
         std::chrono::milliseconds collectionLimit{30000};
     };
+
+    // The vendor table of the whole process, read on first use.
+    static const OUIDatabase& oui();
 
     explicit BridgeChecker(QObject* parent = nullptr);
     BridgeChecker(Environment environment, QObject* parent = nullptr);

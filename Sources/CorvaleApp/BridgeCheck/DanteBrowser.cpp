@@ -1,11 +1,16 @@
 #include "BridgeCheck/DanteBrowser.h"
 
 #include <QCollator>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 #include <QPointer>
 
 #include <algorithm>
 
 #include "BridgeCheck/SystemDnsSd.h"
+#include "Platform/Shell.h"
+#include "Platform/VendorTable.h"
+#include "Scanner/SubnetScan.h"
 
 // One name being resolved: first its host and port, then the host's IPv4 and IPv6 addresses.
 struct DanteBrowser::Resolution {
@@ -32,13 +37,32 @@ DanteBrowser::DanteBrowser(std::string serviceType, Environment environment, QOb
     : QObject(parent), m_serviceType(std::move(serviceType)), m_env(std::move(environment)) {
     if (!m_env.dnsSd) m_env.dnsSd = std::make_shared<SystemDnsSd>();
     if (!m_env.lookUpMAC)
-        m_env.lookUpMAC = [](const std::string&, std::function<void(std::optional<std::string>)> done) {
-            done(std::nullopt);
+        m_env.lookUpMAC = [ping = m_env.ping](const std::string& ip, std::function<void(std::optional<std::string>)> done) {
+            const auto readTable = [ip, done] {
+                auto* watcher = new QFutureWatcher<std::optional<std::string>>;
+                QObject::connect(watcher, &QFutureWatcher<std::optional<std::string>>::finished, [watcher, done] {
+                    done(watcher->result());
+                    watcher->deleteLater();
+                });
+                watcher->setFuture(QtConcurrent::run([ip] { return macFromARPTable(ip); }));
+            };
+            // The ping's outcome does not matter: it only gives the ARP table a chance to learn the address.
+            if (ping)
+                ping(ip, readTable);
+            else
+                readTable();
         };
-    if (!m_env.vendor) m_env.vendor = [](const std::string&) { return std::optional<std::string>(); };
+    if (!m_env.vendor) m_env.vendor = [](const std::string& mac) { return VendorTable::vendor(mac); };
 }
 
 DanteBrowser::~DanteBrowser() = default;
+
+std::optional<std::string> DanteBrowser::macFromARPTable(const std::string& ip) {
+    const auto table = SubnetScan::parseARP(Shell::run("/usr/sbin/arp", {"-an"}));
+    const auto it = table.find(ip);
+    if (it == table.end()) return std::nullopt;
+    return it->second;
+}
 
 std::set<std::string> DanteBrowser::resolving() const {
     std::set<std::string> names;

@@ -34,8 +34,10 @@ public:
         std::chrono::milliseconds resolveLimit{4000};
         // After an IPv6 address, how long an IPv4 address may still follow before the resolution ends.
         std::chrono::milliseconds secondFamilyWait{500};
-        MACLookup lookUpMAC;                             // default: none found
-        VendorLookup vendor;                             // default: none found
+        // Pings the address once before the ARP table is read (`done` when the ping is over); default: none.
+        std::function<void(const std::string& ip, std::function<void()> done)> ping;
+        MACLookup lookUpMAC;                             // default: ping, then the ARP table, read off the main thread
+        VendorLookup vendor;                             // default: the shared vendor table
     };
 
     // One advert of the current set: the instance name and the interface it is heard on.
@@ -47,6 +49,10 @@ public:
 
     explicit DanteBrowser(std::string serviceType, QObject* parent = nullptr);
     DanteBrowser(std::string serviceType, Environment environment, QObject* parent = nullptr);
+
+    // The MAC address of `ip` in this computer's ARP table ("/usr/sbin/arp -an"); blocks, so run it off the
+    // main thread.
+    static std::optional<std::string> macFromARPTable(const std::string& ip);
     ~DanteBrowser() override;
 
     const std::string& serviceType() const { return m_serviceType; }

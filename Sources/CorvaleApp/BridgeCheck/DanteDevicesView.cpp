@@ -19,6 +19,7 @@
 #include "BridgeCheck/MakeReachableSheet.h"
 #include "BridgeCheck/SymbolIcons.h"
 #include "Model/AppModel.h"
+#include "Platform/VendorTable.h"
 #include "Ui/MenuText.h"
 
 using namespace SymbolIcons;
@@ -56,7 +57,7 @@ QFrame* divider() {
 DanteDevicesView::DanteDevicesView(AppModel& model, QWidget* parent, Environment environment)
     : QWidget(parent), m_model(model), m_env(std::move(environment)) {
     setWindowTitle(QStringLiteral("Dante Devices"));
-    if (!m_env.vendor) m_env.vendor = [](const std::string&) { return std::optional<std::string>(); };
+    if (!m_env.vendor) m_env.vendor = [](const std::string& mac) { return VendorTable::vendor(mac); };
     if (!m_env.now) m_env.now = [] { return std::chrono::system_clock::now(); };
     if (!m_env.browser.vendor) m_env.browser.vendor = m_env.vendor;
     m_browser = new DanteBrowser(serviceType, m_env.browser, this);

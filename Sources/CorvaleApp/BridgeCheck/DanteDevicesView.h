@@ -34,7 +34,7 @@ public:
     struct Environment {
         DanteBrowser::Environment browser;
         PTPListener::Environment ptp;
-        DanteRow::VendorLookup vendor;       // default: none found
+        DanteRow::VendorLookup vendor;       // default: the shared vendor table
         std::function<PTP::Time()> now;      // for the clock roles; default: the system clock
     };
 

@@ -1,6 +1,6 @@
 // The Dante browser against a stand-in for the DNS-SD library: the complete set of adverts, the sort
 // order, resolution with its time limit, and what is kept between sets.
-#include <gtest/gtest.h>
+#include "Support/ModelHarness.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -197,6 +197,37 @@ TEST_F(DanteBrowserTest, StartStopAndFailure) {
     browser->start();
     EXPECT_FALSE(browser->failure());
     EXPECT_TRUE(browser->browsing());
+}
+
+}  // namespace
+
+namespace {
+
+// The MAC look-up on the simulated Mac's ARP table (the stand-in's, whose entries are its services' routers).
+class DanteBrowserARPTest : public ModelTest {};
+
+TEST_F(DanteBrowserARPTest, TheMACComesFromTheARPTableAfterThePing) {
+    EXPECT_EQ(DanteBrowser::macFromARPTable("192.168.1.1"), "02:00:c0:a8:01:01");
+    EXPECT_EQ(DanteBrowser::macFromARPTable("192.168.1.77"), std::nullopt);
+    EXPECT_EQ(DanteBrowser::macFromARPTable("192.168.1.10"), std::nullopt);  // a prefix of a listed address
+
+    auto dns = std::make_shared<FakeDnsSd>();
+    std::vector<std::string> pinged;
+    DanteBrowser::Environment env;
+    env.dnsSd = dns;
+    env.ping = [&](const std::string& ip, std::function<void()> done) {
+        pinged.push_back(ip);
+        done();
+    };
+    DanteBrowser browser("_netaudio-arc._udp", env);
+    browser.start();
+    dns->advert("Router", 7);
+    dns->host("Router", "router.local.", 4440);
+    dns->address("router.local.", "192.168.1.1", false);
+    EXPECT_EQ(pinged, std::vector<std::string>{"192.168.1.1"});
+    ASSERT_TRUE(eventually([&] { return browser.devices().front().mac.has_value(); }));
+    EXPECT_EQ(browser.devices().front().mac, "02:00:c0:a8:01:01");
+    EXPECT_EQ(browser.devices().front().vendor, std::nullopt);  // locally administered: no maker
 }
 
 }  // namespace
