@@ -64,22 +64,22 @@ nlohmann::json macWith(int count) {
 class SimulatedMac {
 public:
     explicit SimulatedMac(int count) {
-        dir_ = fs::temp_directory_path() / ("vantrel-bench-" + std::to_string(::getpid()) + "-" + std::to_string(count));
-        fs::create_directories(dir_);
-        const fs::path file = dir_ / "mac.json";
+        m_dir = fs::temp_directory_path() / ("vantrel-bench-" + std::to_string(::getpid()) + "-" + std::to_string(count));
+        fs::create_directories(m_dir);
+        const fs::path file = m_dir / "mac.json";
         std::ofstream(file) << macWith(count).dump();
         ::setenv("VANTREL_TOOL_ROOT", VANTREL_TOOL_ROOT_BUILD, 1);
-        ::setenv("VANTREL_SIM_STATE", (dir_ / "state.json").c_str(), 1);
+        ::setenv("VANTREL_SIM_STATE", (m_dir / "state.json").c_str(), 1);
         ::unsetenv("VANTREL_SIM_LOG");
         const std::string macnetsim = fs::read_symlink(fs::path(VANTREL_TOOL_ROOT_BUILD) / "usr/sbin/networksetup");
-        reset_ = Shell::run(macnetsim, {"ctl", "reset", file.string()});
+        m_reset = Shell::run(macnetsim, {"ctl", "reset", file.string()});
     }
-    ~SimulatedMac() { fs::remove_all(dir_); }
-    const std::string& resetOutput() const { return reset_; }
+    ~SimulatedMac() { fs::remove_all(m_dir); }
+    const std::string& resetOutput() const { return m_reset; }
 
 private:
-    fs::path dir_;
-    std::string reset_;
+    fs::path m_dir;
+    std::string m_reset;
 };
 
 void snapshot(benchmark::State& state) {

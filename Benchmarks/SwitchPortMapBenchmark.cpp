@@ -62,6 +62,21 @@ void NetgearPortMapFromReplies(benchmark::State& state) {
 }
 BENCHMARK(NetgearPortMapFromReplies)->Unit(benchmark::kMillisecond);
 
+// The same without reading the replies: the map rebuild alone.
+void NetgearPortMap(benchmark::State& state) {
+    std::vector<Netgear::SwitchSnapshot> snapshots;
+    const std::string reply = fdbReply(16000);
+    const auto fdb = Netgear::fdb(*Netgear::payload(reply).value);
+    for (int s = 0; s < 5; ++s) {
+        char own[13];
+        std::snprintf(own, sizeof own, "0000000000%02x", s);
+        snapshots.push_back({"Switch " + std::to_string(s), own, {}, fdb});
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(Netgear::portMap(snapshots));
+    state.SetItemsProcessed(state.iterations() * 5 * 16000);
+}
+BENCHMARK(NetgearPortMap)->Unit(benchmark::kMillisecond);
+
 std::vector<Luminex::Snapshot> gigacores() {
     std::vector<Luminex::Snapshot> out;
     for (unsigned s = 0; s < 20; ++s) {

@@ -4,6 +4,9 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Relay discovery in these tests goes to this machine only, never to the networks' broadcast
+    // addresses; tests that look for a relay aim at it themselves.
+    qputenv("VANTREL_RELAY_DISCOVERY", "127.0.0.1:9");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

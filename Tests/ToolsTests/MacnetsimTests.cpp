@@ -16,7 +16,11 @@
 #include <set>
 
 #include "Support/MacnetsimHarness.h"
+#include "Interfaces/LinkState.h"
 #include "Interfaces/NetworkSetup.h"
+#include "Interfaces/Routing.h"
+#include "Interfaces/Traffic.h"
+#include "Interfaces/VLAN.h"
 
 using nlohmann::json;
 
@@ -144,6 +148,9 @@ TEST(Macnetsim, DefaultStatePrintsTheMacFormats) {
             {"ifconfig-en8.txt", SimulatedMac::ifconfig, {"en8"}},
             {"ifconfig-bridge0.txt", SimulatedMac::ifconfig, {"bridge0"}},
             {"ifconfig-vlan0.txt", SimulatedMac::ifconfig, {"vlan0"}},
+            {"ifconfig-gif0.txt", SimulatedMac::ifconfig, {"gif0"}},
+            {"ifconfig-utun0.txt", SimulatedMac::ifconfig, {"utun0"}},
+            {"ifconfig-awdl0.txt", SimulatedMac::ifconfig, {"awdl0"}},
             {"route-default.txt", SimulatedMac::route, {"-n", "get", "default"}},
             {"netstat-ibn.txt", SimulatedMac::netstat, {"-ibn"}},
         });
@@ -166,6 +173,7 @@ TEST(Macnetsim, EdgeStatePrintsTheMacFormats) {
         {"ethernet", "Ethernet"},        {"lab-bootp", "Lab BOOTP"},       {"some-vpn", "Some VPN"},
         {"tunnel", "Tunnel"},            {"ipv4-off", "IPv4 Off"},         {"unplugged-usb", "Unplugged USB"},
         {"stage", "Stage (FOH) – Main"}, {"old-adapter", "Old Adapter"},   {"wifi", "Wi-Fi"},
+        {"camera-network", "Camera Network"},
     };
     for (const auto& [file, service] : services)
         listings.push_back({std::string("getinfo-") + file + ".txt", SimulatedMac::networksetup,
@@ -173,6 +181,129 @@ TEST(Macnetsim, EdgeStatePrintsTheMacFormats) {
     for (const char* device : {"en0", "en1", "en2", "en3", "en5", "en6", "utun3"})
         listings.push_back({std::string("ifconfig-") + device + ".txt", SimulatedMac::ifconfig, {device}});
     expectGoldenListings(mac, "edge", listings);
+}
+
+// A VPN holds the default route on its tunnel; the wired ports have no link; tunnels that are down.
+TEST(Macnetsim, VPNStatePrintsTheMacFormats) {
+    SimulatedMac mac;
+    ASSERT_EQ(mac.ctl({"reset", QString::fromStdString(fixtures + "vpn-state.json")}).exitCode, 0);
+    std::vector<Listing> listings = {
+        {"listallnetworkservices.txt", SimulatedMac::networksetup, {"-listallnetworkservices"}},
+        {"listnetworkserviceorder.txt", SimulatedMac::networksetup, {"-listnetworkserviceorder"}},
+        {"listdevicesthatsupportvlan.txt", SimulatedMac::networksetup, {"-listdevicesthatsupportVLAN"}},
+        {"getinfo-office-vpn.txt", SimulatedMac::networksetup, {"-getinfo", "Office VPN"}},
+        {"getinfo-usb-lan.txt", SimulatedMac::networksetup, {"-getinfo", "USB 10/100/1000 LAN"}},
+        {"route-default.txt", SimulatedMac::route, {"-n", "get", "default"}},
+        {"netstat-ibn.txt", SimulatedMac::netstat, {"-ibn"}},
+    };
+    for (const char* device : {"lo0", "en0", "en7", "en8", "en9", "utun3", "utun4", "stf0"})
+        listings.push_back({std::string("ifconfig-") + device + ".txt", SimulatedMac::ifconfig, {device}});
+    expectGoldenListings(mac, "vpn", listings);
+}
+
+// The application's parsers, fed what the stand-in prints, find what the state holds.
+TEST(Macnetsim, TheParsersReadEveryShapeThatIsPrinted) {
+    for (const char* stateFile : {"", "edge-state.json", "vpn-state.json", "reader-state.json"}) {
+        SCOPED_TRACE(stateFile);
+        SimulatedMac mac;
+        if (*stateFile) {
+            ASSERT_EQ(mac.ctl({"reset", QString::fromStdString(fixtures + stateFile)}).exitCode, 0);
+        }
+        const json state = mac.dump();
+
+        // Every present interface's link row, down ones and tunnels included; address rows add nothing.
+        std::map<std::string, InterfaceCounters> expected;
+        for (const auto& d : state["devices"]) {
+            if (!d["present"].get<bool>()) continue;
+            const json& c = d["counters"];
+            auto count = [&](const char* key) { return c[key].get<std::uint64_t>(); };
+            expected[d["name"].get<std::string>()] = {count("bytesIn"),  count("bytesOut"), count("packetsIn"),
+                                                      count("packetsOut"), count("errorsIn"), count("errorsOut"),
+                                                      0,                   d["mtu"].get<std::uint32_t>()};
+        }
+        EXPECT_EQ(NetstatCounters::parse(mac.run(SimulatedMac::netstat(), {"-ibn"}).out), expected);
+
+        std::vector<std::string> capable;
+        for (const auto& name : state["vlanCapable"])
+            for (const auto& d : state["devices"])
+                if (d["name"] == name && d["present"].get<bool>()) capable.push_back(name.get<std::string>());
+        EXPECT_EQ(VLAN::parseCapableDevices(mac.ns({"-listdevicesthatsupportVLAN"}).out), capable);
+    }
+}
+
+TEST(Macnetsim, DefaultRouteWithAndWithoutAGateway) {
+    SimulatedMac mac;
+    const auto defaultRoute = [&] {
+        return ServiceOrder::parseDefaultRoute(mac.run(SimulatedMac::route(), {"-n", "get", "default"}).out);
+    };
+    EXPECT_EQ(defaultRoute(), (ServiceOrder::DefaultRoute{"en7", "192.168.1.1"}));
+
+    ASSERT_EQ(mac.ctl({"reset", QString::fromStdString(fixtures + "vpn-state.json")}).exitCode, 0);
+    const std::string report = mac.run(SimulatedMac::route(), {"-n", "get", "default"}).out;
+    EXPECT_FALSE(contains(report, "gateway:"));
+    EXPECT_EQ(defaultRoute(), (ServiceOrder::DefaultRoute{"utun3", std::nullopt}));
+    // With the tunnel gone the service order decides again.
+    ASSERT_EQ(mac.ctl({"unplug", "utun3"}).exitCode, 0);
+    EXPECT_EQ(defaultRoute(), (ServiceOrder::DefaultRoute{"en0", "192.168.0.1"}));
+
+    // A state naming a tunnel that does not exist, or a gateway that is no address, is refused.
+    const std::string broken = mac.path("broken.json");
+    const struct {
+        std::string route;
+        std::string mentions;
+    } refused[] = {
+        {R"({"device": "utun9"})", "state.defaultRoute.device names no device"},
+        {R"({"device": "utun3", "gateway": "vpn"})", "state.defaultRoute.gateway is not an IPv4 address"},
+        {R"({"device": "utun3", "via": "x"})", "state.defaultRoute.via is not a known field"},
+    };
+    for (const auto& r : refused) {
+        json file = json::parse(SimulatedMac::readFile(fixtures + "vpn-state.json"));
+        file["defaultRoute"] = json::parse(r.route);
+        std::ofstream(broken, std::ios::trunc) << file.dump();
+        const ToolRun reset = mac.ctl({"reset", QString::fromStdString(broken)});
+        EXPECT_EQ(reset.exitCode, 2) << r.route;
+        EXPECT_TRUE(contains(reset.err, r.mentions)) << reset.err;
+    }
+}
+
+TEST(Macnetsim, InactivePortsReadAsNoLinkWithoutASpeed) {
+    SimulatedMac mac;
+    ASSERT_EQ(mac.ctl({"reset", QString::fromStdString(fixtures + "vpn-state.json")}).exitCode, 0);
+    const struct {
+        const char* device;
+        const char* mediaLine;
+        std::optional<std::string> media;
+    } ports[] = {
+        {"en7", "\tmedia: none\n", std::nullopt},
+        {"en8", "\tmedia: autoselect <full-duplex>\n", std::nullopt},
+        // Seen too: the selected media, then the active one in parentheses, which is none.
+        {"en9", "\tmedia: autoselect (none)\n", "none"},
+    };
+    for (const auto& p : ports) {
+        SCOPED_TRACE(p.device);
+        const std::string report = mac.run(SimulatedMac::ifconfig(), {p.device}).out;
+        EXPECT_TRUE(contains(report, std::string(p.mediaLine) + "\tstatus: inactive\n")) << report;
+        const IfconfigInfo info = IfconfigInfo::parse(report);
+        EXPECT_TRUE(info.present);
+        EXPECT_EQ(info.linkActive, false);
+        EXPECT_EQ(info.media, p.media);
+        EXPECT_TRUE(info.addresses.empty());
+        EXPECT_EQ(LinkState::evaluate(true, true, info, std::nullopt).kind, LinkState::Kind::noLink);
+    }
+    // With the cable back the active media shows in parentheses again.
+    ASSERT_EQ(mac.ctl({"link", "en8", "up"}).exitCode, 0);
+    EXPECT_EQ(IfconfigInfo::parse(mac.run(SimulatedMac::ifconfig(), {"en8"}).out).speedLabel(), "1 Gb/s");
+}
+
+TEST(Macnetsim, ADHCPLeaseWithoutARouterReadsAsNoRouter) {
+    SimulatedMac mac;
+    ASSERT_EQ(mac.ctl({"reset", QString::fromStdString(fixtures + "edge-state.json")}).exitCode, 0);
+    const std::string info = mac.ns({"-getinfo", "Camera Network"}).out;
+    EXPECT_TRUE(contains(info, "IP address: 172.20.5.20\nSubnet mask: 255.255.255.0\nRouter: (null)\n")) << info;
+    const CurrentConfig config = NetworkSetup::parseInfo(info);
+    EXPECT_EQ(config.mode, CurrentConfig::Mode::dhcp());
+    EXPECT_EQ(config.ip, "172.20.5.20");
+    EXPECT_EQ(config.router, std::nullopt);
 }
 
 TEST(Macnetsim, UnknownNamesGetTheToolsOwnErrors) {
@@ -214,7 +345,7 @@ TEST(Macnetsim, UnpluggedAdapterAndLostLinkShowEverywhere) {
     // The service stays listed, without an address.
     EXPECT_TRUE(contains(mac.ns({"-listallnetworkservices"}).out, "\nUSB 10/100/1000 LAN\n"));
     EXPECT_FALSE(contains(mac.ns({"-getinfo", "USB 10/100/1000 LAN"}).out, "\nIP address: "));
-    EXPECT_EQ(mac.ns({"-listdevicesthatsupportVLAN"}).out, "Thunderbolt Ethernet Slot 1 (en8)\n");
+    EXPECT_EQ(mac.ns({"-listdevicesthatsupportVLAN"}).out, "en8 (Thunderbolt Ethernet Slot 1)\n");
     EXPECT_TRUE(netstatRows(mac, "en7").empty());
     EXPECT_TRUE(netstatRows(mac, "vlan0").empty());
     // The next service in the order with a router takes the default route.
@@ -227,7 +358,7 @@ TEST(Macnetsim, UnpluggedAdapterAndLostLinkShowEverywhere) {
     EXPECT_EQ(noRoute.err, "route: writing to routing socket: not in table\n");
     EXPECT_EQ(noRoute.exitCode, 1);
     const std::string wifi = mac.run(SimulatedMac::ifconfig(), {"en0"}).out;
-    EXPECT_TRUE(contains(wifi, "\tmedia: autoselect (none)\n\tstatus: inactive\n"));
+    EXPECT_TRUE(contains(wifi, "\tmedia: autoselect\n\tstatus: inactive\n"));
     EXPECT_FALSE(contains(wifi, "\tinet "));
 
     ASSERT_EQ(mac.ctl({"plug", "en7"}).exitCode, 0);
@@ -474,7 +605,7 @@ TEST(Macnetsim, DHCPGivesTheLeaseOrASelfAssignedAddress) {
     EXPECT_EQ(infoLines[0], "DHCP Configuration");
     ASSERT_EQ(infoLines[1].rfind("IP address: 169.254.", 0), 0u) << info;
     EXPECT_EQ(infoLines[2], "Subnet mask: 255.255.0.0");
-    EXPECT_EQ(infoLines[3], "Router: none");
+    EXPECT_EQ(infoLines[3], "Router: (null)");
     const std::string address = infoLines[1].substr(12);
     unsigned third = 0, fourth = 0;
     ASSERT_EQ(std::sscanf(address.c_str(), "169.254.%u.%u", &third, &fourth), 2);
@@ -617,10 +748,11 @@ TEST(Macnetsim, TemporaryAliasesComeAndGo) {
     EXPECT_TRUE(contains(mac.run(ifconfig, {"en7"}).out,
                          "\tinet 192.168.1.20 netmask 0xffffff00 broadcast 192.168.1.255\n"
                          "\tinet 10.200.0.5 netmask 0xffffff00 broadcast 10.200.0.255\n"));
+    // Link row, link-local row, then the IPv4 rows in the order ifconfig lists them.
     const auto rows = netstatRows(mac, "en7");
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[2][2], "10.200.0");
-    EXPECT_EQ(rows[2][3], "10.200.0.5");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3][2], "10.200/24");  // cut at the class: 10.200.0.0 has host bits of a class A
+    EXPECT_EQ(rows[3][3], "10.200.0.5");
 
     // Adding the same address again changes its mask (hex masks as ifconfig takes them too).
     ASSERT_EQ(mac.run(ifconfig, {"en7", "alias", "10.200.0.5", "netmask", "0xffff0000"}, {}, true).exitCode, 0);
@@ -701,7 +833,7 @@ TEST(Macnetsim, TrafficCountersAdvanceAtTheConfiguredRate) {
         const auto rows = netstatRows(mac, "en8");
         EXPECT_FALSE(rows.empty());
         if (rows.empty()) return Bytes();
-        EXPECT_EQ(rows[0][2], "<Link#4>");
+        EXPECT_EQ(rows[0][2], "<Link#6>");
         return Bytes(rows[0][6], rows[0][9]);
     };
     EXPECT_EQ(bytes(), Bytes("5000", "6000"));
@@ -852,9 +984,10 @@ TEST(Macnetsim, ConcurrentRunsKeepTheStateWhole) {
         }
     }
     const json state = mac.dump();
-    ASSERT_EQ(state["devices"][3]["name"], "en8");
     std::set<std::string> aliases;
-    for (const auto& alias : state["devices"][3]["aliases"]) aliases.insert(alias["ip"].get<std::string>());
+    for (const auto& device : state["devices"])
+        if (device["name"] == "en8")
+            for (const auto& alias : device["aliases"]) aliases.insert(alias["ip"].get<std::string>());
     EXPECT_EQ(aliases.size(), size_t(writers));
     // No temporary file is left behind.
     for (const auto& entry : std::filesystem::directory_iterator(mac.path("")))

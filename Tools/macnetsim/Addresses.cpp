@@ -68,23 +68,48 @@ std::string hexMask(std::uint32_t mask) {
 }
 
 std::string networkLabel(std::uint32_t ip, std::uint32_t mask) {
-    // As many octets as the mask covers: 192.168.0 for a /24, 10.10 for a /16, 127 for a /8.
-    int prefix = 0;
-    for (std::uint32_t m = mask; m & 0x80000000u; m <<= 1) ++prefix;
-    const int octets = std::max(1, (prefix + 7) / 8);
     const std::uint32_t network = ip & mask;
-    std::string out;
-    for (int i = 0; i < octets; ++i) {
-        if (i) out += '.';
-        out += std::to_string((network >> (24 - 8 * i)) & 0xFF);
+    auto octets = [network](int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += (i ? "." : "") + std::to_string((network >> (24 - 8 * i)) & 0xFF);
+        return out;
+    };
+    // The class of the address decides where the network part ends; host bits inside it keep more octets.
+    std::uint32_t classMask = 0xFFFFFF00u;
+    if ((network & 0x80000000u) == 0)
+        classMask = 0xFF000000u;
+    else if ((network & 0xC0000000u) == 0x80000000u)
+        classMask = 0xFFFF0000u;
+    std::string label;
+    if (classMask == 0xFF000000u && (network & 0x00FFFFFFu) == 0)
+        label = octets(1);
+    else if (classMask != 0xFFFFFF00u && (network & 0x0000FFFFu) == 0)
+        label = octets(2);
+    else if ((network & 0x000000FFu) == 0)
+        label = octets(3);
+    else
+        label = octets(4);
+    if (mask != 0 && mask != classMask) {
+        int prefix = 0;
+        for (std::uint32_t m = mask; m & 0x80000000u; m <<= 1) ++prefix;
+        label += "/" + std::to_string(prefix);
     }
-    return out;
+    return label;
 }
 
-bool isIPv6(std::string_view text) {
+std::optional<IPv6> parseIPv6(std::string_view text) {
     const std::string copy(text);
-    unsigned char buffer[16];
-    return inet_pton(AF_INET6, copy.c_str(), buffer) == 1;
+    IPv6 address{};
+    if (inet_pton(AF_INET6, copy.c_str(), address.data()) != 1) return std::nullopt;
+    return address;
+}
+
+bool isIPv6(std::string_view text) { return parseIPv6(text).has_value(); }
+
+std::string formatIPv6(const IPv6& address) {
+    char text[INET6_ADDRSTRLEN];
+    if (!inet_ntop(AF_INET6, address.data(), text, sizeof text)) return "::";
+    return text;
 }
 
 }  // namespace Addresses

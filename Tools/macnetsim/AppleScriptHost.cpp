@@ -34,27 +34,27 @@ constexpr int userCanceledNumber = -128;
 
 class Scanner {
 public:
-    explicit Scanner(std::string_view source) : s_(source) {}
+    explicit Scanner(std::string_view source) : m_s(source) {}
 
     void skipSpace() {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n')) ++pos_;
+        while (m_pos < m_s.size() && (m_s[m_pos] == ' ' || m_s[m_pos] == '\t' || m_s[m_pos] == '\r' || m_s[m_pos] == '\n')) ++m_pos;
     }
     bool atEnd() {
         skipSpace();
-        return pos_ >= s_.size();
+        return m_pos >= m_s.size();
     }
     // The next word (letters only) without consuming it; empty when something else follows.
     std::string peekWord() {
         skipSpace();
-        size_t end = pos_;
-        while (end < s_.size() && std::isalpha(static_cast<unsigned char>(s_[end]))) ++end;
-        std::string word(s_.substr(pos_, end - pos_));
+        size_t end = m_pos;
+        while (end < m_s.size() && std::isalpha(static_cast<unsigned char>(m_s[end]))) ++end;
+        std::string word(m_s.substr(m_pos, end - m_pos));
         for (char& c : word) c = char(std::tolower(static_cast<unsigned char>(c)));
         return word;
     }
     bool takeWord(const std::string& word) {
         if (peekWord() != word) return false;
-        pos_ += word.size();
+        m_pos += word.size();
         return true;
     }
     void expectWord(const std::string& word) {
@@ -62,18 +62,18 @@ public:
     }
     std::string literal() {
         skipSpace();
-        if (pos_ >= s_.size() || s_[pos_] != '"') throw SyntaxError{"Expected string but found " + found() + "."};
-        ++pos_;
+        if (m_pos >= m_s.size() || m_s[m_pos] != '"') throw SyntaxError{"Expected string but found " + found() + "."};
+        ++m_pos;
         std::string value;
-        while (pos_ < s_.size()) {
-            const char c = s_[pos_++];
+        while (m_pos < m_s.size()) {
+            const char c = m_s[m_pos++];
             if (c == '"') return value;
             if (c != '\\') {
                 value += c;
                 continue;
             }
-            if (pos_ >= s_.size()) break;
-            const char escaped = s_[pos_++];
+            if (m_pos >= m_s.size()) break;
+            const char escaped = m_s[m_pos++];
             if (escaped != '\\' && escaped != '"')
                 throw SyntaxError{std::string("Unknown escape sequence “\\") + escaped + "” in a string."};
             value += escaped;
@@ -82,15 +82,15 @@ public:
     }
     std::string found() {
         skipSpace();
-        if (pos_ >= s_.size()) return "end of script";
+        if (m_pos >= m_s.size()) return "end of script";
         std::string word = peekWord();
-        if (word.empty()) word = std::string(1, s_[pos_]);
+        if (word.empty()) word = std::string(1, m_s[m_pos]);
         return "“" + word + "”";
     }
 
 private:
-    std::string_view s_;
-    size_t pos_ = 0;
+    std::string_view m_s;
+    size_t m_pos = 0;
 };
 
 // ---- credentials ----

@@ -1,7 +1,9 @@
 #include "InterfaceTools.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <optional>
 
 #include "Addresses.h"
 
@@ -54,7 +56,7 @@ const char* optionsText(DeviceKind kind) {
     return nullptr;
 }
 
-// Interface index as netstat's <Link#N> shows it: lo0 and the devices in the state's order.
+// Interface index as netstat's <Link#N> and the IPv6 scope ids show it: the devices in the state's order.
 int linkIndex(const State& state, const Device& device) {
     int index = 1;
     for (const auto& d : state.devices) {
@@ -64,16 +66,42 @@ int linkIndex(const State& state, const Device& device) {
     return index;
 }
 
-// The link-local IPv6 address the system derives from the hardware address (modified EUI-64).
-std::string linkLocalIPv6(const Device& d) {
-    unsigned b[6] = {0, 0, 0, 0, 0, 1};
-    if (!d.mac || std::sscanf(d.mac->c_str(), "%x:%x:%x:%x:%x:%x", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]) != 6)
-        return "fe80::1";
-    char text[64];
-    std::snprintf(text, sizeof text, "fe80::%x:%x:%x:%x", ((b[0] ^ 0x02) << 8) | b[1], (b[2] << 8) | 0xff,
-                  0xfe00 | b[3], (b[4] << 8) | b[5]);
+std::string hex(unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%x", value);
     return text;
 }
+
+std::optional<std::array<unsigned, 6>> macBytes(const Device& d) {
+    std::array<unsigned, 6> b{};
+    char end = 0;
+    if (!d.mac || std::sscanf(d.mac->c_str(), "%x:%x:%x:%x:%x:%x%c", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &end) != 6)
+        return std::nullopt;
+    for (unsigned byte : b)
+        if (byte > 0xFF) return std::nullopt;
+    return b;
+}
+
+// The link-local IPv6 address the system gives the device: fe80::1 on the loopback, the modified EUI-64
+// of the hardware address where there is one, otherwise an identifier that stays the same from run to run.
+Addresses::IPv6 linkLocalIPv6(const Device& d) {
+    Addresses::IPv6 a{};
+    a[0] = 0xfe;
+    a[1] = 0x80;
+    if (d.kind == DeviceKind::loopback) {
+        a[15] = 1;
+    } else if (const auto b = macBytes(d)) {
+        const unsigned id[8] = {(*b)[0] ^ 0x02, (*b)[1], (*b)[2], 0xff, 0xfe, (*b)[3], (*b)[4], (*b)[5]};
+        for (int i = 0; i < 8; ++i) a[8 + i] = static_cast<std::uint8_t>(id[i]);
+    } else {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (char c : d.name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        for (int i = 0; i < 8; ++i) a[8 + i] = static_cast<std::uint8_t>(hash >> (56 - 8 * i));
+    }
+    return a;
+}
+
+std::string scopeId(const State& state, const Device& d) { return "scopeid 0x" + hex(linkIndex(state, d)); }
 
 const Device* presentDevice(const State& state, const std::string& name) {
     const Device* d = state.device(name);
@@ -84,49 +112,63 @@ ToolResult noSuchInterface(const std::string& name) {
     return {"", "ifconfig: interface " + name + " does not exist\n", 1};
 }
 
+// The media line's text while there is no link. A VLAN whose parent lost its link reads as the parent.
+std::string idleMedia(const State& state, const Device& d) {
+    if (d.kind == DeviceKind::vlan)
+        if (const VLANEntry* v = state.vlanOnDevice(d.name))
+            if (const Device* parent = state.device(v->parent); parent && !(parent->up && parent->link))
+                return idleMedia(state, *parent);
+    if (d.idleMedia) return *d.idleMedia;
+    return d.kind == DeviceKind::wifi ? "autoselect" : "none";
+}
+
+std::string mediaText(const State& state, const Device& d, bool linked) {
+    if (d.kind == DeviceKind::bridge) return "<unknown type>";
+    if (!linked) return idleMedia(state, d);
+    return d.media ? "autoselect (" + *d.media + ")" : "autoselect";
+}
+
+// Lines end as the Mac's ifconfig ends them: an address without a broadcast address, and every inet6
+// line, keep the blank that followed their last word.
 std::string describe(const State& state, const Device& d) {
     const bool linked = Live::linkUp(state, d);
+    const bool tunnel = d.kind == DeviceKind::tunnel;
     std::string out = d.name + ": flags=" + flagsText(d) + " mtu " + std::to_string(d.mtu) + "\n";
     if (const char* options = optionsText(d.kind)) out += "\toptions=" + std::string(options) + "\n";
-    if (d.mac && d.kind != DeviceKind::loopback && d.kind != DeviceKind::tunnel) out += "\tether " + *d.mac + "\n";
+    if (d.mac && d.kind != DeviceKind::loopback && !tunnel) out += "\tether " + *d.mac + "\n";
 
-    const std::string scope = "scopeid 0x" + [&] {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%x", linkIndex(state, d));
-        return std::string(hex);
-    }();
+    const std::string linkLocal = Addresses::formatIPv6(linkLocalIPv6(d)) + "%" + d.name;
     if (d.kind == DeviceKind::loopback) {
         // The loopback lists its IPv4 addresses before its IPv6 ones and has no broadcast address.
         for (const auto& a : Live::deviceAddresses(state, d))
-            out += "\tinet " + Addresses::formatIPv4(a.ip) + " netmask " + Addresses::hexMask(a.mask) + "\n";
-        out += "\tinet6 ::1 prefixlen 128\n";
-        out += "\tinet6 fe80::1%" + d.name + " prefixlen 64 " + scope + "\n";
+            out += "\tinet " + Addresses::formatIPv4(a.ip) + " netmask " + Addresses::hexMask(a.mask) + " \n";
+        if (linked) {
+            out += "\tinet6 ::1 prefixlen 128 \n";
+            out += "\tinet6 " + linkLocal + " prefixlen 64 " + scopeId(state, d) + " \n";
+        }
     } else if (linked) {
-        out += "\tinet6 " + linkLocalIPv6(d) + "%" + d.name + " prefixlen 64 secured " + scope + "\n";
+        out += "\tinet6 " + linkLocal + " prefixlen 64 " + (tunnel ? "" : "secured ") + scopeId(state, d) + " \n";
         for (const auto& a : Live::deviceAddresses(state, d)) {
             const std::string ip = Addresses::formatIPv4(a.ip);
-            if (d.kind == DeviceKind::tunnel)
-                out += "\tinet " + ip + " --> " + ip + " netmask " + Addresses::hexMask(a.mask) + "\n";
+            if (tunnel)
+                out += "\tinet " + ip + " --> " + ip + " netmask " + Addresses::hexMask(a.mask) + " \n";
             else
                 out += "\tinet " + ip + " netmask " + Addresses::hexMask(a.mask) + " broadcast " +
                        Addresses::formatIPv4(a.ip | ~a.mask) + "\n";
         }
+        for (const auto& global : d.ipv6)
+            if (const auto a = Addresses::parseIPv6(global))
+                out += "\tinet6 " + Addresses::formatIPv6(*a) + " prefixlen 64 autoconf secured \n";
     }
     if (d.kind == DeviceKind::vlan)
         if (const VLANEntry* v = state.vlanOnDevice(d.name))
             out += "\tvlan: " + std::to_string(v->tag) + " parent interface: " + v->parent + "\n";
-    out += "\tnd6 options=201<PERFORMNUD,DAD>\n";
-    if (d.kind == DeviceKind::bridge) {
-        out += "\tmedia: <unknown type>\n";
-    } else if (Live::reportsStatus(d.kind)) {
-        if (!linked)
-            out += "\tmedia: autoselect (none)\n";
-        else if (d.media)
-            out += "\tmedia: autoselect (" + *d.media + ")\n";
-        else
-            out += "\tmedia: autoselect\n";
+    // A tunnel that is down has nothing more to say.
+    if (!tunnel || d.up) out += "\tnd6 options=201<PERFORMNUD,DAD>\n";
+    if (Live::reportsStatus(d.kind)) {
+        out += "\tmedia: " + mediaText(state, d, linked) + "\n";
+        out += std::string("\tstatus: ") + (linked ? "active" : "inactive") + "\n";
     }
-    if (Live::reportsStatus(d.kind)) out += std::string("\tstatus: ") + (linked ? "active" : "inactive") + "\n";
     return out;
 }
 
@@ -167,31 +209,118 @@ ToolResult ifconfig(StateStore& store, const Arguments& args) {
     return {describe(state, d), "", 0};
 }
 
+namespace {
+
+// The routing report, with route's own metrics table: eight columns of "%8u" and a lock mark (blank here).
+std::string routeReport(const std::optional<std::string>& gateway, const Device& device) {
+    std::string out;
+    out += "   route to: default\n";
+    out += "destination: default\n";
+    out += "       mask: default\n";
+    if (gateway) out += "    gateway: " + *gateway + "\n";
+    out += "  interface: " + device.name + "\n";
+    out += gateway ? "      flags: <UP,GATEWAY,DONE,STATIC,PRCLONING,GLOBAL>\n" : "      flags: <UP,DONE,CLONING,STATIC,GLOBAL>\n";
+    out += " recvpipe  sendpipe  ssthresh  rtt,msec    rttvar  hopcount      mtu     expire\n";
+    const int metrics[] = {0, 0, 0, 0, 0, 0, device.mtu, 0};
+    for (size_t i = 0; i < std::size(metrics); ++i) {
+        char column[32];
+        std::snprintf(column, sizeof column, "%8d ", metrics[i]);
+        out += column;
+        if (i + 1 < std::size(metrics)) out += " ";
+    }
+    return out + "\n";
+}
+
+}  // namespace
+
 ToolResult route(StateStore& store, const Arguments& args) {
     const State& state = store.state();
     if (args != Arguments{"-n", "get", "default"})
         return {"", "usage: route [-dnqtv] command [[modifiers] args]\n", 64};
-    // The default route belongs to the first service in the order that is up with an address and a router.
+    // A VPN's tunnel takes the default route while it is up; it names no gateway unless the state gives one.
+    if (state.defaultRoute)
+        if (const Device* tunnel = state.device(state.defaultRoute->device); tunnel && Live::linkUp(state, *tunnel))
+            return {routeReport(state.defaultRoute->gateway, *tunnel), "", 0};
+    // Otherwise it belongs to the first service in the order that is up with an address and a router.
     for (const auto& s : state.services) {
         if (!s.device) continue;
         const auto router = Live::router(state, s);
         if (!router) continue;
-        const Device* d = state.device(*s.device);
-        std::string out;
-        out += "   route to: default\n";
-        out += "destination: default\n";
-        out += "       mask: default\n";
-        out += "    gateway: " + *router + "\n";
-        out += "  interface: " + d->name + "\n";
-        out += "      flags: <UP,GATEWAY,DONE,STATIC,PRCLONING,GLOBAL>\n";
-        out += " recvpipe  sendpipe  ssthresh  rtt,msec    rttvar  hopcount      mtu     expire\n";
-        char numbers[128];
-        std::snprintf(numbers, sizeof numbers, "%9d %9d %9d %9d %9d %9d %9d %9d\n", 0, 0, 0, 0, 0, 0, d->mtu, 0);
-        out += numbers;
-        return {out, "", 0};
+        return {routeReport(router, *state.device(*s.device)), "", 0};
     }
     return {"", "route: writing to routing socket: not in table\n", 1};
 }
+
+namespace {
+
+std::string leftIn(std::string text, size_t width) {
+    if (text.size() > width) text.resize(width);
+    return text + std::string(width - text.size(), ' ');
+}
+
+std::string padded(const std::string& text, size_t width) {
+    return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
+}
+
+std::string rightIn(const std::string& text, size_t width) {
+    return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+// One row of the interface table as netstat prints it: the name cut to ten characters, then the address
+// columns (47 characters in all up to the counters), then the counters right-aligned. A counter wider than
+// its column pushes the rest of the row to the right. Address rows show "-" for errors and collisions.
+std::string netstatRow(const std::string& name, int mtu, const std::string& addressColumns, const Counters& c,
+                       bool linkRow) {
+    const std::string dash = "-";
+    std::string out = leftIn(name, 10) + " " + padded(std::to_string(mtu), 5) + " " + addressColumns;
+    out += rightIn(std::to_string(c.packetsIn), 8) + " ";
+    out += rightIn(linkRow ? std::to_string(c.errorsIn) : dash, 5) + " ";
+    out += rightIn(std::to_string(c.bytesIn), 10) + " ";
+    out += rightIn(std::to_string(c.packetsOut), 8) + " ";
+    out += rightIn(linkRow ? std::to_string(c.errorsOut) : dash, 5) + " ";
+    out += rightIn(std::to_string(c.bytesOut), 10) + " ";
+    out += rightIn(linkRow ? "0" : dash, 5);
+    return out + "\n";
+}
+
+// "<Link#N>" and the hardware address, byte by byte, in a block of 30 characters.
+std::string linkColumns(const State& state, const Device& d) {
+    std::string out = leftIn("<Link#" + std::to_string(linkIndex(state, d)) + ">", 11) + " ";
+    if (d.kind != DeviceKind::loopback && d.kind != DeviceKind::tunnel) {
+        if (const auto b = macBytes(d)) {
+            for (size_t i = 0; i < b->size(); ++i) {
+                char byte[4];
+                std::snprintf(byte, sizeof byte, "%02x%c", (*b)[i], i + 1 < b->size() ? ':' : ' ');
+                out += byte;
+            }
+        } else if (d.mac) {
+            out += *d.mac + " ";
+        }
+    }
+    return padded(out, 30);
+}
+
+std::string ipv4Columns(const Live::Address& a) {
+    return leftIn(Addresses::networkLabel(a.ip, a.mask), 13) + " " + leftIn(Addresses::formatIPv4(a.ip), 15) + " ";
+}
+
+// The network column holds the address with its scope and prefix length; the address column shows a
+// link-local address with the interface index inside it, as the kernel keeps it.
+std::string ipv6Columns(const State& state, const Device& d, const Addresses::IPv6& address, int prefix) {
+    const bool linkLocal = address[0] == 0xfe && (address[1] & 0xc0) == 0x80;
+    std::string network = Addresses::formatIPv6(address);
+    if (linkLocal) network += "%" + d.name;
+    network += "/" + std::to_string(prefix);
+    Addresses::IPv6 kernelForm = address;
+    if (linkLocal) {
+        const int index = linkIndex(state, d);
+        kernelForm[2] = static_cast<std::uint8_t>(index >> 8);
+        kernelForm[3] = static_cast<std::uint8_t>(index);
+    }
+    return leftIn(network, 11) + " " + leftIn(Addresses::formatIPv6(kernelForm), 17) + " ";
+}
+
+}  // namespace
 
 ToolResult netstat(StateStore& store, const Arguments& args) {
     const State& state = store.state();
@@ -202,31 +331,26 @@ ToolResult netstat(StateStore& store, const Arguments& args) {
     }
     if (other || !i || !b || !n) return {"", "usage: netstat -ibn\n", 64};
 
-    // Columns as the tool pads them; a value wider than its column still keeps one space before the next.
-    auto row = [](std::string name, std::string mtu, std::string network, std::string address,
-                  const std::vector<std::string>& numbers) {
-        auto left = [](std::string s, size_t w) { return s.size() < w ? s + std::string(w - s.size(), ' ') : s; };
-        auto right = [](std::string s, size_t w) { return s.size() < w ? std::string(w - s.size(), ' ') + s : s; };
-        static const size_t widths[] = {8, 5, 10, 8, 5, 10, 5};
-        std::string out = left(name, 10) + " " + left(mtu, 5) + " " + left(network, 13) + " " + left(address, 17);
-        for (size_t k = 0; k < numbers.size(); ++k) out += " " + right(numbers[k], widths[k]);
-        while (!out.empty() && out.back() == ' ') out.pop_back();
-        return out + "\n";
-    };
-    std::string out = row("Name", "Mtu", "Network", "Address", {"Ipkts", "Ierrs", "Ibytes", "Opkts", "Oerrs", "Obytes", "Coll"});
+    std::string out =
+        "Name       Mtu   Network       Address            Ipkts Ierrs     Ibytes    Opkts Oerrs     Obytes  Coll\n";
     for (const auto& d : state.devices) {
         if (!Live::present(state, d)) continue;
         const std::string name = d.name + (d.up ? "" : "*");
-        const std::string mtu = std::to_string(d.mtu);
-        const Counters& c = d.counters;
-        const std::string address = d.kind == DeviceKind::loopback || d.kind == DeviceKind::tunnel ? "" : d.mac.value_or("");
-        out += row(name, mtu, "<Link#" + std::to_string(linkIndex(state, d)) + ">", address,
-                   {std::to_string(c.packetsIn), std::to_string(c.errorsIn), std::to_string(c.bytesIn),
-                    std::to_string(c.packetsOut), std::to_string(c.errorsOut), std::to_string(c.bytesOut), "0"});
+        const bool linked = Live::linkUp(state, d);
+        out += netstatRow(name, d.mtu, linkColumns(state, d), d.counters, true);
+        // The address rows: the link-local address first, the loopback's IPv6 addresses after its IPv4 one.
+        if (linked && d.kind != DeviceKind::loopback)
+            out += netstatRow(name, d.mtu, ipv6Columns(state, d, linkLocalIPv6(d), 64), d.counters, false);
         for (const auto& a : Live::deviceAddresses(state, d))
-            out += row(name, mtu, Addresses::networkLabel(a.ip, a.mask), Addresses::formatIPv4(a.ip),
-                       {std::to_string(c.packetsIn), "-", std::to_string(c.bytesIn), std::to_string(c.packetsOut), "-",
-                        std::to_string(c.bytesOut), "-"});
+            out += netstatRow(name, d.mtu, ipv4Columns(a), d.counters, false);
+        if (!linked) continue;
+        if (d.kind == DeviceKind::loopback) {
+            out += netstatRow(name, d.mtu, ipv6Columns(state, d, *Addresses::parseIPv6("::1"), 128), d.counters, false);
+            out += netstatRow(name, d.mtu, ipv6Columns(state, d, linkLocalIPv6(d), 64), d.counters, false);
+        }
+        for (const auto& global : d.ipv6)
+            if (const auto a = Addresses::parseIPv6(global))
+                out += netstatRow(name, d.mtu, ipv6Columns(state, d, *a, 64), d.counters, false);
     }
     return {out, "", 0};
 }

@@ -73,15 +73,16 @@ ToolResult info(State& state, Service& s) {
         if (s.mask) out += "Subnet mask: " + *s.mask + "\n";
         out += "Router: " + router + "\n";
     };
+    // The tool prints a missing router as "(null)", whatever the configuration.
     switch (s.mode) {
     case ServiceMode::dhcp:
         out += "DHCP Configuration\n";
-        addressLines(Live::router(state, s).value_or("none"));
+        addressLines(Live::router(state, s).value_or("(null)"));
         out += "Client ID: \n";
         break;
     case ServiceMode::bootp:
         out += "BOOTP Configuration\n";
-        addressLines(Live::router(state, s).value_or("none"));
+        addressLines(Live::router(state, s).value_or("(null)"));
         break;
     case ServiceMode::manual:
         out += "Manual Configuration\n";
@@ -138,7 +139,8 @@ ToolResult listVLANCapable(State& state) {
     for (const auto& name : state.vlanCapable) {
         const Device* d = state.device(name);
         if (!d || !Live::present(state, *d)) continue;
-        out += portOfDevice(state, name) + " (" + name + ")\n";
+        // The device first, its hardware port in parentheses.
+        out += name + " (" + portOfDevice(state, name) + ")\n";
     }
     return output(out);
 }
@@ -250,6 +252,7 @@ ToolResult deleteVLAN(State& state, const Arguments& args) {
     state.vlans.erase(it);
     std::erase_if(state.devices, [&](const Device& d) { return d.name == device; });
     std::erase_if(state.services, [&](const Service& s) { return s.device == device; });
+    if (state.defaultRoute && state.defaultRoute->device == device) state.defaultRoute.reset();
     return output("");
 }
 

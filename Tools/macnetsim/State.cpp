@@ -41,27 +41,27 @@ const char* modeNames[] = {"dhcp", "manual", "manual-with-dhcp-router", "bootp",
 // hand-written state file then fails loudly instead of silently meaning something else.
 class ObjectReader {
 public:
-    ObjectReader(const json& value, std::string where) : where_(std::move(where)) {
-        if (!value.is_object()) fail(where_, "must be an object");
-        object_ = &value;
+    ObjectReader(const json& value, std::string where) : m_where(std::move(where)) {
+        if (!value.is_object()) fail(m_where, "must be an object");
+        m_object = &value;
     }
     // Call once every field was read: any other key is an error.
     void done() const {
-        for (const auto& [key, _] : object_->items())
-            if (!seen_.count(key)) fail(where_ + "." + key, "is not a known field");
+        for (const auto& [key, _] : m_object->items())
+            if (!m_seen.count(key)) fail(m_where + "." + key, "is not a known field");
     }
 
     const json* find(const std::string& key) {
-        seen_.insert(key);
-        const auto it = object_->find(key);
-        return it == object_->end() ? nullptr : &*it;
+        m_seen.insert(key);
+        const auto it = m_object->find(key);
+        return it == m_object->end() ? nullptr : &*it;
     }
     const json& required(const std::string& key) {
         const json* v = find(key);
-        if (!v) fail(where_ + "." + key, "is missing");
+        if (!v) fail(m_where + "." + key, "is missing");
         return *v;
     }
-    std::string path(const std::string& key) const { return where_ + "." + key; }
+    std::string path(const std::string& key) const { return m_where + "." + key; }
 
     std::string text(const std::string& key) {
         const json& v = required(key);
@@ -121,9 +121,9 @@ public:
     }
 
 private:
-    const json* object_ = nullptr;
-    std::string where_;
-    std::set<std::string> seen_;
+    const json* m_object = nullptr;
+    std::string m_where;
+    std::set<std::string> m_seen;
 };
 
 std::string indexed(const std::string& base, size_t i) { return base + "[" + std::to_string(i) + "]"; }
@@ -206,6 +206,7 @@ State decode(const json& root) {
         dev.up = d.flag("up", true);
         dev.link = d.flag("link", true);
         dev.media = d.optionalText("media");
+        dev.idleMedia = d.optionalText("idleMedia");
         dev.mac = d.optionalText("mac");
         const double mtu = d.number("mtu", 1500);
         if (mtu < 0 || mtu > 65535 || mtu != std::floor(mtu)) ObjectReader::fail(d.path("mtu"), "must be 0…65535");
@@ -232,6 +233,13 @@ State decode(const json& root) {
             if (!Addresses::parseMask(a.mask)) ObjectReader::fail(ar.path("mask"), "is not a contiguous dotted mask");
             dev.aliases.push_back(a);
         }
+        const json& ipv6 = d.array("ipv6");
+        for (size_t k = 0; k < ipv6.size(); ++k) {
+            const std::string where = indexed(d.path("ipv6"), k);
+            if (!ipv6[k].is_string() || !Addresses::isIPv6(ipv6[k].get<std::string>()))
+                ObjectReader::fail(where, "must be an IPv6 address");
+            dev.ipv6.push_back(ipv6[k].get<std::string>());
+        }
         d.done();
         state.devices.push_back(std::move(dev));
     }
@@ -247,6 +255,16 @@ State decode(const json& root) {
     for (size_t i = 0; i < capable.size(); ++i) {
         if (!capable[i].is_string()) ObjectReader::fail(indexed("state.vlanCapable", i), "must be a string");
         state.vlanCapable.push_back(capable[i].get<std::string>());
+    }
+
+    if (const json* route = r.find("defaultRoute"); route && !route->is_null()) {
+        ObjectReader rr(*route, "state.defaultRoute");
+        TunnelRoute tunnel{rr.text("device"), rr.optionalText("gateway")};
+        rr.done();
+        if (!deviceNames.count(tunnel.device)) ObjectReader::fail(rr.path("device"), "names no device");
+        if (tunnel.gateway && !Addresses::parseIPv4(*tunnel.gateway))
+            ObjectReader::fail(rr.path("gateway"), "is not an IPv4 address");
+        state.defaultRoute = tunnel;
     }
 
     {
@@ -320,6 +338,7 @@ json encode(const State& state) {
                            {"up", d.up},
                            {"link", d.link},
                            {"media", encodeOptional(d.media)},
+                           {"idleMedia", encodeOptional(d.idleMedia)},
                            {"mac", encodeOptional(d.mac)},
                            {"mtu", d.mtu},
                            {"dhcp", lease},
@@ -331,7 +350,8 @@ json encode(const State& state) {
                              {"errorsIn", d.counters.errorsIn},
                              {"errorsOut", d.counters.errorsOut}}},
                            {"rate", {{"bytesIn", d.rate.bytesIn}, {"bytesOut", d.rate.bytesOut}}},
-                           {"aliases", aliases}});
+                           {"aliases", aliases},
+                           {"ipv6", d.ipv6}});
     }
     root["devices"] = devices;
 
@@ -340,6 +360,9 @@ json encode(const State& state) {
         vlans.push_back({{"name", v.name}, {"parent", v.parent}, {"device", v.device}, {"tag", v.tag}});
     root["vlans"] = vlans;
     root["vlanCapable"] = state.vlanCapable;
+    root["defaultRoute"] = state.defaultRoute ? json{{"device", state.defaultRoute->device},
+                                                     {"gateway", encodeOptional(state.defaultRoute->gateway)}}
+                                              : json(nullptr);
     root["admin"] = {{"user", encodeOptional(state.admin.user)}, {"salt", state.admin.salt}, {"sha256", state.admin.sha256}};
     root["systemPrompt"] = state.systemPrompt;
 

@@ -46,12 +46,16 @@ struct Device {
     bool up = true;       // administratively up (netstat marks a down interface with "*")
     bool link = true;     // cable in / associated
     std::optional<std::string> media;  // active media, e.g. "1000baseT <full-duplex>"
+    // What ifconfig's media line reads while there is no link ("none", "autoselect <full-duplex>");
+    // absent: the usual text for the kind.
+    std::optional<std::string> idleMedia;
     std::optional<std::string> mac;
     int mtu = 1500;
     std::optional<Lease> dhcp;
     Counters counters;
     Rate rate;
     std::vector<InterfaceAddress> aliases;
+    std::vector<std::string> ipv6;  // global IPv6 addresses (prefix length 64), shown while linked
 };
 
 enum class ServiceMode { dhcp, manual, manualWithDHCPRouter, bootp, off };
@@ -80,6 +84,12 @@ struct AdminAccount {
     std::string sha256;                // hex of SHA-256(salt bytes + password)
 };
 
+// A default route that a VPN put on its tunnel, in place of the one the service order gives.
+struct TunnelRoute {
+    std::string device;
+    std::optional<std::string> gateway;
+};
+
 struct Fault {
     enum class Action { fail, hang };
     std::string tool;
@@ -94,6 +104,7 @@ struct State {
     std::vector<Device> devices;
     std::vector<VLANEntry> vlans;
     std::vector<std::string> vlanCapable;
+    std::optional<TunnelRoute> defaultRoute;
     AdminAccount admin;
     std::string systemPrompt = "cancel";
     std::vector<Fault> faults;

@@ -64,13 +64,13 @@ State StateStore::defaultState() {
     return StateJson::decode(json);
 }
 
-StateStore::StateStore(Load load) : path_(statePath()) {
-    makeDirectories(directoryOf(path_));
+StateStore::StateStore(Load load) : m_path(statePath()) {
+    makeDirectories(directoryOf(m_path));
     // The lock lives in its own file: the state file itself is replaced by every write.
-    const std::string lockPath = path_ + ".lock";
-    lockFd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd_ < 0) throw StateError(systemError("cannot open", lockPath));
-    while (flock(lockFd_, LOCK_EX) != 0) {
+    const std::string lockPath = m_path + ".lock";
+    m_lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_lockFd < 0) throw StateError(systemError("cannot open", lockPath));
+    while (flock(m_lockFd, LOCK_EX) != 0) {
         if (errno != EINTR) {
             const std::string message = systemError("cannot lock", lockPath);
             release();
@@ -80,12 +80,12 @@ StateStore::StateStore(Load load) : path_(statePath()) {
 
     if (load == Load::none) return;
     try {
-        const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            if (errno != ENOENT) throw StateError(systemError("cannot read", path_));
-            state_ = defaultState();
-            state_.timestamp = now();
-            changed_ = true;
+            if (errno != ENOENT) throw StateError(systemError("cannot read", m_path));
+            m_state = defaultState();
+            m_state.timestamp = now();
+            m_changed = true;
         } else {
             std::string text;
             char chunk[65536];
@@ -93,7 +93,7 @@ StateStore::StateStore(Load load) : path_(statePath()) {
                 const ssize_t n = read(fd, chunk, sizeof chunk);
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) {
-                    const std::string message = systemError("cannot read", path_);
+                    const std::string message = systemError("cannot read", m_path);
                     close(fd);
                     throw StateError(message);
                 }
@@ -105,11 +105,11 @@ StateStore::StateStore(Load load) : path_(statePath()) {
             try {
                 json = nlohmann::json::parse(text);
             } catch (const nlohmann::json::parse_error& e) {
-                throw StateError(path_ + " is not JSON: " + e.what());
+                throw StateError(m_path + " is not JSON: " + e.what());
             }
-            state_ = StateJson::decode(json);
+            m_state = StateJson::decode(json);
         }
-        Live::advanceCounters(state_, now());
+        Live::advanceCounters(m_state, now());
     } catch (...) {
         release();
         throw;
@@ -119,8 +119,8 @@ StateStore::StateStore(Load load) : path_(statePath()) {
 StateStore::~StateStore() { release(); }
 
 void StateStore::write() {
-    const std::string text = StateJson::encode(state_).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    const std::string temp = path_ + ".tmp." + std::to_string(getpid());
+    const std::string text = StateJson::encode(m_state).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::string temp = m_path + ".tmp." + std::to_string(getpid());
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) throw StateError(systemError("cannot write", temp));
     size_t done = 0;
@@ -136,30 +136,30 @@ void StateStore::write() {
         done += size_t(n);
     }
     close(fd);
-    if (rename(temp.c_str(), path_.c_str()) != 0) {
-        const std::string message = systemError("cannot replace", path_);
+    if (rename(temp.c_str(), m_path.c_str()) != 0) {
+        const std::string message = systemError("cannot replace", m_path);
         unlink(temp.c_str());
         throw StateError(message);
     }
 }
 
 void StateStore::commit() {
-    if (lockFd_ < 0) return;
-    if (changed_) {
+    if (m_lockFd < 0) return;
+    if (m_changed) {
         try {
             write();
         } catch (...) {
             release();
             throw;
         }
-        changed_ = false;
+        m_changed = false;
     }
     release();
 }
 
 void StateStore::release() {
-    if (lockFd_ >= 0) {
-        close(lockFd_);  // closing drops the flock
-        lockFd_ = -1;
+    if (m_lockFd >= 0) {
+        close(m_lockFd);  // closing drops the flock
+        m_lockFd = -1;
     }
 }

@@ -16,9 +16,9 @@ public:
     StateStore(const StateStore&) = delete;
     StateStore& operator=(const StateStore&) = delete;
 
-    State& state() { return state_; }
-    const std::string& path() const { return path_; }
-    void markChanged() { changed_ = true; }
+    State& state() { return m_state; }
+    const std::string& path() const { return m_path; }
+    void markChanged() { m_changed = true; }
     // Writes the state when it changed (or was just created) and releases the lock.
     void commit();
     // Releases the lock without writing.
@@ -32,8 +32,8 @@ public:
 private:
     void write();
 
-    std::string path_;
-    int lockFd_ = -1;
-    State state_;
-    bool changed_ = false;
+    std::string m_path;
+    int m_lockFd = -1;
+    State m_state;
+    bool m_changed = false;
 };

@@ -17,7 +17,7 @@
 #include <set>
 
 #include "Platform/Defaults.h"
-#include "Shell/ToolVisibility.h"
+#include "Platform/ToolVisibility.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void makeSecondary(QLabel* label, int pixelSize) {
 }  // namespace
 
 FeedbackView::FeedbackView(CountsSource counts, ToolVisibility& tools, QWidget* parent, FeedbackClient::Options options)
-    : QDialog(parent), counts_(std::move(counts)), tools_(tools), options_(std::move(options)) {
+    : QDialog(parent), m_counts(std::move(counts)), m_tools(tools), m_options(std::move(options)) {
     setWindowTitle(QStringLiteral("Send Feedback"));
 
     auto* root = new QVBoxLayout(this);
@@ -68,41 +68,41 @@ FeedbackView::FeedbackView(CountsSource counts, ToolVisibility& tools, QWidget* 
     makeSecondary(intro, 13);
     layout->addWidget(intro);
 
-    pages_ = new QStackedWidget(column);
-    layout->addWidget(pages_);
+    m_pages = new QStackedWidget(column);
+    layout->addWidget(m_pages);
 
     // The form.
-    auto* editing = new QWidget(pages_);
+    auto* editing = new QWidget(m_pages);
     auto* editLayout = new QVBoxLayout(editing);
     editLayout->setContentsMargins(0, 8, 0, 0);
     auto* form = new QFormLayout();
-    email_ = new QLineEdit(editing);
-    email_->setText(Defaults::stringValue(emailKey).value_or(QString()));
-    name_ = new QLineEdit(editing);
-    name_->setText(Defaults::stringValue(nameKey).value_or(QString()));
-    type_ = new QComboBox(editing);
-    for (const Feedback::Category& c : Feedback::categories()) type_->addItem(qs(c.label), qs(c.value));
-    type_->setCurrentIndex(type_->findData(qs(Feedback::defaultCategory)));
-    subject_ = new QLineEdit(editing);
-    form->addRow(QStringLiteral("Email"), email_);
-    form->addRow(QStringLiteral("Name (optional)"), name_);
-    form->addRow(QStringLiteral("Type"), type_);
-    form->addRow(QStringLiteral("Subject"), subject_);
+    m_email = new QLineEdit(editing);
+    m_email->setText(Defaults::stringValue(emailKey).value_or(QString()));
+    m_name = new QLineEdit(editing);
+    m_name->setText(Defaults::stringValue(nameKey).value_or(QString()));
+    m_type = new QComboBox(editing);
+    for (const Feedback::Category& c : Feedback::categories()) m_type->addItem(qs(c.label), qs(c.value));
+    m_type->setCurrentIndex(m_type->findData(qs(Feedback::defaultCategory)));
+    m_subject = new QLineEdit(editing);
+    form->addRow(QStringLiteral("Email"), m_email);
+    form->addRow(QStringLiteral("Name (optional)"), m_name);
+    form->addRow(QStringLiteral("Type"), m_type);
+    form->addRow(QStringLiteral("Subject"), m_subject);
     editLayout->addLayout(form);
 
-    messageLabel_ = plainLabel(qs(Feedback::messageLabel(Feedback::defaultCategory)), editing);
-    makeSecondary(messageLabel_, 11);
-    editLayout->addWidget(messageLabel_);
-    message_ = new QPlainTextEdit(editing);
-    message_->setFixedHeight(140);
-    message_->setTabChangesFocus(true);
-    message_->setFrameShape(QFrame::NoFrame);
-    message_->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); border-radius: 6px; }"));
-    editLayout->addWidget(message_);
+    m_messageLabel = plainLabel(qs(Feedback::messageLabel(Feedback::defaultCategory)), editing);
+    makeSecondary(m_messageLabel, 11);
+    editLayout->addWidget(m_messageLabel);
+    m_message = new QPlainTextEdit(editing);
+    m_message->setFixedHeight(140);
+    m_message->setTabChangesFocus(true);
+    m_message->setFrameShape(QFrame::NoFrame);
+    m_message->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); border-radius: 6px; }"));
+    editLayout->addWidget(m_message);
 
-    includeDiagnostics_ = new QCheckBox(QStringLiteral("Include app diagnostics"), editing);
-    includeDiagnostics_->setChecked(true);
-    editLayout->addWidget(includeDiagnostics_);
+    m_includeDiagnostics = new QCheckBox(QStringLiteral("Include app diagnostics"), editing);
+    m_includeDiagnostics->setChecked(true);
+    editLayout->addWidget(m_includeDiagnostics);
     auto* note = plainLabel(QStringLiteral("Your app and macOS version are always sent. Diagnostics add counts only "
                                            "— interfaces, presets, console devices and which tools are turned on. "
                                            "No IP addresses, names or passwords."),
@@ -110,15 +110,15 @@ FeedbackView::FeedbackView(CountsSource counts, ToolVisibility& tools, QWidget* 
     makeSecondary(note, 10);
     editLayout->addWidget(note);
 
-    errorLabel_ = plainLabel(QString(), editing);  // the service's own words, shown as plain text
-    QPalette red = errorLabel_->palette();
+    m_errorLabel = plainLabel(QString(), editing);  // the service's own words, shown as plain text
+    QPalette red = m_errorLabel->palette();
     red.setColor(QPalette::WindowText, QColor(0xD7, 0x26, 0x1E));
-    errorLabel_->setPalette(red);
-    QFont caption = errorLabel_->font();
+    m_errorLabel->setPalette(red);
+    QFont caption = m_errorLabel->font();
     caption.setPixelSize(11);
-    errorLabel_->setFont(caption);
-    errorLabel_->hide();
-    editLayout->addWidget(errorLabel_);
+    m_errorLabel->setFont(caption);
+    m_errorLabel->hide();
+    editLayout->addWidget(m_errorLabel);
 
     auto* divider = new QFrame(editing);
     divider->setFrameShape(QFrame::HLine);
@@ -127,18 +127,18 @@ FeedbackView::FeedbackView(CountsSource counts, ToolVisibility& tools, QWidget* 
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), editing);
-    cancel_->setAutoDefault(false);
-    send_ = new QPushButton(QStringLiteral("Send"), editing);
-    send_->setAutoDefault(false);
-    send_->setDefault(true);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(send_);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), editing);
+    m_cancel->setAutoDefault(false);
+    m_send = new QPushButton(QStringLiteral("Send"), editing);
+    m_send->setAutoDefault(false);
+    m_send->setDefault(true);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_send);
     editLayout->addLayout(buttons);
-    pages_->addWidget(editing);
+    m_pages->addWidget(editing);
 
     // The confirmation.
-    auto* done = new QWidget(pages_);
+    auto* done = new QWidget(m_pages);
     auto* doneLayout = new QVBoxLayout(done);
     auto* check = new QLabel(QStringLiteral("✓"), done);
     check->setTextFormat(Qt::PlainText);
@@ -151,25 +151,25 @@ FeedbackView::FeedbackView(CountsSource counts, ToolVisibility& tools, QWidget* 
     green.setColor(QPalette::WindowText, QColor(0x2E, 0xA0, 0x43));
     check->setPalette(green);
     doneLayout->addWidget(check);
-    confirmation_ = plainLabel(QStringLiteral("Thanks — it's with the team. You'll get a confirmation email."), done);
-    confirmation_->setAlignment(Qt::AlignCenter);
-    doneLayout->addWidget(confirmation_);
-    close_ = new QPushButton(QStringLiteral("Close"), done);
-    close_->setAutoDefault(false);
-    doneLayout->addWidget(close_, 0, Qt::AlignCenter);
-    pages_->addWidget(done);
+    m_confirmation = plainLabel(QStringLiteral("Thanks — it's with the team. You'll get a confirmation email."), done);
+    m_confirmation->setAlignment(Qt::AlignCenter);
+    doneLayout->addWidget(m_confirmation);
+    m_close = new QPushButton(QStringLiteral("Close"), done);
+    m_close->setAutoDefault(false);
+    doneLayout->addWidget(m_close, 0, Qt::AlignCenter);
+    m_pages->addWidget(done);
 
-    connect(email_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(m_email, &QLineEdit::textChanged, this, [this](const QString& text) {
         Defaults::set(emailKey, text);  // kept as typed, untrimmed
         refresh();
     });
-    connect(name_, &QLineEdit::textChanged, this, [](const QString& text) { Defaults::set(nameKey, text); });
-    connect(type_, &QComboBox::currentIndexChanged, this,
-            [this] { messageLabel_->setText(qs(Feedback::messageLabel(category().toStdString()))); });
-    connect(message_, &QPlainTextEdit::textChanged, this, &FeedbackView::refresh);
-    connect(send_, &QPushButton::clicked, this, &FeedbackView::submit);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_name, &QLineEdit::textChanged, this, [](const QString& text) { Defaults::set(nameKey, text); });
+    connect(m_type, &QComboBox::currentIndexChanged, this,
+            [this] { m_messageLabel->setText(qs(Feedback::messageLabel(category().toStdString()))); });
+    connect(m_message, &QPlainTextEdit::textChanged, this, &FeedbackView::refresh);
+    connect(m_send, &QPushButton::clicked, this, &FeedbackView::submit);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     refresh();
 }
 
@@ -185,54 +185,54 @@ FeedbackView* FeedbackView::openWindow(CountsSource counts, ToolVisibility& tool
     return window;
 }
 
-QString FeedbackView::category() const { return type_->currentData().toString(); }
+QString FeedbackView::category() const { return m_type->currentData().toString(); }
 
 bool FeedbackView::isValid() const {
-    return Feedback::isValid(email_->text().toStdString(), message_->toPlainText().toStdString());
+    return Feedback::isValid(m_email->text().toStdString(), m_message->toPlainText().toStdString());
 }
 
 std::optional<QString> FeedbackView::diagnostics() const {
-    const Feedback::ModelCounts counts = counts_ ? counts_() : Feedback::ModelCounts{};
+    const Feedback::ModelCounts counts = m_counts ? m_counts() : Feedback::ModelCounts{};
     std::set<std::string> hidden;
-    for (const QString& raw : tools_.hidden()) hidden.insert(raw.toStdString());
+    for (const QString& raw : m_tools.hidden()) hidden.insert(raw.toStdString());
     const auto text = Feedback::diagnostics(counts, hidden);
     if (!text) return std::nullopt;
     return QString::fromStdString(*text);
 }
 
 void FeedbackView::submit() {
-    if (!isValid() || isSubmitting_ || sent_) return;
-    errorMessage_.reset();
-    isSubmitting_ = true;
+    if (!isValid() || m_isSubmitting || m_sent) return;
+    m_errorMessage.reset();
+    m_isSubmitting = true;
     refresh();
     std::optional<std::string> diagnosticsText;
-    if (includeDiagnostics_->isChecked())
+    if (m_includeDiagnostics->isChecked())
         if (const auto d = diagnostics()) diagnosticsText = d->toStdString();
     const Feedback::Submission submission =
-        Feedback::prepare(email_->text().toStdString(), name_->text().toStdString(), category().toStdString(),
-                          subject_->text().toStdString(), message_->toPlainText().toStdString(), diagnosticsText);
+        Feedback::prepare(m_email->text().toStdString(), m_name->text().toStdString(), category().toStdString(),
+                          m_subject->text().toStdString(), m_message->toPlainText().toStdString(), diagnosticsText);
     FeedbackClient::submit(submission, this, [this](const FeedbackClient::Outcome& outcome) { finish(outcome); },
-                           options_);
+                           m_options);
 }
 
 void FeedbackView::finish(const FeedbackClient::Outcome& outcome) {
-    isSubmitting_ = false;
+    m_isSubmitting = false;
     if (outcome)
-        errorMessage_ = outcome->message;
+        m_errorMessage = outcome->message;
     else
-        sent_ = true;
+        m_sent = true;
     refresh();
 }
 
 void FeedbackView::refresh() {
-    send_->setText(isSubmitting_ ? QStringLiteral("Sending…") : QStringLiteral("Send"));
-    send_->setEnabled(isValid() && !isSubmitting_);
-    errorLabel_->setText(errorMessage_.value_or(QString()));
-    errorLabel_->setVisible(errorMessage_.has_value());
-    if (sent_ && pages_->currentIndex() != 1) {
-        pages_->setCurrentIndex(1);
-        close_->setDefault(true);
-        close_->setFocus();
+    m_send->setText(m_isSubmitting ? QStringLiteral("Sending…") : QStringLiteral("Send"));
+    m_send->setEnabled(isValid() && !m_isSubmitting);
+    m_errorLabel->setText(m_errorMessage.value_or(QString()));
+    m_errorLabel->setVisible(m_errorMessage.has_value());
+    if (m_sent && m_pages->currentIndex() != 1) {
+        m_pages->setCurrentIndex(1);
+        m_close->setDefault(true);
+        m_close->setFocus();
     }
     emit stateChanged();
 }

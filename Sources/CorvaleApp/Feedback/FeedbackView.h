@@ -40,22 +40,22 @@ public:
     std::optional<QString> diagnostics() const;
 
     QString category() const;
-    bool isSubmitting() const { return isSubmitting_; }
-    const std::optional<QString>& errorMessage() const { return errorMessage_; }
-    bool sent() const { return sent_; }
+    bool isSubmitting() const { return m_isSubmitting; }
+    const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    bool sent() const { return m_sent; }
 
-    QLineEdit* emailField() const { return email_; }
-    QLineEdit* nameField() const { return name_; }
-    QComboBox* typePicker() const { return type_; }
-    QLineEdit* subjectField() const { return subject_; }
-    QPlainTextEdit* messageEditor() const { return message_; }
-    QLabel* messageLabel() const { return messageLabel_; }
-    QCheckBox* diagnosticsToggle() const { return includeDiagnostics_; }
-    QLabel* errorLabel() const { return errorLabel_; }
-    QPushButton* sendButton() const { return send_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    QPushButton* closeButton() const { return close_; }
-    QLabel* confirmationLabel() const { return confirmation_; }
+    QLineEdit* emailField() const { return m_email; }
+    QLineEdit* nameField() const { return m_name; }
+    QComboBox* typePicker() const { return m_type; }
+    QLineEdit* subjectField() const { return m_subject; }
+    QPlainTextEdit* messageEditor() const { return m_message; }
+    QLabel* messageLabel() const { return m_messageLabel; }
+    QCheckBox* diagnosticsToggle() const { return m_includeDiagnostics; }
+    QLabel* errorLabel() const { return m_errorLabel; }
+    QPushButton* sendButton() const { return m_send; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QPushButton* closeButton() const { return m_close; }
+    QLabel* confirmationLabel() const { return m_confirmation; }
 
 signals:
     // After each change of the form's state (submitting, error, sent).
@@ -65,27 +65,27 @@ private:
     void finish(const FeedbackClient::Outcome& outcome);
     void refresh();
 
-    CountsSource counts_;
-    ToolVisibility& tools_;
-    FeedbackClient::Options options_;
+    CountsSource m_counts;
+    ToolVisibility& m_tools;
+    FeedbackClient::Options m_options;
 
-    bool isSubmitting_ = false;
-    std::optional<QString> errorMessage_;
-    bool sent_ = false;
+    bool m_isSubmitting = false;
+    std::optional<QString> m_errorMessage;
+    bool m_sent = false;
 
-    QStackedWidget* pages_ = nullptr;
-    QLineEdit* email_ = nullptr;
-    QLineEdit* name_ = nullptr;
-    QComboBox* type_ = nullptr;
-    QLineEdit* subject_ = nullptr;
-    QLabel* messageLabel_ = nullptr;
-    QPlainTextEdit* message_ = nullptr;
-    QCheckBox* includeDiagnostics_ = nullptr;
-    QLabel* errorLabel_ = nullptr;
-    QPushButton* send_ = nullptr;
-    QPushButton* cancel_ = nullptr;
-    QPushButton* close_ = nullptr;
-    QLabel* confirmation_ = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QLineEdit* m_email = nullptr;
+    QLineEdit* m_name = nullptr;
+    QComboBox* m_type = nullptr;
+    QLineEdit* m_subject = nullptr;
+    QLabel* m_messageLabel = nullptr;
+    QPlainTextEdit* m_message = nullptr;
+    QCheckBox* m_includeDiagnostics = nullptr;
+    QLabel* m_errorLabel = nullptr;
+    QPushButton* m_send = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_close = nullptr;
+    QLabel* m_confirmation = nullptr;
 };
 
 // The menu command "Send Feedback…": one action that opens the feedback window.

@@ -1,8 +1,7 @@
 #pragma once
-// Per-interface traffic sampling. It runs its own one-second timer from construction for the whole run;
-// reading the interface counters is not wired up yet, so a tick only counts.
+// Per-interface traffic sampling. For now it only exists, owned by the model for the whole run; it
+// starts no timer until it has counters to read.
 #include <QObject>
-#include <QTimer>
 
 #include <chrono>
 
@@ -11,18 +10,5 @@ class TrafficMonitor : public QObject {
 public:
     static constexpr std::chrono::milliseconds interval{1000};
 
-    explicit TrafficMonitor(QObject* parent = nullptr);
-
-    bool isSampling() const { return m_timer.isActive(); }
-    std::chrono::milliseconds samplingInterval() const { return m_timer.intervalAsDuration(); }
-    int samples() const { return m_samples; }
-
-signals:
-    void sampled();
-
-private:
-    void sample();
-
-    QTimer m_timer;
-    int m_samples = 0;
+    explicit TrafficMonitor(QObject* parent = nullptr) : QObject(parent) {}
 };

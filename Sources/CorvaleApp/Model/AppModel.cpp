@@ -1,29 +1,23 @@
 #include "Model/AppModel.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 
-#include "Platform/AtomicFile.h"
-#include "Console/ConsoleManager.h"
-#include "Platform/Defaults.h"
-#include "Platform/Keychain.h"
-#include "Platform/Migration.h"
+#include "Foundation/Text.h"
+#include "Model/Internal/ChangeRunner.h"
+#include "Model/Internal/DeviceRequestBoard.h"
+#include "Model/Internal/DeviceServices.h"
+#include "Model/Internal/LibraryStore.h"
+#include "Model/Internal/NetworkState.h"
 #include "Model/ModelUI.h"
-#include "Ping/PingMonitor.h"
-#include "Model/PlaceholderServices.h"
-#include "Library/PresetLibrary.h"
+#include "Ping/SpeedTestRunner.h"
+#include "Platform/Defaults.h"
+#include "Platform/Migration.h"
 #include "Platform/PrivilegedRunner.h"
 #include "Platform/Shell.h"
-#include "Ping/SpeedTestRunner.h"
-#include "Foundation/Text.h"
-#include "Shell/Tool.h"
-#include "Platform/TouchIDGate.h"
-#include "Interfaces/TrafficMonitor.h"
 #include "Console/WakeOnLANSender.h"
 #include "Relay/WindowsRelayService.h"
+#include "Shell/Tool.h"
 
 AppModel::AppModel() : AppModel(Environment{}) {}
 
@@ -35,78 +29,60 @@ AppModel::AppModel(Environment environment) : m_env(std::move(environment)) {
     };
     if (!m_env.ui) m_env.ui = std::make_shared<HeadlessModelUI>();
     if (!m_env.wakeOnLAN) m_env.wakeOnLAN = std::make_shared<SocketWakeOnLANSender>();
+    if (!m_env.schedule)
+        m_env.schedule = [this](std::chrono::milliseconds delay, std::function<void()> action) {
+            QTimer::singleShot(delay, this, std::move(action));
+        };
     construct();
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel() {
+    // A change made in this turn still reaches the file; nothing of the owners may call back into a
+    // model that is going away.
+    m_library->flush();
+    for (QObject* owner : std::initializer_list<QObject*>{m_library, m_network, m_runner, m_requests})
+        owner->disconnect(this);
+    m_network->servicesPublished = nullptr;
+    m_network->published = nullptr;
+}
 
 void AppModel::construct() {
-    // 1. The device services, in a fixed order; each lives as long as the model.
-    m_unifi = new UniFiService(this);
-    m_netgear = new NetgearService(this);
-    m_luminex = new LuminexService(this);
-    m_windowsRelay = m_env.relayTransport ? new WindowsRelayService(std::move(m_env.relayTransport), this)
-                                          : new WindowsRelayService(this);
-    m_dmxScenes = new DMXSceneStore(this);
-    m_atem = new ATEMClient(this);
-    m_videohub = new VideohubClient(this);
-    m_hyperdeck = new HyperDeckClient(this);
-    m_kumo = new KumoClient(this);
-    m_ptz = new PanasonicPTZClient(this);
-    m_birddog = new ViscaCameraClient(ViscaCameraClient::Brand::birddog, this);
-    m_sonyPTZ = new ViscaCameraClient(ViscaCameraClient::Brand::sony, this);
-    m_shureWireless = new ShureWirelessManager(this);
-    m_projectors = new ProjectorsManager(this);
-    m_qsys = new QSYSClient(this);
-    m_tesira = new TesiraClient(this);
-    m_displays = new DisplaysManager(this);
-    m_shureAudio = new ShureAudioManager(this);
-    m_power = new PowerManager(this);
-    m_matrix = new MatrixClient(this);
-    m_speedTest = new SpeedTestRunner(this);
-    m_ledWalls = new LEDWallManager(this);
+    // The device services, in a fixed order; each lives as long as the model. The library, the network
+    // state and the change runner are in place before anything can ask for them.
+    m_devices = std::make_unique<DeviceServices>(this, std::move(m_env.relayTransport));
+    m_library = new LibraryStore(this);
+    m_network = new NetworkState(m_env.readSnapshot, this);
+    m_runner = new ChangeRunner(m_env.runPrivileged, m_env.ui, this);
+    m_requests = new DeviceRequestBoard(this);
+    connectOwners();
 
-    // 2–4. The library starts empty; the console, the pinger and the traffic monitor.
-    m_console = new ConsoleManager(this);
     m_showPing = Defaults::boolValue(QStringLiteral("showPing")).value_or(false);
-    m_pinger = new PingMonitor(this);
-    m_traffic = new TrafficMonitor(this);
-
-    // 6–8. Saved password, Touch ID, hidden services.
-    m_hasSavedPassword = Keychain::exists(Keychain::currentService) || Keychain::exists(Keychain::formerService);
-    m_requireTouchID = TouchIDGate::enabled();
     if (const auto hidden = Defaults::stringList(QStringLiteral("hiddenServices")))
         for (const auto& name : *hidden) m_hiddenServices.insert(name.toStdString());
 
-    // 10–11. The library file and the remembered interfaces.
+    // The library file, in the support folder (moved over from the former product's on first use).
     const QString folder = m_env.supportDirectory ? *m_env.supportDirectory : Migration::supportDirectory();
-    m_storePath = QDir(folder).filePath(QStringLiteral("presets.json"));
-    m_knownDevices = Defaults::textMap(QStringLiteral("knownServiceDevices"));
-    m_knownRemote = Defaults::textMap(QStringLiteral("knownRemoteAdapters"));
+    m_library->load(QDir(folder).filePath(QStringLiteral("presets.json")));
 
-    // 13. Load.
-    load();
-
-    // 14. Follow Windows adapters that the PC renamed.
+    // Follow Windows adapters that the PC renamed.
     QPointer<AppModel> weak(this);
-    m_windowsRelay->onAdapters = [weak](QString relayId, std::vector<WindowsRelay::Adapter> adapters) {
+    m_devices->windowsRelay->onAdapters = [weak](QString relayId, std::vector<WindowsRelay::Adapter> adapters) {
         if (weak) weak->followRemoteRenames(relayId, adapters);
     };
 
-    // 15. The ping list shown last time, or the first one.
+    // The ping list shown last time, or the first one.
     std::optional<Uuid> active;
     if (const auto stored = Defaults::stringValue(QStringLiteral("activePingGroup")))
         if (const auto id = Uuid::parse(stored->toStdString()))
-            for (const auto& group : m_pingGroups)
+            for (const auto& group : m_library->pingGroups())
                 if (group.id == *id) { active = *id; break; }
-    if (!active && !m_pingGroups.empty()) active = m_pingGroups.front().id;
+    if (!active && !m_library->pingGroups().empty()) active = m_library->pingGroups().front().id;
     setActivePingGroup(active);  // stores the default again and hands the list to the pinger
     syncPinger();
 
-    // 16. Development hooks.
     runDevelopmentHooks();
 
-    // 17–19. First refresh, the timer, and a refresh whenever the application becomes active.
+    // The first refresh, the timer, and a refresh whenever the application becomes active.
     refresh();
     m_timer = new QTimer(this);
     m_timer->setInterval(static_cast<int>(m_env.refreshInterval.count()));
@@ -117,14 +93,77 @@ void AppModel::construct() {
             if (state == Qt::ApplicationActive) refresh();
         });
 
-    if (m_unreadableLibrary) {
+    if (const auto unreadable = m_library->unreadableMessage()) {
         // Told once, after the window had a chance to appear.
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, [this, message = *unreadable] {
             m_env.ui->activate();
-            m_env.ui->alert("Vantrel", m_unreadableReason.toStdString());
+            m_env.ui->alert("Vantrel", message.toStdString());
         });
     }
 }
+
+// The owners' change signals are the model's own.
+void AppModel::connectOwners() {
+    connect(m_library, &LibraryStore::presetsChanged, this, &AppModel::presetsChanged);
+    connect(m_library, &LibraryStore::globalsChanged, this, &AppModel::globalsChanged);
+    connect(m_library, &LibraryStore::pingGroupsChanged, this, &AppModel::pingGroupsChanged);
+    connect(m_library, &LibraryStore::plannedVLANsChanged, this, &AppModel::plannedVLANsChanged);
+    connect(m_library, &LibraryStore::consoleDevicesChanged, this, &AppModel::consoleDevicesChanged);
+    // A failed write keeps what is in memory; the user learns that it is not on disk yet.
+    connect(m_library, &LibraryStore::writeFailed, this, [this](const QString& error) {
+        setBanner(Banner{"Couldn't save the preset library — " + error.toStdString(), true});
+    });
+
+    connect(m_network, &NetworkState::servicesChanged, this, &AppModel::servicesChanged);
+    connect(m_network, &NetworkState::vlansChanged, this, &AppModel::vlansChanged);
+    connect(m_network, &NetworkState::vlanCapableChanged, this, &AppModel::vlanCapableChanged);
+    connect(m_network, &NetworkState::serviceOrderChanged, this, &AppModel::serviceOrderChanged);
+    connect(m_network, &NetworkState::internetDeviceChanged, this, &AppModel::internetDeviceChanged);
+    connect(m_network, &NetworkState::routesChanged, this, &AppModel::routesChanged);
+    connect(m_network, &NetworkState::refreshed, this, &AppModel::refreshed);
+    m_network->servicesPublished = [this] { followRenames(m_network->services()); };
+    m_network->published = [this] { afterSnapshot(); };
+
+    connect(m_runner, &ChangeRunner::busyChanged, this, &AppModel::busyChanged);
+    connect(m_runner, &ChangeRunner::hasSavedPasswordChanged, this, &AppModel::hasSavedPasswordChanged);
+    connect(m_runner, &ChangeRunner::requireTouchIDChanged, this, &AppModel::requireTouchIDChanged);
+
+    connect(m_requests, &DeviceRequestBoard::hostRequestChanged, this, &AppModel::hostRequestChanged);
+    connect(m_requests, &DeviceRequestBoard::displayRequestChanged, this, &AppModel::displayRequestChanged);
+    connect(m_requests, &DeviceRequestBoard::powerRequestChanged, this, &AppModel::powerRequestChanged);
+    connect(m_requests, &DeviceRequestBoard::ledRequestChanged, this, &AppModel::ledRequestChanged);
+    connect(m_requests, &DeviceRequestBoard::matrixRequestChanged, this, &AppModel::matrixRequestChanged);
+    connect(m_requests, &DeviceRequestBoard::scanRequestChanged, this, &AppModel::scanRequestChanged);
+    connect(m_requests, &DeviceRequestBoard::bridgeCheckChanged, this, &AppModel::bridgeCheckChanged);
+}
+
+// ---- Owned services ---------------------------------------------------------------------------------
+
+UniFiService* AppModel::unifi() const { return m_devices->unifi; }
+NetgearService* AppModel::netgear() const { return m_devices->netgear; }
+LuminexService* AppModel::luminex() const { return m_devices->luminex; }
+WindowsRelayService* AppModel::windowsRelay() const { return m_devices->windowsRelay; }
+DMXSceneStore* AppModel::dmxScenes() const { return m_devices->dmxScenes; }
+ATEMClient* AppModel::atem() const { return m_devices->atem; }
+VideohubClient* AppModel::videohub() const { return m_devices->videohub; }
+HyperDeckClient* AppModel::hyperdeck() const { return m_devices->hyperdeck; }
+KumoClient* AppModel::kumo() const { return m_devices->kumo; }
+PanasonicPTZClient* AppModel::ptz() const { return m_devices->ptz; }
+ViscaCameraClient* AppModel::birddog() const { return m_devices->birddog; }
+ViscaCameraClient* AppModel::sonyPTZ() const { return m_devices->sonyPTZ; }
+ShureWirelessManager* AppModel::shureWireless() const { return m_devices->shureWireless; }
+ProjectorsManager* AppModel::projectors() const { return m_devices->projectors; }
+QSYSClient* AppModel::qsys() const { return m_devices->qsys; }
+TesiraClient* AppModel::tesira() const { return m_devices->tesira; }
+DisplaysManager* AppModel::displays() const { return m_devices->displays; }
+ShureAudioManager* AppModel::shureAudio() const { return m_devices->shureAudio; }
+PowerManager* AppModel::power() const { return m_devices->power; }
+MatrixClient* AppModel::matrix() const { return m_devices->matrix; }
+SpeedTestRunner* AppModel::speedTest() const { return m_devices->speedTest; }
+LEDWallManager* AppModel::ledWalls() const { return m_devices->ledWalls; }
+ConsoleManager* AppModel::console() const { return m_devices->console; }
+PingMonitor* AppModel::pinger() const { return m_devices->pinger; }
+TrafficMonitor* AppModel::traffic() const { return m_devices->traffic; }
 
 // ---- Development hooks ------------------------------------------------------------------------
 
@@ -136,11 +175,11 @@ void AppModel::runDevelopmentHooks() {
     };
     if (env.contains(QStringLiteral("CORVALE_EXPAND_ALL"))) {
         std::set<Uuid> all;
-        for (const auto& preset : m_presets) all.insert(preset.id);
+        for (const auto& preset : m_library->presets()) all.insert(preset.id);
         setExpanded(std::move(all));
     }
-    if (env.contains(QStringLiteral("CORVALE_SHOW_GLOBAL")) && !m_globals.empty())
-        setSelection(SidebarItem::global(m_globals.front().id));
+    if (env.contains(QStringLiteral("CORVALE_SHOW_GLOBAL")) && !m_library->globals().empty())
+        setSelection(SidebarItem::global(m_library->globals().front().id));
     if (env.contains(QStringLiteral("CORVALE_SELECT")))
         resolveSelectionHook(env.value(QStringLiteral("CORVALE_SELECT")).toStdString());
     if (env.contains(QStringLiteral("CORVALE_OPEN"))) {
@@ -149,7 +188,7 @@ void AppModel::runDevelopmentHooks() {
     }
     if (env.contains(QStringLiteral("CORVALE_SPEEDTEST"))) {
         const QString device = env.value(QStringLiteral("CORVALE_SPEEDTEST"));
-        later(2.0, [this, device] { m_speedTest->run(device); });
+        later(2.0, [this, device] { m_devices->speedTest->run(device); });
     }
     if (env.contains(QStringLiteral("CORVALE_SCAN"))) {
         const std::string id = env.value(QStringLiteral("CORVALE_SCAN")).toStdString();
@@ -173,7 +212,7 @@ void AppModel::resolveSelectionHook(const std::string& name) {
         if (name == title) { setSelection(SidebarItem::plain(kind)); return; }
     for (const Tool tool : Tool::allCases())
         if (tool.title() == name) { setSelection(tool.sidebarItem()); return; }
-    for (const auto& plan : m_plannedVLANs)
+    for (const auto& plan : m_library->plannedVLANs())
         if (plan.name == name) { setSelection(SidebarItem::plannedVLAN(plan.id)); return; }
     m_pendingSelection = name;
 }
@@ -214,94 +253,48 @@ void AppModel::openHook(const std::string& value) {
     }
 }
 
-// ---- Loading and saving the library --------------------------------------------------------------
+// ---- The library: every change is published at once and written at the end of the turn -------------
 
-void AppModel::load() {
-    QFile file(m_storePath);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            keepUnreadableLibrary(file.errorString());
-        } else {
-            const QByteArray bytes = file.readAll();
-            file.close();
-            const auto decoded = PresetLibrary::decode(std::string_view(bytes.constData(), bytes.size()));
-            if (decoded.ok()) {
-                const PresetLibrary& library = decoded.value();
-                setPresets(library.presets);
-                setGlobals(library.globals);
-                setPingGroups(library.pingGroups);
-                setPlannedVLANs(library.plannedVLANs);
-                setConsoleDevices(library.consoleDevices);
-            } else {
-                keepUnreadableLibrary(QString::fromStdString(decoded.error()));
-            }
-        }
-    }
-    m_loaded = true;
-}
+const std::vector<NetworkPreset>& AppModel::presets() const { return m_library->presets(); }
+const std::vector<GlobalPreset>& AppModel::globals() const { return m_library->globals(); }
+const std::vector<PingGroup>& AppModel::pingGroups() const { return m_library->pingGroups(); }
+const std::vector<PlannedVLAN>& AppModel::plannedVLANs() const { return m_library->plannedVLANs(); }
+const std::vector<ConsoleDevice>& AppModel::consoleDevices() const { return m_library->consoleDevices(); }
+QString AppModel::storePath() const { return m_library->path(); }
+bool AppModel::loaded() const { return m_library->loaded(); }
+void AppModel::flushLibrary() { m_library->flush(); }
 
-// A library that exists but cannot be read is moved aside, so that the first change cannot replace the
-// user's presets with an empty library.
-void AppModel::keepUnreadableLibrary(const QString& reason) {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
-    const QString aside = m_storePath + QStringLiteral(".unreadable-") + stamp;
-    const QString name = QFileInfo(aside).fileName();
-    m_unreadableLibrary = true;
-    if (QFile::rename(m_storePath, aside)) {
-        m_unreadableReason = QStringLiteral("Vantrel couldn’t read its preset library (%1). The file was kept as "
-                                            "“%2” in %3, and Vantrel starts with an empty library.")
-                                 .arg(reason, name, QFileInfo(aside).absolutePath());
-    } else {
-        // It could not be moved: nothing may be written over it during this run.
-        m_unreadableReason = QStringLiteral("Vantrel couldn’t read its preset library (%1) and couldn’t move it "
-                                            "aside. Changes to presets won’t be saved until Vantrel is restarted.")
-                                 .arg(reason);
-        m_storePath.clear();
-    }
-}
-
-void AppModel::save() {
-    if (!m_loaded || m_storePath.isEmpty()) return;
-    const auto bytes = encodedLibrary();
-    if (!bytes) return;
-    const auto error = AtomicFile::write(m_storePath, *bytes);
-    if (!error) return;
-    // A failed write keeps what is in memory; the user learns that it is not on disk yet.
-    setBanner(Banner{"Couldn't save the preset library — " + error->toStdString(), true});
-}
-
-// ---- Library collections: every change is written at once -----------------------------------------
-
-void AppModel::setPresets(std::vector<NetworkPreset> presets) {
-    m_presets = std::move(presets);
-    emit presetsChanged();
-    save();
-}
-
-void AppModel::setGlobals(std::vector<GlobalPreset> globals) {
-    m_globals = std::move(globals);
-    emit globalsChanged();
-    save();
-}
+void AppModel::setPresets(std::vector<NetworkPreset> presets) { m_library->setPresets(std::move(presets)); }
+void AppModel::setGlobals(std::vector<GlobalPreset> globals) { m_library->setGlobals(std::move(globals)); }
 
 void AppModel::setPingGroups(std::vector<PingGroup> groups) {
-    m_pingGroups = std::move(groups);
-    emit pingGroupsChanged();
-    save();
+    m_library->setPingGroups(std::move(groups));
     syncPinger();
 }
 
-void AppModel::setPlannedVLANs(std::vector<PlannedVLAN> plans) {
-    m_plannedVLANs = std::move(plans);
-    emit plannedVLANsChanged();
-    save();
+void AppModel::setPlannedVLANs(std::vector<PlannedVLAN> plans) { m_library->setPlannedVLANs(std::move(plans)); }
+void AppModel::setConsoleDevices(std::vector<ConsoleDevice> devices) {
+    m_library->setConsoleDevices(std::move(devices));
 }
 
-void AppModel::setConsoleDevices(std::vector<ConsoleDevice> devices) {
-    m_consoleDevices = std::move(devices);
-    emit consoleDevicesChanged();
-    save();
-}
+std::optional<std::string> AppModel::encodedLibrary() const { return m_library->encoded(); }
+
+// ---- The network state --------------------------------------------------------------------------------
+
+const std::vector<ServiceInfo>& AppModel::services() const { return m_network->services(); }
+const std::vector<VLANInfo>& AppModel::vlans() const { return m_network->vlans(); }
+const std::set<std::string>& AppModel::vlanCapable() const { return m_network->vlanCapable(); }
+const std::vector<std::string>& AppModel::serviceOrder() const { return m_network->serviceOrder(); }
+const std::optional<std::string>& AppModel::internetDevice() const { return m_network->internetDevice(); }
+const std::map<std::string, std::vector<StaticRoute>>& AppModel::routes() const { return m_network->routes(); }
+
+// ---- Changes with administrator rights ------------------------------------------------------------------
+
+bool AppModel::busy() const { return m_runner->busy(); }
+bool AppModel::hasSavedPassword() const { return m_runner->hasSavedPassword(); }
+void AppModel::setHasSavedPassword(bool saved) { m_runner->setHasSavedPassword(saved); }
+bool AppModel::requireTouchID() const { return m_runner->requireTouchID(); }
+void AppModel::setRequireTouchID(bool require) { m_runner->setRequireTouchID(require); }
 
 // ---- Other state ----------------------------------------------------------------------------------
 
@@ -348,25 +341,9 @@ void AppModel::setExpanded(std::set<Uuid> ids) {
     emit expandedChanged();
 }
 
-void AppModel::setHasSavedPassword(bool saved) {
-    m_hasSavedPassword = saved;
-    emit hasSavedPasswordChanged();
-}
-
-void AppModel::setRequireTouchID(bool require) {
-    m_requireTouchID = require;
-    emit requireTouchIDChanged();
-    Defaults::set(QStringLiteral("requireTouchID"), require);
-}
-
 void AppModel::setBanner(std::optional<Banner> banner) {
     m_banner = std::move(banner);
     emit bannerChanged();
-}
-
-void AppModel::setBusy(bool busy) {
-    m_busy = busy;
-    emit busyChanged();
 }
 
 void AppModel::setTempAliases(std::vector<TempAlias> aliases) {
@@ -377,17 +354,11 @@ void AppModel::setTempAliases(std::vector<TempAlias> aliases) {
 // ---- Device requests ------------------------------------------------------------------------------
 
 std::optional<std::string> AppModel::hostRequest(SidebarItem::Kind family) const {
-    const auto it = m_hostRequests.find(family);
-    if (it == m_hostRequests.end()) return std::nullopt;
-    return it->second;
+    return m_requests->hostRequest(family);
 }
 
 void AppModel::setHostRequest(SidebarItem::Kind family, std::optional<std::string> host) {
-    if (host)
-        m_hostRequests[family] = *host;
-    else
-        m_hostRequests.erase(family);
-    emit deviceRequestChanged(static_cast<int>(family));
+    m_requests->setHostRequest(family, std::move(host));
 }
 
 std::optional<std::string> AppModel::takeHostRequest(SidebarItem::Kind family) {
@@ -396,37 +367,15 @@ std::optional<std::string> AppModel::takeHostRequest(SidebarItem::Kind family) {
     return host;
 }
 
-void AppModel::setDisplayRequest(std::optional<DisplayRequest> request) {
-    m_displayRequest = std::move(request);
-    emit deviceRequestChanged(static_cast<int>(SidebarItem::Kind::displays));
-}
-
-void AppModel::setPowerRequest(std::optional<PowerRequest> request) {
-    m_powerRequest = std::move(request);
-    emit deviceRequestChanged(static_cast<int>(SidebarItem::Kind::power));
-}
-
-void AppModel::setLEDRequest(std::optional<LEDRequest> request) {
-    m_ledRequest = std::move(request);
-    emit deviceRequestChanged(static_cast<int>(SidebarItem::Kind::ledWalls));
-}
-
-void AppModel::setMatrixRequest(std::optional<MatrixRequest> request) {
-    m_matrixRequest = std::move(request);
-    emit deviceRequestChanged(static_cast<int>(SidebarItem::Kind::matrix));
-}
-
-void AppModel::setScanRequest(std::optional<ScanRequest> request) {
-    m_scanRequest = std::move(request);
-    emit deviceRequestChanged(-1);
-}
-
-void AppModel::setBridgeCheck(std::optional<BridgeCheckRequest> request) {
-    m_bridgeCheck = std::move(request);
-    emit deviceRequestChanged(-1);
-}
-
-std::optional<std::string> AppModel::encodedLibrary() const {
-    PresetLibrary library{m_presets, m_globals, m_pingGroups, m_plannedVLANs, m_consoleDevices};
-    return PresetLibrary::encode(library);
-}
+const std::optional<DisplayRequest>& AppModel::displayRequest() const { return m_requests->displayRequest(); }
+void AppModel::setDisplayRequest(std::optional<DisplayRequest> request) { m_requests->setDisplayRequest(std::move(request)); }
+const std::optional<PowerRequest>& AppModel::powerRequest() const { return m_requests->powerRequest(); }
+void AppModel::setPowerRequest(std::optional<PowerRequest> request) { m_requests->setPowerRequest(std::move(request)); }
+const std::optional<LEDRequest>& AppModel::ledRequest() const { return m_requests->ledRequest(); }
+void AppModel::setLEDRequest(std::optional<LEDRequest> request) { m_requests->setLEDRequest(std::move(request)); }
+const std::optional<MatrixRequest>& AppModel::matrixRequest() const { return m_requests->matrixRequest(); }
+void AppModel::setMatrixRequest(std::optional<MatrixRequest> request) { m_requests->setMatrixRequest(std::move(request)); }
+const std::optional<ScanRequest>& AppModel::scanRequest() const { return m_requests->scanRequest(); }
+void AppModel::setScanRequest(std::optional<ScanRequest> request) { m_requests->setScanRequest(std::move(request)); }
+const std::optional<BridgeCheckRequest>& AppModel::bridgeCheck() const { return m_requests->bridgeCheck(); }
+void AppModel::setBridgeCheck(std::optional<BridgeCheckRequest> request) { m_requests->setBridgeCheck(std::move(request)); }

@@ -20,7 +20,6 @@
 #include "Interfaces/ApplyPlan.h"
 #include "Console/Console.h"
 #include "Interfaces/Credentials.h"
-#include "Shell/DeviceBrands.h"
 #include "Shell/DeviceRequests.h"
 #include "Library/GlobalPreset.h"
 #include "Library/NetworkPreset.h"
@@ -37,6 +36,11 @@
 class ModelUI;
 struct RemoteApplyRun;
 class WakeOnLANSender;
+class ChangeRunner;
+class DeviceRequestBoard;
+struct DeviceServices;
+class LibraryStore;
+class NetworkState;
 
 class UniFiService;
 class NetgearService;
@@ -61,11 +65,6 @@ class LEDWallManager;
 class ConsoleManager;
 class PingMonitor;
 class TrafficMonitor;
-
-using DisplayRequest = DisplayRequestFor<Displays::Brand>;
-using PowerRequest = BrandedHostRequest<Power::Brand>;
-using LEDRequest = BrandedHostRequest<LEDWall::Brand>;
-using MatrixRequest = BrandedHostRequest<Matrix::Brand>;
 
 // A read-and-write handle on one library record. Reads give the current record, or the copy taken when
 // the handle was made once the record is gone; writes replace the record and are dropped once it is gone.
@@ -92,6 +91,8 @@ public:
         std::optional<QString> supportDirectory;                 // default: Migration::supportDirectory()
         std::chrono::milliseconds refreshInterval{4000};
         std::chrono::milliseconds followUpRefreshDelay{2000};
+        // Runs an action once after a delay on the main thread; default: a single-shot timer.
+        std::function<void(std::chrono::milliseconds, std::function<void()>)> schedule;
         std::chrono::milliseconds bannerDuration{3000};
         double hookDelayScale = 1.0;                             // the development hooks' 1.0–2.0 s delays
     };
@@ -142,31 +143,31 @@ public:
     ~AppModel() override;
 
     // ---- Services owned for the whole run -------------------------------------------------------
-    UniFiService* unifi() const { return m_unifi; }
-    NetgearService* netgear() const { return m_netgear; }
-    LuminexService* luminex() const { return m_luminex; }
-    WindowsRelayService* windowsRelay() const { return m_windowsRelay; }
-    DMXSceneStore* dmxScenes() const { return m_dmxScenes; }
-    ATEMClient* atem() const { return m_atem; }
-    VideohubClient* videohub() const { return m_videohub; }
-    HyperDeckClient* hyperdeck() const { return m_hyperdeck; }
-    KumoClient* kumo() const { return m_kumo; }
-    PanasonicPTZClient* ptz() const { return m_ptz; }
-    ViscaCameraClient* birddog() const { return m_birddog; }
-    ViscaCameraClient* sonyPTZ() const { return m_sonyPTZ; }
-    ShureWirelessManager* shureWireless() const { return m_shureWireless; }
-    ProjectorsManager* projectors() const { return m_projectors; }
-    QSYSClient* qsys() const { return m_qsys; }
-    TesiraClient* tesira() const { return m_tesira; }
-    DisplaysManager* displays() const { return m_displays; }
-    ShureAudioManager* shureAudio() const { return m_shureAudio; }
-    PowerManager* power() const { return m_power; }
-    MatrixClient* matrix() const { return m_matrix; }
-    SpeedTestRunner* speedTest() const { return m_speedTest; }
-    LEDWallManager* ledWalls() const { return m_ledWalls; }
-    ConsoleManager* console() const { return m_console; }
-    PingMonitor* pinger() const { return m_pinger; }
-    TrafficMonitor* traffic() const { return m_traffic; }
+    UniFiService* unifi() const;
+    NetgearService* netgear() const;
+    LuminexService* luminex() const;
+    WindowsRelayService* windowsRelay() const;
+    DMXSceneStore* dmxScenes() const;
+    ATEMClient* atem() const;
+    VideohubClient* videohub() const;
+    HyperDeckClient* hyperdeck() const;
+    KumoClient* kumo() const;
+    PanasonicPTZClient* ptz() const;
+    ViscaCameraClient* birddog() const;
+    ViscaCameraClient* sonyPTZ() const;
+    ShureWirelessManager* shureWireless() const;
+    ProjectorsManager* projectors() const;
+    QSYSClient* qsys() const;
+    TesiraClient* tesira() const;
+    DisplaysManager* displays() const;
+    ShureAudioManager* shureAudio() const;
+    PowerManager* power() const;
+    MatrixClient* matrix() const;
+    SpeedTestRunner* speedTest() const;
+    LEDWallManager* ledWalls() const;
+    ConsoleManager* console() const;
+    PingMonitor* pinger() const;
+    TrafficMonitor* traffic() const;
 
     // ---- Device requests ------------------------------------------------------------------------
     // The address requested for a single-device panel, keyed by the panel's sidebar item (atem, videohub,
@@ -176,32 +177,34 @@ public:
     void setHostRequest(SidebarItem::Kind family, std::optional<std::string> host);
     // Reads the family's request and clears it, as a panel does when it takes it.
     std::optional<std::string> takeHostRequest(SidebarItem::Kind family);
-    const std::optional<DisplayRequest>& displayRequest() const { return m_displayRequest; }
+    const std::optional<DisplayRequest>& displayRequest() const;
     void setDisplayRequest(std::optional<DisplayRequest> request);
-    const std::optional<PowerRequest>& powerRequest() const { return m_powerRequest; }
+    const std::optional<PowerRequest>& powerRequest() const;
     void setPowerRequest(std::optional<PowerRequest> request);
-    const std::optional<LEDRequest>& ledRequest() const { return m_ledRequest; }
+    const std::optional<LEDRequest>& ledRequest() const;
     void setLEDRequest(std::optional<LEDRequest> request);
-    const std::optional<MatrixRequest>& matrixRequest() const { return m_matrixRequest; }
+    const std::optional<MatrixRequest>& matrixRequest() const;
     void setMatrixRequest(std::optional<MatrixRequest> request);
-    const std::optional<ScanRequest>& scanRequest() const { return m_scanRequest; }
+    const std::optional<ScanRequest>& scanRequest() const;
     void setScanRequest(std::optional<ScanRequest> request);
-    const std::optional<BridgeCheckRequest>& bridgeCheck() const { return m_bridgeCheck; }
+    const std::optional<BridgeCheckRequest>& bridgeCheck() const;
     void setBridgeCheck(std::optional<BridgeCheckRequest> request);
 
     // ---- The library ----------------------------------------------------------------------------
-    const std::vector<NetworkPreset>& presets() const { return m_presets; }
+    const std::vector<NetworkPreset>& presets() const;
     void setPresets(std::vector<NetworkPreset> presets);
-    const std::vector<GlobalPreset>& globals() const { return m_globals; }
+    const std::vector<GlobalPreset>& globals() const;
     void setGlobals(std::vector<GlobalPreset> globals);
-    const std::vector<PingGroup>& pingGroups() const { return m_pingGroups; }
+    const std::vector<PingGroup>& pingGroups() const;
     void setPingGroups(std::vector<PingGroup> groups);
-    const std::vector<PlannedVLAN>& plannedVLANs() const { return m_plannedVLANs; }
+    const std::vector<PlannedVLAN>& plannedVLANs() const;
     void setPlannedVLANs(std::vector<PlannedVLAN> plans);
-    const std::vector<ConsoleDevice>& consoleDevices() const { return m_consoleDevices; }
+    const std::vector<ConsoleDevice>& consoleDevices() const;
     void setConsoleDevices(std::vector<ConsoleDevice> devices);
-    QString storePath() const { return m_storePath; }
-    bool loaded() const { return m_loaded; }
+    QString storePath() const;
+    bool loaded() const;
+    // Writes a library change that is still waiting for the end of the event-loop turn.
+    void flushLibrary();
 
     // ---- Other published state ------------------------------------------------------------------
     const std::optional<Uuid>& consoleFocus() const { return m_consoleFocus; }
@@ -212,28 +215,28 @@ public:
     void setShowPing(bool show);
     bool pingPaused() const { return m_pingPaused; }
     void setPingPaused(bool paused);
-    const std::vector<ServiceInfo>& services() const { return m_services; }
-    const std::vector<VLANInfo>& vlans() const { return m_vlans; }
+    const std::vector<ServiceInfo>& services() const;
+    const std::vector<VLANInfo>& vlans() const;
     bool showNewVLAN() const { return m_showNewVLAN; }
     void setShowNewVLAN(bool show);
-    const std::set<std::string>& vlanCapable() const { return m_vlanCapable; }
-    const std::vector<std::string>& serviceOrder() const { return m_serviceOrder; }
-    const std::optional<std::string>& internetDevice() const { return m_internetDevice; }
-    const std::map<std::string, std::vector<StaticRoute>>& routes() const { return m_routes; }
+    const std::set<std::string>& vlanCapable() const;
+    const std::vector<std::string>& serviceOrder() const;
+    const std::optional<std::string>& internetDevice() const;
+    const std::map<std::string, std::vector<StaticRoute>>& routes() const;
     const std::optional<SidebarItem>& selection() const { return m_selection; }
     void setSelection(std::optional<SidebarItem> item);
     const std::optional<std::string>& pendingSelection() const { return m_pendingSelection; }
     const std::set<Uuid>& expanded() const { return m_expanded; }
     void setExpanded(std::set<Uuid> ids);
     const std::optional<Banner>& banner() const { return m_banner; }
-    bool busy() const { return m_busy; }
-    bool hasSavedPassword() const { return m_hasSavedPassword; }
+    bool busy() const;
+    bool hasSavedPassword() const;
     void setHasSavedPassword(bool saved);
-    bool requireTouchID() const { return m_requireTouchID; }
+    bool requireTouchID() const;
     void setRequireTouchID(bool require);
     const std::set<std::string>& hiddenServices() const { return m_hiddenServices; }
     const std::vector<TempAlias>& tempAliases() const { return m_tempAliases; }
-    bool refreshing() const { return m_refreshing; }
+    bool refreshing() const;
 
     // ---- Refresh --------------------------------------------------------------------------------
     void refresh();
@@ -361,27 +364,29 @@ signals:
     void requireTouchIDChanged();
     void hiddenServicesChanged();
     void tempAliasesChanged();
-    void deviceRequestChanged(int family);  // a SidebarItem::Kind, or -1 for the scan and bridge-check requests
+    void hostRequestChanged(SidebarItem::Kind family);
+    void displayRequestChanged();
+    void powerRequestChanged();
+    void ledRequestChanged();
+    void matrixRequestChanged();
+    void scanRequestChanged();
+    void bridgeCheckChanged();
     void refreshed();                       // a refresh has published its results
 
 private:
     void construct();
+    void connectOwners();
     void runDevelopmentHooks();
     void resolveSelectionHook(const std::string& name);
     void openHook(const std::string& value);
-    void load();
-    void save();
-    void keepUnreadableLibrary(const QString& reason);
-    void publishSnapshot(const NetworkReader::Snapshot& snapshot);
+    void afterSnapshot();
     bool run(const ApplyPlan& plan);
     void syncPinger();
     void applyRemoteStep(std::shared_ptr<RemoteApplyRun> run);
     bool matchesOnInterface(const NetworkPreset& preset) const;
-    ApplyResult runOffMainThread(const PrivilegedTask& task, const std::optional<Keychain::Credentials>& credentials);
     void writeHiddenServices();
     void appendPreset(const NetworkPreset& preset);
     void setBanner(std::optional<Banner> banner);
-    void setBusy(bool busy);
     void setTempAliases(std::vector<TempAlias> aliases);
     void setRoutes(const std::string& service, std::vector<StaticRoute> routes);
     void removePresetsForService(const std::string& service);
@@ -391,72 +396,24 @@ private:
 
     Environment m_env;
 
-    UniFiService* m_unifi = nullptr;
-    NetgearService* m_netgear = nullptr;
-    LuminexService* m_luminex = nullptr;
-    WindowsRelayService* m_windowsRelay = nullptr;
-    DMXSceneStore* m_dmxScenes = nullptr;
-    ATEMClient* m_atem = nullptr;
-    VideohubClient* m_videohub = nullptr;
-    HyperDeckClient* m_hyperdeck = nullptr;
-    KumoClient* m_kumo = nullptr;
-    PanasonicPTZClient* m_ptz = nullptr;
-    ViscaCameraClient* m_birddog = nullptr;
-    ViscaCameraClient* m_sonyPTZ = nullptr;
-    ShureWirelessManager* m_shureWireless = nullptr;
-    ProjectorsManager* m_projectors = nullptr;
-    QSYSClient* m_qsys = nullptr;
-    TesiraClient* m_tesira = nullptr;
-    DisplaysManager* m_displays = nullptr;
-    ShureAudioManager* m_shureAudio = nullptr;
-    PowerManager* m_power = nullptr;
-    MatrixClient* m_matrix = nullptr;
-    SpeedTestRunner* m_speedTest = nullptr;
-    LEDWallManager* m_ledWalls = nullptr;
-    ConsoleManager* m_console = nullptr;
-    PingMonitor* m_pinger = nullptr;
-    TrafficMonitor* m_traffic = nullptr;
+    // The owners of the model's state, each of one kind.
+    std::unique_ptr<DeviceServices> m_devices;
+    LibraryStore* m_library = nullptr;
+    NetworkState* m_network = nullptr;
+    ChangeRunner* m_runner = nullptr;
+    DeviceRequestBoard* m_requests = nullptr;
 
-    std::map<SidebarItem::Kind, std::string> m_hostRequests;
-    std::optional<DisplayRequest> m_displayRequest;
-    std::optional<PowerRequest> m_powerRequest;
-    std::optional<LEDRequest> m_ledRequest;
-    std::optional<MatrixRequest> m_matrixRequest;
-    std::optional<ScanRequest> m_scanRequest;
-    std::optional<BridgeCheckRequest> m_bridgeCheck;
-
-    std::vector<NetworkPreset> m_presets;
-    std::vector<GlobalPreset> m_globals;
-    std::vector<PingGroup> m_pingGroups;
-    std::vector<PlannedVLAN> m_plannedVLANs;
-    std::vector<ConsoleDevice> m_consoleDevices;
+    // What the windows show of the model's own state.
     std::optional<Uuid> m_consoleFocus;
     std::optional<Uuid> m_activePingGroup;
     bool m_showPing = false;
     bool m_pingPaused = false;
-    std::vector<ServiceInfo> m_services;
-    std::vector<VLANInfo> m_vlans;
     bool m_showNewVLAN = false;
-    std::set<std::string> m_vlanCapable;
-    std::vector<std::string> m_serviceOrder;
-    std::optional<std::string> m_internetDevice;
-    std::map<std::string, std::vector<StaticRoute>> m_routes;
     std::optional<std::string> m_pendingSelection;
     std::optional<SidebarItem> m_selection;
     std::set<Uuid> m_expanded;
     std::optional<Banner> m_banner;
-    bool m_busy = false;
-    bool m_hasSavedPassword = false;
-    bool m_requireTouchID = true;
     std::set<std::string> m_hiddenServices;
     QTimer* m_timer = nullptr;
-    bool m_refreshing = false;
-    QString m_storePath;
-    std::map<std::string, std::string> m_knownDevices;
-    std::map<std::string, std::string> m_knownRemote;
     std::vector<TempAlias> m_tempAliases;
-    bool m_loaded = false;
-    // The library file that could not be read at start-up is kept aside before anything overwrites it.
-    bool m_unreadableLibrary = false;
-    QString m_unreadableReason;
 };

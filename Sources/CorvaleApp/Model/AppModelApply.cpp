@@ -1,16 +1,15 @@
 // Carrying a change of the network settings from a click to the system: presets, global presets, and the
 // one administrator-rights run through which every change passes.
-#include <QEventLoop>
-#include <QFutureWatcher>
+#include <QPointer>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "Model/AppModel.h"
-#include "Platform/Keychain.h"
+#include "Model/Internal/LibraryStore.h"
+#include "Model/Internal/NetworkState.h"
+#include "Model/Internal/ChangeRunner.h"
 #include "Model/ModelUI.h"
 #include "Relay/RemoteInterface.h"
 #include "Foundation/Text.h"
-#include "Platform/TouchIDGate.h"
 
 void AppModel::apply(const NetworkPreset& preset) {
     if (RemoteInterface::isRemote(preset.service)) {
@@ -23,12 +22,12 @@ void AppModel::apply(const NetworkPreset& preset) {
 void AppModel::apply(const GlobalPreset& global) {
     std::optional<std::vector<std::string>> order;
     if (global.internetService &&
-        std::find(m_serviceOrder.begin(), m_serviceOrder.end(), *global.internetService) != m_serviceOrder.end())
-        order = ServiceOrder::movedToTop(*global.internetService, m_serviceOrder);
+        std::find(m_network->serviceOrder().begin(), m_network->serviceOrder().end(), *global.internetService) != m_network->serviceOrder().end())
+        order = ServiceOrder::movedToTop(*global.internetService, m_network->serviceOrder());
 
     std::vector<NetworkPreset> local;
     std::vector<NetworkPreset> remote;
-    for (auto& member : global.resolve(m_presets))
+    for (auto& member : global.resolve(m_library->presets()))
         (RemoteInterface::isRemote(member.service) ? remote : local).push_back(std::move(member));
 
     if (!local.empty() || order) {
@@ -37,7 +36,7 @@ void AppModel::apply(const GlobalPreset& global) {
     if (!remote.empty()) applyRemote(remote, global.name);
 
     if (global.pingGroup) {
-        const bool known = std::any_of(m_pingGroups.begin(), m_pingGroups.end(),
+        const bool known = std::any_of(m_library->pingGroups().begin(), m_library->pingGroups().end(),
                                        [&](const PingGroup& group) { return group.id == *global.pingGroup; });
         if (known) {
             setActivePingGroup(global.pingGroup);
@@ -63,84 +62,27 @@ bool AppModel::run(const ApplyPlan& plan) {
                          "Couldn't apply “" + plan.title + "”.");
 }
 
-// The script runs on a worker thread while the main thread keeps serving events, so the window repaints
-// and the banner and timers stay alive; the call still returns only when the run is over.
-ApplyResult AppModel::runOffMainThread(const PrivilegedTask& task,
-                                       const std::optional<Keychain::Credentials>& credentials) {
-    QEventLoop loop;
-    QFutureWatcher<ApplyResult> watcher;
-    connect(&watcher, &QFutureWatcher<ApplyResult>::finished, &loop, &QEventLoop::quit);
-    auto runner = m_env.runPrivileged;
-    watcher.setFuture(QtConcurrent::run([runner, task, credentials] { return runner(task, credentials); }));
-    if (!watcher.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return watcher.result();
-}
-
 bool AppModel::runPrivileged(const PrivilegedTask& task, const std::string& success, const std::string& failure) {
-    // While one change runs (its prompt or alert may be up), a second one from a menu must not start.
-    if (m_busy) return false;
-    setBusy(true);
-
-    std::optional<ApplyResult> result;
-    bool retry = false;
-    if (Keychain::exists(Keychain::currentService) || Keychain::exists(Keychain::formerService)) {
-        if (!TouchIDGate::authorize(task.verb)) {
-            setBusy(false);
-            return false;
+    const auto result = m_runner->run(task, [&](const ChangeRunner::Result& result) {
+        switch (result.outcome) {
+        case ChangeRunner::Outcome::done: {
+            flash(success);
+            refresh();
+            QPointer<AppModel> weak(this);
+            m_env.schedule(m_env.followUpRefreshDelay, [weak] {
+                if (weak) weak->refresh();
+            });
+            break;
         }
-        if (const auto saved = Keychain::load()) {
-            const ApplyResult outcome = runOffMainThread(task, saved);
-            if (outcome.kind == ApplyResult::Kind::badPassword) {
-                Keychain::remove(Keychain::currentService);
-                Keychain::remove(Keychain::formerService);
-                setHasSavedPassword(false);
-                retry = true;
-            } else {
-                result = outcome;
-            }
+        case ChangeRunner::Outcome::failed:
+            m_env.ui->activate();
+            m_env.ui->alert("Vantrel", failure + "\n\n" + result.message);
+            break;
+        case ChangeRunner::Outcome::cancelled:
+        case ChangeRunner::Outcome::busy: break;
         }
-    }
-
-    while (!result) {
-        const auto response = m_env.ui->askPassword(task, retry);
-        if (!response) {
-            setBusy(false);
-            return false;
-        }
-        const Keychain::Credentials typed{response->user, response->password};
-        const ApplyResult outcome = runOffMainThread(task, typed);
-        if (outcome.kind == ApplyResult::Kind::badPassword) {
-            retry = true;
-            continue;
-        }
-        if (outcome.kind == ApplyResult::Kind::ok && response->remember) {
-            if (Keychain::save(typed)) setHasSavedPassword(true);
-        }
-        result = outcome;
-    }
-
-    switch (result->kind) {
-    case ApplyResult::Kind::ok: {
-        flash(success);
-        refresh();
-        QPointer<AppModel> weak(this);
-        QTimer::singleShot(static_cast<int>(m_env.followUpRefreshDelay.count()), this, [weak] {
-            if (weak) weak->refresh();
-        });
-        setBusy(false);
-        return true;
-    }
-    case ApplyResult::Kind::failed:
-        m_env.ui->activate();
-        m_env.ui->alert("Vantrel", failure + "\n\n" + result->message);
-        setBusy(false);
-        return false;
-    case ApplyResult::Kind::cancelled:
-    case ApplyResult::Kind::badPassword:
-        break;
-    }
-    setBusy(false);
-    return false;
+    });
+    return result.outcome == ChangeRunner::Outcome::done;
 }
 
 void AppModel::flash(const std::string& text, bool isError) {
@@ -152,14 +94,10 @@ void AppModel::flash(const std::string& text, bool isError) {
 }
 
 bool AppModel::forgetSavedPassword() {
-    Keychain::remove(Keychain::currentService);
-    Keychain::remove(Keychain::formerService);
-    if (Keychain::exists(Keychain::currentService) || Keychain::exists(Keychain::formerService)) {
-        setHasSavedPassword(true);
+    if (!m_runner->forgetSavedPassword()) {
         flash("Couldn't remove the saved password from the keychain.", true);
         return false;
     }
-    setHasSavedPassword(false);
     flash("Saved password removed from the keychain.");
     return true;
 }

@@ -1,6 +1,9 @@
 // Console devices, Wake-on-LAN, the bridge check's privileged capture, and temporary alias addresses with
 // the local subnets they add to.
 #include "Model/AppModel.h"
+#include "Model/Internal/LibraryStore.h"
+#include "Model/Internal/NetworkState.h"
+#include "Model/Internal/DeviceServices.h"
 #include "Console/ConsoleManager.h"
 #include "Console/ConsoleSecrets.h"
 #include "BridgeCheck/DanteReach.h"
@@ -15,11 +18,11 @@ std::optional<Binding<ConsoleDevice>> AppModel::consoleBinding(const Uuid& id) {
 }
 
 void AppModel::deleteConsoleDevice(const Uuid& id) {
-    m_console->session(id)->disconnect(false);
+    m_devices->console->session(id)->disconnect(false);
     // Only the copy filed under the device's id goes; the one under its MAC address serves a device made
     // again for the same hardware.
     ConsoleSecrets::set(std::nullopt, id.string());
-    auto devices = m_consoleDevices;
+    auto devices = m_library->consoleDevices();
     std::erase_if(devices, [&](const ConsoleDevice& device) { return device.id == id; });
     setConsoleDevices(std::move(devices));
 }
@@ -30,7 +33,7 @@ bool AppModel::sendWakeOnLAN(const std::string& mac) {
     // One packet per interface that has a link and an address of its own; only packets that really went
     // out are counted, so the banner never claims a send that failed.
     long long count = 0;
-    for (const auto& service : m_services) {
+    for (const auto& service : m_network->services()) {
         if (!service.state().hasLink() || !service.device || !service.config || !service.config->ip) continue;
         if (m_env.wakeOnLAN->send(*packet, *service.device, *service.config->ip)) ++count;
     }
@@ -82,7 +85,7 @@ void AppModel::removeTempAlias(const TempAlias& alias) {
 
 std::vector<AppModel::LocalSubnet> AppModel::localSubnetsPrimary() const {
     std::vector<LocalSubnet> subnets;
-    for (const auto& service : m_services) {
+    for (const auto& service : m_network->services()) {
         const auto kind = service.state().kind;
         if (kind != LinkState::Kind::connected && kind != LinkState::Kind::selfAssigned) continue;
         if (!service.config || !service.config->ip || !service.config->subnet) continue;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "Model/AppModel.h"
+#include "Model/Internal/LibraryStore.h"
 #include "Platform/AtomicFile.h"
 #include "Model/LibraryBinding.h"
 #include "Model/ModelUI.h"
@@ -45,7 +46,7 @@ void AppModel::exportPresets() {
         m_env.ui->alert("Vantrel", error->toStdString());
         return;
     }
-    flash("Exported " + counted(m_presets.size(), "preset") + " and " + counted(m_globals.size(), "global") + ".");
+    flash("Exported " + counted(m_library->presets().size(), "preset") + " and " + counted(m_library->globals().size(), "global") + ".");
 }
 
 void AppModel::importPresets() {
@@ -74,7 +75,7 @@ void AppModel::importPresets() {
     mergeById(*this, library->pingGroups, &AppModel::pingGroups, &AppModel::setPingGroups);
 
     if (!m_activePingGroup)
-        setActivePingGroup(m_pingGroups.empty() ? std::nullopt : std::optional<Uuid>(m_pingGroups.front().id));
+        setActivePingGroup(m_library->pingGroups().empty() ? std::nullopt : std::optional<Uuid>(m_library->pingGroups().front().id));
 
     flash("Imported " + counted(library->presets.size(), "preset") + " and " +
           counted(library->globals.size(), "global") + ".");

@@ -1,6 +1,8 @@
 // Ping lists: the current list, editing lists and their devices, and the one rule that decides what the
 // pinger works on. Every change of the lists is saved and handed on to the pinger at once.
 #include "Model/AppModel.h"
+#include "Model/Internal/LibraryStore.h"
+#include "Model/Internal/DeviceServices.h"
 #include "Model/LibraryBinding.h"
 #include "Ping/PingMonitor.h"
 #include "Foundation/Text.h"
@@ -8,7 +10,7 @@
 std::optional<PingGroup> AppModel::currentPingGroup() const {
     if (!m_activePingGroup) return std::nullopt;
     // No fallback to another list: a stale identifier means no current list.
-    if (const auto i = libraryIndex(m_pingGroups, *m_activePingGroup)) return m_pingGroups[*i];
+    if (const auto i = libraryIndex(m_library->pingGroups(), *m_activePingGroup)) return m_library->pingGroups()[*i];
     return std::nullopt;
 }
 
@@ -18,7 +20,7 @@ void AppModel::syncPinger() {
     std::vector<PingTarget> targets;
     if (m_showPing && !m_pingPaused)
         if (const auto group = currentPingGroup()) targets = group->targets;
-    m_pinger->update(targets);
+    m_devices->pinger->update(targets);
 }
 
 std::optional<Binding<PingGroup>> AppModel::pingGroupBinding(const Uuid& id) {
@@ -27,50 +29,50 @@ std::optional<Binding<PingGroup>> AppModel::pingGroupBinding(const Uuid& id) {
 
 void AppModel::addPingGroup() {
     // Numbered after the count of lists; names are not made unique.
-    PingGroup group{Uuid::random(), "Device List " + Text::formatInt(static_cast<long long>(m_pingGroups.size()) + 1),
+    PingGroup group{Uuid::random(), "Device List " + Text::formatInt(static_cast<long long>(m_library->pingGroups().size()) + 1),
                     {}};
-    auto groups = m_pingGroups;
+    auto groups = m_library->pingGroups();
     groups.push_back(group);
     setPingGroups(std::move(groups));
     setActivePingGroup(group.id);
 }
 
 void AppModel::deletePingGroup(const Uuid& id) {
-    auto groups = m_pingGroups;
+    auto groups = m_library->pingGroups();
     std::erase_if(groups, [&](const PingGroup& group) { return group.id == id; });
     setPingGroups(std::move(groups));
 
     // Global presets that opened this list open none now.
-    const size_t count = m_globals.size();
-    for (size_t i = 0; i < count && i < m_globals.size(); ++i) {
-        if (m_globals[i].pingGroup != id) continue;
-        auto globals = m_globals;
+    const size_t count = m_library->globals().size();
+    for (size_t i = 0; i < count && i < m_library->globals().size(); ++i) {
+        if (m_library->globals()[i].pingGroup != id) continue;
+        auto globals = m_library->globals();
         globals[i].pingGroup.reset();
         setGlobals(std::move(globals));
     }
 
     if (m_activePingGroup == id)
-        setActivePingGroup(m_pingGroups.empty() ? std::nullopt : std::optional<Uuid>(m_pingGroups.front().id));
+        setActivePingGroup(m_library->pingGroups().empty() ? std::nullopt : std::optional<Uuid>(m_library->pingGroups().front().id));
 }
 
 void AppModel::addPingTarget(const std::string& name, const std::string& host) {
     if (!currentPingGroup()) addPingGroup();
     if (!m_activePingGroup) return;
-    const auto index = libraryIndex(m_pingGroups, *m_activePingGroup);
+    const auto index = libraryIndex(m_library->pingGroups(), *m_activePingGroup);
     if (!index) return;
     // Spaces and tabs around the texts are dropped; the host is not checked and may repeat.
     PingTarget target{Uuid::random(), Text::trimmed(name), Text::trimmed(host)};
     if (target.name.empty()) target.name = target.host;
-    auto groups = m_pingGroups;
+    auto groups = m_library->pingGroups();
     groups[*index].targets.push_back(std::move(target));
     setPingGroups(std::move(groups));
 }
 
 void AppModel::deletePingTarget(const Uuid& id) {
     if (!m_activePingGroup) return;
-    const auto index = libraryIndex(m_pingGroups, *m_activePingGroup);
+    const auto index = libraryIndex(m_library->pingGroups(), *m_activePingGroup);
     if (!index) return;
-    auto groups = m_pingGroups;
+    auto groups = m_library->pingGroups();
     std::erase_if(groups[*index].targets, [&](const PingTarget& target) { return target.id == id; });
     setPingGroups(std::move(groups));
 }
@@ -78,22 +80,22 @@ void AppModel::deletePingTarget(const Uuid& id) {
 void AppModel::addPingTargets(const std::vector<PingTarget>& targets, const std::optional<Uuid>& toList,
                               const std::string& newListName) {
     Uuid destination;
-    if (toList && libraryIndex(m_pingGroups, *toList)) {
+    if (toList && libraryIndex(m_library->pingGroups(), *toList)) {
         destination = *toList;
     } else {
         destination = Uuid::random();
-        auto groups = m_pingGroups;
+        auto groups = m_library->pingGroups();
         groups.push_back(PingGroup{destination, newListName, {}});
         setPingGroups(std::move(groups));
     }
-    const auto index = libraryIndex(m_pingGroups, destination);
+    const auto index = libraryIndex(m_library->pingGroups(), destination);
     if (!index) return;
 
     // Devices already in the list (same host text exactly) are skipped; the new ones are not compared
     // with each other.
     std::set<std::string> known;
-    for (const auto& target : m_pingGroups[*index].targets) known.insert(target.host);
-    auto groups = m_pingGroups;
+    for (const auto& target : m_library->pingGroups()[*index].targets) known.insert(target.host);
+    auto groups = m_library->pingGroups();
     auto& list = groups[*index].targets;
     long long added = 0;
     for (const auto& target : targets) {

@@ -1,5 +1,7 @@
 // Creating, editing, copying and deleting presets and global presets. Every change is saved at once.
 #include "Model/AppModel.h"
+#include "Model/Internal/LibraryStore.h"
+#include "Model/Internal/NetworkState.h"
 #include "Model/LibraryBinding.h"
 #include "Relay/RemoteInterface.h"
 #include "Foundation/Text.h"
@@ -17,7 +19,7 @@ std::optional<size_t> indexOf(const std::vector<T>& items, const Uuid& id) {
 
 // Adds a new preset at the end of the library with its editor open.
 void AppModel::appendPreset(const NetworkPreset& preset) {
-    auto presets = m_presets;
+    auto presets = m_library->presets();
     presets.push_back(preset);
     setPresets(std::move(presets));
     auto expanded = m_expanded;
@@ -30,7 +32,7 @@ std::optional<Binding<NetworkPreset>> AppModel::binding(const Uuid& id) {
 }
 
 void AppModel::addPreset(const std::string& key, bool select) {
-    const auto count = std::count_if(m_presets.begin(), m_presets.end(),
+    const auto count = std::count_if(m_library->presets().begin(), m_library->presets().end(),
                                       [&](const NetworkPreset& preset) { return preset.service == key; });
     NetworkPreset preset;
     preset.id = Uuid::random();
@@ -64,12 +66,12 @@ void AppModel::presetFromCurrent(const ServiceInfo& service) {
 }
 
 void AppModel::duplicate(const Uuid& id) {
-    const auto index = indexOf(m_presets, id);
+    const auto index = indexOf(m_library->presets(), id);
     if (!index) return;
-    NetworkPreset copy = m_presets[*index];
+    NetworkPreset copy = m_library->presets()[*index];
     copy.id = Uuid::random();
     copy.name += " copy";
-    auto presets = m_presets;
+    auto presets = m_library->presets();
     presets.insert(presets.begin() + static_cast<std::ptrdiff_t>(*index) + 1, copy);
     setPresets(std::move(presets));
     auto expanded = m_expanded;
@@ -78,15 +80,15 @@ void AppModel::duplicate(const Uuid& id) {
 }
 
 void AppModel::deletePreset(const Uuid& id) {
-    auto presets = m_presets;
+    auto presets = m_library->presets();
     std::erase_if(presets, [&](const NetworkPreset& preset) { return preset.id == id; });
     setPresets(std::move(presets));
     auto expanded = m_expanded;
     expanded.erase(id);
     setExpanded(std::move(expanded));
-    const size_t count = m_globals.size();
-    for (size_t i = 0; i < count && i < m_globals.size(); ++i) {
-        auto globals = m_globals;
+    const size_t count = m_library->globals().size();
+    for (size_t i = 0; i < count && i < m_library->globals().size(); ++i) {
+        auto globals = m_library->globals();
         std::erase(globals[i].members, id);
         setGlobals(std::move(globals));
     }
@@ -127,17 +129,17 @@ std::optional<Binding<GlobalPreset>> AppModel::globalBinding(const Uuid& id) {
 void AppModel::addGlobal() {
     GlobalPreset global;
     global.id = Uuid::random();
-    global.name = "Global Preset " + Text::formatInt(static_cast<long long>(m_globals.size()) + 1);
-    for (const auto& service : m_services)
+    global.name = "Global Preset " + Text::formatInt(static_cast<long long>(m_library->globals().size()) + 1);
+    for (const auto& service : m_network->services())
         if (const auto preset = activePreset(service.name)) global.members.push_back(preset->id);
-    auto globals = m_globals;
+    auto globals = m_library->globals();
     globals.push_back(global);
     setGlobals(std::move(globals));
     setSelection(SidebarItem::global(global.id));
 }
 
 void AppModel::deleteGlobal(const Uuid& id) {
-    auto globals = m_globals;
+    auto globals = m_library->globals();
     std::erase_if(globals, [&](const GlobalPreset& global) { return global.id == id; });
     setGlobals(std::move(globals));
     if (m_selection && m_selection->kind() == SidebarItem::Kind::global && m_selection->identifier() == id) {

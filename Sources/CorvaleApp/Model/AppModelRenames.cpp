@@ -1,7 +1,8 @@
 // Following interfaces that the system renamed: their presets, the internet service of global presets and
 // the hidden flag move to the new name.
 #include "Model/AppModel.h"
-#include "Platform/Defaults.h"
+#include "Model/Internal/LibraryStore.h"
+#include "Model/Internal/NetworkState.h"
 #include "Foundation/RenameTracker.h"
 #include "Foundation/Text.h"
 
@@ -9,31 +10,31 @@ void AppModel::followRenames(const std::vector<ServiceInfo>& services) {
     RenameTracker::NameMap current;
     for (const auto& service : services)
         if (service.device) current.emplace(service.name, *service.device);  // the first of a name wins
-    const auto renames = RenameTracker::renames(m_knownDevices, current);
+    const auto renames = RenameTracker::renames(m_network->knownDevices(), current);
     if (!renames.empty()) moveInterfaceData(renames, true);
-    m_knownDevices = RenameTracker::remembered(m_knownDevices, current, renames);
-    Defaults::setTextMap(QStringLiteral("knownServiceDevices"), m_knownDevices);
+    m_network->setKnownDevices(RenameTracker::remembered(m_network->knownDevices(), current, renames));
 }
 
 // A deleted interface must not be taken for the old name of the next one that reuses its device.
 void AppModel::forgetKnownDevice(const std::string& name) {
-    if (m_knownDevices.erase(name) == 0) return;
-    Defaults::setTextMap(QStringLiteral("knownServiceDevices"), m_knownDevices);
+    auto known = m_network->knownDevices();
+    if (known.erase(name) == 0) return;
+    m_network->setKnownDevices(std::move(known));
 }
 
 void AppModel::moveInterfaceData(const std::map<std::string, std::string>& renames, bool announce) {
-    for (size_t i = 0; i < m_presets.size(); ++i) {
-        const auto it = renames.find(m_presets[i].service);
+    for (size_t i = 0; i < m_library->presets().size(); ++i) {
+        const auto it = renames.find(m_library->presets()[i].service);
         if (it == renames.end()) continue;
-        auto presets = m_presets;
+        auto presets = m_library->presets();
         presets[i].service = it->second;
         setPresets(std::move(presets));
     }
-    for (size_t i = 0; i < m_globals.size(); ++i) {
-        if (!m_globals[i].internetService) continue;
-        const auto it = renames.find(*m_globals[i].internetService);
+    for (size_t i = 0; i < m_library->globals().size(); ++i) {
+        if (!m_library->globals()[i].internetService) continue;
+        const auto it = renames.find(*m_library->globals()[i].internetService);
         if (it == renames.end()) continue;
-        auto globals = m_globals;
+        auto globals = m_library->globals();
         globals[i].internetService = it->second;
         setGlobals(std::move(globals));
     }

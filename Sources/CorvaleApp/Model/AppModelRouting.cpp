@@ -4,15 +4,16 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "Model/AppModel.h"
+#include "Model/Internal/NetworkState.h"
 #include "Foundation/Text.h"
 
 std::optional<std::string> AppModel::internetService() const {
-    if (!m_internetDevice) return std::nullopt;
+    if (!m_network->internetDevice()) return std::nullopt;
     std::vector<std::string> onDevice;
-    for (const auto& service : m_services)
-        if (service.device == m_internetDevice) onDevice.push_back(service.name);
+    for (const auto& service : m_network->services())
+        if (service.device == m_network->internetDevice()) onDevice.push_back(service.name);
     // Several services can share the device; the one the order puts first is the one in use.
-    for (const auto& name : m_serviceOrder)
+    for (const auto& name : m_network->serviceOrder())
         if (std::find(onDevice.begin(), onDevice.end(), name) != onDevice.end()) return name;
     if (onDevice.empty()) return std::nullopt;
     return onDevice.front();
@@ -28,7 +29,7 @@ void AppModel::applyServiceOrder(const std::vector<std::string>& order) {
 
 void AppModel::useForInternet(const std::string& name) {
     PrivilegedTask task;
-    task.commands = {ServiceOrder::command(ServiceOrder::movedToTop(name, m_serviceOrder))};
+    task.commands = {ServiceOrder::command(ServiceOrder::movedToTop(name, m_network->serviceOrder()))};
     task.verb = "make " + name + " the first service (internet)";
     runPrivileged(task, name + " is now first — it carries internet when it has a router.",
                   "Couldn't change the service order.");
@@ -66,6 +67,5 @@ bool AppModel::applyRoutes(const std::vector<StaticRoute>& routes, const std::st
 }
 
 void AppModel::setRoutes(const std::string& service, std::vector<StaticRoute> routes) {
-    m_routes[service] = std::move(routes);
-    emit routesChanged();
+    m_network->setRoutes(service, std::move(routes));
 }

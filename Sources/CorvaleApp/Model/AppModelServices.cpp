@@ -2,6 +2,9 @@
 #include <QPointer>
 
 #include "Model/AppModel.h"
+#include "Model/Internal/LibraryStore.h"
+#include "Model/Internal/NetworkState.h"
+#include "Model/Internal/DeviceServices.h"
 #include "Platform/Defaults.h"
 #include "Model/ModelUI.h"
 #include "Platform/TextOrder.h"
@@ -12,14 +15,14 @@
 
 std::vector<ServiceInfo> AppModel::enabledServices() const {
     std::vector<ServiceInfo> out;
-    for (const auto& service : m_services)
+    for (const auto& service : m_network->services())
         if (service.enabled) out.push_back(service);
     return out;
 }
 
 std::vector<ServiceInfo> AppModel::visibleServices() const {
     std::vector<ServiceInfo> out;
-    for (const auto& service : m_services)
+    for (const auto& service : m_network->services())
         if (!m_hiddenServices.contains(service.name)) out.push_back(service);
     return out;
 }
@@ -41,7 +44,7 @@ void AppModel::setHidden(const std::string& name, bool hidden) {
 }
 
 std::optional<ServiceInfo> AppModel::service(const std::string& name) const {
-    for (const auto& service : m_services)
+    for (const auto& service : m_network->services())
         if (service.name == name) return service;
     return std::nullopt;
 }
@@ -50,9 +53,9 @@ std::optional<AppModel::RemoteAdapter> AppModel::remoteAdapter(const std::string
     const auto parsed = RemoteInterface::parse(key);
     if (!parsed) return std::nullopt;
     const QString relayId = QString::fromStdString(parsed->relayId);
-    const WindowsRelayService::Relay* relay = m_windowsRelay->relay(relayId);
+    const WindowsRelayService::Relay* relay = m_devices->windowsRelay->relay(relayId);
     if (!relay) return std::nullopt;
-    const auto lists = m_windowsRelay->adapters();
+    const auto lists = m_devices->windowsRelay->adapters();
     const auto it = lists.find(relayId);
     if (it == lists.end()) return std::nullopt;
     for (const auto& adapter : it->second)
@@ -63,7 +66,7 @@ std::optional<AppModel::RemoteAdapter> AppModel::remoteAdapter(const std::string
 std::string AppModel::displayName(const std::string& key) const {
     const auto parsed = RemoteInterface::parse(key);
     if (!parsed) return key;
-    const WindowsRelayService::Relay* relay = m_windowsRelay->relay(QString::fromStdString(parsed->relayId));
+    const WindowsRelayService::Relay* relay = m_devices->windowsRelay->relay(QString::fromStdString(parsed->relayId));
     return parsed->adapter + " on " + (relay ? relay->name.toStdString() : std::string("Windows PC"));
 }
 
@@ -82,13 +85,13 @@ bool AppModel::matchesOnInterface(const NetworkPreset& preset) const {
 }
 
 std::optional<NetworkPreset> AppModel::activePreset(const std::string& key) const {
-    for (const auto& preset : m_presets)
+    for (const auto& preset : m_library->presets())
         if (preset.service == key && matchesOnInterface(preset)) return preset;
     return std::nullopt;
 }
 
 bool AppModel::isActive(const GlobalPreset& global) const {
-    const auto members = global.resolve(m_presets);
+    const auto members = global.resolve(m_library->presets());
     if (members.empty()) return false;
     return std::all_of(members.begin(), members.end(),
                        [this](const NetworkPreset& member) { return matchesOnInterface(member); });
@@ -103,8 +106,8 @@ std::optional<std::string> AppModel::selectedInterfaceKey() const {
 
 std::vector<std::string> AppModel::remoteKeys() const {
     std::vector<std::string> keys;
-    const auto& lists = m_windowsRelay->adapters();
-    for (const auto& relay : m_windowsRelay->relays()) {
+    const auto& lists = m_devices->windowsRelay->adapters();
+    for (const auto& relay : m_devices->windowsRelay->relays()) {
         const auto it = lists.find(relay.id);
         if (it == lists.end()) continue;
         for (const auto& adapter : it->second)
@@ -115,16 +118,16 @@ std::vector<std::string> AppModel::remoteKeys() const {
 
 std::vector<AppModel::StrandedEntry> AppModel::strandedPresets(const std::optional<std::string>& relayId) const {
     std::map<std::string, int> counts;
-    for (const auto& preset : m_presets) ++counts[preset.service];
+    for (const auto& preset : m_library->presets()) ++counts[preset.service];
     std::vector<StrandedEntry> rows;
     for (const auto& [key, count] : counts) {
         bool stranded = false;
         if (!relayId) {
-            const bool planned = std::any_of(m_plannedVLANs.begin(), m_plannedVLANs.end(),
+            const bool planned = std::any_of(m_library->plannedVLANs().begin(), m_library->plannedVLANs().end(),
                                              [&](const PlannedVLAN& plan) { return plan.name == key; });
             stranded = !RemoteInterface::isRemote(key) && !service(key) && !planned;
         } else if (const auto parsed = RemoteInterface::parse(key); parsed && parsed->relayId == *relayId) {
-            const auto& lists = m_windowsRelay->adapters();
+            const auto& lists = m_devices->windowsRelay->adapters();
             const auto it = lists.find(QString::fromStdString(*relayId));
             stranded = it != lists.end() &&
                        std::none_of(it->second.begin(), it->second.end(),
@@ -148,7 +151,7 @@ std::optional<std::string> AppModel::defaultService() const {
         if (service.enabled) candidates.push_back(service);
     if (candidates.empty()) return std::nullopt;
     for (const auto& candidate : candidates)
-        if (std::any_of(m_presets.begin(), m_presets.end(),
+        if (std::any_of(m_library->presets().begin(), m_library->presets().end(),
                         [&](const NetworkPreset& preset) { return preset.service == candidate.name; }))
             return candidate.name;
     for (const auto& candidate : candidates)
@@ -206,7 +209,7 @@ void AppModel::applyRemoteStep(std::shared_ptr<RemoteApplyRun> run) {
         }
         const auto settings = RemoteInterface::settings(preset, pair->adapter.carriesThisConnection);
         QPointer<AppModel> weak(this);
-        m_windowsRelay->apply(pair->relayId, QString::fromStdString(key->adapter), settings,
+        m_devices->windowsRelay->apply(pair->relayId, QString::fromStdString(key->adapter), settings,
                               [weak, run, shown](std::optional<QString> problem) {
                                   if (!weak) return;
                                   if (problem) run->problems.push_back(shown + ": " + problem->toStdString());
@@ -235,14 +238,13 @@ void AppModel::followRemoteRenames(const QString& relayId, const std::vector<Win
     for (const auto& adapter : adapters)
         if (!adapter.mac.empty()) current.emplace(RemoteInterface::key(relayId.toStdString(), adapter.name), adapter.mac);
     RenameTracker::NameMap known;
-    for (const auto& [key, mac] : m_knownRemote)
+    for (const auto& [key, mac] : m_network->knownRemote())
         if (key.starts_with(prefix)) known.emplace(key, mac);
     const auto renames = RenameTracker::renames(known, current);
     if (!renames.empty()) moveInterfaceData(renames, true);
     std::map<std::string, std::string> kept;
-    for (const auto& [key, mac] : m_knownRemote)
+    for (const auto& [key, mac] : m_network->knownRemote())
         if (!key.starts_with(prefix)) kept.emplace(key, mac);
     for (const auto& [key, mac] : RenameTracker::remembered(known, current, renames)) kept[key] = mac;
-    m_knownRemote = std::move(kept);
-    Defaults::setTextMap(QStringLiteral("knownRemoteAdapters"), m_knownRemote);
+    m_network->setKnownRemote(std::move(kept));
 }

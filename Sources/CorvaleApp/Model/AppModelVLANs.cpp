@@ -1,6 +1,8 @@
 // VLANs on the Mac and VLANs planned for later: which services can carry one, creating, changing and
 // deleting them with administrator rights, and the plans kept in the library.
 #include "Model/AppModel.h"
+#include "Model/Internal/LibraryStore.h"
+#include "Model/Internal/NetworkState.h"
 #include "Foundation/ListOrder.h"
 #include "Model/LibraryBinding.h"
 #include "Foundation/Text.h"
@@ -26,17 +28,17 @@ std::string tagText(std::int64_t tag) { return Text::formatInt(static_cast<long 
 
 std::optional<VLANInfo> AppModel::vlan(const ServiceInfo& service) const {
     if (!service.device) return std::nullopt;
-    for (const auto& v : m_vlans)
+    for (const auto& v : m_network->vlans())
         if (v.device == *service.device) return v;
     return std::nullopt;
 }
 
 std::vector<VLANInfo> AppModel::vlans(const ServiceInfo& service) const {
-    return ListOrder::vlansOn(m_vlans, service.device);
+    return ListOrder::vlansOn(m_network->vlans(), service.device);
 }
 
 std::optional<std::string> AppModel::serviceName(const std::string& device) const {
-    for (const auto& service : m_services)
+    for (const auto& service : m_network->services())
         if (service.device == device) return service.name;
     return std::nullopt;
 }
@@ -50,12 +52,12 @@ AppModel::VLANSupport AppModel::vlanSupport(const ServiceInfo& service) const {
     if (Text::containsIgnoringCase(label, "iPhone")) return VLANSupport::notApplicable;
     if (Text::containsIgnoringCase(label, "Bridge")) return VLANSupport::notApplicable;
     if (service.state().kind == LinkState::Kind::adapterMissing) return VLANSupport::adapterMissing;
-    return m_vlanCapable.contains(*service.device) ? VLANSupport::supported : VLANSupport::unsupported;
+    return m_network->vlanCapable().contains(*service.device) ? VLANSupport::supported : VLANSupport::unsupported;
 }
 
 std::vector<AppModel::VLANParent> AppModel::vlanParents() const {
     std::vector<VLANParent> parents;
-    for (const auto& service : m_services) {
+    for (const auto& service : m_network->services()) {
         const VLANSupport support = vlanSupport(service);
         if (support != VLANSupport::notApplicable) parents.push_back({service, support});
     }
@@ -65,9 +67,9 @@ std::vector<AppModel::VLANParent> AppModel::vlanParents() const {
 std::vector<std::string> AppModel::vlanErrors(const std::string& name, const std::string& tag,
                                               const std::string& parentDevice) const {
     std::vector<std::string> names;
-    names.reserve(m_services.size());
-    for (const auto& service : m_services) names.push_back(service.name);
-    return VLAN::validate(name, tag, parentDevice, m_vlans, names);
+    names.reserve(m_network->services().size());
+    for (const auto& service : m_network->services()) names.push_back(service.name);
+    return VLAN::validate(name, tag, parentDevice, m_network->vlans(), names);
 }
 
 // ---- Changes on the Mac ---------------------------------------------------------------------------
@@ -138,7 +140,7 @@ void AppModel::deleteVLAN(const VLANInfo& vlan, bool alsoDeletePresets) {
 // forgotten once more when that refresh has published; every later refresh started after the deletion.
 void AppModel::forgetDeletedVLAN(const std::string& name) {
     forgetKnownDevice(name);
-    if (!m_refreshing) return;
+    if (!refreshing()) return;
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(this, &AppModel::refreshed, this, [this, name, connection] {
         disconnect(*connection);
@@ -150,7 +152,7 @@ void AppModel::forgetDeletedVLAN(const std::string& name) {
 
 void AppModel::savePlan(const std::string& name, std::int64_t tag, const std::optional<std::string>& parentDevice) {
     const PlannedVLAN plan{Uuid::random(), Text::trimmed(name), tag, parentDevice};
-    auto plans = m_plannedVLANs;
+    auto plans = m_library->plannedVLANs();
     plans.push_back(plan);
     setPlannedVLANs(std::move(plans));
     setSelection(SidebarItem::plannedVLAN(plan.id));
@@ -164,9 +166,9 @@ std::optional<Binding<PlannedVLAN>> AppModel::planBinding(const Uuid& id) {
     QPointer<AppModel> weak(this);
     binding->set = [weak, id, write = binding->set](const PlannedVLAN& value) {
         if (!weak) return;
-        const auto index = planIndex(weak->m_plannedVLANs, id);
+        const auto index = planIndex(weak->m_library->plannedVLANs(), id);
         if (!index) return;
-        const std::string oldName = weak->m_plannedVLANs[*index].name;
+        const std::string oldName = weak->m_library->plannedVLANs()[*index].name;
         write(value);
         if (weak && value.name != oldName) weak->renamePresetsForService(oldName, value.name);
     };
@@ -176,17 +178,17 @@ std::optional<Binding<PlannedVLAN>> AppModel::planBinding(const Uuid& id) {
 void AppModel::createFromPlan(const PlannedVLAN& plan) {
     if (!plan.parentDevice) return;
     if (!createVLAN(plan.name, plan.tag, *plan.parentDevice)) return;
-    auto plans = m_plannedVLANs;
+    auto plans = m_library->plannedVLANs();
     std::erase_if(plans, [&](const PlannedVLAN& p) { return p.id == plan.id; });
     setPlannedVLANs(std::move(plans));
 }
 
 void AppModel::deletePlan(const Uuid& id, bool alsoDeletePresets) {
-    const auto index = planIndex(m_plannedVLANs, id);
+    const auto index = planIndex(m_library->plannedVLANs(), id);
     if (!index) return;
-    const std::string name = m_plannedVLANs[*index].name;
+    const std::string name = m_library->plannedVLANs()[*index].name;
     if (alsoDeletePresets) removePresetsForService(name);
-    auto plans = m_plannedVLANs;
+    auto plans = m_library->plannedVLANs();
     std::erase_if(plans, [&](const PlannedVLAN& p) { return p.id == id; });
     setPlannedVLANs(std::move(plans));
     if (m_selection && m_selection->kind() == SidebarItem::Kind::plannedVLAN && m_selection->identifier() == id)
@@ -197,15 +199,15 @@ void AppModel::deletePlan(const Uuid& id, bool alsoDeletePresets) {
 
 void AppModel::removePresetsForService(const std::string& service) {
     std::vector<Uuid> ids;
-    for (const auto& preset : m_presets)
+    for (const auto& preset : m_library->presets())
         if (preset.service == service) ids.push_back(preset.id);
     for (const auto& id : ids) deletePreset(id);
 }
 
 void AppModel::renamePresetsForService(const std::string& oldName, const std::string& newName) {
-    for (size_t i = 0; i < m_presets.size(); ++i) {
-        if (m_presets[i].service != oldName) continue;
-        auto presets = m_presets;
+    for (size_t i = 0; i < m_library->presets().size(); ++i) {
+        if (m_library->presets()[i].service != oldName) continue;
+        auto presets = m_library->presets();
         presets[i].service = newName;
         setPresets(std::move(presets));
     }

@@ -6,6 +6,5 @@ SpeedTestRunner::SpeedTestRunner(QObject* parent)
     : QObject(parent), m_storedResults(Defaults::value(QString::fromLatin1(resultsKey))) {}
 
 void SpeedTestRunner::run(const QString& device) {
-    m_requests << device;
     emit runRequested(device);
 }

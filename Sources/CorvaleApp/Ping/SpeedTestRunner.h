@@ -1,6 +1,6 @@
 #pragma once
 // The speed test of one interface at a time. For now it keeps the stored results as read at start and
-// records what it was asked to test; running the network-quality tool comes later.
+// announces what it was asked to test; running the network-quality tool comes later.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,7 +16,6 @@ public:
     // Asks for a test of the interface named by the device text.
     void run(const QString& device);
 
-    const QStringList& requests() const { return m_requests; }
     // The stored results as read at construction; invalid when there were none.
     const QVariant& storedResults() const { return m_storedResults; }
 
@@ -24,6 +23,5 @@ signals:
     void runRequested(const QString& device);
 
 private:
-    QStringList m_requests;
     QVariant m_storedResults;
 };

@@ -3,50 +3,50 @@
 #include <algorithm>
 
 bool MemoryKeychainBackend::exists(const std::string& service) {
-    std::lock_guard guard(lock_);
-    return std::any_of(items_.begin(), items_.end(), [&](const StoredItem& i) { return i.service == service; });
+    std::lock_guard guard(m_lock);
+    return std::any_of(m_items.begin(), m_items.end(), [&](const StoredItem& i) { return i.service == service; });
 }
 
 std::optional<KeychainBackend::Item> MemoryKeychainBackend::load(const std::string& service) {
-    std::lock_guard guard(lock_);
-    for (const auto& i : items_) {
+    std::lock_guard guard(m_lock);
+    for (const auto& i : m_items) {
         if (i.service != service) continue;
-        ++secretReads_;
+        ++m_secretReads;
         return Item{i.account, i.secret};
     }
     return std::nullopt;
 }
 
 void MemoryKeychainBackend::removeAll(const std::string& service) {
-    std::lock_guard guard(lock_);
-    std::erase_if(items_, [&](const StoredItem& i) { return i.service == service; });
+    std::lock_guard guard(m_lock);
+    std::erase_if(m_items, [&](const StoredItem& i) { return i.service == service; });
 }
 
 void MemoryKeychainBackend::removeOthers(const std::string& service, const std::string& account) {
-    std::lock_guard guard(lock_);
-    std::erase_if(items_, [&](const StoredItem& i) { return i.service == service && i.account != account; });
+    std::lock_guard guard(m_lock);
+    std::erase_if(m_items, [&](const StoredItem& i) { return i.service == service && i.account != account; });
 }
 
 bool MemoryKeychainBackend::store(const std::string& service, const std::string& account, const std::string& label,
                                   const std::string& secret) {
-    std::lock_guard guard(lock_);
-    if (storesFail_) return false;
-    for (auto& i : items_) {
+    std::lock_guard guard(m_lock);
+    if (m_storesFail) return false;
+    for (auto& i : m_items) {
         if (i.service == service && i.account == account) {
             i.label = label;
             i.secret = secret;
             return true;
         }
     }
-    items_.push_back({service, account, label, secret});
+    m_items.push_back({service, account, label, secret});
     return true;
 }
 
 std::optional<std::string> MemoryKeychainBackend::secret(const std::string& service, const std::string& account) {
-    std::lock_guard guard(lock_);
-    for (const auto& i : items_) {
+    std::lock_guard guard(m_lock);
+    for (const auto& i : m_items) {
         if (i.service == service && i.account == account) {
-            ++secretReads_;
+            ++m_secretReads;
             return i.secret;
         }
     }
@@ -54,26 +54,26 @@ std::optional<std::string> MemoryKeychainBackend::secret(const std::string& serv
 }
 
 void MemoryKeychainBackend::remove(const std::string& service, const std::string& account) {
-    std::lock_guard guard(lock_);
-    std::erase_if(items_, [&](const StoredItem& i) { return i.service == service && i.account == account; });
+    std::lock_guard guard(m_lock);
+    std::erase_if(m_items, [&](const StoredItem& i) { return i.service == service && i.account == account; });
 }
 
 std::vector<MemoryKeychainBackend::StoredItem> MemoryKeychainBackend::items() const {
-    std::lock_guard guard(lock_);
-    return items_;
+    std::lock_guard guard(m_lock);
+    return m_items;
 }
 
 void MemoryKeychainBackend::insert(StoredItem item) {
-    std::lock_guard guard(lock_);
-    items_.push_back(std::move(item));
+    std::lock_guard guard(m_lock);
+    m_items.push_back(std::move(item));
 }
 
 void MemoryKeychainBackend::setStoresFail(bool fail) {
-    std::lock_guard guard(lock_);
-    storesFail_ = fail;
+    std::lock_guard guard(m_lock);
+    m_storesFail = fail;
 }
 
 int MemoryKeychainBackend::secretReads() const {
-    std::lock_guard guard(lock_);
-    return secretReads_;
+    std::lock_guard guard(m_lock);
+    return m_secretReads;
 }

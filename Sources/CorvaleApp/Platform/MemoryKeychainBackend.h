@@ -31,8 +31,8 @@ public:
     int secretReads() const;
 
 private:
-    mutable std::mutex lock_;
-    std::vector<StoredItem> items_;
-    bool storesFail_ = false;
-    int secretReads_ = 0;
+    mutable std::mutex m_lock;
+    std::vector<StoredItem> m_items;
+    bool m_storesFail = false;
+    int m_secretReads = 0;
 };

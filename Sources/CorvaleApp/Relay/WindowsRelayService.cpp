@@ -1,23 +1,41 @@
 #include "Relay/WindowsRelayService.h"
 
 #include <QPointer>
+#include <QSysInfo>
 #include <QTimer>
 #include <QUuid>
 
-#include "Platform/Defaults.h"
+#include <algorithm>
+#include <memory>
+
+#include "Foundation/Base64.h"
 #include "Foundation/JsonRead.h"
+#include "Platform/Defaults.h"
+#include "Platform/SecureRandom.h"
+#include "Relay/NetworkRelayTransport.h"
+#include "Relay/RelayKeyStore.h"
 
 namespace {
 
 using nlohmann::json;
+using Reply = WindowsRelayService::Reply;
 
 // What the user sees when a reply is not the message it should be.
 const QString kUnreadableReply = QStringLiteral("The data couldn't be read because it isn't in the correct format.");
 // What a PC that reports a failed change says when it gives no words of its own.
 const QString kChangeFailed = QStringLiteral("The PC couldn't apply the change.");
+const QString kSixDigits = QStringLiteral("Enter the 6-digit code shown on the PC.");
+const QString kDidNotCheckOut = QStringLiteral("The PC's reply didn't check out \u2014 not paired.");
+const QString kUnusableRelayId =
+    QStringLiteral("The PC's relay identifier can't be used by this Mac \u2014 not paired. Update Vantrel Relay on the PC.");
+const QString kKeyNotStored = QStringLiteral(
+    "Vantrel couldn't keep the pairing key in the keychain \u2014 not paired. Make sure the keychain is unlocked, then "
+    "pair again.");
+const QString kNoKeyPair = QStringLiteral("Vantrel couldn't make a key for pairing \u2014 not paired.");
 
 std::string_view view(const QByteArray& bytes) { return {bytes.constData(), static_cast<size_t>(bytes.size())}; }
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+QByteArray bytes(const std::string& s) { return QByteArray::fromStdString(s); }
 
 // The `error` text of an error reply, when the body is one.
 std::optional<QString> errorText(const QByteArray& body) {
@@ -29,6 +47,18 @@ std::optional<QString> errorText(const QByteArray& body) {
 template <class F>
 void later(QObject* context, F f) {
     QTimer::singleShot(0, context, std::move(f));
+}
+
+RelayTransport::Peer peerOf(const WindowsRelayService::Relay& relay) {
+    return {relay.id, relay.name, relay.host, relay.port};
+}
+
+// The pairing code: every numeric character typed, in order; spaces, dashes and the like are dropped.
+QString numericCharacters(const QString& typed) {
+    QString out;
+    for (const char32_t c : typed.toUcs4())
+        if (QChar::isNumber(c)) out += QString::fromUcs4(&c, 1);
+    return out;
 }
 
 }  // namespace
@@ -82,10 +112,19 @@ std::optional<std::vector<WindowsRelayService::Relay>> WindowsRelayService::deco
 // ---- Creation
 
 WindowsRelayService::WindowsRelayService(QObject* parent)
-    : WindowsRelayService(std::make_unique<UnconnectedRelayTransport>(), parent) {}
+    : WindowsRelayService(std::make_unique<NetworkRelayTransport>(), Options{}, parent) {}
 
 WindowsRelayService::WindowsRelayService(std::unique_ptr<RelayTransport> transport, QObject* parent)
-    : QObject(parent), m_transport(std::move(transport)) {
+    : WindowsRelayService(std::move(transport), Options{}, parent) {}
+
+WindowsRelayService::WindowsRelayService(std::unique_ptr<RelayTransport> transport, Options options, QObject* parent)
+    : QObject(parent), m_transport(std::move(transport)), m_options(std::move(options)) {
+    if (!m_transport) m_transport = std::make_unique<NetworkRelayTransport>();
+    if (!m_options.clock) m_options.clock = [] { return std::chrono::steady_clock::now(); };
+    if (!m_options.random) m_options.random = SecureRandom::bytes;
+    if (m_options.macName.isEmpty()) m_options.macName = QSysInfo::machineHostName();
+    if (m_options.macName.isEmpty()) m_options.macName = QStringLiteral("Mac");
+
     if (const auto stored = Defaults::stringValue(QString::fromLatin1(macIdKey))) {
         m_macId = *stored;
     } else {
@@ -93,21 +132,23 @@ WindowsRelayService::WindowsRelayService(std::unique_ptr<RelayTransport> transpo
         Defaults::set(QString::fromLatin1(macIdKey), m_macId);
     }
     load();
+    // The first pass runs as soon as the event loop turns, then 10 seconds after each pass has ended.
+    if (m_options.refreshLoop) startLoop(std::chrono::milliseconds(0));
 }
 
 WindowsRelayService::~WindowsRelayService() = default;
 
 void WindowsRelayService::load() {
     const QVariant stored = Defaults::value(QString::fromLatin1(relaysKey));
-    QByteArray bytes;
+    QByteArray data;
     if (stored.typeId() == QMetaType::QString)
-        bytes = stored.toString().toUtf8();
+        data = stored.toString().toUtf8();
     else if (stored.typeId() == QMetaType::QByteArray)
-        bytes = stored.toByteArray();
+        data = stored.toByteArray();
     else
         return;  // absent (or of a kind no version wrote): no paired PCs, and the value stays as it is
     // A list that does not decode leaves the stored value alone until the next change replaces it.
-    const auto relays = decodeRelays(bytes);
+    const auto relays = decodeRelays(data);
     if (!relays) return;
     m_relays = *relays;
     save();
@@ -115,10 +156,23 @@ void WindowsRelayService::load() {
 
 void WindowsRelayService::save() const { Defaults::set(QString::fromLatin1(relaysKey), encodeRelays(m_relays)); }
 
+void WindowsRelayService::publishRelays() {
+    save();
+    emit relaysChanged();
+}
+
+std::chrono::steady_clock::time_point WindowsRelayService::now() const { return m_options.clock(); }
+
 // ---- Reading
 
 const WindowsRelayService::Relay* WindowsRelayService::relay(const QString& relayId) const {
     for (const auto& r : m_relays)
+        if (r.id == relayId) return &r;
+    return nullptr;
+}
+
+WindowsRelayService::Relay* WindowsRelayService::relayRecord(const QString& relayId) {
+    for (auto& r : m_relays)
         if (r.id == relayId) return &r;
     return nullptr;
 }
@@ -140,7 +194,254 @@ void WindowsRelayService::setLastAction(const QString& text) {
     emit lastActionChanged();
 }
 
+void WindowsRelayService::setSearching(bool searching) {
+    if (m_searching == searching) return;
+    m_searching = searching;
+    emit searchingChanged();
+}
+
+// ---- Requests
+
+void WindowsRelayService::plain(const QString& host, qint64 port, const QString& path, const QByteArray& method,
+                                const std::optional<QByteArray>& body, ReplyCallback done) {
+    QPointer<WindowsRelayService> self(this);
+    m_transport->plain(host, port, path, method, body, [self, host, port, done = std::move(done)](const Reply& reply) {
+        if (!self) return;
+        if (!reply.unanswered) return done(reply);
+        // Discovery heard the PC at this very address, so its HTTP port is what is blocked.
+        const bool heard = std::any_of(self->m_found.begin(), self->m_found.end(),
+                                       [&](const Found& entry) { return entry.host == host; });
+        const QString p = QString::number(port);
+        if (heard)
+            return done(Reply::failed(
+                QStringLiteral("Vantrel found the PC at ") + host + QStringLiteral(" but couldn't connect to it on TCP ") + p +
+                QStringLiteral(" \u2014 Windows Firewall is blocking it. Install the latest Vantrel Relay on the PC "
+                               "(Download Windows App, run it, choose Install), or run this once in an admin PowerShell "
+                               "there:\nnetsh advfirewall firewall add rule name=\"Vantrel Relay\" dir=in action=allow "
+                               "protocol=TCP localport=") +
+                p));
+        done(Reply::failed(QStringLiteral("No answer from ") + host + QLatin1Char(':') + p +
+                           QStringLiteral(". Is Vantrel Relay running on the PC, and is this Mac on a network it can reach?")));
+    });
+}
+
+void WindowsRelayService::signedRequest(const Relay& relay, const QString& path, const QByteArray& method,
+                                        const QByteArray& body, ReplyCallback done) {
+    QPointer<WindowsRelayService> self(this);
+    m_transport->signedRequest(peerOf(relay), m_macId, path, method, body, [self, done = std::move(done)](const Reply& reply) {
+        if (self) done(reply);
+    });
+}
+
+void WindowsRelayService::info(const QString& host, qint64 port, std::function<void(const InfoResult&)> done) {
+    plain(host, port, QStringLiteral("/info"), "GET", std::nullopt, [host, done = std::move(done)](const Reply& reply) {
+        if (reply.failure) return done({std::nullopt, *reply.failure});
+        if (reply.status == 200)
+            if (auto decoded = WindowsRelay::decode<WindowsRelay::Info>(view(reply.body))) return done({*decoded, {}});
+        done({std::nullopt, host + QStringLiteral(" answered, but not as Vantrel Relay.")});
+    });
+}
+
+// ---- Keys
+
+std::optional<WindowsRelay::Key> WindowsRelayService::key(const QString& relayId) { return RelayKeyStore::key(relayId); }
+
+bool WindowsRelayService::storeKey(const std::optional<WindowsRelay::Key>& key, const QString& relayId, const QString& label) {
+    return RelayKeyStore::storeKey(key, relayId, label);
+}
+
+// ---- Discovery
+
+int WindowsRelayService::hostRank(const QString& host) {
+    if (host.startsWith(QLatin1String("10.37.129.")) || host.startsWith(QLatin1String("10.211.55."))) return 0;
+    if (host.startsWith(QLatin1String("127."))) return 3;
+    return 1;
+}
+
+void WindowsRelayService::search(const std::optional<QString>& also, std::function<void()> done) {
+    setSearching(true);
+    QPointer<WindowsRelayService> self(this);
+    m_transport->probe(also, m_options.searchWait, [self, done = std::move(done)](std::vector<Found> entries) {
+        if (!self) return;
+        self->applyDiscovery(entries);
+        self->setSearching(false);
+        if (done) done();
+    });
+}
+
+void WindowsRelayService::applyDiscovery(const std::vector<Found>& entries) {
+    // Groups by relay id, each keeping the order of the probe's list.
+    std::vector<std::string> ids;
+    std::map<std::string, std::vector<Found>> groups;
+    for (const auto& entry : entries) {
+        auto& group = groups[entry.info.id];
+        if (group.empty()) ids.push_back(entry.info.id);
+        group.push_back(entry);
+    }
+    std::vector<Found> best;
+    for (const auto& id : ids) {
+        auto& group = groups[id];
+        std::stable_sort(group.begin(), group.end(),
+                         [](const Found& a, const Found& b) { return hostRank(a.host) < hostRank(b.host); });
+        best.push_back(group.front());
+    }
+    // Names compare by code point, which is the byte order of their UTF-8.
+    std::stable_sort(best.begin(), best.end(), [](const Found& a, const Found& b) { return a.info.name < b.info.name; });
+    m_found = best;
+    emit foundChanged();
+
+    bool changed = false;
+    for (const auto& bestEntry : best) {
+        Relay* record = relayRecord(qs(bestEntry.info.id));
+        if (!record) continue;
+        // The group before ranking: the hosts in the order they answered.
+        std::vector<QString> hosts;
+        for (const auto& entry : entries)
+            if (entry.info.id == bestEntry.info.id) hosts.push_back(entry.host);
+        const Relay before = *record;
+        // A PC that still answers at its stored address stays there, even when a better one answered too.
+        if (std::find(hosts.begin(), hosts.end(), record->host) == hosts.end()) record->host = bestEntry.host;
+        QStringList others;
+        for (const auto& host : hosts)
+            if (host != record->host) others << host;
+        record->otherHosts = others;
+        // Name, system and version come from the first reply heard from it.
+        const auto firstReply = std::find_if(entries.begin(), entries.end(),
+                                             [&](const Found& e) { return e.info.id == bestEntry.info.id; });
+        record->name = qs(firstReply->info.name);
+        record->os = qs(firstReply->info.os);
+        record->version = qs(firstReply->info.version);
+        if (!(before == *record)) changed = true;
+    }
+    if (changed) emit relaysChanged();
+    // Saved whenever a paired PC was heard, as each of its fields is written.
+    if (std::any_of(best.begin(), best.end(), [this](const Found& e) { return relay(qs(e.info.id)) != nullptr; })) save();
+}
+
+// ---- Pairing and forgetting
+
+void WindowsRelayService::pair(const QString& host, qint64 port, const QString& code,
+                               std::function<void(const PairResult&)> done) {
+    const auto fail = [done](const QString& message) { done({std::nullopt, message}); };
+    const QString digits = numericCharacters(code);
+    if (digits.toUcs4().size() != 6) return later(this, [fail] { fail(kSixDigits); });
+
+    QPointer<WindowsRelayService> self(this);
+    info(host, port, [self, host, port, digits, fail, done](const InfoResult& described) {
+        if (!self) return;
+        if (!described.info) return fail(described.failure);
+        const WindowsRelay::Info info = *described.info;
+        // The relay id is the middle of every interface key of the PC's adapters: it must be usable there.
+        if (info.id.empty() || info.id.find(':') != std::string::npos) return fail(kUnusableRelayId);
+
+        auto mine = std::make_shared<std::optional<P256PrivateKey>>(P256PrivateKey::generate(self->m_options.random));
+        if (!*mine) return fail(kNoKeyPair);
+        const QByteArray startBody =
+            bytes(WindowsRelay::encode(WindowsRelay::TextObject{{"macPub", Base64::encode((*mine)->publicKey())}}));
+        // Both steps go to the address pairing was started with; the record keeps the port /info names.
+        self->plain(host, port, QStringLiteral("/pair/start"), "POST", startBody,
+                    [self, host, port, info, digits, mine, fail, done](const Reply& started) {
+            if (!self) return;
+            if (started.failure) return fail(*started.failure);
+            const auto object = WindowsRelay::decodeTextObject(view(started.body));
+            std::optional<std::string> relayPublic;
+            if (started.status == 200 && object && object->contains("session") && object->contains("relayPub"))
+                relayPublic = Base64::decode(object->at("relayPub"));
+            if (!relayPublic)
+                return fail(errorText(started.body)
+                                .value_or(QStringLiteral("Pairing didn't start (HTTP %1).").arg(started.status)));
+            const auto key = WindowsRelay::deriveKey(**mine, *relayPublic);
+            if (!key) return fail(qs(std::string(WindowsRelay::keyAgreementFailed)));
+
+            const std::string code = digits.toStdString();
+            const QByteArray finishBody = bytes(WindowsRelay::encode(WindowsRelay::TextObject{
+                {"macId", self->m_macId.toStdString()},
+                {"macName", self->m_options.macName.toStdString()},
+                {"proof", Base64::encode(WindowsRelay::proof(*key, WindowsRelay::macRole, code))},
+                {"session", object->at("session")}}));
+            self->plain(host, port, QStringLiteral("/pair/finish"), "POST", finishBody,
+                        [self, host, info, code, key = *key, fail, done](const Reply& finished) {
+                if (!self) return;
+                if (finished.failure) return fail(*finished.failure);
+                const auto answer = WindowsRelay::decodeTextObject(view(finished.body));
+                std::optional<std::string> relayProof;
+                if (finished.status == 200 && answer && answer->contains("relayId") && answer->contains("proof"))
+                    relayProof = Base64::decode(answer->at("proof"));
+                if (!relayProof)
+                    return fail(errorText(finished.body)
+                                    .value_or(QStringLiteral("Pairing failed (HTTP %1).").arg(finished.status)));
+                const std::string expected = WindowsRelay::proof(key, WindowsRelay::relayRole, code);
+                if (!Crypto::constantTimeEqual(*relayProof, expected) || answer->at("relayId") != info.id)
+                    return fail(kDidNotCheckOut);
+
+                const QString relayId = qs(info.id);
+                // A PC whose key could not be kept could never be reached: that is no pairing.
+                if (!storeKey(key, relayId, qs(info.name))) return fail(kKeyNotStored);
+
+                const Relay record{relayId, qs(info.name), host, info.port, qs(info.os), qs(info.version), std::nullopt};
+                if (Relay* existing = self->relayRecord(relayId))
+                    *existing = record;
+                else
+                    self->m_relays.push_back(record);
+                self->publishRelays();
+                const auto removed = std::remove_if(self->m_found.begin(), self->m_found.end(),
+                                                    [&](const Found& e) { return e.info.id == info.id; });
+                if (removed != self->m_found.end()) {
+                    self->m_found.erase(removed, self->m_found.end());
+                    emit self->foundChanged();
+                }
+                self->refresh(relayId, [done, record] { done({record, {}}); });
+            });
+        });
+    });
+}
+
+void WindowsRelayService::forget(const QString& relayId, std::function<void()> done) {
+    QPointer<WindowsRelayService> self(this);
+    const auto removeEverything = [self, relayId, done] {
+        if (!self) return;
+        storeKey(std::nullopt, relayId, QString());
+        const auto removed = std::remove_if(self->m_relays.begin(), self->m_relays.end(),
+                                            [&](const Relay& r) { return r.id == relayId; });
+        self->m_relays.erase(removed, self->m_relays.end());
+        self->publishRelays();
+        if (self->m_adapters.erase(relayId)) emit self->adaptersChanged(relayId);
+        if (self->m_state.erase(relayId)) emit self->stateChanged(relayId);
+        if (done) done();
+    };
+    const Relay* record = relay(relayId);
+    if (!record) return later(this, removeEverything);
+    // Told as far as it can be reached; whatever the PC answers, this Mac forgets it.
+    signedRequest(*record, QStringLiteral("/unpair"), "POST", QByteArray(), [removeEverything](const Reply&) {
+        removeEverything();
+    });
+}
+
 // ---- Refresh
+
+void WindowsRelayService::startLoop(std::chrono::milliseconds delay) {
+    QTimer::singleShot(delay, this, [this] {
+        if (m_relays.empty()) return startLoop(m_options.refreshInterval);
+        QPointer<WindowsRelayService> self(this);
+        refreshAll([self] {
+            if (self) self->startLoop(self->m_options.refreshInterval);
+        });
+    });
+}
+
+void WindowsRelayService::refreshAll(std::function<void()> done) {
+    std::vector<QString> ids;
+    for (const auto& r : m_relays) ids.push_back(r.id);
+    if (ids.empty()) {
+        if (done) later(this, std::move(done));
+        return;
+    }
+    auto remaining = std::make_shared<std::size_t>(ids.size());
+    for (const auto& id : ids)
+        refresh(id, [remaining, done] {
+            if (--*remaining == 0 && done) done();
+        });
+}
 
 void WindowsRelayService::refresh(const QString& relayId, std::function<void()> done) {
     const Relay* r = relay(relayId);
@@ -151,28 +452,55 @@ void WindowsRelayService::refresh(const QString& relayId, std::function<void()> 
     if (!m_state.contains(relayId)) setState(relayId, {State::Kind::loading, {}});
 
     QPointer<WindowsRelayService> self(this);
-    m_transport->fetchAdapters(*r, [self, relayId, done = std::move(done)](const RelayTransport::Outcome& outcome) {
+    const QString sentTo = r->host;
+    signedRequest(*r, QStringLiteral("/adapters"), "GET", QByteArray(),
+                  [self, relayId, sentTo, done = std::move(done)](const Reply& reply) mutable {
         if (!self) return;
         // A PC forgotten while its request ran gets no entries back.
-        if (self->relay(relayId)) {
-            std::optional<QString> problem = outcome.failure;
-            if (!problem && outcome.status == 200) {
-                if (auto list = WindowsRelay::decode<AdapterList>(view(outcome.body))) {
-                    self->m_adapters[relayId] = std::move(*list);
-                    emit self->adaptersChanged(relayId);
-                    if (self->onAdapters) self->onAdapters(relayId, self->m_adapters[relayId]);
-                    if (self) self->setState(relayId, {State::Kind::ready, {}});
-                } else {
-                    problem = kUnreadableReply;
-                }
-            } else if (!problem) {
-                problem = errorText(outcome.body).value_or(QStringLiteral("HTTP ") + QString::number(outcome.status));
-            }
-            // Failed refreshes keep the last adapter list so the views can still show it.
-            if (self && problem) self->setState(relayId, State::unreachable(*problem));
+        if (!self->relay(relayId)) {
+            if (done) done();
+            return;
         }
-        if (done) done();
+        QString problem;
+        if (reply.failure) {
+            problem = *reply.failure;
+        } else if (reply.status == 200) {
+            if (auto list = WindowsRelay::decode<AdapterList>(view(reply.body))) {
+                self->m_adapters[relayId] = std::move(*list);
+                emit self->adaptersChanged(relayId);
+                if (self->onAdapters) self->onAdapters(relayId, self->m_adapters[relayId]);
+                if (self) self->setState(relayId, {State::Kind::ready, {}});
+                if (done) done();
+                return;
+            }
+            problem = kUnreadableReply;
+        } else {
+            problem = errorText(reply.body).value_or(QStringLiteral("HTTP ") + QString::number(reply.status));
+        }
+        self->refreshFailed(relayId, sentTo, problem, std::move(done));
     });
+}
+
+void WindowsRelayService::refreshFailed(const QString& relayId, const QString& sentTo, const QString& message,
+                                        std::function<void()> done) {
+    // The PC may have moved: look for it, at most once per spacing across all failing refreshes. The time is
+    // taken before the search, so PCs failing meanwhile do not start another.
+    const auto moment = now();
+    if (!m_lastSearch || moment - *m_lastSearch > m_options.searchSpacing) {
+        m_lastSearch = moment;
+        QPointer<WindowsRelayService> self(this);
+        search(std::nullopt, [self, relayId, sentTo, message, done = std::move(done)]() mutable {
+            if (!self) return;
+            const Relay* record = self->relay(relayId);
+            if (record && record->host != sentTo) return self->refresh(relayId, std::move(done));
+            if (record) self->setState(relayId, State::unreachable(message));
+            if (done) done();
+        });
+        return;
+    }
+    // Failed refreshes keep the last adapter list so the views can still show it.
+    setState(relayId, State::unreachable(message));
+    if (done) done();
 }
 
 // ---- Apply
@@ -190,44 +518,45 @@ void WindowsRelayService::apply(const QString& relayId, const QString& adapter, 
     const std::string body = WindowsRelay::encode(WindowsRelay::ApplyRequest{adapter.toStdString(), settings});
     QPointer<WindowsRelayService> self(this);
     const Relay target = *r;
-    m_transport->apply(target, QByteArray::fromStdString(body),
-                       [self, target, done = std::move(done)](const RelayTransport::Outcome& outcome) {
-                           if (!self) return;
-                           if (outcome.failure) return done(outcome.failure);
-                           self->finishApply(target, outcome.status, outcome.body, done);
-                       });
+    signedRequest(target, QStringLiteral("/adapters/apply"), "POST", bytes(body),
+                  [self, target, done = std::move(done)](const Reply& reply) {
+        if (!self) return;
+        if (reply.failure) return done(reply.failure);
+        self->finishApply(target, reply, done);
+    });
 }
 
-void WindowsRelayService::finishApply(const Relay& target, int status, const QByteArray& body, ApplyCallback done) {
-    if (status == 200) {
-        const auto result = WindowsRelay::decode<WindowsRelay::ApplyResult>(view(body));
-        if (!result) return done(kUnreadableReply);
-        setLastAction(target.name + QStringLiteral(": ") + qs(result->message));
-        // A PC that says it could not make the change has not made it, whatever the status says.
-        std::optional<QString> problem;
-        if (!result->ok) problem = result->message.empty() ? kChangeFailed : qs(result->message);
+void WindowsRelayService::finishApply(const Relay& target, const Reply& reply, ApplyCallback done) {
+    const auto decoded = WindowsRelay::decode<WindowsRelay::ApplyResult>(view(reply.body));
+    // A PC that says it could not make the change has not made it, whatever the status says.
+    const auto refusal = [&]() -> std::optional<QString> {
+        if (!decoded || decoded->ok) return std::nullopt;
+        return decoded->message.empty() ? kChangeFailed : qs(decoded->message);
+    };
+    if (reply.status == 200) {
+        if (!decoded) return done(kUnreadableReply);
+        setLastAction(target.name + QStringLiteral(": ") + qs(decoded->message));
+        const auto problem = refusal();
         refresh(target.id, [done, problem] { done(problem); });
         return;
     }
-    if (status == 202) {
-        // The PC applies the change after answering and may move to another address meanwhile.
-        const auto result = WindowsRelay::decode<WindowsRelay::ApplyResult>(view(body));
-        const QString words = result ? qs(result->message) : QStringLiteral("Applying.");
+    if (reply.status == 202) {
+        if (const auto problem = refusal()) {
+            setLastAction(target.name + QStringLiteral(": ") + *problem);
+            return done(problem);
+        }
+        // The PC applies the change after answering and may move to another address meanwhile: look for it
+        // again, then read it.
+        const QString words = decoded ? qs(decoded->message) : QStringLiteral("Applying.");
         setLastAction(target.name + QStringLiteral(": ") + words + QStringLiteral(" Vantrel will look for it again shortly."));
         const QString id = target.id;
-        // Discovery (to follow a PC that moved) runs before this refresh once the network half exists.
-        QTimer::singleShot(m_followUpDelay, this, [this, id] { refresh(id); });
+        QTimer::singleShot(m_options.followUpDelay, this, [this, id] {
+            QPointer<WindowsRelayService> self(this);
+            search(std::nullopt, [self, id] {
+                if (self) self->refresh(id);
+            });
+        });
         return done(std::nullopt);
     }
-    done(errorText(body).value_or(QStringLiteral("The PC refused the change (HTTP %1).").arg(status)));
-}
-
-// ---- The transport without a network
-
-void UnconnectedRelayTransport::fetchAdapters(const WindowsRelayService::Relay&, Completion done) {
-    QTimer::singleShot(0, [done = std::move(done)] { done(Outcome::failed(QString::fromUtf8(message))); });
-}
-
-void UnconnectedRelayTransport::apply(const WindowsRelayService::Relay&, const QByteArray&, Completion done) {
-    QTimer::singleShot(0, [done = std::move(done)] { done(Outcome::failed(QString::fromUtf8(message))); });
+    done(errorText(reply.body).value_or(QStringLiteral("The PC refused the change (HTTP %1).").arg(reply.status)));
 }

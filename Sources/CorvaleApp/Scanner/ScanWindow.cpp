@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-ScanWindow::ScanWindow(const QString& serviceName, QWidget* parent) : QWidget(parent, Qt::Window), serviceName_(serviceName) {
+ScanWindow::ScanWindow(const QString& serviceName, QWidget* parent) : QWidget(parent, Qt::Window), m_serviceName(serviceName) {
     setWindowTitle(QStringLiteral("Scan Network"));
     resize(defaultWidth, defaultHeight);
     auto* layout = new QVBoxLayout(this);

@@ -12,10 +12,10 @@ public:
 
     explicit ScanWindow(const QString& serviceName, QWidget* parent = nullptr);
 
-    const QString& serviceName() const { return serviceName_; }
+    const QString& serviceName() const { return m_serviceName; }
     // Opened by the application with automatic start off.
     bool autoStart() const { return false; }
 
 private:
-    QString serviceName_;
+    QString m_serviceName;
 };

@@ -16,114 +16,114 @@
 #include "Platform/TouchIDGate.h"
 
 AppMenus::AppMenus(QMenuBar* bar, AppModel& model, AppUpdater& updater, ToolVisibility& tools, Hooks hooks)
-    : QObject(bar), model_(model), updater_(updater), hooks_(std::move(hooks)) {
-    if (!hooks_.showAbout) hooks_.showAbout = [] { AboutPanel::show(); };
-    if (!hooks_.openUrl) hooks_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    if (!hooks_.quit) hooks_.quit = [] { QCoreApplication::quit(); };
+    : QObject(bar), m_model(model), m_updater(updater), m_hooks(std::move(hooks)) {
+    if (!m_hooks.showAbout) m_hooks.showAbout = [] { AboutPanel::show(); };
+    if (!m_hooks.openUrl) m_hooks.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!m_hooks.quit) m_hooks.quit = [] { QCoreApplication::quit(); };
 
     // The application menu.
-    applicationMenu_ = bar->addMenu(QStringLiteral("Vantrel"));
-    about_ = applicationMenu_->addAction(QStringLiteral("About Vantrel"), this, [this] { hooks_.showAbout(); });
-    checkForUpdates_ = applicationMenu_->addAction(QStringLiteral("Check for Updates\u2026"), this,
-                                                   [this] { updater_.checkForUpdates(); });
-    automaticChecks_ = applicationMenu_->addAction(QStringLiteral("Check for Updates Automatically"));
-    automaticChecks_->setCheckable(true);
-    connect(automaticChecks_, &QAction::toggled, this, [this](bool on) {
-        if (updater_.automaticallyChecks() != on) updater_.setAutomaticallyChecks(on);
+    m_applicationMenu = bar->addMenu(QStringLiteral("Vantrel"));
+    m_about = m_applicationMenu->addAction(QStringLiteral("About Vantrel"), this, [this] { m_hooks.showAbout(); });
+    m_checkForUpdates = m_applicationMenu->addAction(QStringLiteral("Check for Updates\u2026"), this,
+                                                   [this] { m_updater.checkForUpdates(); });
+    m_automaticChecks = m_applicationMenu->addAction(QStringLiteral("Check for Updates Automatically"));
+    m_automaticChecks->setCheckable(true);
+    connect(m_automaticChecks, &QAction::toggled, this, [this](bool on) {
+        if (m_updater.automaticallyChecks() != on) m_updater.setAutomaticallyChecks(on);
     });
-    applicationMenu_->addSeparator();
-    settings_ = applicationMenu_->addAction(QStringLiteral("Settings\u2026"), this, [this] {
-        if (hooks_.openSettings) hooks_.openSettings();
+    m_applicationMenu->addSeparator();
+    m_settings = m_applicationMenu->addAction(QStringLiteral("Settings\u2026"), this, [this] {
+        if (m_hooks.openSettings) m_hooks.openSettings();
     });
-    settings_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    applicationMenu_->addSeparator();
-    quit_ = applicationMenu_->addAction(QStringLiteral("Quit"), this, [this] { hooks_.quit(); });
-    quit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_applicationMenu->addSeparator();
+    m_quit = m_applicationMenu->addAction(QStringLiteral("Quit"), this, [this] { m_hooks.quit(); });
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     // File.
-    fileMenu_ = bar->addMenu(QStringLiteral("File"));
-    addPreset_ = fileMenu_->addAction(QStringLiteral("Add Preset"), this, &AppMenus::addPresetForSelection);
-    addPreset_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    newVLAN_ = fileMenu_->addAction(QStringLiteral("New VLAN\u2026"), this, [this] { model_.setShowNewVLAN(true); });
-    scanNetwork_ = fileMenu_->addAction(QStringLiteral("Scan Network\u2026"), this, [this] { requestForSelection(true); });
-    scanNetwork_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
-    bridgeCheck_ = fileMenu_->addAction(QStringLiteral("Bridge Check\u2026"), this, [this] { requestForSelection(false); });
-    bridgeCheck_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
-    fileMenu_->addSeparator();
-    importPresets_ = fileMenu_->addAction(QStringLiteral("Import Presets\u2026"), this, [this] { model_.importPresets(); });
-    exportPresets_ = fileMenu_->addAction(QStringLiteral("Export Presets\u2026"), this, [this] { model_.exportPresets(); });
-    fileMenu_->addSeparator();
-    forgetPassword_ = fileMenu_->addAction(QStringLiteral("Forget Saved Password"), this,
-                                           [this] { model_.forgetSavedPassword(); });
-    requireTouchID_ = fileMenu_->addAction(QStringLiteral("Require Touch ID for Saved Password"));
-    requireTouchID_->setCheckable(true);
-    connect(requireTouchID_, &QAction::toggled, this, [this](bool on) {
-        if (model_.requireTouchID() != on) model_.setRequireTouchID(on);
+    m_fileMenu = bar->addMenu(QStringLiteral("File"));
+    m_addPreset = m_fileMenu->addAction(QStringLiteral("Add Preset"), this, &AppMenus::addPresetForSelection);
+    m_addPreset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    m_newVLAN = m_fileMenu->addAction(QStringLiteral("New VLAN\u2026"), this, [this] { m_model.setShowNewVLAN(true); });
+    m_scanNetwork = m_fileMenu->addAction(QStringLiteral("Scan Network\u2026"), this, [this] { requestForSelection(true); });
+    m_scanNetwork->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    m_bridgeCheck = m_fileMenu->addAction(QStringLiteral("Bridge Check\u2026"), this, [this] { requestForSelection(false); });
+    m_bridgeCheck->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B));
+    m_fileMenu->addSeparator();
+    m_importPresets = m_fileMenu->addAction(QStringLiteral("Import Presets\u2026"), this, [this] { m_model.importPresets(); });
+    m_exportPresets = m_fileMenu->addAction(QStringLiteral("Export Presets\u2026"), this, [this] { m_model.exportPresets(); });
+    m_fileMenu->addSeparator();
+    m_forgetPassword = m_fileMenu->addAction(QStringLiteral("Forget Saved Password"), this,
+                                           [this] { m_model.forgetSavedPassword(); });
+    m_requireTouchID = m_fileMenu->addAction(QStringLiteral("Require Touch ID for Saved Password"));
+    m_requireTouchID->setCheckable(true);
+    connect(m_requireTouchID, &QAction::toggled, this, [this](bool on) {
+        if (m_model.requireTouchID() != on) m_model.setRequireTouchID(on);
     });
 
     // View.
-    viewMenu_ = bar->addMenu(QStringLiteral("View"));
-    refresh_ = viewMenu_->addAction(QStringLiteral("Refresh"), this, [this] { model_.refresh(); });
-    refresh_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    pingPanel_ = viewMenu_->addAction(QStringLiteral("Show Ping Panel"), this,
-                                      [this] { model_.setShowPing(!model_.showPing()); });
-    pingPanel_->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
-    viewMenu_->addSeparator();
-    toolsMenu_ = new ToolsMenu(tools, viewMenu_);
-    viewMenu_->addMenu(toolsMenu_);
+    m_viewMenu = bar->addMenu(QStringLiteral("View"));
+    m_refresh = m_viewMenu->addAction(QStringLiteral("Refresh"), this, [this] { m_model.refresh(); });
+    m_refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_pingPanel = m_viewMenu->addAction(QStringLiteral("Show Ping Panel"), this,
+                                      [this] { m_model.setShowPing(!m_model.showPing()); });
+    m_pingPanel->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
+    m_viewMenu->addSeparator();
+    m_toolsMenu = new ToolsMenu(tools, m_viewMenu);
+    m_viewMenu->addMenu(m_toolsMenu);
 
     // Help.
-    helpMenu_ = bar->addMenu(QStringLiteral("Help"));
-    sendFeedback_ = FeedbackMenuButton::create(helpMenu_, [this] {
-        if (hooks_.openFeedback) hooks_.openFeedback();
+    m_helpMenu = bar->addMenu(QStringLiteral("Help"));
+    m_sendFeedback = FeedbackMenuButton::create(m_helpMenu, [this] {
+        if (m_hooks.openFeedback) m_hooks.openFeedback();
     });
-    helpMenu_->addAction(sendFeedback_);
-    helpMenu_->addSeparator();
-    visitWebsite_ = helpMenu_->addAction(MenuText::escaped(QStringLiteral("Visit ") + AboutPanel::website().host()), this,
-                                         [this] { hooks_.openUrl(AboutPanel::website()); });
+    m_helpMenu->addAction(m_sendFeedback);
+    m_helpMenu->addSeparator();
+    m_visitWebsite = m_helpMenu->addAction(MenuText::escaped(QStringLiteral("Visit ") + AboutPanel::website().host()), this,
+                                         [this] { m_hooks.openUrl(AboutPanel::website()); });
 
-    connect(&model_, &AppModel::selectionChanged, this, &AppMenus::update);
-    connect(&model_, &AppModel::hasSavedPasswordChanged, this, &AppMenus::update);
-    connect(&model_, &AppModel::requireTouchIDChanged, this, &AppMenus::update);
-    connect(&model_, &AppModel::showPingChanged, this, &AppMenus::update);
-    connect(&updater_, &AppUpdater::canCheckChanged, this, &AppMenus::update);
-    connect(&updater_, &AppUpdater::automaticallyChecksChanged, this, &AppMenus::update);
+    connect(&m_model, &AppModel::selectionChanged, this, &AppMenus::refreshState);
+    connect(&m_model, &AppModel::hasSavedPasswordChanged, this, &AppMenus::refreshState);
+    connect(&m_model, &AppModel::requireTouchIDChanged, this, &AppMenus::refreshState);
+    connect(&m_model, &AppModel::showPingChanged, this, &AppMenus::refreshState);
+    connect(&m_updater, &AppUpdater::canCheckChanged, this, &AppMenus::refreshState);
+    connect(&m_updater, &AppUpdater::automaticallyChecksChanged, this, &AppMenus::refreshState);
     // Whether Touch ID can be used is asked afresh each time the menu opens.
-    connect(fileMenu_, &QMenu::aboutToShow, this, &AppMenus::update);
-    update();
+    connect(m_fileMenu, &QMenu::aboutToShow, this, &AppMenus::refreshState);
+    refreshState();
 }
 
-void AppMenus::update() {
-    checkForUpdates_->setEnabled(!(updater_.isEnabled() && !updater_.canCheck()));
-    automaticChecks_->setVisible(updater_.isEnabled());
-    automaticChecks_->setChecked(updater_.automaticallyChecks());
+void AppMenus::refreshState() {
+    m_checkForUpdates->setEnabled(!(m_updater.isEnabled() && !m_updater.canCheck()));
+    m_automaticChecks->setVisible(m_updater.isEnabled());
+    m_automaticChecks->setChecked(m_updater.automaticallyChecks());
 
-    const bool serviceSelected = model_.selection() && model_.selection()->kind() == SidebarItem::Kind::service;
-    scanNetwork_->setEnabled(serviceSelected);
-    bridgeCheck_->setEnabled(serviceSelected);
+    const bool serviceSelected = m_model.selection() && m_model.selection()->kind() == SidebarItem::Kind::service;
+    m_scanNetwork->setEnabled(serviceSelected);
+    m_bridgeCheck->setEnabled(serviceSelected);
 
-    forgetPassword_->setEnabled(model_.hasSavedPassword());
+    m_forgetPassword->setEnabled(m_model.hasSavedPassword());
     const bool touchID = TouchIDGate::available();
-    requireTouchID_->setVisible(touchID);
-    requireTouchID_->setEnabled(touchID);
-    requireTouchID_->setChecked(model_.requireTouchID());
+    m_requireTouchID->setVisible(touchID);
+    m_requireTouchID->setEnabled(touchID);
+    m_requireTouchID->setChecked(m_model.requireTouchID());
 
-    pingPanel_->setText(model_.showPing() ? QStringLiteral("Hide Ping Panel") : QStringLiteral("Show Ping Panel"));
+    m_pingPanel->setText(m_model.showPing() ? QStringLiteral("Hide Ping Panel") : QStringLiteral("Show Ping Panel"));
 }
 
 void AppMenus::addPresetForSelection() {
-    auto target = model_.selectedInterfaceKey();
-    if (!target) target = model_.defaultService();
+    auto target = m_model.selectedInterfaceKey();
+    if (!target) target = m_model.defaultService();
     if (!target) return;
-    model_.addPreset(*target, true);
+    m_model.addPreset(*target, true);
 }
 
 void AppMenus::requestForSelection(bool scan) {
-    const auto& selection = model_.selection();
+    const auto& selection = m_model.selection();
     if (!selection || selection->kind() != SidebarItem::Kind::service) return;
     const std::string name = *selection->text();
     if (scan)
-        model_.setScanRequest(ScanRequest{name, false});
+        m_model.setScanRequest(ScanRequest{name, false});
     else
-        model_.setBridgeCheck(BridgeCheckRequest{name, false});
+        m_model.setBridgeCheck(BridgeCheckRequest{name, false});
 }

@@ -30,62 +30,62 @@ public:
     // Fills `bar` with the four menus.
     AppMenus(QMenuBar* bar, AppModel& model, AppUpdater& updater, ToolVisibility& tools, Hooks hooks);
 
-    QMenu* applicationMenu() const { return applicationMenu_; }
-    QMenu* fileMenu() const { return fileMenu_; }
-    QMenu* viewMenu() const { return viewMenu_; }
-    QMenu* helpMenu() const { return helpMenu_; }
-    ToolsMenu* toolsMenu() const { return toolsMenu_; }
+    QMenu* applicationMenu() const { return m_applicationMenu; }
+    QMenu* fileMenu() const { return m_fileMenu; }
+    QMenu* viewMenu() const { return m_viewMenu; }
+    QMenu* helpMenu() const { return m_helpMenu; }
+    ToolsMenu* toolsMenu() const { return m_toolsMenu; }
 
-    QAction* about() const { return about_; }
-    QAction* checkForUpdates() const { return checkForUpdates_; }
-    QAction* automaticChecks() const { return automaticChecks_; }
-    QAction* settings() const { return settings_; }
-    QAction* quit() const { return quit_; }
-    QAction* addPreset() const { return addPreset_; }
-    QAction* newVLAN() const { return newVLAN_; }
-    QAction* scanNetwork() const { return scanNetwork_; }
-    QAction* bridgeCheck() const { return bridgeCheck_; }
-    QAction* importPresets() const { return importPresets_; }
-    QAction* exportPresets() const { return exportPresets_; }
-    QAction* forgetPassword() const { return forgetPassword_; }
-    QAction* requireTouchID() const { return requireTouchID_; }
-    QAction* refresh() const { return refresh_; }
-    QAction* pingPanel() const { return pingPanel_; }
-    QAction* sendFeedback() const { return sendFeedback_; }
-    QAction* visitWebsite() const { return visitWebsite_; }
+    QAction* about() const { return m_about; }
+    QAction* checkForUpdates() const { return m_checkForUpdates; }
+    QAction* automaticChecks() const { return m_automaticChecks; }
+    QAction* settings() const { return m_settings; }
+    QAction* quit() const { return m_quit; }
+    QAction* addPreset() const { return m_addPreset; }
+    QAction* newVLAN() const { return m_newVLAN; }
+    QAction* scanNetwork() const { return m_scanNetwork; }
+    QAction* bridgeCheck() const { return m_bridgeCheck; }
+    QAction* importPresets() const { return m_importPresets; }
+    QAction* exportPresets() const { return m_exportPresets; }
+    QAction* forgetPassword() const { return m_forgetPassword; }
+    QAction* requireTouchID() const { return m_requireTouchID; }
+    QAction* refresh() const { return m_refresh; }
+    QAction* pingPanel() const { return m_pingPanel; }
+    QAction* sendFeedback() const { return m_sendFeedback; }
+    QAction* visitWebsite() const { return m_visitWebsite; }
 
     // Re-reads every enabled, present, checked state and changing title.
-    void update();
+    void refreshState();
 
 private:
     void addPresetForSelection();
     void requestForSelection(bool scan);
 
-    AppModel& model_;
-    AppUpdater& updater_;
-    Hooks hooks_;
+    AppModel& m_model;
+    AppUpdater& m_updater;
+    Hooks m_hooks;
 
-    QMenu* applicationMenu_ = nullptr;
-    QMenu* fileMenu_ = nullptr;
-    QMenu* viewMenu_ = nullptr;
-    QMenu* helpMenu_ = nullptr;
-    ToolsMenu* toolsMenu_ = nullptr;
+    QMenu* m_applicationMenu = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    ToolsMenu* m_toolsMenu = nullptr;
 
-    QAction* about_ = nullptr;
-    QAction* checkForUpdates_ = nullptr;
-    QAction* automaticChecks_ = nullptr;
-    QAction* settings_ = nullptr;
-    QAction* quit_ = nullptr;
-    QAction* addPreset_ = nullptr;
-    QAction* newVLAN_ = nullptr;
-    QAction* scanNetwork_ = nullptr;
-    QAction* bridgeCheck_ = nullptr;
-    QAction* importPresets_ = nullptr;
-    QAction* exportPresets_ = nullptr;
-    QAction* forgetPassword_ = nullptr;
-    QAction* requireTouchID_ = nullptr;
-    QAction* refresh_ = nullptr;
-    QAction* pingPanel_ = nullptr;
-    QAction* sendFeedback_ = nullptr;
-    QAction* visitWebsite_ = nullptr;
+    QAction* m_about = nullptr;
+    QAction* m_checkForUpdates = nullptr;
+    QAction* m_automaticChecks = nullptr;
+    QAction* m_settings = nullptr;
+    QAction* m_quit = nullptr;
+    QAction* m_addPreset = nullptr;
+    QAction* m_newVLAN = nullptr;
+    QAction* m_scanNetwork = nullptr;
+    QAction* m_bridgeCheck = nullptr;
+    QAction* m_importPresets = nullptr;
+    QAction* m_exportPresets = nullptr;
+    QAction* m_forgetPassword = nullptr;
+    QAction* m_requireTouchID = nullptr;
+    QAction* m_refresh = nullptr;
+    QAction* m_pingPanel = nullptr;
+    QAction* m_sendFeedback = nullptr;
+    QAction* m_visitWebsite = nullptr;
 };

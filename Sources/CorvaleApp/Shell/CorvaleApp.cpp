@@ -16,80 +16,80 @@
 #include "Platform/Migration.h"
 #include "Scanner/ScanWindow.h"
 #include "Shell/SettingsWindow.h"
-#include "Shell/ToolVisibility.h"
+#include "Platform/ToolVisibility.h"
 
 CorvaleApp::CorvaleApp() : CorvaleApp(Options{}) {}
 
-CorvaleApp::CorvaleApp(Options options) : options_(std::move(options)) {
+CorvaleApp::CorvaleApp(Options options) : m_options(std::move(options)) {
     // First of all, so that the model starts with the settings carried over.
     Migration::run();
 
-    trayAvailable_ = options_.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+    m_trayAvailable = m_options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
     // Without a tray there is nothing left to reach the application by once its windows are closed.
-    QGuiApplication::setQuitOnLastWindowClosed(!trayAvailable_);
+    QGuiApplication::setQuitOnLastWindowClosed(!m_trayAvailable);
 
     PasswordPrompt::setDefaultProvider([](const PrivilegedTask& task, bool retry) {
         return PasswordPromptDialog::ask(task, retry);
     });
-    AppModel::Environment environment = options_.model ? std::move(*options_.model) : AppModel::Environment{};
+    AppModel::Environment environment = m_options.model ? std::move(*m_options.model) : AppModel::Environment{};
     if (!environment.ui) environment.ui = std::make_shared<QtModelUI>();
-    model_ = std::make_unique<AppModel>(std::move(environment));
-    options_.model.reset();
-    if (!options_.updater) AppUpdater::setPresenterFactory([] { return std::make_unique<UpdateDialogs>(); });
-    updater_ = options_.updater ? options_.updater : &AppUpdater::shared();
-    tools_ = options_.tools ? options_.tools : &ToolVisibility::shared();
+    m_model = std::make_unique<AppModel>(std::move(environment));
+    m_options.model.reset();
+    if (!m_options.updater) AppUpdater::setPresenterFactory([] { return std::make_unique<UpdateDialogs>(); });
+    m_updater = m_options.updater ? m_options.updater : &AppUpdater::shared();
+    m_tools = m_options.tools ? m_options.tools : &ToolVisibility::shared();
 
     MainWindow::Hooks hooks;
     hooks.menus.openFeedback = [this] { openFeedbackWindow(); };
     hooks.menus.openSettings = [this] { openSettingsWindow(); };
     hooks.menus.quit = [this] { quit(); };
     hooks.openScanWindow = [this](const QString& name) { openScanWindow(name); };
-    mainWindow_ = new MainWindow(*model_, *updater_, *tools_, std::move(hooks));
-    mainWindow_->setWindowIcon(MenuBarMenu::icon());
+    m_mainWindow = new MainWindow(*m_model, *m_updater, *m_tools, std::move(hooks));
+    m_mainWindow->setWindowIcon(MenuBarMenu::icon());
 
     MenuBarContent::Hooks trayHooks;
     trayHooks.openMainWindow = [this] { openMainWindow(); };
     trayHooks.quit = [this] { quit(); };
-    trayHooks.checkForUpdates = [this] { updater_->checkForUpdates(); };
-    menuBarMenu_ = std::make_unique<MenuBarMenu>(*model_, std::move(trayHooks), trayAvailable_);
+    trayHooks.checkForUpdates = [this] { m_updater->checkForUpdates(); };
+    m_menuBarMenu = std::make_unique<MenuBarMenu>(*m_model, std::move(trayHooks), m_trayAvailable);
 
-    if (options_.showMainWindow) mainWindow_->show();
+    if (m_options.showMainWindow) m_mainWindow->show();
 }
 
 CorvaleApp::~CorvaleApp() {
-    for (const auto& window : scanWindows_)
+    for (const auto& window : m_scanWindows)
         if (window) delete window.data();
-    delete settingsWindow_.data();
-    delete mainWindow_;
-    menuBarMenu_.reset();
-    model_.reset();
+    delete m_settingsWindow.data();
+    delete m_mainWindow;
+    m_menuBarMenu.reset();
+    m_model.reset();
 }
 
 void CorvaleApp::quit() {
-    if (options_.quit)
-        options_.quit();
+    if (m_options.quit)
+        m_options.quit();
     else
         QCoreApplication::quit();  // the normal way out: aboutToQuit handlers run
 }
 
 void CorvaleApp::openMainWindow() {
-    mainWindow_->show();
-    mainWindow_->raise();
-    mainWindow_->activateWindow();
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
 }
 
 void CorvaleApp::openSettingsWindow() {
-    if (!settingsWindow_) {
-        settingsWindow_ = new SettingsWindow(*model_);
-        settingsWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    if (!m_settingsWindow) {
+        m_settingsWindow = new SettingsWindow(*m_model);
+        m_settingsWindow->setAttribute(Qt::WA_DeleteOnClose);
     }
-    settingsWindow_->show();
-    settingsWindow_->raise();
-    settingsWindow_->activateWindow();
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
 }
 
 void CorvaleApp::openFeedbackWindow() {
-    AppModel* model = model_.get();
+    AppModel* model = m_model.get();
     FeedbackView::openWindow(
         [model] {
             Feedback::ModelCounts counts;
@@ -101,11 +101,11 @@ void CorvaleApp::openFeedbackWindow() {
             counts.consoleDevices = static_cast<long long>(model->consoleDevices().size());
             return counts;
         },
-        *tools_);
+        *m_tools);
 }
 
 ScanWindow* CorvaleApp::openScanWindow(const QString& serviceName) {
-    QPointer<ScanWindow>& slot = scanWindows_[serviceName];
+    QPointer<ScanWindow>& slot = m_scanWindows[serviceName];
     if (!slot) {
         slot = new ScanWindow(serviceName);
         slot->setAttribute(Qt::WA_DeleteOnClose);
@@ -116,18 +116,18 @@ ScanWindow* CorvaleApp::openScanWindow(const QString& serviceName) {
     return slot;
 }
 
-SettingsWindow* CorvaleApp::settingsWindow() const { return settingsWindow_; }
+SettingsWindow* CorvaleApp::settingsWindow() const { return m_settingsWindow; }
 
 QList<ScanWindow*> CorvaleApp::scanWindows() const {
     QList<ScanWindow*> open;
-    for (const auto& window : scanWindows_)
+    for (const auto& window : m_scanWindows)
         if (window) open << window.data();
     return open;
 }
 
 void CorvaleApp::saveScreenshot(const QString& path, QPoint menuPosition, std::function<void(bool)> done) {
     openMainWindow();
-    menuBarMenu_->menu()->popup(menuPosition);
+    m_menuBarMenu->menu()->popup(menuPosition);
     // Two turns later the menu and the window have been painted.
     QTimer::singleShot(600, this, [path, done = std::move(done)] {
         QScreen* screen = QGuiApplication::primaryScreen();

@@ -42,11 +42,11 @@ public:
     // saves a picture of the screen with the main window and the menu-bar menu open, then quits.
     static int run(QApplication& app);
 
-    AppModel& model() const { return *model_; }
-    AppUpdater& updater() const { return *updater_; }
-    MainWindow* mainWindow() const { return mainWindow_; }
-    MenuBarMenu& menuBarMenu() const { return *menuBarMenu_; }
-    bool trayAvailable() const { return trayAvailable_; }
+    AppModel& model() const { return *m_model; }
+    AppUpdater& updater() const { return *m_updater; }
+    MainWindow* mainWindow() const { return m_mainWindow; }
+    MenuBarMenu& menuBarMenu() const { return *m_menuBarMenu; }
+    bool trayAvailable() const { return m_trayAvailable; }
 
     // Shows the one main window and brings it to the front, ignoring other applications.
     void openMainWindow();
@@ -63,13 +63,13 @@ public:
 private:
     void quit();
 
-    Options options_;
-    bool trayAvailable_ = false;
-    std::unique_ptr<AppModel> model_;
-    AppUpdater* updater_ = nullptr;
-    ToolVisibility* tools_ = nullptr;
-    MainWindow* mainWindow_ = nullptr;
-    std::unique_ptr<MenuBarMenu> menuBarMenu_;
-    QPointer<SettingsWindow> settingsWindow_;
-    QHash<QString, QPointer<ScanWindow>> scanWindows_;
+    Options m_options;
+    bool m_trayAvailable = false;
+    std::unique_ptr<AppModel> m_model;
+    AppUpdater* m_updater = nullptr;
+    ToolVisibility* m_tools = nullptr;
+    MainWindow* m_mainWindow = nullptr;
+    std::unique_ptr<MenuBarMenu> m_menuBarMenu;
+    QPointer<SettingsWindow> m_settingsWindow;
+    QHash<QString, QPointer<ScanWindow>> m_scanWindows;
 };

@@ -6,10 +6,10 @@
 
 #include "Model/AppModel.h"
 #include "Shell/Tool.h"
-#include "Shell/ToolVisibility.h"
+#include "Platform/ToolVisibility.h"
 
 MainSidebar::MainSidebar(AppModel& model, ToolVisibility& tools, QWidget* parent)
-    : QTreeWidget(parent), model_(model), tools_(tools) {
+    : QTreeWidget(parent), m_model(model), m_tools(tools) {
     setHeaderHidden(true);
     setColumnCount(1);
     setRootIsDecorated(false);
@@ -19,12 +19,12 @@ MainSidebar::MainSidebar(AppModel& model, ToolVisibility& tools, QWidget* parent
     setTextElideMode(Qt::ElideRight);
 
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        if (const auto item = itemAt(current)) model_.setSelection(*item);
+        if (const auto item = itemAt(current)) m_model.setSelection(*item);
     });
     for (auto signal : {&AppModel::servicesChanged, &AppModel::hiddenServicesChanged, &AppModel::globalsChanged})
-        connect(&model_, signal, this, &MainSidebar::rebuild);
-    connect(&model_, &AppModel::selectionChanged, this, &MainSidebar::showSelection);
-    connect(&tools_, &ToolVisibility::hiddenChanged, this, [this] {
+        connect(&m_model, signal, this, &MainSidebar::rebuild);
+    connect(&m_model, &AppModel::selectionChanged, this, &MainSidebar::showSelection);
+    connect(&m_tools, &ToolVisibility::hiddenChanged, this, [this] {
         rebuild();
         followHiddenTools();
     });
@@ -42,24 +42,24 @@ std::optional<SidebarItem> MainSidebar::itemAt(const QTreeWidgetItem* row) const
     const QVariant index = row->data(0, Qt::UserRole);
     if (!index.isValid()) return std::nullopt;
     const auto i = index.toULongLong();
-    if (i >= items_.size()) return std::nullopt;
-    return items_[i];
+    if (i >= m_items.size()) return std::nullopt;
+    return m_items[i];
 }
 
 QTreeWidgetItem* MainSidebar::addRow(QTreeWidgetItem* section, const QString& text, SidebarItem item) {
     // Item views draw their text as plain text, so names from outside need no escaping here.
     auto* row = new QTreeWidgetItem(section, {text});
-    row->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(items_.size()));
+    row->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(m_items.size()));
     // Tool tips guess rich text: hand them the text already converted, so a name shows as written.
     row->setToolTip(0, Qt::convertFromPlainText(text));
-    items_.push_back(std::move(item));
+    m_items.push_back(std::move(item));
     return row;
 }
 
 void MainSidebar::rebuild() {
     const QSignalBlocker blocker(this);
     clear();
-    items_.clear();
+    m_items.clear();
 
     auto makeSection = [this](const QString& title) {
         auto* section = new QTreeWidgetItem(this, {title});
@@ -71,18 +71,18 @@ void MainSidebar::rebuild() {
     };
 
     QTreeWidgetItem* interfaces = makeSection(interfacesTitle);
-    for (const auto& service : sortedByLinkState(model_.visibleServices()))
+    for (const auto& service : sortedByLinkState(m_model.visibleServices()))
         addRow(interfaces,
                QString::fromStdString(service.name) + QLatin1Char('\n') + QString::fromStdString(service.state().title()),
                SidebarItem::service(service.name));
 
     QTreeWidgetItem* toolsSection = makeSection(toolsTitle);
-    for (const Tool tool : tools_.visible())
+    for (const Tool tool : m_tools.visible())
         addRow(toolsSection, QString::fromUtf8(tool.title().data(), static_cast<qsizetype>(tool.title().size())),
                tool.sidebarItem());
 
     QTreeWidgetItem* globals = makeSection(globalsTitle);
-    for (const auto& global : model_.globals())
+    for (const auto& global : m_model.globals())
         addRow(globals, QString::fromStdString(global.name.empty() ? std::string("Untitled") : global.name),
                SidebarItem::global(global.id));
 
@@ -92,7 +92,7 @@ void MainSidebar::rebuild() {
 
 void MainSidebar::showSelection() {
     const QSignalBlocker blocker(this);
-    const auto& selection = model_.selection();
+    const auto& selection = m_model.selection();
     QTreeWidgetItem* match = nullptr;
     if (selection)
         for (QTreeWidgetItemIterator it(this); *it && !match; ++it)
@@ -107,11 +107,11 @@ void MainSidebar::showSelection() {
 
 // A tool that leaves the sidebar while selected hands the selection to the first visible service.
 void MainSidebar::followHiddenTools() {
-    const auto tool = Tool::of(model_.selection());
-    if (!tool || tools_.isShown(*tool)) return;
-    const auto visible = model_.visibleServices();
+    const auto tool = Tool::of(m_model.selection());
+    if (!tool || m_tools.isShown(*tool)) return;
+    const auto visible = m_model.visibleServices();
     if (visible.empty())
-        model_.setSelection(std::nullopt);
+        m_model.setSelection(std::nullopt);
     else
-        model_.setSelection(SidebarItem::service(visible.front().name));
+        m_model.setSelection(SidebarItem::service(visible.front().name));
 }

@@ -33,7 +33,7 @@ private:
     void followHiddenTools();
     QTreeWidgetItem* addRow(QTreeWidgetItem* section, const QString& text, SidebarItem item);
 
-    AppModel& model_;
-    ToolVisibility& tools_;
-    std::vector<SidebarItem> items_;  // indexed by each row's Qt::UserRole
+    AppModel& m_model;
+    ToolVisibility& m_tools;
+    std::vector<SidebarItem> m_items;  // indexed by each row's Qt::UserRole
 };

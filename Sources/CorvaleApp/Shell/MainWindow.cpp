@@ -4,7 +4,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -12,7 +11,8 @@
 
 #include "Model/AppModel.h"
 #include "BridgeCheck/BridgeCheckSheet.h"
-#include "Shell/DetailPane.h"
+#include "Shell/DetailArea.h"
+#include "Ping/PingPanel.h"
 #include "Shell/MainSidebar.h"
 
 namespace {
@@ -20,16 +20,16 @@ constexpr int bannerBottomMargin = 72;
 }
 
 MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& tools, Hooks hooks, QWidget* parent)
-    : QMainWindow(parent), model_(model), hooks_(std::move(hooks)) {
+    : QMainWindow(parent), m_model(model), m_hooks(std::move(hooks)) {
     setWindowTitle(QStringLiteral("Vantrel"));
-    menus_ = new AppMenus(menuBar(), model, updater, tools, hooks_.menus);
+    m_menus = new AppMenus(menuBar(), model, updater, tools, m_hooks.menus);
 
     auto* toolbar = addToolBar(QStringLiteral("Toolbar"));
     toolbar->setMovable(false);
     toolbar->setFloatable(false);
     toolbar->toggleViewAction()->setVisible(false);
-    pingButton_ = toolbar->addAction(QStringLiteral("Ping"), this, [this] { model_.setShowPing(!model_.showPing()); });
-    pingButton_->setToolTip(QStringLiteral("Show or hide the ping panel"));
+    m_pingButton = toolbar->addAction(QStringLiteral("Ping"), this, [this] { m_model.setShowPing(!m_model.showPing()); });
+    m_pingButton->setToolTip(QStringLiteral("Show or hide the ping panel"));
 
     // [ [sidebar | detail] | ping panel ]: the panel stands beside the whole split, the banner covers
     // only the detail column.
@@ -37,136 +37,106 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
     outer->setChildrenCollapsible(false);
     auto* inner = new QSplitter(Qt::Horizontal, outer);
     inner->setChildrenCollapsible(false);
-    sidebar_ = new MainSidebar(model, tools, inner);
-    sidebar_->setMinimumWidth(230);
-    detailColumn_ = new QWidget(inner);
-    detailColumn_->setMinimumWidth(240);
-    auto* detailLayout = new QVBoxLayout(detailColumn_);
+    m_sidebar = new MainSidebar(model, tools, inner);
+    m_sidebar->setMinimumWidth(230);
+    m_detailColumn = new QWidget(inner);
+    m_detailColumn->setMinimumWidth(240);
+    auto* detailLayout = new QVBoxLayout(m_detailColumn);
     detailLayout->setContentsMargins(0, 0, 0, 0);
-    detail_ = new DetailPane(model, detailColumn_);
-    detailLayout->addWidget(detail_);
-    inner->addWidget(sidebar_);
-    inner->addWidget(detailColumn_);
+    m_detail = new DetailArea(model, PaneRegistry::standard(), m_detailColumn);
+    detailLayout->addWidget(m_detail);
+    inner->addWidget(m_sidebar);
+    inner->addWidget(m_detailColumn);
     inner->setStretchFactor(1, 1);
     inner->setSizes({260, defaultWidth - 260});
 
-    pingPanel_ = new QWidget(outer);
-    pingPanel_->setMinimumWidth(280);
-    pingPanel_->setMaximumWidth(480);
-    auto* pingLayout = new QVBoxLayout(pingPanel_);
-    auto* pingTitle = new QLabel(QStringLiteral("Ping"), pingPanel_);
-    QFont bold = pingTitle->font();
-    bold.setBold(true);
-    pingTitle->setFont(bold);
-    pingLayout->addWidget(pingTitle);
-    pingTargets_ = new QListWidget(pingPanel_);  // item views draw names and hosts as plain text
-    pingTargets_->setSelectionMode(QAbstractItemView::NoSelection);
-    pingLayout->addWidget(pingTargets_);
+    m_pingPanel = new PingPanel(model, outer);
     outer->addWidget(inner);
-    outer->addWidget(pingPanel_);
+    outer->addWidget(m_pingPanel);
     outer->setStretchFactor(0, 1);
 
     outer->setMinimumSize(minimumContentWidth, minimumContentHeight);
     setCentralWidget(outer);
     resize(defaultWidth, defaultHeight);
 
-    banner_ = new QLabel(detailColumn_);
-    banner_->setObjectName(QStringLiteral("banner"));
-    banner_->setTextFormat(Qt::PlainText);  // banners quote preset and service names
-    banner_->setWordWrap(false);
-    banner_->hide();
-    detailColumn_->installEventFilter(this);
+    m_banner = new QLabel(m_detailColumn);
+    m_banner->setObjectName(QStringLiteral("banner"));
+    m_banner->setTextFormat(Qt::PlainText);  // banners quote preset and service names
+    m_banner->setWordWrap(false);
+    m_banner->hide();
+    m_detailColumn->installEventFilter(this);
 
-    connect(&model_, &AppModel::bannerChanged, this, &MainWindow::showBanner);
-    connect(&model_, &AppModel::showPingChanged, this, &MainWindow::updatePingPanel);
-    connect(&model_, &AppModel::pingGroupsChanged, this, &MainWindow::updatePingPanel);
-    connect(&model_, &AppModel::activePingGroupChanged, this, &MainWindow::updatePingPanel);
-    connect(&model_, &AppModel::deviceRequestChanged, this, [this](int family) {
-        if (family != -1) return;
-        handOnScanRequest();
-        showBridgeCheck();
-    });
+    connect(&m_model, &AppModel::bannerChanged, this, &MainWindow::showBanner);
+    connect(&m_model, &AppModel::scanRequestChanged, this, &MainWindow::handOnScanRequest);
+    connect(&m_model, &AppModel::bridgeCheckChanged, this, &MainWindow::showBridgeCheck);
 
     // A scan request already pending now is handed on only once it changes.
-    if (const auto& request = model_.scanRequest()) scanRequestId_ = request->id;
-    updatePingPanel();
+    if (const auto& request = m_model.scanRequest()) m_scanRequestId = request->id;
     showBanner();
     QTimer::singleShot(0, this, &MainWindow::showBridgeCheck);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == detailColumn_ && event->type() == QEvent::Resize) placeBanner();
+    if (watched == m_detailColumn && event->type() == QEvent::Resize) placeBanner();
     return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::showBanner() {
-    const auto& banner = model_.banner();
+    const auto& banner = m_model.banner();
     if (!banner) {
-        banner_->hide();
+        m_banner->hide();
         return;
     }
-    banner_->setText(QString::fromStdString(banner->text));
-    banner_->setProperty("isError", banner->isError);
-    banner_->setStyleSheet(banner->isError
+    m_banner->setText(QString::fromStdString(banner->text));
+    m_banner->setProperty("isError", banner->isError);
+    m_banner->setStyleSheet(banner->isError
                                ? QStringLiteral("QLabel { background: rgba(176, 32, 32, 235); color: white; "
                                                 "border-radius: 15px; padding: 7px 14px; }")
                                : QStringLiteral("QLabel { background: rgba(40, 40, 40, 225); color: white; "
                                                 "border-radius: 15px; padding: 7px 14px; }"));
     placeBanner();
-    banner_->show();
-    banner_->raise();
+    m_banner->show();
+    m_banner->raise();
 }
 
 void MainWindow::placeBanner() {
-    banner_->adjustSize();
-    const int width = std::min(banner_->sizeHint().width(), std::max(0, detailColumn_->width() - 24));
-    banner_->resize(width, banner_->sizeHint().height());
-    banner_->move((detailColumn_->width() - banner_->width()) / 2,
-                  detailColumn_->height() - bannerBottomMargin - banner_->height());
+    m_banner->adjustSize();
+    const int width = std::min(m_banner->sizeHint().width(), std::max(0, m_detailColumn->width() - 24));
+    m_banner->resize(width, m_banner->sizeHint().height());
+    m_banner->move((m_detailColumn->width() - m_banner->width()) / 2,
+                  m_detailColumn->height() - bannerBottomMargin - m_banner->height());
 }
 
 void MainWindow::handOnScanRequest() {
     std::optional<std::string> id;
-    if (const auto& request = model_.scanRequest()) id = request->id;
-    if (id == scanRequestId_) return;
-    scanRequestId_ = id;
+    if (const auto& request = m_model.scanRequest()) id = request->id;
+    if (id == m_scanRequestId) return;
+    m_scanRequestId = id;
     if (!id) return;
-    if (hooks_.openScanWindow) hooks_.openScanWindow(QString::fromStdString(*id));
+    if (m_hooks.openScanWindow) m_hooks.openScanWindow(QString::fromStdString(*id));
     // Cleared at once, so the next request is a change again, also for the same service.
-    model_.setScanRequest(std::nullopt);
+    m_model.setScanRequest(std::nullopt);
 }
 
 void MainWindow::showBridgeCheck() {
-    const auto& request = model_.bridgeCheck();
-    if (bridgeSheet_ && (!request || bridgeSheet_->serviceName() != QString::fromStdString(request->id))) {
-        BridgeCheckSheet* old = bridgeSheet_;
-        bridgeSheet_ = nullptr;
+    const auto& request = m_model.bridgeCheck();
+    if (m_bridgeSheet && (!request || m_bridgeSheet->serviceName() != QString::fromStdString(request->id))) {
+        BridgeCheckSheet* old = m_bridgeSheet;
+        m_bridgeSheet = nullptr;
         old->disconnect(this);
         old->close();
     }
-    if (!request || bridgeSheet_) return;
+    if (!request || m_bridgeSheet) return;
     const QString name = QString::fromStdString(request->id);
-    auto* sheet = new BridgeCheckSheet(model_, name, request->autoStart, this);
+    auto* sheet = new BridgeCheckSheet(m_model, name, request->autoStart, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    bridgeSheet_ = sheet;
+    m_bridgeSheet = sheet;
     connect(sheet, &QDialog::finished, this, [this, name] {
-        bridgeSheet_ = nullptr;
-        if (const auto& current = model_.bridgeCheck(); current && QString::fromStdString(current->id) == name)
-            model_.setBridgeCheck(std::nullopt);
+        m_bridgeSheet = nullptr;
+        if (const auto& current = m_model.bridgeCheck(); current && QString::fromStdString(current->id) == name)
+            m_model.setBridgeCheck(std::nullopt);
     });
     sheet->open();
 }
 
-void MainWindow::updatePingPanel() {
-    pingPanel_->setVisible(model_.showPing());
-    pingTargets_->clear();
-    const auto& active = model_.activePingGroup();
-    for (const auto& group : model_.pingGroups()) {
-        if (!active || group.id != *active) continue;
-        for (const auto& target : group.targets)
-            pingTargets_->addItem(QString::fromStdString(target.name.empty() ? target.host
-                                                                             : target.name + "  " + target.host));
-    }
-}
-
-BridgeCheckSheet* MainWindow::bridgeCheckSheet() const { return bridgeSheet_; }
+BridgeCheckSheet* MainWindow::bridgeCheckSheet() const { return m_bridgeSheet; }

@@ -14,10 +14,10 @@
 class AppModel;
 class AppUpdater;
 class BridgeCheckSheet;
-class DetailPane;
+class DetailArea;
+class PingPanel;
 class MainSidebar;
 class QLabel;
-class QListWidget;
 class QSplitter;
 class ToolVisibility;
 
@@ -36,12 +36,12 @@ public:
 
     MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& tools, Hooks hooks, QWidget* parent = nullptr);
 
-    AppMenus& menus() const { return *menus_; }
-    MainSidebar* sidebar() const { return sidebar_; }
-    DetailPane* detail() const { return detail_; }
-    QLabel* banner() const { return banner_; }
-    QWidget* pingPanel() const { return pingPanel_; }
-    QAction* pingButton() const { return pingButton_; }
+    AppMenus& menus() const { return *m_menus; }
+    MainSidebar* sidebar() const { return m_sidebar; }
+    DetailArea* detail() const { return m_detail; }
+    QLabel* banner() const { return m_banner; }
+    PingPanel* pingPanel() const { return m_pingPanel; }
+    QAction* pingButton() const { return m_pingButton; }
     BridgeCheckSheet* bridgeCheckSheet() const;
 
 protected:
@@ -52,18 +52,16 @@ private:
     void placeBanner();
     void handOnScanRequest();
     void showBridgeCheck();
-    void updatePingPanel();
 
-    AppModel& model_;
-    Hooks hooks_;
-    AppMenus* menus_ = nullptr;
-    MainSidebar* sidebar_ = nullptr;
-    QWidget* detailColumn_ = nullptr;
-    DetailPane* detail_ = nullptr;
-    QLabel* banner_ = nullptr;
-    QWidget* pingPanel_ = nullptr;
-    QListWidget* pingTargets_ = nullptr;
-    QAction* pingButton_ = nullptr;
-    QPointer<BridgeCheckSheet> bridgeSheet_;
-    std::optional<std::string> scanRequestId_;
+    AppModel& m_model;
+    Hooks m_hooks;
+    AppMenus* m_menus = nullptr;
+    MainSidebar* m_sidebar = nullptr;
+    QWidget* m_detailColumn = nullptr;
+    DetailArea* m_detail = nullptr;
+    QLabel* m_banner = nullptr;
+    PingPanel* m_pingPanel = nullptr;
+    QAction* m_pingButton = nullptr;
+    QPointer<BridgeCheckSheet> m_bridgeSheet;
+    std::optional<std::string> m_scanRequestId;
 };

@@ -26,24 +26,24 @@ MenuBarEntry item(std::string title, MenuBarEntry::Action action, std::string sh
 
 }  // namespace
 
-MenuBarContent::MenuBarContent(AppModel& model, Hooks hooks) : model_(model), hooks_(std::move(hooks)) {}
+MenuBarContent::MenuBarContent(AppModel& model, Hooks hooks) : m_model(model), m_hooks(std::move(hooks)) {}
 
 std::vector<std::string> MenuBarContent::groupedServices() const {
     std::vector<std::string> names;
-    for (const auto& preset : model_.presets())
+    for (const auto& preset : m_model.presets())
         if (std::find(names.begin(), names.end(), preset.service) == names.end()) names.push_back(preset.service);
     return names;
 }
 
 std::string MenuBarContent::sectionTitle(const std::string& service) const {
     if (RemoteInterface::isRemote(service)) {
-        std::string title = model_.displayName(service);
-        if (const auto found = model_.remoteAdapter(service))
+        std::string title = m_model.displayName(service);
+        if (const auto found = m_model.remoteAdapter(service))
             if (const auto ip = found->adapter.ip()) title += "  (" + *ip + ")";
         return title;
     }
     std::string title = service;
-    if (const auto info = model_.service(service); info && info->config && info->config->ip)
+    if (const auto info = m_model.service(service); info && info->config && info->config->ip)
         title += "  (" + *info->config->ip + ")";
     return title;
 }
@@ -52,8 +52,8 @@ std::vector<MenuBarEntry> MenuBarContent::entries() const {
     using Kind = MenuBarEntry::Kind;
     using Action = MenuBarEntry::Action;
     // While a change runs (its password prompt may be up), nothing here may start another one.
-    const bool canApply = !model_.busy();
-    const auto& presets = model_.presets();
+    const bool canApply = !m_model.busy();
+    const auto& presets = m_model.presets();
     std::vector<MenuBarEntry> out;
 
     if (presets.empty()) {
@@ -62,12 +62,12 @@ std::vector<MenuBarEntry> MenuBarContent::entries() const {
         out.push_back(std::move(line));
     }
 
-    if (!model_.globals().empty()) {
+    if (!m_model.globals().empty()) {
         MenuBarEntry section = make(Kind::section, "Global Presets");
-        for (const auto& global : model_.globals()) {
+        for (const auto& global : m_model.globals()) {
             MenuBarEntry entry = item(global.name, Action::applyGlobal);
             entry.target = global.id.string();
-            entry.checked = model_.isActive(global);
+            entry.checked = m_model.isActive(global);
             entry.enabled = canApply && !global.resolve(presets).empty();
             section.children.push_back(std::move(entry));
         }
@@ -80,7 +80,7 @@ std::vector<MenuBarEntry> MenuBarContent::entries() const {
             if (preset.service != service) continue;
             MenuBarEntry entry = item(preset.name + "  \u2014  " + preset.summary(), Action::applyPreset);
             entry.target = preset.id.string();
-            entry.checked = PresetCommands::isLive(model_, preset);
+            entry.checked = PresetCommands::isLive(m_model, preset);
             entry.enabled = canApply;
             section.children.push_back(std::move(entry));
         }
@@ -90,17 +90,17 @@ std::vector<MenuBarEntry> MenuBarContent::entries() const {
     out.push_back(separator());
 
     MenuBarEntry dhcp = make(Kind::submenu, "Set to DHCP");
-    const auto& hidden = model_.hiddenServices();
-    for (const auto& service : model_.enabledServices()) {
+    const auto& hidden = m_model.hiddenServices();
+    for (const auto& service : m_model.enabledServices()) {
         if (hidden.contains(service.name)) continue;
         MenuBarEntry entry = item(service.name, Action::setDHCP);
         entry.target = service.name;
         entry.enabled = canApply;
         dhcp.children.push_back(std::move(entry));
     }
-    for (const auto& key : model_.remoteKeys()) {
+    for (const auto& key : m_model.remoteKeys()) {
         if (hidden.contains(key)) continue;
-        MenuBarEntry entry = item(model_.displayName(key), Action::setDHCP);
+        MenuBarEntry entry = item(m_model.displayName(key), Action::setDHCP);
         entry.target = key;
         entry.enabled = canApply;
         dhcp.children.push_back(std::move(entry));
@@ -109,7 +109,7 @@ std::vector<MenuBarEntry> MenuBarContent::entries() const {
 
     out.push_back(item("Refresh", Action::refresh));
     out.push_back(item("Check for Updates\u2026", Action::checkForUpdates));
-    if (model_.hasSavedPassword()) out.push_back(item("Forget Saved Password", Action::forgetPassword));
+    if (m_model.hasSavedPassword()) out.push_back(item("Forget Saved Password", Action::forgetPassword));
     out.push_back(separator());
     out.push_back(item("Open Vantrel\u2026", Action::openMain, "Ctrl+O"));
     out.push_back(item("Quit", Action::quit, "Ctrl+Q"));
@@ -132,29 +132,29 @@ void MenuBarContent::choose(const MenuBarEntry& entry) {
     case Action::none:
         return;
     case Action::applyPreset:
-        if (const auto id = Uuid::parse(entry.target)) PresetCommands::applyPreset(model_, *id);
+        if (const auto id = Uuid::parse(entry.target)) PresetCommands::applyPreset(m_model, *id);
         return;
     case Action::applyGlobal:
-        if (const auto id = Uuid::parse(entry.target)) PresetCommands::applyGlobal(model_, *id);
+        if (const auto id = Uuid::parse(entry.target)) PresetCommands::applyGlobal(m_model, *id);
         return;
     case Action::setDHCP:
-        if (model_.busy()) return;
-        model_.apply(dhcpPreset(entry.target));
+        if (m_model.busy()) return;
+        m_model.apply(dhcpPreset(entry.target));
         return;
     case Action::refresh:
-        model_.refresh();
+        m_model.refresh();
         return;
     case Action::checkForUpdates:
-        if (hooks_.checkForUpdates) hooks_.checkForUpdates();
+        if (m_hooks.checkForUpdates) m_hooks.checkForUpdates();
         return;
     case Action::forgetPassword:
-        model_.forgetSavedPassword();
+        m_model.forgetSavedPassword();
         return;
     case Action::openMain:
-        if (hooks_.openMainWindow) hooks_.openMainWindow();
+        if (m_hooks.openMainWindow) m_hooks.openMainWindow();
         return;
     case Action::quit:
-        if (hooks_.quit) hooks_.quit();
+        if (m_hooks.quit) m_hooks.quit();
         return;
     }
 }

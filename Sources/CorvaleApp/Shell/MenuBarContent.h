@@ -57,6 +57,6 @@ private:
     std::vector<std::string> groupedServices() const;
     std::string sectionTitle(const std::string& service) const;
 
-    AppModel& model_;
-    Hooks hooks_;
+    AppModel& m_model;
+    Hooks m_hooks;
 };

@@ -16,9 +16,9 @@
 #include "Relay/WindowsRelayService.h"
 
 MenuBarMenu::MenuBarMenu(AppModel& model, MenuBarContent::Hooks hooks, bool withTrayIcon, QObject* parent)
-    : QObject(parent), content_(model, std::move(hooks)), menu_(new QMenu) {
-    menu_->setToolTipsVisible(false);
-    connect(menu_, &QMenu::aboutToShow, this, &MenuBarMenu::rebuild);
+    : QObject(parent), m_content(model, std::move(hooks)), m_menu(new QMenu) {
+    m_menu->setToolTipsVisible(false);
+    connect(m_menu, &QMenu::aboutToShow, this, &MenuBarMenu::rebuild);
 
     for (auto signal : {&AppModel::presetsChanged, &AppModel::globalsChanged, &AppModel::servicesChanged,
                         &AppModel::hasSavedPasswordChanged, &AppModel::hiddenServicesChanged, &AppModel::busyChanged})
@@ -27,38 +27,38 @@ MenuBarMenu::MenuBarMenu(AppModel& model, MenuBarContent::Hooks hooks, bool with
     connect(model.windowsRelay(), &WindowsRelayService::adaptersChanged, this, &MenuBarMenu::scheduleRebuild);
 
     if (withTrayIcon) {
-        tray_ = new QSystemTrayIcon(icon(), this);
-        tray_->setToolTip(QStringLiteral("Vantrel"));
-        tray_->setContextMenu(menu_);
+        m_tray = new QSystemTrayIcon(icon(), this);
+        m_tray->setToolTip(QStringLiteral("Vantrel"));
+        m_tray->setContextMenu(m_menu);
         // A click opens the menu, as it does in a menu bar; the context menu alone would need a right click.
-        connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger) menu_->popup(QCursor::pos());
+        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger) m_menu->popup(QCursor::pos());
         });
-        tray_->show();
+        m_tray->show();
     }
     rebuild();
 }
 
 MenuBarMenu::~MenuBarMenu() {
-    if (tray_) tray_->setContextMenu(nullptr);
-    delete menu_;
+    if (m_tray) m_tray->setContextMenu(nullptr);
+    delete m_menu;
 }
 
 void MenuBarMenu::scheduleRebuild() {
-    if (rebuildPending_) return;
-    rebuildPending_ = true;
+    if (m_rebuildPending) return;
+    m_rebuildPending = true;
     QTimer::singleShot(0, this, [this] {
-        if (rebuildPending_) rebuild();
+        if (m_rebuildPending) rebuild();
     });
 }
 
 void MenuBarMenu::rebuild() {
-    rebuildPending_ = false;
-    menu_->clear();
-    for (auto& submenu : submenus_)
+    m_rebuildPending = false;
+    m_menu->clear();
+    for (auto& submenu : m_submenus)
         if (submenu) submenu->deleteLater();
-    submenus_.clear();
-    for (const auto& entry : content_.entries()) add(menu_, entry);
+    m_submenus.clear();
+    for (const auto& entry : m_content.entries()) add(m_menu, entry);
 }
 
 void MenuBarMenu::add(QMenu* into, const MenuBarEntry& entry) {
@@ -85,7 +85,7 @@ void MenuBarMenu::add(QMenu* into, const MenuBarEntry& entry) {
     }
     case Kind::submenu: {
         auto* submenu = new QMenu(MenuText::escaped(entry.title), into);
-        submenus_.emplace_back(submenu);
+        m_submenus.emplace_back(submenu);
         for (const auto& child : entry.children) add(submenu, child);
         into->addMenu(submenu);
         return;
@@ -101,7 +101,7 @@ void MenuBarMenu::add(QMenu* into, const MenuBarEntry& entry) {
         // Carried out on the next turn: applying can run a nested event loop, and a rebuild meanwhile
         // deletes this action while its signal would still be on the stack.
         connect(action, &QAction::triggered, this, [this, entry] {
-            QTimer::singleShot(0, this, [this, entry] { content_.choose(entry); });
+            QTimer::singleShot(0, this, [this, entry] { m_content.choose(entry); });
         });
         return;
     }

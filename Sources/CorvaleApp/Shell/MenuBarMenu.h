@@ -21,10 +21,10 @@ public:
     MenuBarMenu(AppModel& model, MenuBarContent::Hooks hooks, bool withTrayIcon, QObject* parent = nullptr);
     ~MenuBarMenu() override;
 
-    QMenu* menu() const { return menu_; }
-    QSystemTrayIcon* trayIcon() const { return tray_; }
-    const MenuBarContent& content() const { return content_; }
-    MenuBarContent& content() { return content_; }
+    QMenu* menu() const { return m_menu; }
+    QSystemTrayIcon* trayIcon() const { return m_tray; }
+    const MenuBarContent& content() const { return m_content; }
+    MenuBarContent& content() { return m_content; }
 
     // Redraws the menu from the model now.
     void rebuild();
@@ -36,9 +36,9 @@ private:
     void scheduleRebuild();
     void add(QMenu* into, const MenuBarEntry& entry);
 
-    MenuBarContent content_;
-    QMenu* menu_ = nullptr;
-    QSystemTrayIcon* tray_ = nullptr;
-    std::vector<QPointer<QMenu>> submenus_;
-    bool rebuildPending_ = false;
+    MenuBarContent m_content;
+    QMenu* m_menu = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    std::vector<QPointer<QMenu>> m_submenus;
+    bool m_rebuildPending = false;
 };

@@ -16,47 +16,47 @@ PasswordPromptDialog::PasswordPromptDialog(const QString& verb, bool retry, QWid
     setModal(true);
 
     // The verb carries service and preset names: never let them be read as rich text.
-    message_ = new QLabel(retry ? QStringLiteral("Password incorrect — try again") : QStringLiteral("Administrator password"));
-    message_->setTextFormat(Qt::PlainText);
-    QFont bold = message_->font();
+    m_message = new QLabel(retry ? QStringLiteral("Password incorrect — try again") : QStringLiteral("Administrator password"));
+    m_message->setTextFormat(Qt::PlainText);
+    QFont bold = m_message->font();
     bold.setBold(true);
-    message_->setFont(bold);
-    informative_ = new QLabel(QStringLiteral("Vantrel needs an administrator password to ") + verb + QLatin1Char('.'));
-    informative_->setTextFormat(Qt::PlainText);
-    informative_->setWordWrap(true);
+    m_message->setFont(bold);
+    m_informative = new QLabel(QStringLiteral("Vantrel needs an administrator password to ") + verb + QLatin1Char('.'));
+    m_informative->setTextFormat(Qt::PlainText);
+    m_informative->setWordWrap(true);
 
-    user_ = new QLineEdit(PasswordPrompt::loginName());
-    user_->setPlaceholderText(QStringLiteral("User name"));
-    user_->setFixedWidth(fieldWidth);
-    password_ = new QLineEdit;
-    password_->setPlaceholderText(QStringLiteral("Password"));
-    password_->setEchoMode(QLineEdit::Password);
-    password_->setFixedWidth(fieldWidth);
-    remember_ = new QCheckBox(QStringLiteral("Remember in Keychain"));
-    remember_->setChecked(true);
+    m_user = new QLineEdit(PasswordPrompt::loginName());
+    m_user->setPlaceholderText(QStringLiteral("User name"));
+    m_user->setFixedWidth(fieldWidth);
+    m_password = new QLineEdit;
+    m_password->setPlaceholderText(QStringLiteral("Password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setFixedWidth(fieldWidth);
+    m_remember = new QCheckBox(QStringLiteral("Remember in Keychain"));
+    m_remember->setChecked(true);
 
     auto* fields = new QVBoxLayout;
     fields->setSpacing(8);
     fields->setContentsMargins(0, 0, 0, 0);
-    fields->addWidget(user_, 0, Qt::AlignLeft);
-    fields->addWidget(password_, 0, Qt::AlignLeft);
-    fields->addWidget(remember_, 0, Qt::AlignLeft);
+    fields->addWidget(m_user, 0, Qt::AlignLeft);
+    fields->addWidget(m_password, 0, Qt::AlignLeft);
+    fields->addWidget(m_remember, 0, Qt::AlignLeft);
 
     auto* buttons = new QDialogButtonBox;
-    apply_ = buttons->addButton(QStringLiteral("Apply"), QDialogButtonBox::AcceptRole);
-    cancel_ = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    apply_->setDefault(true);
+    m_apply = buttons->addButton(QStringLiteral("Apply"), QDialogButtonBox::AcceptRole);
+    m_cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    m_apply->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(message_);
-    layout->addWidget(informative_);
+    layout->addWidget(m_message);
+    layout->addWidget(m_informative);
     layout->addLayout(fields);
     layout->addWidget(buttons);
 
     // Typing starts in the password field.
-    password_->setFocus(Qt::OtherFocusReason);
+    m_password->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<PasswordPrompt::Response> PasswordPromptDialog::ask(const PrivilegedTask& task, bool retry, QWidget* parent) {

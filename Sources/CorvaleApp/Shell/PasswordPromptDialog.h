@@ -24,20 +24,20 @@ public:
     // this PasswordPrompt's default provider.
     static std::optional<PasswordPrompt::Response> ask(const PrivilegedTask& task, bool retry, QWidget* parent = nullptr);
 
-    QLabel* messageLabel() const { return message_; }
-    QLabel* informativeLabel() const { return informative_; }
-    QLineEdit* userField() const { return user_; }
-    QLineEdit* passwordField() const { return password_; }
-    QCheckBox* rememberBox() const { return remember_; }
-    QPushButton* applyButton() const { return apply_; }
-    QPushButton* cancelButton() const { return cancel_; }
+    QLabel* messageLabel() const { return m_message; }
+    QLabel* informativeLabel() const { return m_informative; }
+    QLineEdit* userField() const { return m_user; }
+    QLineEdit* passwordField() const { return m_password; }
+    QCheckBox* rememberBox() const { return m_remember; }
+    QPushButton* applyButton() const { return m_apply; }
+    QPushButton* cancelButton() const { return m_cancel; }
 
 private:
-    QLabel* message_;
-    QLabel* informative_;
-    QLineEdit* user_;
-    QLineEdit* password_;
-    QCheckBox* remember_;
-    QPushButton* apply_;
-    QPushButton* cancel_;
+    QLabel* m_message;
+    QLabel* m_informative;
+    QLineEdit* m_user;
+    QLineEdit* m_password;
+    QCheckBox* m_remember;
+    QPushButton* m_apply;
+    QPushButton* m_cancel;
 };

@@ -12,16 +12,16 @@ class SettingsWindow : public QDialog {
 public:
     explicit SettingsWindow(AppModel& model, QWidget* parent = nullptr);
 
-    QCheckBox* touchIDSwitch() const { return touchID_; }
-    QListWidget* windowsPCs() const { return pcs_; }
+    QCheckBox* touchIDSwitch() const { return m_touchID; }
+    QListWidget* windowsPCs() const { return m_pcs; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void update();
+    void refreshState();
 
-    AppModel& model_;
-    QCheckBox* touchID_ = nullptr;
-    QListWidget* pcs_ = nullptr;
+    AppModel& m_model;
+    QCheckBox* m_touchID = nullptr;
+    QListWidget* m_pcs = nullptr;
 };

@@ -7,31 +7,31 @@ namespace {
 QString menuText(std::string_view s) { return MenuText::escaped(s); }
 }  // namespace
 
-ToolsMenu::ToolsMenu(ToolVisibility& tools, QWidget* parent) : QMenu(QStringLiteral("Tools"), parent), tools_(&tools) {
+ToolsMenu::ToolsMenu(ToolVisibility& tools, QWidget* parent) : QMenu(QStringLiteral("Tools"), parent), m_tools(&tools) {
     for (Tool::Group group : Tool::allGroups()) {
         if (group != Tool::allGroups().front()) addSeparator();
         // A disabled title row rather than a section title: several menu hosts drop section titles.
         QAction* header = addAction(menuText(Tool::toRaw(group)));
         header->setEnabled(false);
-        headers_[static_cast<size_t>(group)] = header;
+        m_headers[static_cast<size_t>(group)] = header;
         for (Tool tool : Tool::allCases()) {
             if (tool.group() != group) continue;
             QAction* toggle = addAction(menuText(tool.title()));
             toggle->setCheckable(true);
             connect(toggle, &QAction::triggered, this, [this, tool](bool checked) {
-                if (tools_) tools_->set(tool, checked);
+                if (m_tools) m_tools->set(tool, checked);
             });
-            toggles_[static_cast<Tool::Case>(tool)] = toggle;
+            m_toggles[static_cast<Tool::Case>(tool)] = toggle;
         }
     }
     addSeparator();
-    showAll_ = addAction(QStringLiteral("Show All Tools"));
-    connect(showAll_, &QAction::triggered, this, [this] {
-        if (tools_) tools_->showAll();
+    m_showAll = addAction(QStringLiteral("Show All Tools"));
+    connect(m_showAll, &QAction::triggered, this, [this] {
+        if (m_tools) m_tools->showAll();
     });
-    reset_ = addAction(QStringLiteral("Reset to Defaults"));
-    connect(reset_, &QAction::triggered, this, [this] {
-        if (tools_) tools_->resetToDefaults();
+    m_reset = addAction(QStringLiteral("Reset to Defaults"));
+    connect(m_reset, &QAction::triggered, this, [this] {
+        if (m_tools) m_tools->resetToDefaults();
     });
     connect(&tools, &ToolVisibility::hiddenChanged, this, &ToolsMenu::refresh);
     connect(this, &QMenu::aboutToShow, this, &ToolsMenu::refresh);
@@ -39,8 +39,8 @@ ToolsMenu::ToolsMenu(ToolVisibility& tools, QWidget* parent) : QMenu(QStringLite
 }
 
 void ToolsMenu::refresh() {
-    if (!tools_) return;
-    for (Tool tool : Tool::allCases()) toggle(tool)->setChecked(tools_->isShown(tool));
-    showAll_->setEnabled(!tools_->hidden().isEmpty());
-    reset_->setEnabled(!tools_->isDefault());
+    if (!m_tools) return;
+    for (Tool tool : Tool::allCases()) toggle(tool)->setChecked(m_tools->isShown(tool));
+    m_showAll->setEnabled(!m_tools->hidden().isEmpty());
+    m_reset->setEnabled(!m_tools->isDefault());
 }

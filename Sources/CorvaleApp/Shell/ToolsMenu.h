@@ -7,24 +7,24 @@
 #include <array>
 
 #include "Shell/Tool.h"
-#include "Shell/ToolVisibility.h"
+#include "Platform/ToolVisibility.h"
 
 class ToolsMenu : public QMenu {
     Q_OBJECT
 public:
     explicit ToolsMenu(ToolVisibility& tools, QWidget* parent = nullptr);
 
-    QAction* toggle(Tool tool) const { return toggles_[static_cast<Tool::Case>(tool)]; }
-    QAction* groupHeader(Tool::Group group) const { return headers_[static_cast<size_t>(group)]; }
-    QAction* showAllAction() const { return showAll_; }
-    QAction* resetAction() const { return reset_; }
+    QAction* toggle(Tool tool) const { return m_toggles[static_cast<Tool::Case>(tool)]; }
+    QAction* groupHeader(Tool::Group group) const { return m_headers[static_cast<size_t>(group)]; }
+    QAction* showAllAction() const { return m_showAll; }
+    QAction* resetAction() const { return m_reset; }
 
 private:
     void refresh();
 
-    QPointer<ToolVisibility> tools_;
-    std::array<QAction*, Tool::count> toggles_{};
-    std::array<QAction*, 4> headers_{};
-    QAction* showAll_ = nullptr;
-    QAction* reset_ = nullptr;
+    QPointer<ToolVisibility> m_tools;
+    std::array<QAction*, Tool::count> m_toggles{};
+    std::array<QAction*, 4> m_headers{};
+    QAction* m_showAll = nullptr;
+    QAction* m_reset = nullptr;
 };

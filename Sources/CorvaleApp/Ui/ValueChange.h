@@ -19,27 +19,27 @@ public:
     using OldAndNewAction = std::function<void(const T& oldValue, const T& newValue)>;
 
     explicit ValueChange(NewValueAction action)
-        : action_([a = std::move(action)](const T&, const T& newValue) { a(newValue); }) {}
-    explicit ValueChange(OldAndNewAction action) : action_(std::move(action)) {}
+        : m_action([a = std::move(action)](const T&, const T& newValue) { a(newValue); }) {}
+    explicit ValueChange(OldAndNewAction action) : m_action(std::move(action)) {}
 
     // The view is shown (first or again): the value now is what later changes are measured against.
-    void attach(const T& value) { last_ = value; }
-    bool isAttached() const { return last_.has_value(); }
+    void attach(const T& value) { m_last = value; }
+    bool isAttached() const { return m_last.has_value(); }
 
     // The view re-reads the value. Before any attach, this is the attach.
     void update(const T& value) {
-        if (!last_) {
-            last_ = value;
+        if (!m_last) {
+            m_last = value;
             return;
         }
-        if (*last_ == value) return;
-        T old = std::exchange(*last_, value);
-        action_(old, *last_);
+        if (*m_last == value) return;
+        T old = std::exchange(*m_last, value);
+        m_action(old, *m_last);
     }
 
 private:
-    OldAndNewAction action_;
-    std::optional<T> last_;
+    OldAndNewAction m_action;
+    std::optional<T> m_last;
 };
 
 // Runs `action` (with the new value, or the old and the new one) each time `signal` of `sender` brings

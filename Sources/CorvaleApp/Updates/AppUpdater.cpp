@@ -63,27 +63,27 @@ AppUpdater& AppUpdater::shared() {
 }
 
 AppUpdater::AppUpdater(Environment env, QObject* parent) : QObject(parent) {
-    isEnabled_ = UpdateFeed::isPublicKeySet(env.publicKey.toStdString());
-    if (isEnabled_ && env.makeController) {
-        controller_ = env.makeController(env.publicKey);
-        controller_->start();
-        automaticallyChecks_ = controller_->automaticallyChecks();
-        canCheck_ = controller_->canCheck();
+    m_isEnabled = UpdateFeed::isPublicKeySet(env.publicKey.toStdString());
+    if (m_isEnabled && env.makeController) {
+        m_controller = env.makeController(env.publicKey);
+        m_controller->start();
+        m_automaticallyChecks = m_controller->automaticallyChecks();
+        m_canCheck = m_controller->canCheck();
         // The connection ends with this object.
-        connect(controller_.get(), &UpdateController::canCheckChanged, this, [this](bool value) {
-            if (canCheck_ == value) return;
-            canCheck_ = value;
+        connect(m_controller.get(), &UpdateController::canCheckChanged, this, [this](bool value) {
+            if (m_canCheck == value) return;
+            m_canCheck = value;
             emit canCheckChanged(value);
         });
     }
 
     // Test hook: a background check after 2 seconds and a normal quit after the given seconds, both
     // counted from now; only with in-app updating, and only for a clean number.
-    if (!controller_ || !env.quitAfter || !env.schedule) return;
+    if (!m_controller || !env.quitAfter || !env.schedule) return;
     const auto seconds = UpdateFeed::parseQuitAfter(env.quitAfter->toStdString());
     if (!seconds) return;
     const double ms = std::min(std::round(*seconds * 1000.0), static_cast<double>(INT_MAX));
-    QPointer<UpdateController> controller(controller_.get());
+    QPointer<UpdateController> controller(m_controller.get());
     env.schedule(std::chrono::milliseconds(2000), [controller] {
         if (controller) controller->checkInBackground();
     });
@@ -95,15 +95,15 @@ AppUpdater::~AppUpdater() = default;
 QUrl AppUpdater::downloadPage() { return QUrl(QString::fromUtf8(BuildSettings::downloadPageURL)); }
 
 void AppUpdater::setAutomaticallyChecks(bool on) {
-    const bool changed = automaticallyChecks_ != on;
-    automaticallyChecks_ = on;
-    if (controller_) controller_->setAutomaticallyChecks(on);
+    const bool changed = m_automaticallyChecks != on;
+    m_automaticallyChecks = on;
+    if (m_controller) m_controller->setAutomaticallyChecks(on);
     if (changed) emit automaticallyChecksChanged(on);
 }
 
 void AppUpdater::checkForUpdates() {
-    if (controller_)
-        controller_->checkForUpdates();
+    if (m_controller)
+        m_controller->checkForUpdates();
     else
         QDesktopServices::openUrl(downloadPage());
 }

@@ -43,23 +43,23 @@ public:
     // The maker's download page for the application.
     static QUrl downloadPage();
 
-    bool isEnabled() const { return isEnabled_; }
-    bool canCheck() const { return canCheck_; }
-    bool automaticallyChecks() const { return automaticallyChecks_; }
+    bool isEnabled() const { return m_isEnabled; }
+    bool canCheck() const { return m_canCheck; }
+    bool automaticallyChecks() const { return m_automaticallyChecks; }
     void setAutomaticallyChecks(bool on);
 
     // The framework's user-initiated check, or the download page in the browser without in-app updating.
     void checkForUpdates();
 
-    UpdateController* controller() const { return controller_.get(); }
+    UpdateController* controller() const { return m_controller.get(); }
 
 signals:
     void canCheckChanged(bool canCheck);
     void automaticallyChecksChanged(bool automaticallyChecks);
 
 private:
-    bool isEnabled_ = false;
-    bool canCheck_ = false;
-    bool automaticallyChecks_ = false;
-    std::unique_ptr<UpdateController> controller_;
+    bool m_isEnabled = false;
+    bool m_canCheck = false;
+    bool m_automaticallyChecks = false;
+    std::unique_ptr<UpdateController> m_controller;
 };

@@ -26,8 +26,8 @@ QString freePath(const QString& folder, const QString& fileName) {
 }  // namespace
 
 UpdateController::UpdateController(UpdateConfig config, std::unique_ptr<UpdatePresenter> presenter, QObject* parent)
-    : QObject(parent), config_(std::move(config)), presenter_(std::move(presenter)) {
-    network_ = config_.network ? config_.network : new QNetworkAccessManager(this);
+    : QObject(parent), m_config(std::move(config)), m_presenter(std::move(presenter)) {
+    m_network = m_config.network ? m_config.network : new QNetworkAccessManager(this);
 }
 
 UpdateController::~UpdateController() = default;
@@ -39,8 +39,8 @@ QUrl UpdateController::configuredFeedURL() {
 }
 
 void UpdateController::start() {
-    if (started_) return;
-    started_ = true;
+    if (m_started) return;
+    m_started = true;
     setCanCheck(true);
     // Looks once an hour whether a daily automatic check is due.
     auto* schedule = new QTimer(this);
@@ -58,28 +58,28 @@ void UpdateController::checkForUpdates() { check(true); }
 void UpdateController::checkInBackground() { check(false); }
 
 void UpdateController::checkIfDue(const QDateTime& now) {
-    if (!canCheck_ || !automaticallyChecks()) return;
+    if (!m_canCheck || !automaticallyChecks()) return;
     const QDateTime last = QDateTime::fromString(Defaults::stringValue(lastCheckKey).value_or(QString()), Qt::ISODate);
     if (last.isValid() && last <= now && last.secsTo(now) < std::chrono::seconds(automaticInterval).count()) return;
     checkInBackground();
 }
 
 void UpdateController::setCanCheck(bool value) {
-    if (canCheck_ == value) return;
-    canCheck_ = value;
+    if (m_canCheck == value) return;
+    m_canCheck = value;
     emit canCheckChanged(value);
 }
 
 void UpdateController::end(bool userInitiated, const std::optional<QString>& error) {
     setCanCheck(true);
-    if (error && userInitiated) presenter_->failed(*error);
+    if (error && userInitiated) m_presenter->failed(*error);
 }
 
 void UpdateController::check(bool userInitiated) {
-    if (!started_ || !canCheck_) return;
-    const QUrl feed = config_.feedURL;
+    if (!m_started || !m_canCheck) return;
+    const QUrl feed = m_config.feedURL;
     if (feed.isEmpty() || !HttpClient::isAllowed(feed, HttpClient::Schemes::httpsOrLoopback)) {
-        if (userInitiated) presenter_->failed(noFeedMessage);
+        if (userInitiated) m_presenter->failed(noFeedMessage);
         return;
     }
     setCanCheck(false);
@@ -89,13 +89,13 @@ void UpdateController::check(bool userInitiated) {
             Defaults::set(lastCheckKey, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
             const auto item = UpdateFeed::parse(std::string_view(body.constData(), static_cast<size_t>(body.size())));
             if (!item) return end(userInitiated, badFeedMessage);
-            if (!UpdateFeed::isNewer(*item, config_.currentVersion.toStdString())) {
+            if (!UpdateFeed::isNewer(*item, m_config.currentVersion.toStdString())) {
                 end(false, std::nullopt);
-                if (userInitiated) presenter_->upToDate(config_.currentVersion);
+                if (userInitiated) m_presenter->upToDate(m_config.currentVersion);
                 return;
             }
             QPointer<UpdateController> self(this);
-            presenter_->offer(*item, config_.currentVersion, [self, item = *item](bool accepted) {
+            m_presenter->offer(*item, m_config.currentVersion, [self, item = *item](bool accepted) {
                 if (!self) return;
                 if (accepted)
                     self->download(item);
@@ -111,15 +111,15 @@ void UpdateController::download(const UpdateItem& item) {
     get(url, static_cast<qint64>(item.length), rejectedMessage, [this, item, url](const QByteArray& body, std::optional<QString> error) {
         if (error) return end(true, error);
         const std::string_view data(body.constData(), static_cast<size_t>(body.size()));
-        if (UpdateFeed::checkDownload(item, config_.publicKey.toStdString(), data) != UpdateFeed::DownloadCheck::ok)
+        if (UpdateFeed::checkDownload(item, m_config.publicKey.toStdString(), data) != UpdateFeed::DownloadCheck::ok)
             return end(true, rejectedMessage);
         // Only a checked file reaches the folder: it is written whole, then renamed into place.
-        QDir().mkpath(config_.downloadFolder);
+        QDir().mkpath(m_config.downloadFolder);
         const QString name = QString::fromStdString(UpdateFeed::safeFileName(url.path().toStdString()));
-        const QString path = freePath(config_.downloadFolder, name);
+        const QString path = freePath(m_config.downloadFolder, name);
         if (const auto error = AtomicFile::write(path, data)) return end(true, *error);
         end(true, std::nullopt);
-        presenter_->downloaded(item, path);
+        m_presenter->downloaded(item, path);
     });
 }
 
@@ -127,12 +127,12 @@ void UpdateController::get(const QUrl& url, qint64 maxBytes, const QString& tooL
                            std::function<void(const QByteArray&, std::optional<QString>)> done) {
     HttpClient::Request request;
     request.url = url;
-    request.idleTimeout = config_.timeout;
+    request.idleTimeout = m_config.timeout;
     request.maxBodyBytes = maxBytes;
     // Nothing secret goes with these requests, so a mirror on another host may answer them.
     request.redirects = HttpClient::Redirects::anyHost;
     request.schemes = HttpClient::Schemes::httpsOrLoopback;
-    request.ssl = config_.ssl;
+    request.ssl = m_config.ssl;
     HttpClient::send(
         std::move(request), this,
         [tooLargeMessage, done = std::move(done)](const HttpClient::Result& result) {
@@ -147,5 +147,5 @@ void UpdateController::get(const QUrl& url, qint64 maxBytes, const QString& tooL
                 return done({}, QStringLiteral("The update server redirected to an address that is not allowed."));
             done({}, QStringLiteral("The update server answered with status %1.").arg(*result.status));
         },
-        network_);
+        m_network);
 }

@@ -64,7 +64,7 @@ public:
     // Starts the updater: checks become possible and the automatic schedule runs.
     void start();
 
-    bool canCheck() const { return canCheck_; }
+    bool canCheck() const { return m_canCheck; }
     // Stored in the user defaults; off unless the user turns it on.
     bool automaticallyChecks() const;
     void setAutomaticallyChecks(bool on);
@@ -90,9 +90,9 @@ private:
     void setCanCheck(bool value);
     void end(bool userInitiated, const std::optional<QString>& error);
 
-    UpdateConfig config_;
-    std::unique_ptr<UpdatePresenter> presenter_;
-    QNetworkAccessManager* network_ = nullptr;
-    bool started_ = false;
-    bool canCheck_ = false;
+    UpdateConfig m_config;
+    std::unique_ptr<UpdatePresenter> m_presenter;
+    QNetworkAccessManager* m_network = nullptr;
+    bool m_started = false;
+    bool m_canCheck = false;
 };

@@ -4,17 +4,17 @@
 
 namespace JsonRead {
 
-Failure::Failure(std::string reason) : reason_(std::move(reason)) { rebuild(); }
+Failure::Failure(std::string reason) : m_reason(std::move(reason)) { rebuild(); }
 
 void Failure::prepend(std::string_view segment) {
-    if (path_.empty() || path_.front() == '[')
-        path_ = std::string(segment) + path_;
+    if (m_path.empty() || m_path.front() == '[')
+        m_path = std::string(segment) + m_path;
     else
-        path_ = std::string(segment) + "." + path_;
+        m_path = std::string(segment) + "." + m_path;
     rebuild();
 }
 
-void Failure::rebuild() { message_ = path_.empty() ? reason_ : path_ + ": " + reason_; }
+void Failure::rebuild() { m_message = m_path.empty() ? m_reason : m_path + ": " + m_reason; }
 
 std::string indexSegment(size_t index) { return "[" + std::to_string(index) + "]"; }
 

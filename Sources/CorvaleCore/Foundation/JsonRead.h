@@ -36,37 +36,37 @@ public:
     explicit Failure(std::string reason);
     // Adds a key or an "[index]" in front of the path as the failure travels outwards.
     void prepend(std::string_view segment);
-    const std::string& path() const { return path_; }
-    const std::string& reason() const { return reason_; }
-    const char* what() const noexcept override { return message_.c_str(); }
-    std::string message() const { return message_; }
+    const std::string& path() const { return m_path; }
+    const std::string& reason() const { return m_reason; }
+    const char* what() const noexcept override { return m_message.c_str(); }
+    std::string message() const { return m_message; }
 
 private:
     void rebuild();
-    std::string reason_;
-    std::string path_;
-    std::string message_;
+    std::string m_reason;
+    std::string m_path;
+    std::string m_message;
 };
 
 // A decoded value, or the message of the failure that prevented it.
 template <typename T>
 class Result {
 public:
-    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
     static Result failure(std::string message) { return Result(std::in_place_index<1>, std::move(message)); }
 
-    bool ok() const { return state_.index() == 0; }
+    bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }
-    const T& value() const& { return std::get<0>(state_); }
-    T& value() & { return std::get<0>(state_); }
-    T&& value() && { return std::get<0>(std::move(state_)); }
+    const T& value() const& { return std::get<0>(m_state); }
+    T& value() & { return std::get<0>(m_state); }
+    T&& value() && { return std::get<0>(std::move(m_state)); }
     // Empty when ok().
-    std::string error() const { return ok() ? std::string() : std::get<1>(state_); }
+    std::string error() const { return ok() ? std::string() : std::get<1>(m_state); }
 
 private:
     template <size_t I, typename A>
-    Result(std::in_place_index_t<I> i, A&& a) : state_(i, std::forward<A>(a)) {}
-    std::variant<T, std::string> state_;
+    Result(std::in_place_index_t<I> i, A&& a) : m_state(i, std::forward<A>(a)) {}
+    std::variant<T, std::string> m_state;
 };
 
 // Runs f and adds `segment` to the path of any failure it throws.

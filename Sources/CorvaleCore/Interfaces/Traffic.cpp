@@ -55,19 +55,19 @@ TrafficRate TrafficRate::between(const InterfaceCounters& earlier, const Interfa
     return {rate(earlier.rxBytes, later.rxBytes), rate(earlier.txBytes, later.txBytes)};
 }
 
-TrafficHistory::TrafficHistory(int capacity) : capacity_(std::max(capacity, 0)) {}
+TrafficHistory::TrafficHistory(int capacity) : m_capacity(std::max(capacity, 0)) {}
 
 void TrafficHistory::append(const TrafficRate& rate) {
-    samples_.push_back(rate);
-    const auto limit = static_cast<size_t>(capacity_);
-    if (samples_.size() > limit) samples_.erase(samples_.begin(), samples_.end() - static_cast<std::ptrdiff_t>(limit));
+    m_samples.push_back(rate);
+    const auto limit = static_cast<size_t>(m_capacity);
+    if (m_samples.size() > limit) m_samples.erase(m_samples.begin(), m_samples.end() - static_cast<std::ptrdiff_t>(limit));
 }
 
-TrafficRate TrafficHistory::latest() const { return samples_.empty() ? TrafficRate::zero : samples_.back(); }
+TrafficRate TrafficHistory::latest() const { return m_samples.empty() ? TrafficRate::zero : m_samples.back(); }
 
 double TrafficHistory::peak() const {
     double highest = 0;
-    for (const auto& sample : samples_) highest = std::max({highest, sample.rx, sample.tx});
+    for (const auto& sample : m_samples) highest = std::max({highest, sample.rx, sample.tx});
     return highest;
 }
 

@@ -53,8 +53,8 @@ public:
     explicit TrafficHistory(int capacity);
 
     void append(const TrafficRate& rate);
-    const std::vector<TrafficRate>& samples() const { return samples_; }
-    int capacity() const { return capacity_; }
+    const std::vector<TrafficRate>& samples() const { return m_samples; }
+    int capacity() const { return m_capacity; }
     // The newest sample, zero when empty.
     TrafficRate latest() const;
     // The highest rate in either direction, 0 when empty.
@@ -63,8 +63,8 @@ public:
     bool operator==(const TrafficHistory&) const = default;
 
 private:
-    std::vector<TrafficRate> samples_;
-    int capacity_;
+    std::vector<TrafficRate> m_samples;
+    int m_capacity;
 };
 
 namespace TrafficFormat {

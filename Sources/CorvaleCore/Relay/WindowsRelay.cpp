@@ -187,6 +187,12 @@ std::string encode(const ApplyResult& value) {
 
 std::string encode(const ErrorReply& value) { return compact(json{{"error", value.error}}); }
 
+std::string encode(const TextObject& value) {
+    json o = json::object();
+    for (const auto& [key, text] : value) o[key] = text;
+    return compact(o);
+}
+
 // ---- Decoder
 
 template <>
@@ -205,5 +211,17 @@ template <>
 std::optional<ApplyResult> decode<ApplyResult>(std::string_view bytes) { return decodeText<ApplyResult>(bytes); }
 template <>
 std::optional<ErrorReply> decode<ErrorReply>(std::string_view bytes) { return decodeText<ErrorReply>(bytes); }
+
+
+std::optional<TextObject> decodeTextObject(std::string_view bytes) {
+    const json parsed = json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+    if (!parsed.is_object()) return std::nullopt;
+    TextObject out;
+    for (const auto& [key, value] : parsed.items()) {
+        if (!value.is_string()) return std::nullopt;
+        out[key] = value.get<std::string>();
+    }
+    return out;
+}
 
 }  // namespace WindowsRelay

@@ -3,10 +3,13 @@
 // discovery probe, the JSON messages with their one encoder and decoder, and the check of adapter
 // settings before they are sent. Nothing here does input or output.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "Relay/RelayLabels.h"
 
 namespace WindowsRelay {
 
@@ -14,6 +17,7 @@ inline constexpr std::uint16_t httpPort = 52830;
 inline constexpr std::uint16_t discoveryPort = 52831;
 // The probe datagram: these bytes exactly, no terminator, no length prefix.
 inline constexpr std::string_view probe = "VANTREL-RELAY?";
+// The 18-byte key-derivation label `info` is in RelayLabels.h, beside the proof label.
 
 // What a relay program says about itself (discovery reply and GET "/info"). Every key is required.
 struct Info {
@@ -111,5 +115,12 @@ template <> std::optional<Settings> decode<Settings>(std::string_view bytes);
 template <> std::optional<ApplyRequest> decode<ApplyRequest>(std::string_view bytes);
 template <> std::optional<ApplyResult> decode<ApplyResult>(std::string_view bytes);
 template <> std::optional<ErrorReply> decode<ErrorReply>(std::string_view bytes);
+
+// The pairing messages are JSON objects whose values are all texts ("macPub"; "session" and "relayPub";
+// "macId", "macName", "proof" and "session"; "relayId" and "proof"). Written by the shared encoder;
+// read as a whole: any value that is not a text makes the object unreadable.
+using TextObject = std::map<std::string, std::string>;
+std::string encode(const TextObject& value);
+std::optional<TextObject> decodeTextObject(std::string_view bytes);
 
 }  // namespace WindowsRelay

@@ -3,13 +3,14 @@
 // bridge check. The model holds at most one per family; the family's panel takes it and clears the field.
 //
 // The brand-carrying records are templates over the family's brand enumeration, which belongs to that
-// family (Displays::Brand, Power::Brand, LEDWallClient::Brand, Matrix::Brand); the model names them:
-//   using DisplayRequest = DisplayRequestFor<Displays::Brand>;
-//   using PowerRequest   = BrandedHostRequest<Power::Brand>;
-//   using LEDRequest     = BrandedHostRequest<LEDWallClient::Brand>;
-//   using MatrixRequest  = BrandedHostRequest<Matrix::Brand>;
+// family; the aliases at the end name the ones the model holds.
 #include <optional>
 #include <string>
+
+#include "Displays/DisplaysBrand.h"
+#include "LEDWalls/LEDWallBrand.h"
+#include "Matrix/MatrixBrand.h"
+#include "Power/PowerBrand.h"
 
 // A device's address and the brand its panel should talk to it as.
 template <class Brand>
@@ -46,3 +47,8 @@ struct BridgeCheckRequest {
 
     bool operator==(const BridgeCheckRequest&) const = default;
 };
+
+using DisplayRequest = DisplayRequestFor<Displays::Brand>;
+using PowerRequest = BrandedHostRequest<Power::Brand>;
+using LEDRequest = BrandedHostRequest<LEDWall::Brand>;
+using MatrixRequest = BrandedHostRequest<Matrix::Brand>;

@@ -24,12 +24,12 @@ SidebarItem SidebarItem::plain(Kind kind) {
 }
 
 std::optional<std::string> SidebarItem::text() const {
-    if (const auto* s = std::get_if<std::string>(&payload_)) return *s;
+    if (const auto* s = std::get_if<std::string>(&m_payload)) return *s;
     return std::nullopt;
 }
 
 std::optional<Uuid> SidebarItem::identifier() const {
-    if (const auto* u = std::get_if<Uuid>(&payload_)) return *u;
+    if (const auto* u = std::get_if<Uuid>(&m_payload)) return *u;
     return std::nullopt;
 }
 
@@ -48,7 +48,7 @@ size_t std::hash<SidebarItem>::operator()(const SidebarItem& item) const noexcep
     // Position first, then the payload, so that `service` and `remote` of the same text differ.
     size_t h = std::hash<int>()(item.position());
     auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-    if (const auto* s = std::get_if<std::string>(&item.payload_)) mix(std::hash<std::string>()(*s));
-    if (const auto* u = std::get_if<Uuid>(&item.payload_)) mix(std::hash<Uuid>()(*u));
+    if (const auto* s = std::get_if<std::string>(&item.m_payload)) mix(std::hash<std::string>()(*s));
+    if (const auto* u = std::get_if<Uuid>(&item.m_payload)) mix(std::hash<Uuid>()(*u));
     return h;
 }

@@ -53,9 +53,9 @@ public:
     // all-zero identifier.
     static SidebarItem plain(Kind kind);
 
-    Kind kind() const { return kind_; }
-    int position() const { return static_cast<int>(kind_); }
-    bool hasPayload() const { return !std::holds_alternative<std::monostate>(payload_); }
+    Kind kind() const { return m_kind; }
+    int position() const { return static_cast<int>(m_kind); }
+    bool hasPayload() const { return !std::holds_alternative<std::monostate>(m_payload); }
 
     // The text payload of `service` and `remote`, nothing for the others.
     std::optional<std::string> text() const;
@@ -70,10 +70,10 @@ public:
 
 private:
     using Payload = std::variant<std::monostate, std::string, Uuid>;
-    SidebarItem(Kind kind, Payload payload) : kind_(kind), payload_(std::move(payload)) {}
+    SidebarItem(Kind kind, Payload payload) : m_kind(kind), m_payload(std::move(payload)) {}
 
-    Kind kind_;
-    Payload payload_;
+    Kind m_kind;
+    Payload m_payload;
 
     friend struct std::hash<SidebarItem>;
 };

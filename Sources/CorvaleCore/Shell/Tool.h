@@ -25,8 +25,8 @@ public:
     static std::string_view toRaw(Group group);
     static std::optional<Group> groupFromRaw(std::string_view raw);
 
-    constexpr Tool(Case value) : value_(value) {}  // NOLINT: a tool is its case
-    constexpr operator Case() const { return value_; }
+    constexpr Tool(Case value) : m_value(value) {}  // NOLINT: a tool is its case
+    constexpr operator Case() const { return m_value; }
 
     static const std::array<Tool, count>& allCases();
     // Exact match of the case name; anything else gives no tool.
@@ -44,7 +44,7 @@ public:
     bool shownByDefault() const;
 
 private:
-    Case value_;
+    Case m_value;
 };
 
 template <>

@@ -7,10 +7,35 @@ namespace Luminex {
 
 namespace {
 
+// The port chosen so far for a MAC; its location is built once, at the end.
 struct Candidate {
     size_t count = 0;
-    UniFi::PortLocation location;
+    const Snapshot* snapshot = nullptr;
+    std::int64_t port = 0;
+    const Port* portRecord = nullptr;
+    const PoEPort* poe = nullptr;
 };
+
+UniFi::PortLocation location(const Candidate& c) {
+    UniFi::PortLocation location;
+    location.switchName = c.snapshot->name;
+    location.switchDeviceID = c.snapshot->mac;
+    location.port = c.port;
+    location.wireless = false;
+    if (const Port* port = c.portRecord) {
+        location.portName = port->legend;
+        location.up = port->linkUp();
+        location.speedMbps = port->speedMbps();
+    }
+    if (const PoEPort* poe = c.poe) {
+        const std::string indication = poe->indication.value_or("");
+        location.poeState = indication == "sourcing" ? "UP" : indication == "error" ? "LIMITED" : "DOWN";
+        location.poeStandard = poe->pdClass;
+        location.poeEnabled = poe->enabled;
+        location.poeWatts = poe->watts();
+    }
+    return location;
+}
 
 }  // namespace
 
@@ -18,7 +43,7 @@ std::unordered_map<std::string, UniFi::PortLocation> portMap(const std::vector<S
     std::unordered_set<std::string> own;
     for (const auto& s : snapshots) own.insert(s.mac);
 
-    std::unordered_map<std::string, Candidate> candidates;
+    std::unordered_map<std::string_view, Candidate> candidates;  // keys point into the snapshots
     for (const auto& s : snapshots) {
         std::unordered_map<std::int64_t, const Port*> portByID;
         for (const auto& p : s.ports) portByID.emplace(p.id, &p);
@@ -45,35 +70,18 @@ std::unordered_map<std::string, UniFi::PortLocation> portMap(const std::vector<S
         for (const MACEntry* e : kept) {
             if (uplinks.contains(e->port)) continue;
             const size_t count = macsByPort[e->port].size();
-            const auto existing = candidates.find(e->mac);
-            if (existing != candidates.end() && existing->second.count <= count) continue;
-
-            UniFi::PortLocation location;
-            location.switchName = s.name;
-            location.switchDeviceID = s.mac;
-            location.port = e->port;
-            location.wireless = false;
-            if (const auto it = portByID.find(e->port); it != portByID.end()) {
-                const Port& port = *it->second;
-                location.portName = port.legend;
-                location.up = port.linkUp();
-                location.speedMbps = port.speedMbps();
-            }
-            if (const auto it = poeByID.find(e->port); it != poeByID.end()) {
-                const PoEPort& poe = *it->second;
-                const std::string indication = poe.indication.value_or("");
-                location.poeState = indication == "sourcing" ? "UP" : indication == "error" ? "LIMITED" : "DOWN";
-                location.poeStandard = poe.pdClass;
-                location.poeEnabled = poe.enabled;
-                location.poeWatts = poe.watts();
-            }
-            candidates.insert_or_assign(e->mac, Candidate{count, std::move(location)});
+            const auto [it, added] = candidates.try_emplace(e->mac);
+            if (!added && it->second.count <= count) continue;
+            const auto portIt = portByID.find(e->port);
+            const auto poeIt = poeByID.find(e->port);
+            it->second = Candidate{count, &s, e->port, portIt == portByID.end() ? nullptr : portIt->second,
+                                   poeIt == poeByID.end() ? nullptr : poeIt->second};
         }
     }
 
     std::unordered_map<std::string, UniFi::PortLocation> out;
     out.reserve(candidates.size());
-    for (auto& [mac, candidate] : candidates) out.emplace(mac, std::move(candidate.location));
+    for (const auto& [mac, candidate] : candidates) out.emplace(std::string(mac), location(candidate));
     return out;
 }
 

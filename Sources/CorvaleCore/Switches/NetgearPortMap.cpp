@@ -16,10 +16,31 @@ std::optional<std::string> poeState(std::optional<std::int64_t> code) {
     }
 }
 
+// The port chosen so far for a MAC; its location is built once, at the end.
 struct Candidate {
     size_t count = 0;
-    UniFi::PortLocation location;
+    const SwitchSnapshot* snapshot = nullptr;
+    std::int64_t port = 0;
+    const Port* portRecord = nullptr;
 };
+
+UniFi::PortLocation location(const Candidate& c) {
+    UniFi::PortLocation location;
+    location.switchName = c.snapshot->name;
+    location.switchDeviceID = c.snapshot->mac;
+    location.port = c.port;
+    location.wireless = false;
+    if (const Port* port = c.portRecord) {
+        location.portName = port->description;
+        location.up = port->linkUp;
+        location.speedMbps = port->speedMbps();
+        location.poeState = poeState(port->poeStatusCode);
+        location.poeStandard = port->poeClass();
+        location.poeEnabled = port->poeEnabled;
+        location.poeWatts = port->poeWatts();
+    }
+    return location;
+}
 
 }  // namespace
 
@@ -27,7 +48,7 @@ std::unordered_map<std::string, UniFi::PortLocation> portMap(const std::vector<S
     std::unordered_set<std::string> own;
     for (const auto& s : switches) own.insert(s.mac);
 
-    std::unordered_map<std::string, Candidate> candidates;
+    std::unordered_map<std::string_view, Candidate> candidates;  // keys point into the snapshots
     for (const auto& s : switches) {
         std::unordered_map<std::int64_t, const Port*> portByID;
         for (const auto& p : s.ports) portByID.emplace(p.id, &p);
@@ -49,30 +70,15 @@ std::unordered_map<std::string, UniFi::PortLocation> portMap(const std::vector<S
                 if (neighborMAC && own.contains(*neighborMAC)) continue;  // an uplink to another listed switch
             }
             const size_t count = macsByPort[e->port].size();
-            const auto existing = candidates.find(e->mac);
-            if (existing != candidates.end() && existing->second.count <= count) continue;
-
-            UniFi::PortLocation location;
-            location.switchName = s.name;
-            location.switchDeviceID = s.mac;
-            location.port = e->port;
-            location.wireless = false;
-            if (port) {
-                location.portName = port->description;
-                location.up = port->linkUp;
-                location.speedMbps = port->speedMbps();
-                location.poeState = poeState(port->poeStatusCode);
-                location.poeStandard = port->poeClass();
-                location.poeEnabled = port->poeEnabled;
-                location.poeWatts = port->poeWatts();
-            }
-            candidates.insert_or_assign(e->mac, Candidate{count, std::move(location)});
+            const auto [it, added] = candidates.try_emplace(e->mac);
+            if (!added && it->second.count <= count) continue;
+            it->second = Candidate{count, &s, e->port, port};
         }
     }
 
     std::unordered_map<std::string, UniFi::PortLocation> out;
     out.reserve(candidates.size());
-    for (auto& [mac, candidate] : candidates) out.emplace(mac, std::move(candidate.location));
+    for (const auto& [mac, candidate] : candidates) out.emplace(std::string(mac), location(candidate));
     return out;
 }
 

@@ -161,13 +161,13 @@ protected:
 // The model's own sender, kept inside the sending namespace.
 class NamespacedSender : public WakeOnLANSender {
 public:
-    explicit NamespacedSender(std::string ns) : ns_(std::move(ns)) {}
+    explicit NamespacedSender(std::string ns) : m_ns(std::move(ns)) {}
     bool send(const std::vector<std::uint8_t>& packet, const std::string& device, const std::string& source) override {
-        return inNamespace(ns_, [&] { return SocketWakeOnLANSender().send(packet, device, source); }).value_or(false);
+        return inNamespace(m_ns, [&] { return SocketWakeOnLANSender().send(packet, device, source); }).value_or(false);
     }
 
 private:
-    std::string ns_;
+    std::string m_ns;
 };
 
 TEST_F(WakeOnLANNamespace, PacketLeavesOnlyThroughTheInterfaceItIsBoundTo) {

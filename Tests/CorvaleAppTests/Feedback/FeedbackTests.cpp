@@ -19,7 +19,7 @@
 #include "Feedback/FeedbackClient.h"
 #include "Feedback/FeedbackView.h"
 #include "Support/TestHttpServer.h"
-#include "Shell/ToolVisibility.h"
+#include "Platform/ToolVisibility.h"
 
 namespace {
 

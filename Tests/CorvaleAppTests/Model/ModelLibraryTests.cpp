@@ -318,7 +318,7 @@ TEST_F(ModelLibraryTest, ImportReplacesRecordsWhereTheyStandAndAppendsNewOnes) {
     EXPECT_EQ(readLibrary().toStdString(), encoded(inMemory()));
 }
 
-TEST_F(ModelLibraryTest, ImportMergesInOrderAndSavesAfterEveryRecord) {
+TEST_F(ModelLibraryTest, ImportMergesInOrderAndWritesOnceAtTheEndOfTheTurn) {
     makeModel();
     PresetLibrary file;
     file.presets = {Samples::preset("P1"), Samples::preset("P2")};
@@ -327,10 +327,10 @@ TEST_F(ModelLibraryTest, ImportMergesInOrderAndSavesAfterEveryRecord) {
     file.plannedVLANs = {Samples::plan("V1", 10), Samples::plan("V2", 11)};
     file.pingGroups = {Samples::pingGroup("L1")};
 
-    // At each change the file still holds the library as it was before that record.
+    // Each record is published at once, but nothing is written while the import runs.
     std::vector<std::pair<char, size_t>> seen;
     auto onChange = [&](char kind) {
-        const auto saved = PresetLibrary::decode(readLibrary().toStdString());
+        const auto saved = PresetLibrary::decode(readLibraryAsItIs().toStdString());
         const size_t records = saved.ok() ? saved.value().presets.size() + saved.value().globals.size() +
                                                 saved.value().consoleDevices.size() +
                                                 saved.value().plannedVLANs.size() + saved.value().pingGroups.size()
@@ -344,10 +344,10 @@ TEST_F(ModelLibraryTest, ImportMergesInOrderAndSavesAfterEveryRecord) {
     QObject::connect(model.get(), &AppModel::pingGroupsChanged, [&] { onChange('L'); });
 
     importFrom(writeImport(file));
-    const std::vector<std::pair<char, size_t>> want{{'P', 0}, {'P', 1}, {'G', 2}, {'C', 3},
-                                                    {'V', 4}, {'V', 5}, {'L', 6}};
+    const std::vector<std::pair<char, size_t>> want{{'P', 0}, {'P', 0}, {'G', 0}, {'C', 0},
+                                                    {'V', 0}, {'V', 0}, {'L', 0}};
     EXPECT_EQ(seen, want);
-    EXPECT_EQ(readLibrary().toStdString(), encoded(file));
+    QTRY_COMPARE(readLibraryAsItIs().toStdString(), encoded(file));
     EXPECT_EQ(model->banner()->text, "Imported 2 presets and 1 global.");
 }
 

@@ -11,11 +11,27 @@ const K hostFamilies[] = {K::atem,     K::videohub,     K::hyperdeck, K::kumo,  
                           K::birddog,  K::sonyPTZ,      K::shureWireless, K::netgear, K::luminex,
                           K::projectors, K::qsys,       K::tesira,    K::shureAudio};
 
-std::vector<int> families(const QSignalSpy& spy) {
-    std::vector<int> out;
-    for (const auto& arguments : spy) out.push_back(arguments.at(0).toInt());
-    return out;
-}
+// Which request signals the model sent, in order: a family's case name for an address request, the
+// record's name for the others.
+class RequestLog {
+public:
+    explicit RequestLog(AppModel& model) {
+        QObject::connect(&model, &AppModel::hostRequestChanged, &m_context,
+                         [this](K family) { m_seen.emplace_back(SidebarItem::caseName(family)); });
+        const std::pair<void (AppModel::*)(), const char*> records[] = {
+            {&AppModel::displayRequestChanged, "display"}, {&AppModel::powerRequestChanged, "power"},
+            {&AppModel::ledRequestChanged, "led"},         {&AppModel::matrixRequestChanged, "matrix"},
+            {&AppModel::scanRequestChanged, "scan"},       {&AppModel::bridgeCheckChanged, "bridgeCheck"},
+        };
+        for (const auto& [signal, name] : records)
+            QObject::connect(&model, signal, &m_context, [this, name = std::string(name)] { m_seen.push_back(name); });
+    }
+    const std::vector<std::string>& seen() const { return m_seen; }
+
+private:
+    QObject m_context;
+    std::vector<std::string> m_seen;
+};
 
 class RequestsTest : public ModelTest {
 protected:
@@ -36,19 +52,19 @@ TEST_F(RequestsTest, EveryRequestFieldStartsEmpty) {
 }
 
 TEST_F(RequestsTest, PanelTakesTheRequestOnceAndEmptiesTheField) {
-    QSignalSpy changed(model.get(), &AppModel::deviceRequestChanged);
+    RequestLog changed(*model);
     model->setHostRequest(K::videohub, "10.0.0.40");
     model->setSelection(SidebarItem::plain(K::videohub));
     EXPECT_EQ(model->selection(), SidebarItem::plain(K::videohub));
-    EXPECT_EQ(families(changed), std::vector<int>{int(K::videohub)});
+    EXPECT_EQ(changed.seen(), std::vector<std::string>{"videohub"});
 
     EXPECT_EQ(model->takeHostRequest(K::videohub), "10.0.0.40");
     EXPECT_FALSE(model->hostRequest(K::videohub));
-    EXPECT_EQ(families(changed), (std::vector<int>{int(K::videohub), int(K::videohub)}));  // the panel sees it empty
+    EXPECT_EQ(changed.seen(), (std::vector<std::string>{"videohub", "videohub"}));  // the panel sees it empty
 
     // Nothing left to take: no second connection, no signal.
     EXPECT_FALSE(model->takeHostRequest(K::videohub));
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.seen().size(), 2u);
 }
 
 TEST_F(RequestsTest, RequestWaitsWhileAnotherPanelIsShown) {
@@ -78,7 +94,7 @@ TEST_F(RequestsTest, SettingAgainBeforeTheTakeReplacesTheRequest) {
 }
 
 TEST_F(RequestsTest, RecordRequestsAreReplacedAndClearedAsWholes) {
-    QSignalSpy changed(model.get(), &AppModel::deviceRequestChanged);
+    RequestLog changed(*model);
 
     model->setDisplayRequest(DisplayRequest{"10.0.0.50", Displays::Brand::nec, "AA:BB:CC:DD:EE:FF"});
     model->setDisplayRequest(DisplayRequest{"10.0.0.51", Displays::Brand::lg, std::nullopt});
@@ -102,9 +118,9 @@ TEST_F(RequestsTest, RecordRequestsAreReplacedAndClearedAsWholes) {
     model->setBridgeCheck(BridgeCheckRequest{"Stage", true});
     EXPECT_EQ(model->bridgeCheck(), (BridgeCheckRequest{"Stage", true}));
 
-    const std::vector<int> expected = {int(K::displays), int(K::displays), int(K::power), int(K::power),
-                                       int(K::ledWalls), int(K::matrix),   int(K::matrix), -1, -1, -1};
-    EXPECT_EQ(families(changed), expected);
+    const std::vector<std::string> expected = {"display", "display", "power",  "power", "led",
+                                               "matrix",  "matrix",  "scan",   "scan",  "bridgeCheck"};
+    EXPECT_EQ(changed.seen(), expected);
 
     // A panel that took its request leaves the field empty; the others keep theirs.
     model->setDisplayRequest(std::nullopt);

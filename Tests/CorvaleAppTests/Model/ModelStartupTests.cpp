@@ -69,7 +69,7 @@ TEST_F(ModelTest, LibraryWriteFailureIsReported) {
     // A folder where the file should be makes every write fail.
     ASSERT_TRUE(QDir().mkpath(libraryPath()));
     model->addPreset("Wi-Fi", false);
-    ASSERT_TRUE(model->banner());
+    QTRY_VERIFY(model->banner().has_value());  // written at the end of the turn
     EXPECT_TRUE(model->banner()->isError);
     EXPECT_EQ(model->banner()->text.rfind("Couldn't save the preset library", 0), 0u);
     EXPECT_EQ(model->presets().size(), 1u);  // memory keeps the change
@@ -197,8 +197,13 @@ TEST_F(ModelTest, AnUnchangedSnapshotPublishesNothing) {
 // ---- Apply ---------------------------------------------------------------------------------------
 
 TEST_F(ModelTest, ApplyingAManualPresetChangesTheMac) {
+    // The follow-up refresh is held here, so that it can't fall while the first one still runs.
+    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> scheduled;
     auto env = environment();
-    env.followUpRefreshDelay = std::chrono::milliseconds(1500);
+    env.followUpRefreshDelay = std::chrono::milliseconds(2000);
+    env.schedule = [&](std::chrono::milliseconds delay, std::function<void()> action) {
+        scheduled.emplace_back(delay, std::move(action));
+    };
     makeModel(std::move(env));
     const auto preset = manualPreset("USB 10/100/1000 LAN", "Show", "10.0.50.20", "/24", "10.0.50.1");
     model->setPresets({preset});
@@ -221,11 +226,15 @@ TEST_F(ModelTest, ApplyingAManualPresetChangesTheMac) {
     EXPECT_TRUE(model->hasSavedPassword());  // remembered
     EXPECT_FALSE(model->busy());
 
-    // Read at once, and again two seconds (here: one and a half) later.
+    // Read at once, and again two seconds later.
     waitForRefresh();
     EXPECT_EQ(countCalls(mac, "-listallnetworkservices"), 1);
     EXPECT_EQ(model->activePreset("USB 10/100/1000 LAN"), preset);
-    EXPECT_TRUE(eventually([&] { return countCalls(mac, "-listallnetworkservices") == 2; }));
+    ASSERT_EQ(scheduled.size(), 1u);
+    EXPECT_EQ(scheduled.front().first, std::chrono::milliseconds(2000));
+    scheduled.front().second();
+    waitForRefresh();
+    EXPECT_EQ(countCalls(mac, "-listallnetworkservices"), 2);
     // The banner goes away by itself.
     EXPECT_TRUE(eventually([&] { return !model->banner(); }));
 }

@@ -8,9 +8,26 @@
 #include "Console/ConsoleManager.h"
 #include "Platform/Defaults.h"
 #include "Support/FakeConsoleConnection.h"
-#include "Model/PlaceholderServices.h"
+#include "Audio/QSYSClient.h"
+#include "Audio/ShureAudioManager.h"
+#include "Audio/ShureWirelessManager.h"
+#include "Audio/TesiraClient.h"
+#include "Cameras/PanasonicPTZClient.h"
+#include "Cameras/ViscaCameraClient.h"
+#include "DMX/DMXSceneStore.h"
+#include "Displays/DisplaysManager.h"
+#include "Displays/ProjectorsManager.h"
+#include "LEDWalls/LEDWallManager.h"
+#include "Matrix/KumoClient.h"
+#include "Matrix/MatrixClient.h"
+#include "Power/PowerManager.h"
+#include "Switches/LuminexService.h"
+#include "Switches/NetgearService.h"
+#include "Switches/UniFiService.h"
+#include "Video/ATEMClient.h"
+#include "Video/HyperDeckClient.h"
+#include "Video/VideohubClient.h"
 #include "Ping/SpeedTestRunner.h"
-#include "Interfaces/TrafficMonitor.h"
 
 namespace {
 
@@ -19,28 +36,6 @@ protected:
     void SetUp() override { Defaults::setFolder(dir.path()); }
     QTemporaryDir dir;
 };
-
-template <class T>
-void expectReads(const char* key) {
-    Defaults::set(key, QVariantList{QStringLiteral("10.0.0.5")});
-    const T withValue;
-    EXPECT_EQ(withValue.storedKey(), key);
-    EXPECT_EQ(withValue.stored().toList(), QVariantList{QStringLiteral("10.0.0.5")}) << key;
-    Defaults::remove(key);
-    const T without;
-    EXPECT_FALSE(without.stored().isValid()) << key;
-}
-
-TEST_F(NeighbourServicesTest, ServicesReadTheirSavedDevices) {
-    expectReads<NetgearService>("netgearSwitches");
-    expectReads<LuminexService>("luminexSwitches");
-    expectReads<ShureWirelessManager>("shure.receivers");
-    expectReads<ProjectorsManager>("projectors.hosts");
-    expectReads<DisplaysManager>("displays.configs");
-    expectReads<ShureAudioManager>("shureaudio.hosts");
-    expectReads<PowerManager>("power.configs");
-    expectReads<LEDWallManager>("ledwalls.configs");
-}
 
 TEST_F(NeighbourServicesTest, ConstructionOpensNoSockets) {
     QObject owner;
@@ -69,20 +64,12 @@ TEST_F(NeighbourServicesTest, ConstructionOpensNoSockets) {
     EXPECT_TRUE(owner.findChildren<QAbstractSocket*>().isEmpty());
 }
 
-TEST_F(NeighbourServicesTest, TrafficMonitorSamplesEverySecondFromConstruction) {
-    TrafficMonitor monitor;
-    EXPECT_TRUE(monitor.isSampling());
-    EXPECT_EQ(monitor.samplingInterval(), std::chrono::milliseconds(1000));
-    EXPECT_EQ(monitor.samples(), 0);
-}
-
 TEST_F(NeighbourServicesTest, SpeedTestRunnerKeepsStoredResultsAndRequests) {
     Defaults::set(SpeedTestRunner::resultsKey, QStringLiteral(R"({"en0":[]})"));
     SpeedTestRunner runner;
     EXPECT_EQ(runner.storedResults().toString(), QStringLiteral(R"({"en0":[]})"));
     QSignalSpy spy(&runner, &SpeedTestRunner::runRequested);
     runner.run("en0");
-    EXPECT_EQ(runner.requests(), QStringList{"en0"});
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toString(), "en0");
 }

@@ -21,11 +21,11 @@ std::string sh(const std::string& script, std::vector<std::string> args = {}) {
 
 class ShortTimeLimit {
 public:
-    explicit ShortTimeLimit(std::chrono::milliseconds limit) : old_(Shell::timeLimit()) { Shell::setTimeLimit(limit); }
-    ~ShortTimeLimit() { Shell::setTimeLimit(old_); }
+    explicit ShortTimeLimit(std::chrono::milliseconds limit) : m_old(Shell::timeLimit()) { Shell::setTimeLimit(limit); }
+    ~ShortTimeLimit() { Shell::setTimeLimit(m_old); }
 
 private:
-    std::chrono::milliseconds old_;
+    std::chrono::milliseconds m_old;
 };
 
 TEST(Shell, AToolThatCannotStartGivesTheEmptyText) {

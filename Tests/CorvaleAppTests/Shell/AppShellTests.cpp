@@ -15,7 +15,8 @@
 #include "Support/AppShellHarness.h"
 #include "BridgeCheck/BridgeCheckSheet.h"
 #include "Shell/CorvaleApp.h"
-#include "Shell/DetailPane.h"
+#include "Shell/DetailArea.h"
+#include "Ping/PingPanel.h"
 #include "Shell/MainSidebar.h"
 #include "Shell/MainWindow.h"
 #include "Shell/MenuBarMenu.h"
@@ -23,7 +24,7 @@
 #include "Scanner/ScanWindow.h"
 #include "Shell/SettingsWindow.h"
 #include "Shell/Tool.h"
-#include "Shell/ToolVisibility.h"
+#include "Platform/ToolVisibility.h"
 #include "Shell/ToolsMenu.h"
 
 namespace {
@@ -68,8 +69,8 @@ protected:
     }
 
     ToolVisibility& tools() {
-        if (!tools_) tools_ = std::make_unique<ToolVisibility>();
-        return *tools_;
+        if (!m_tools) m_tools = std::make_unique<ToolVisibility>();
+        return *m_tools;
     }
 
     MainWindow& makeWindow(bool inAppUpdates = false) {
@@ -90,13 +91,13 @@ protected:
     QStringList detailTexts() {
         QCoreApplication::processEvents();
         QStringList texts;
-        for (const QLabel* label : window->detail()->widget()->findChildren<QLabel*>()) texts << label->text();
+        for (const QLabel* label : window->detail()->currentPane()->findChildren<QLabel*>()) texts << label->text();
         return texts;
     }
     QList<QPushButton*> applyButtons() {
         QCoreApplication::processEvents();
         QList<QPushButton*> buttons;
-        for (QPushButton* button : window->detail()->widget()->findChildren<QPushButton*>())
+        for (QPushButton* button : window->detail()->currentPane()->findChildren<QPushButton*>())
             if (button->text() == "Apply") buttons << button;
         return buttons;
     }
@@ -109,7 +110,7 @@ protected:
     }
 
     bool quitOnLastWindowClosed = true;
-    std::unique_ptr<ToolVisibility> tools_;
+    std::unique_ptr<ToolVisibility> m_tools;
     std::unique_ptr<AppUpdater> updater;
     std::unique_ptr<MainWindow> window;
     int feedbackOpened = 0;
@@ -500,7 +501,7 @@ TEST_F(ShellTest, NamesFromOutsideAreShownAsWritten) {
     QCoreApplication::processEvents();
     bool sawName = false;
     bool sawPreset = false;
-    for (const QLabel* label : window->detail()->widget()->findChildren<QLabel*>()) {
+    for (const QLabel* label : window->detail()->currentPane()->findChildren<QLabel*>()) {
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
         sawName |= label->text() == name;
         sawPreset |= label->text() == "<i>Home</i> & away";

@@ -48,20 +48,20 @@ std::vector<std::string> titles(const std::vector<Entry>& entries) {
 class MenuBarTest : public ModelTest {
 protected:
     MenuBarContent& content() {
-        if (!content_) {
+        if (!m_content) {
             MenuBarContent::Hooks hooks;
             hooks.openMainWindow = [this] { ++mainWindowOpened; };
             hooks.quit = [this] { ++quitRequested; };
             hooks.checkForUpdates = [this] { ++updateChecks; };
-            content_ = std::make_unique<MenuBarContent>(*model, hooks);
+            m_content = std::make_unique<MenuBarContent>(*model, hooks);
         }
-        return *content_;
+        return *m_content;
     }
     std::vector<Entry> entries() { return content().entries(); }
     const Entry& section(const std::string& title) {
         static Entry none;
-        entries_ = entries();
-        const Entry* found = find(entries_, Kind::section, title);
+        m_entries = entries();
+        const Entry* found = find(m_entries, Kind::section, title);
         EXPECT_NE(found, nullptr) << "no section " << title;
         return found ? *found : none;
     }
@@ -75,8 +75,8 @@ protected:
     int mainWindowOpened = 0;
     int quitRequested = 0;
     int updateChecks = 0;
-    std::unique_ptr<MenuBarContent> content_;
-    std::vector<Entry> entries_;
+    std::unique_ptr<MenuBarContent> m_content;
+    std::vector<Entry> m_entries;
 };
 
 // ---- Structure ---------------------------------------------------------------------------------------

@@ -38,12 +38,17 @@ public:
 class ScriptedRelay : public RelayTransport {
 public:
     QByteArray adapters;
-    void fetchAdapters(const WindowsRelayService::Relay&, Completion done) override {
-        const Outcome outcome = Outcome::answered(200, adapters);
+    void plain(const QString&, qint64, const QString&, const QByteArray&, const std::optional<QByteArray>&,
+               Completion done) override {
+        QTimer::singleShot(0, [done = std::move(done)] { done(Outcome::failed("not scripted")); });
+    }
+    void signedRequest(const Peer&, const QString&, const QString& path, const QByteArray&, const QByteArray&,
+                       Completion done) override {
+        const Outcome outcome = path == "/adapters" ? Outcome::answered(200, adapters) : Outcome::failed("not scripted");
         QTimer::singleShot(0, [done = std::move(done), outcome] { done(outcome); });
     }
-    void apply(const WindowsRelayService::Relay&, const QByteArray&, Completion done) override {
-        QTimer::singleShot(0, [done = std::move(done)] { done(Outcome::failed("not scripted")); });
+    void probe(const std::optional<QString>&, double, ProbeCompletion done) override {
+        QTimer::singleShot(0, [done = std::move(done)] { done({}); });
     }
     static void pairStagePC() {
         Defaults::set(WindowsRelayService::relaysKey,

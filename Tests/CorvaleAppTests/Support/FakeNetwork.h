@@ -47,9 +47,9 @@ class FakeNetwork {
 public:
     // Served to every refresh from now on; with `once`, to the next refresh only.
     void set(NetworkReader::Snapshot snapshot, bool once = false) {
-        std::lock_guard lock(mutex_);
-        snapshot_ = std::move(snapshot);
-        once_ = once;
+        std::lock_guard lock(m_mutex);
+        m_snapshot = std::move(snapshot);
+        m_once = once;
     }
     void setServices(std::vector<ServiceInfo> services) {
         NetworkReader::Snapshot snapshot;
@@ -62,10 +62,10 @@ public:
     static std::function<NetworkReader::Snapshot()> reader(const std::shared_ptr<FakeNetwork>& network) {
         return [network] {
             {
-                std::lock_guard lock(network->mutex_);
-                if (network->snapshot_) {
-                    NetworkReader::Snapshot served = *network->snapshot_;
-                    if (network->once_) network->snapshot_.reset();
+                std::lock_guard lock(network->m_mutex);
+                if (network->m_snapshot) {
+                    NetworkReader::Snapshot served = *network->m_snapshot;
+                    if (network->m_once) network->m_snapshot.reset();
                     return served;
                 }
             }
@@ -97,7 +97,7 @@ public:
     }
 
 private:
-    std::mutex mutex_;
-    std::optional<NetworkReader::Snapshot> snapshot_;
-    bool once_ = false;
+    std::mutex m_mutex;
+    std::optional<NetworkReader::Snapshot> m_snapshot;
+    bool m_once = false;
 };

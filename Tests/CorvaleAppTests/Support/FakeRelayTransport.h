@@ -7,31 +7,46 @@
 #include <utility>
 #include <vector>
 
-#include "Relay/WindowsRelayService.h"
+#include "Relay/RelayTransport.h"
 
-// Records every request and answers from scripted queues on the next turn of the event loop, or holds
-// the answer until the test releases it.
+// Records every request and answers from scripted queues on the next turn of the event loop (a request
+// with nothing scripted fails), or holds the answer until the test releases it. "/unpair" is always
+// answered. Probes answer on the next turn with `probeEntries`.
 class FakeRelayTransport : public RelayTransport {
 public:
     struct Request {
         QString path;
         QString relayId;
         QByteArray body;
+        QByteArray method;
+        QString host;  // plain requests: the address asked
     };
     std::vector<Request> requests;
-    std::deque<RelayTransport::Outcome> adapterReplies;
-    std::deque<RelayTransport::Outcome> applyReplies;
+    std::deque<Outcome> adapterReplies;
+    std::deque<Outcome> applyReplies;
+    std::deque<Outcome> plainReplies;  // in order, for any plain request
+    std::vector<RelayDiscovery::Entry> probeEntries;
+    int probes = 0;
     bool holdAdapterReplies = false;
-    std::vector<std::pair<Completion, RelayTransport::Outcome>> held;
+    std::vector<std::pair<Completion, Outcome>> held;
 
-    void fetchAdapters(const WindowsRelayService::Relay& relay, Completion done) override {
-        requests.push_back({"/adapters", relay.id, {}});
-        answer(adapterReplies, std::move(done), holdAdapterReplies);
+    void plain(const QString& host, qint64, const QString& path, const QByteArray& method,
+               const std::optional<QByteArray>& body, Completion done) override {
+        requests.push_back({path, QString(), body.value_or(QByteArray()), method, host});
+        answer(plainReplies, std::move(done), false);
     }
-    void apply(const WindowsRelayService::Relay& relay, const QByteArray& body, Completion done) override {
-        requests.push_back({"/adapters/apply", relay.id, body});
-        answer(applyReplies, std::move(done), false);
+    void signedRequest(const Peer& peer, const QString&, const QString& path, const QByteArray& method,
+                       const QByteArray& body, Completion done) override {
+        requests.push_back({path, peer.id, body, method, peer.host});
+        if (path == "/adapters") return answer(adapterReplies, std::move(done), holdAdapterReplies);
+        if (path == "/adapters/apply") return answer(applyReplies, std::move(done), false);
+        later(std::move(done), Outcome::answered(200, "{}"));
     }
+    void probe(const std::optional<QString>&, double, ProbeCompletion done) override {
+        ++probes;
+        QTimer::singleShot(0, [done = std::move(done), entries = probeEntries] { done(entries); });
+    }
+
     void release() {
         auto taken = std::move(held);
         held.clear();
@@ -42,8 +57,11 @@ public:
     }
 
 private:
-    void answer(std::deque<RelayTransport::Outcome>& queue, Completion done, bool hold) {
-        RelayTransport::Outcome outcome = RelayTransport::Outcome::failed("nothing scripted");
+    static void later(Completion done, Outcome outcome) {
+        QTimer::singleShot(0, [done = std::move(done), outcome] { done(outcome); });
+    }
+    void answer(std::deque<Outcome>& queue, Completion done, bool hold) {
+        Outcome outcome = Outcome::failed("nothing scripted");
         if (!queue.empty()) {
             outcome = queue.front();
             queue.pop_front();
@@ -52,7 +70,6 @@ private:
             held.emplace_back(std::move(done), outcome);
             return;
         }
-        QTimer::singleShot(0, [done = std::move(done), outcome] { done(outcome); });
+        later(std::move(done), outcome);
     }
 };
-

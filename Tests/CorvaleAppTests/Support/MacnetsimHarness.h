@@ -41,16 +41,16 @@ public:
     static QString macnetsim() { return QFileInfo(networksetup()).symLinkTarget(); }
 
     // Starts from the built-in default state at the clock time `now`.
-    explicit SimulatedMac(double now = 1000) : now_(now) {
-        EXPECT_TRUE(dir_.isValid());
+    explicit SimulatedMac(double now = 1000) : m_now(now) {
+        EXPECT_TRUE(m_dir.isValid());
         ToolRun reset = ctl({"reset"});
         EXPECT_EQ(reset.exitCode, 0) << reset.err;
     }
 
     std::string statePath() const { return path("state.json"); }
     std::string logPath() const { return path("calls.log"); }
-    std::string path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
-    void setNow(double now) { now_ = now; }
+    std::string path(const std::string& name) const { return m_dir.path().toStdString() + "/" + name; }
+    void setNow(double now) { m_now = now; }
 
     QProcessEnvironment environment(bool elevated = false) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -58,7 +58,7 @@ public:
         if (elevated) env.insert("VANTREL_SIM_ELEVATED", "1");
         env.insert("VANTREL_SIM_STATE", QString::fromStdString(statePath()));
         env.insert("VANTREL_SIM_LOG", QString::fromStdString(logPath()));
-        env.insert("VANTREL_SIM_NOW", QString::number(now_, 'f', 3));
+        env.insert("VANTREL_SIM_NOW", QString::number(m_now, 'f', 3));
         return env;
     }
 
@@ -124,6 +124,6 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
-    double now_;
+    QTemporaryDir m_dir;
+    double m_now;
 };

@@ -120,7 +120,13 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    // The library file once the model has written what it changed in this event-loop turn.
     QByteArray readLibrary() const {
+        if (model) model->flushLibrary();
+        return readLibraryAsItIs();
+    }
+    // The file as it is now, without waiting for the end of the turn.
+    QByteArray readLibraryAsItIs() const {
         QFile file(libraryPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }

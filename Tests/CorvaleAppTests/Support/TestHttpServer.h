@@ -32,10 +32,10 @@ public:
     // None: keep the connection open and never answer.
     using Handler = std::function<std::optional<Response>(const Request&)>;
 
-    explicit TestHttpServer(Handler handler, QObject* parent = nullptr) : QObject(parent), handler_(std::move(handler)) {
-        server_.listen(QHostAddress::LocalHost, 0);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    explicit TestHttpServer(Handler handler, QObject* parent = nullptr) : QObject(parent), m_handler(std::move(handler)) {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
             }
@@ -43,16 +43,16 @@ public:
     }
 
     QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
     }
-    const QList<Request>& requests() const { return requests_; }
+    const QList<Request>& requests() const { return m_requests; }
 
 signals:
     void received();
 
 private:
     void read(QTcpSocket* socket) {
-        QByteArray& buffer = buffers_[socket];
+        QByteArray& buffer = m_buffers[socket];
         buffer += socket->readAll();
         const qsizetype end = buffer.indexOf("\r\n\r\n");
         if (end < 0) return;
@@ -68,10 +68,10 @@ private:
         const qsizetype length = request.headers.value("content-length", "0").toLongLong();
         if (buffer.size() < end + 4 + length) return;
         request.body = buffer.mid(end + 4, length);
-        buffers_.remove(socket);
-        requests_.append(request);
+        m_buffers.remove(socket);
+        m_requests.append(request);
         emit received();
-        const std::optional<Response> response = handler_(request);
+        const std::optional<Response> response = m_handler(request);
         if (!response) return;  // silent
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response->status) + " Status\r\n";
         out += "Content-Length: " + QByteArray::number(response->body.size()) + "\r\nConnection: close\r\n";
@@ -81,8 +81,8 @@ private:
         socket->disconnectFromHost();
     }
 
-    Handler handler_;
-    QTcpServer server_;
-    QMap<QTcpSocket*, QByteArray> buffers_;
-    QList<Request> requests_;
+    Handler m_handler;
+    QTcpServer m_server;
+    QMap<QTcpSocket*, QByteArray> m_buffers;
+    QList<Request> m_requests;
 };

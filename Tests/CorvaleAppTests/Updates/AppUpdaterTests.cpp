@@ -30,19 +30,19 @@ public:
     SigningKey() {
         EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
         EVP_PKEY_keygen_init(ctx);
-        EVP_PKEY_keygen(ctx, &key_);
+        EVP_PKEY_keygen(ctx, &m_key);
         EVP_PKEY_CTX_free(ctx);
     }
-    ~SigningKey() { EVP_PKEY_free(key_); }
+    ~SigningKey() { EVP_PKEY_free(m_key); }
     QString publicKey() const {
         unsigned char raw[32];
         size_t length = sizeof raw;
-        EVP_PKEY_get_raw_public_key(key_, raw, &length);
+        EVP_PKEY_get_raw_public_key(m_key, raw, &length);
         return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(raw), qsizetype(length)).toBase64());
     }
     QByteArray sign(const QByteArray& data) const {
         EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key_);
+        EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, m_key);
         unsigned char signature[64];
         size_t length = sizeof signature;
         EVP_DigestSign(ctx, signature, &length, reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()));
@@ -51,7 +51,7 @@ public:
     }
 
 private:
-    EVP_PKEY* key_ = nullptr;
+    EVP_PKEY* m_key = nullptr;
 };
 
 struct Recorder : UpdatePresenter {

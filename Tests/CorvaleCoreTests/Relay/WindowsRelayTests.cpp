@@ -162,6 +162,21 @@ TEST(WindowsRelay, ApplyResultAndErrorReply) {
     EXPECT_EQ(WindowsRelay::decode<ApplyRequest>(WindowsRelay::encode(request)), request);
 }
 
+TEST(WindowsRelay, PairingBodiesAreObjectsOfTexts) {
+    EXPECT_EQ(WindowsRelay::encode(WindowsRelay::TextObject{{"session", "s1"}, {"proof", "p"}, {"macName", "Mac"}, {"macId", "m"}}),
+              R"({"macId":"m","macName":"Mac","proof":"p","session":"s1"})");
+    EXPECT_EQ(WindowsRelay::encode(WindowsRelay::TextObject{}), "{}");
+
+    const auto reply = WindowsRelay::decodeTextObject(R"({"session":"s1","relayPub":"BAA=","note":"extra"})");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->at("session"), "s1");
+    EXPECT_EQ(reply->size(), 3u);
+    // One value that is no text, even under a key nobody reads, makes the whole reply unreadable.
+    for (const char* text : {R"({"session":"s1","relayPub":"BAA=","ttl":120})", R"({"session":null})",
+                             R"({"session":["s1"]})", R"(["session"])", R"("session")", "", "{"})
+        EXPECT_EQ(WindowsRelay::decodeTextObject(text), std::nullopt) << text;
+}
+
 TEST(WindowsRelay, DecodersSurviveEveryTruncation) {
     const std::string full = R"({"ok":true,"message":"Done","adapter":)" + kAdapter + "}";
     for (std::size_t n = 0; n < full.size(); ++n) {
@@ -169,6 +184,7 @@ TEST(WindowsRelay, DecodersSurviveEveryTruncation) {
         EXPECT_EQ(WindowsRelay::decode<ApplyResult>(cut), std::nullopt) << n;
         (void)WindowsRelay::decode<std::vector<Adapter>>(cut);
         (void)WindowsRelay::decode<Info>(cut);
+        (void)WindowsRelay::decodeTextObject(cut);
     }
     EXPECT_EQ(WindowsRelay::decode<ErrorReply>(std::string(100000, '[')), std::nullopt);
     EXPECT_EQ(WindowsRelay::decode<ErrorReply>("{\"error\":\"\xC3\x28\"}"), std::nullopt);  // invalid UTF-8

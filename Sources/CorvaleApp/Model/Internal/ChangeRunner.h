@@ -1,0 +1,58 @@
+#pragma once
+// Runs changes with administrator rights, one at a time: the saved password (after the Touch ID gate)
+// or the user's answer to the prompt, with the prompt again after a wrong password, and the choice to
+// keep a typed password in the keychain. It publishes whether a change is running and whether a
+// password is saved; what the user is told about the outcome is the model's business.
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "Interfaces/Credentials.h"
+#include "Interfaces/PrivilegedTask.h"
+
+class ModelUI;
+
+class ChangeRunner : public QObject {
+    Q_OBJECT
+public:
+    using Run = std::function<ApplyResult(const PrivilegedTask&, const std::optional<Keychain::Credentials>&)>;
+
+    ChangeRunner(Run run, std::shared_ptr<ModelUI> ui, QObject* parent = nullptr);
+
+    // The outcome of one run. `busy`: another change was running, nothing was done.
+    enum class Outcome { done, failed, cancelled, busy };
+    struct Result {
+        Outcome outcome = Outcome::cancelled;
+        std::string message;  // for `failed`
+    };
+    // `present` tells the user about the outcome while the runner is still busy, so that no second
+    // change can start while an alert about the first is up.
+    Result run(const PrivilegedTask& task, const std::function<void(const Result&)>& present = {});
+
+    bool busy() const { return m_busy; }
+    bool hasSavedPassword() const { return m_hasSavedPassword; }
+    void setHasSavedPassword(bool saved);
+    bool requireTouchID() const { return m_requireTouchID; }
+    void setRequireTouchID(bool require);
+
+    // Removes the saved administrator password; false when the keychain kept it.
+    bool forgetSavedPassword();
+
+signals:
+    void busyChanged();
+    void hasSavedPasswordChanged();
+    void requireTouchIDChanged();
+
+private:
+    void setBusy(bool busy);
+    Result attempt(const PrivilegedTask& task);
+    ApplyResult runOffMainThread(const PrivilegedTask& task, const std::optional<Keychain::Credentials>& credentials);
+
+    Run m_run;
+    std::shared_ptr<ModelUI> m_ui;
+    bool m_busy = false;
+    bool m_hasSavedPassword = false;
+    bool m_requireTouchID = true;
+};

@@ -1,0 +1,56 @@
+#include "Model/Internal/DeviceServices.h"
+
+#include "Audio/QSYSClient.h"
+#include "Audio/ShureAudioManager.h"
+#include "Audio/ShureWirelessManager.h"
+#include "Audio/TesiraClient.h"
+#include "Cameras/PanasonicPTZClient.h"
+#include "Cameras/ViscaCameraClient.h"
+#include "Console/ConsoleManager.h"
+#include "DMX/DMXSceneStore.h"
+#include "Displays/DisplaysManager.h"
+#include "Displays/ProjectorsManager.h"
+#include "Interfaces/TrafficMonitor.h"
+#include "LEDWalls/LEDWallManager.h"
+#include "Matrix/KumoClient.h"
+#include "Matrix/MatrixClient.h"
+#include "Ping/PingMonitor.h"
+#include "Ping/SpeedTestRunner.h"
+#include "Power/PowerManager.h"
+#include "Relay/WindowsRelayService.h"
+#include "Switches/LuminexService.h"
+#include "Switches/NetgearService.h"
+#include "Switches/UniFiService.h"
+#include "Video/ATEMClient.h"
+#include "Video/HyperDeckClient.h"
+#include "Video/VideohubClient.h"
+
+DeviceServices::DeviceServices(QObject* owner, std::unique_ptr<RelayTransport> relayTransport) {
+    unifi = new UniFiService(owner);
+    netgear = new NetgearService(owner);
+    luminex = new LuminexService(owner);
+    windowsRelay = relayTransport ? new WindowsRelayService(std::move(relayTransport), owner)
+                                  : new WindowsRelayService(owner);
+    dmxScenes = new DMXSceneStore(owner);
+    atem = new ATEMClient(owner);
+    videohub = new VideohubClient(owner);
+    hyperdeck = new HyperDeckClient(owner);
+    kumo = new KumoClient(owner);
+    ptz = new PanasonicPTZClient(owner);
+    birddog = new ViscaCameraClient(ViscaCameraClient::Brand::birddog, owner);
+    sonyPTZ = new ViscaCameraClient(ViscaCameraClient::Brand::sony, owner);
+    shureWireless = new ShureWirelessManager(owner);
+    projectors = new ProjectorsManager(owner);
+    qsys = new QSYSClient(owner);
+    tesira = new TesiraClient(owner);
+    displays = new DisplaysManager(owner);
+    shureAudio = new ShureAudioManager(owner);
+    power = new PowerManager(owner);
+    matrix = new MatrixClient(owner);
+    speedTest = new SpeedTestRunner(owner);
+    ledWalls = new LEDWallManager(owner);
+    // The console, the pinger and the traffic monitor come after the library has its place.
+    console = new ConsoleManager(owner);
+    pinger = new PingMonitor(owner);
+    traffic = new TrafficMonitor(owner);
+}

@@ -1,0 +1,270 @@
+// The relay program on its own, spoken to as a Mac would, with the core's keys and signatures: pairing
+// sessions, the checks on signed requests, and requests it cannot read.
+#include <gtest/gtest.h>
+
+#include <QTcpSocket>
+#include <QTest>
+
+#include "Foundation/Base64.h"
+#include "Foundation/P256.h"
+#include "Net/HttpClient.h"
+#include "Platform/SecureRandom.h"
+#include "Relay/RelayDiscovery.h"
+#include "Relay/WindowsRelay.h"
+#include "Relay/WindowsRelayKeys.h"
+#include "Support/RelayProgramHarness.h"
+
+namespace {
+
+using Header = HttpClient::Header;
+
+struct Answer {
+    int status = 0;
+    std::string body;
+    std::optional<std::string> signature;
+};
+
+class Winrelay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto state = RelayProgram::fixtureState();
+        // An adapter holding the address the test reaches the PC at: it carries this connection.
+        state["adapters"].push_back(nlohmann::json::parse(
+            R"({"name":"Loopback Pseudo-Interface","description":"Software Loopback","mac":"","up":true,"speedMbps":0,)"
+            R"("dhcp":false,"addresses":["127.0.0.1/8"],"dns":[],"carriesThisConnection":false})"));
+        relay = std::make_unique<RelayProgram>(state);
+        ASSERT_TRUE(relay->start({"--pair-code", "246 810"}));
+    }
+
+    Answer send(const QByteArray& method, const QString& path, const std::string& body = {},
+                const QList<Header>& headers = {}) {
+        HttpClient::Request request;
+        request.url = QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(relay->httpPort).arg(path));
+        request.method = method;
+        request.body = QByteArray::fromStdString(body);
+        request.headers = headers;
+        std::optional<HttpClient::Result> result;
+        HttpClient::send(request, nullptr, [&](const HttpClient::Result& r) { result = r; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 15000));
+        Answer a;
+        if (!result || !result->arrived()) return a;
+        a.status = *result->status;
+        a.body = result->body.toStdString();
+        if (const auto sig = result->header("X-VTR-Sig")) a.signature = sig->toStdString();
+        return a;
+    }
+
+    // Pairs as a Mac with id `macId`; the agreed key.
+    std::optional<WindowsRelay::Key> pairAs(const std::string& macId, const std::string& code = "246810") {
+        const auto mine = P256PrivateKey::generate(SecureRandom::bytes);
+        const Answer started = send("POST", "/pair/start",
+                                    WindowsRelay::encode(WindowsRelay::TextObject{{"macPub", Base64::encode(mine->publicKey())}}));
+        const auto object = WindowsRelay::decodeTextObject(started.body);
+        if (started.status != 200 || !object) return std::nullopt;
+        const auto key = WindowsRelay::deriveKey(*mine, *Base64::decode(object->at("relayPub")));
+        const Answer finished = send("POST", "/pair/finish",
+                                     WindowsRelay::encode(WindowsRelay::TextObject{
+                                         {"macId", macId}, {"macName", "Test Mac"}, {"session", object->at("session")},
+                                         {"proof", Base64::encode(WindowsRelay::proof(*key, "mac", code))}}));
+        const auto reply = WindowsRelay::decodeTextObject(finished.body);
+        if (finished.status != 200 || !reply) return std::nullopt;
+        EXPECT_EQ(reply->at("relayId"), "RELAY-1");
+        EXPECT_EQ(Base64::decode(reply->at("proof")), WindowsRelay::proof(*key, "relay", code));
+        return key;
+    }
+
+    // A signed request as the Mac makes it; `time` and `nonce` may be forced.
+    Answer signedSend(const WindowsRelay::Key& key, const std::string& macId, const QByteArray& method, const QString& path,
+                      const std::string& body, std::chrono::system_clock::time_point time, const std::string& nonce) {
+        QList<Header> headers;
+        for (const auto& [name, value] :
+             WindowsRelay::headers(key, macId, method.toStdString(), path.toStdString(), body, time, nonce))
+            headers << Header{QByteArray::fromStdString(name), QByteArray::fromStdString(value)};
+        if (!body.empty()) headers << Header{"Content-Type", "application/json"};
+        return send(method, path, body, headers);
+    }
+
+    static bool signedFor(const Answer& a, const WindowsRelay::Key& key, const std::string& nonce) {
+        return a.signature && WindowsRelay::verify(key, WindowsRelay::responseCanonical(a.status, nonce, a.body), *a.signature);
+    }
+
+    // Writes raw bytes and returns the status line of the reply.
+    std::string raw(const QByteArray& bytes) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, relay->httpPort);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 15000));
+        socket.write(bytes);
+        QByteArray reply;
+        QTest::qWaitFor([&] {
+            reply += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState || reply.contains("\r\n");
+        }, 15000);
+        return reply.left(reply.indexOf("\r\n")).toStdString();
+    }
+
+    std::unique_ptr<RelayProgram> relay;
+};
+
+TEST_F(Winrelay, PairsOnceAndSignsEveryReply) {
+    const auto key = pairAs("mac-1");
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(relay->waitForLine("paired mac-1 Test Mac"));
+    EXPECT_EQ(Base64::decode(relay->state()["macs"]["mac-1"]["key"].get<std::string>()), key->bytes);
+
+    const std::string nonce = WindowsRelay::randomNonce(SecureRandom::bytes);
+    const Answer adapters = signedSend(*key, "mac-1", "GET", "/adapters", "", std::chrono::system_clock::now(), nonce);
+    EXPECT_EQ(adapters.status, 200);
+    EXPECT_TRUE(signedFor(adapters, *key, nonce));
+    const auto list = WindowsRelay::decode<std::vector<WindowsRelay::Adapter>>(adapters.body);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 3u);
+    EXPECT_FALSE((*list)[0].carriesThisConnection);
+    EXPECT_TRUE((*list)[1].carriesThisConnection) << "marked so in the state";
+    EXPECT_TRUE((*list)[2].carriesThisConnection) << "holds the address the request came to";
+
+    // Pairing closed with the pairing: a second Mac cannot pair with the same code.
+    EXPECT_EQ(send("POST", "/pair/start", R"({"macPub":"BAA="})").status, 403);
+    EXPECT_FALSE(relay->state()["macs"].contains("mac-2"));
+}
+
+TEST_F(Winrelay, EachPairingSessionAllowsOneAttempt) {
+    const auto mine = P256PrivateKey::generate(SecureRandom::bytes);
+    const std::string startBody = WindowsRelay::encode(WindowsRelay::TextObject{{"macPub", Base64::encode(mine->publicKey())}});
+    const auto first = WindowsRelay::decodeTextObject(send("POST", "/pair/start", startBody).body);
+    const auto second = WindowsRelay::decodeTextObject(send("POST", "/pair/start", startBody).body);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->at("session"), second->at("session"));
+    EXPECT_NE(first->at("relayPub"), second->at("relayPub")) << "a fresh relay key per session";
+
+    const auto keyOf = [&](const WindowsRelay::TextObject& started) {
+        return *WindowsRelay::deriveKey(*mine, *Base64::decode(started.at("relayPub")));
+    };
+    const auto finishBody = [&](const WindowsRelay::TextObject& started, const std::string& code) {
+        return WindowsRelay::encode(WindowsRelay::TextObject{
+            {"macId", "mac-1"}, {"macName", "Test Mac"}, {"session", started.at("session")},
+            {"proof", Base64::encode(WindowsRelay::proof(keyOf(started), "mac", code))}});
+    };
+    // The right code, but in the second session's proof sent with the first session: refused, and the first
+    // session is used up.
+    const Answer mixed = send("POST", "/pair/finish",
+                              WindowsRelay::encode(WindowsRelay::TextObject{
+                                  {"macId", "mac-1"}, {"macName", "Test Mac"}, {"session", first->at("session")},
+                                  {"proof", Base64::encode(WindowsRelay::proof(keyOf(*second), "mac", "246810"))}}));
+    EXPECT_EQ(mixed.status, 403);
+    EXPECT_TRUE(relay->waitForLine("pairing closed")) << "a wrong proof closes pairing";
+    EXPECT_EQ(send("POST", "/pair/finish", finishBody(*second, "246810")).status, 403) << "closing ended every session";
+
+    ASSERT_TRUE(relay->command("pair 246810"));
+    const auto third = WindowsRelay::decodeTextObject(send("POST", "/pair/start", startBody).body);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(send("POST", "/pair/finish", finishBody(*third, "246810")).status, 200);
+    EXPECT_EQ(send("POST", "/pair/finish", finishBody(*third, "246810")).status, 403) << "the session is spent";
+}
+
+TEST_F(Winrelay, SignedRequestsAreCheckedForKeyTimeAndNonce) {
+    const auto key = pairAs("mac-1");
+    ASSERT_TRUE(key);
+    const auto now = std::chrono::system_clock::now();
+    const auto nonce = [] { return WindowsRelay::randomNonce(SecureRandom::bytes); };
+
+    // An unknown Mac, a wrong key and a missing header: 401, unsigned.
+    for (const auto& a : {signedSend(*key, "mac-9", "GET", "/adapters", "", now, nonce()),
+                          signedSend(WindowsRelay::Key{std::string(32, 'w')}, "mac-1", "GET", "/adapters", "", now, nonce()),
+                          send("GET", "/adapters")}) {
+        EXPECT_EQ(a.status, 401);
+        EXPECT_FALSE(a.signature);
+        EXPECT_TRUE(WindowsRelay::decode<WindowsRelay::ErrorReply>(a.body));
+    }
+
+    // A signature over another path does not pass for this one.
+    {
+        QList<Header> headers;
+        const std::string n = nonce();
+        for (const auto& [name, value] : WindowsRelay::headers(*key, "mac-1", "GET", "/info", "", now, n))
+            headers << Header{QByteArray::fromStdString(name), QByteArray::fromStdString(value)};
+        EXPECT_EQ(send("GET", "/adapters", "", headers).status, 401);
+    }
+
+    // Too old, too far ahead, or a nonce used before: 403, signed.
+    const struct {
+        const char* what;
+        std::chrono::system_clock::time_point time;
+    } stale[] = {{"six minutes old", now - std::chrono::minutes(6)}, {"six minutes ahead", now + std::chrono::minutes(6)}};
+    for (const auto& c : stale) {
+        const std::string n = nonce();
+        const Answer a = signedSend(*key, "mac-1", "GET", "/adapters", "", c.time, n);
+        EXPECT_EQ(a.status, 403) << c.what;
+        EXPECT_TRUE(signedFor(a, *key, n)) << c.what;
+    }
+    const std::string once = nonce();
+    EXPECT_EQ(signedSend(*key, "mac-1", "GET", "/adapters", "", now - std::chrono::minutes(4), once).status, 200);
+    const Answer replay = signedSend(*key, "mac-1", "GET", "/adapters", "", now, once);
+    EXPECT_EQ(replay.status, 403);
+    EXPECT_TRUE(signedFor(replay, *key, once));
+
+    // Forgotten: the key no longer opens anything.
+    const std::string last = nonce();
+    const Answer unpaired = signedSend(*key, "mac-1", "POST", "/unpair", "", now, last);
+    EXPECT_EQ(unpaired.status, 200);
+    EXPECT_TRUE(signedFor(unpaired, *key, last));
+    EXPECT_EQ(signedSend(*key, "mac-1", "GET", "/adapters", "", now, nonce()).status, 401);
+    EXPECT_FALSE(relay->state()["macs"].contains("mac-1"));
+}
+
+TEST_F(Winrelay, AppliesToTheSimulatedAdaptersOnly) {
+    const auto key = pairAs("mac-1");
+    ASSERT_TRUE(key);
+    const auto now = std::chrono::system_clock::now();
+    const std::string body = WindowsRelay::encode(WindowsRelay::ApplyRequest{
+        "Ethernet", WindowsRelay::Settings{false, "10.1.2.3", "/16", "10.1.0.1", {"dhcp"}, false}});
+    const std::string n = WindowsRelay::randomNonce(SecureRandom::bytes);
+    const Answer a = signedSend(*key, "mac-1", "POST", "/adapters/apply", body, now, n);
+    ASSERT_EQ(a.status, 200) << a.body;
+    EXPECT_TRUE(signedFor(a, *key, n));
+    const auto result = WindowsRelay::decode<WindowsRelay::ApplyResult>(a.body);
+    ASSERT_TRUE(result && result->adapter);
+    EXPECT_TRUE(result->ok);
+    EXPECT_EQ(result->adapter->addresses, std::vector<std::string>{"10.1.2.3/16"});
+    EXPECT_EQ(result->adapter->gateway, "10.1.0.1");
+    EXPECT_EQ(result->adapter->dns, std::vector<std::string>{});
+    EXPECT_EQ(relay->state()["adapters"][0]["addresses"], nlohmann::json::array({"10.1.2.3/16"}));
+
+    // Settings the Mac itself would refuse are refused here too, in the same words.
+    const std::string bad = WindowsRelay::encode(WindowsRelay::ApplyRequest{
+        "Ethernet", WindowsRelay::Settings{false, "0.0.0.0", "255.255.255.0", std::nullopt, {}, false}});
+    const Answer refused = signedSend(*key, "mac-1", "POST", "/adapters/apply", bad, now,
+                                      WindowsRelay::randomNonce(SecureRandom::bytes));
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(WindowsRelay::decode<WindowsRelay::ErrorReply>(refused.body)->error, "Enter a valid IP address.");
+}
+
+TEST_F(Winrelay, RequestsItCannotReadAreRefused) {
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"HTTP/1.1 400 Bad Request", "NONSENSE\r\n\r\n"},
+        {"HTTP/1.1 400 Bad Request", "GET /info HTTP/2\r\n\r\n"},
+        {"HTTP/1.1 400 Bad Request", "GET /info HTTP/1.1\r\nno colon here\r\n\r\n"},
+        {"HTTP/1.1 400 Bad Request", "POST /pair/start HTTP/1.1\r\nContent-Length: 12x\r\n\r\n"},
+        {"HTTP/1.1 411 Length Required", "POST /pair/start HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"},
+        {"HTTP/1.1 413 Payload Too Large", "POST /pair/start HTTP/1.1\r\nContent-Length: 70000\r\n\r\n"},
+        {"HTTP/1.1 431 Request Header Fields Too Large", "GET /info HTTP/1.1\r\nX-Filler: " + QByteArray(20000, 'a')},
+        {"HTTP/1.1 200 OK", "GET /info HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"HTTP/1.1 405 Method Not Allowed", "POST /info HTTP/1.1\r\nContent-Length: 0\r\n\r\n"},
+    };
+    for (const auto& [status, bytes] : cases) EXPECT_EQ(raw(bytes), status) << bytes.left(60).toStdString();
+}
+
+TEST_F(Winrelay, TheInfoAndTheProbeReplyAgree) {
+    const Answer info = send("GET", "/info");
+    ASSERT_EQ(info.status, 200);
+    const auto described = WindowsRelay::decode<WindowsRelay::Info>(info.body);
+    ASSERT_TRUE(described);
+    EXPECT_EQ(*described, (WindowsRelay::Info{"RELAY-1", "WIN-PC", "Windows 11 Pro 23H2", "1.0.0", "1", relay->httpPort, true}));
+    RelayDiscovery::Aim aim;
+    aim.destinations = {"127.0.0.1"};
+    aim.port = relay->udpPort;
+    const auto heard = RelayDiscovery::probe(aim, 1.5);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].info, *described);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#pragma once
+// The relay program's rules, without sockets: discovery replies, the HTTP endpoints with pairing, request
+// checks and reply signatures, and the changes to the simulated adapters. The clock and the randomness
+// come in from outside.
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Foundation/Crypto.h"
+#include "HttpRequestReader.h"
+#include "Relay/WindowsRelay.h"
+#include "Relay/WindowsRelayKeys.h"
+#include "RelayState.h"
+
+class RelayHandler {
+public:
+    using Clock = std::chrono::system_clock;
+
+    // How far a request's time may lie from this PC's clock, and how long a nonce is remembered (longer
+    // than the window, so a replay inside the window is always caught).
+    static constexpr std::chrono::seconds timeWindow{300};
+    static constexpr std::chrono::seconds nonceMemory{600};
+    // How long a started pairing session waits for its finish.
+    static constexpr std::chrono::seconds sessionLifetime{120};
+    static constexpr std::size_t maxSessions = 16;
+
+    struct Context {
+        std::string localAddress;  // the address this PC was reached at, to tell which adapter carries it
+        Clock::time_point now;
+    };
+    struct PendingApply {
+        std::string adapter;
+        WindowsRelay::Settings settings;
+    };
+    struct Response {
+        int status = 200;
+        std::string contentType = "application/json";
+        std::string body;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::optional<PendingApply> later;  // a change to make after answering (202)
+    };
+
+    RelayHandler(RelayState& state, Crypto::RandomBytes random);
+
+    std::function<void()> onChanged;                    // the state should be written out
+    std::function<void(const std::string&)> onEvent;    // one line for whoever runs the program
+
+    void setHttpPort(int port) { m_httpPort = port; }
+    WindowsRelay::Info info() const;
+
+    // The datagrams to send back for one received datagram (none unless it is the probe).
+    std::vector<std::string> discoveryReplies(std::string_view datagram) const;
+    // A request that could not even be read.
+    Response unreadable(int status) const;
+    Response handle(const HttpRequest& request, const Context& context);
+    void finishApply(const PendingApply& pending);
+
+    // Opens pairing with the given six digits, or fresh random ones; returns the code, or nothing when the
+    // given code is not six digits.
+    std::optional<std::string> openPairing(const std::optional<std::string>& code);
+    void closePairing();
+    bool pairingOpen() const { return m_code.has_value(); }
+
+private:
+    struct Session {
+        WindowsRelay::Key key;
+        Clock::time_point expires;
+    };
+    struct Verified {
+        std::string macId;
+        WindowsRelay::Key key;
+        std::string nonce;
+    };
+
+    Response infoResponse() const;
+    Response pairStart(const HttpRequest& request, const Context& context);
+    Response pairFinish(const HttpRequest& request, const Context& context);
+    Response adapters(const Context& context) const;
+    Response apply(const HttpRequest& request, const Context& context);
+    Response unpair(const Verified& who);
+    // Checks the four headers; an unsigned 401 or a signed 403 when they do not pass.
+    std::optional<Response> verify(const HttpRequest& request, const Context& context, Verified& who);
+    void sign(Response& response, const Verified& who) const;
+    bool carries(const WindowsRelay::Adapter& adapter, const Context& context) const;
+    WindowsRelay::Adapter reported(const SimulatedAdapter& sim, const Context& context) const;
+    std::string randomHex(std::size_t bytes) const;
+    void event(const std::string& line) const;
+    void changed() const;
+
+    RelayState& m_state;
+    Crypto::RandomBytes m_random;
+    int m_httpPort = WindowsRelay::httpPort;
+    std::optional<std::string> m_code;
+    std::map<std::string, Session> m_sessions;
+    std::map<std::string, std::map<std::string, Clock::time_point>> m_nonces;  // per Mac: nonce → when seen
+};
+

@@ -1,0 +1,167 @@
+// winrelay: the companion program that pairs with Vantrel and changes network adapters on request. This
+// build keeps its adapters in a JSON state file (it never touches the network configuration of the machine
+// it runs on). See README.md for the wire contract, the options and the control lines.
+#include <QCoreApplication>
+#include <QFile>
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "RelayHandler.h"
+#include "RelayServer.h"
+#include "RelayState.h"
+
+namespace {
+
+const char* usage =
+    "usage: winrelay --state FILE [--listen ADDRESS] [--http-port N] [--udp-port N] [--pair | --pair-code CODE]\n"
+    "Control lines on standard input: pair [CODE] | close | fault NAME [VALUE] | fault clear | quit\n";
+
+void say(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+std::string randomBytes(std::size_t count) {
+    std::string out(count, '\0');
+    for (char& c : out) c = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    return out;
+}
+
+bool save(const QString& path, const RelayState& state) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(QByteArray::fromStdString(state.write()));
+    return file.commit();
+}
+
+std::optional<quint16> port(const QString& text) {
+    bool ok = false;
+    const uint value = text.toUInt(&ok);
+    if (!ok || value > 65535) return std::nullopt;
+    return static_cast<quint16>(value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QString statePath;
+    QHostAddress listen(QHostAddress::AnyIPv4);
+    quint16 httpPort = WindowsRelay::httpPort;
+    quint16 udpPort = WindowsRelay::discoveryPort;
+    bool pair = false;
+    std::optional<std::string> pairCode;
+
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const auto next = [&]() -> std::optional<QString> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+        std::optional<QString> value;
+        if (a == "--pair") {
+            pair = true;
+            continue;
+        }
+        if (a == "--state" || a == "--listen" || a == "--http-port" || a == "--udp-port" || a == "--pair-code") value = next();
+        if (!value) {
+            std::fputs(usage, stderr);
+            return 2;
+        }
+        if (a == "--state") statePath = *value;
+        if (a == "--listen" && !listen.setAddress(*value)) return std::fputs("winrelay: not an address\n", stderr), 2;
+        if (a == "--http-port" || a == "--udp-port") {
+            const auto p = port(*value);
+            if (!p) return std::fputs("winrelay: not a port\n", stderr), 2;
+            (a == "--http-port" ? httpPort : udpPort) = *p;
+        }
+        if (a == "--pair-code") {
+            pair = true;
+            pairCode = value->toStdString();
+        }
+    }
+    if (statePath.isEmpty()) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+
+    RelayState state = RelayState::example();
+    QFile file(statePath);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) return std::fputs("winrelay: cannot read the state file\n", stderr), 2;
+        std::string error;
+        auto read = RelayState::read(file.readAll().toStdString(), error);
+        if (!read) {
+            std::fprintf(stderr, "winrelay: state file: %s\n", error.c_str());
+            return 2;
+        }
+        state = std::move(*read);
+    } else if (!save(statePath, state)) {
+        return std::fputs("winrelay: cannot write the state file\n", stderr), 2;
+    }
+
+    RelayHandler handler(state, randomBytes);
+    handler.onEvent = say;
+    handler.onChanged = [&] {
+        if (!save(statePath, state)) say("error: the state file could not be written");
+    };
+    RelayServer server(handler, state);
+    QString error;
+    if (!server.listen(listen, httpPort, udpPort, error)) {
+        std::fprintf(stderr, "winrelay: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    say("listening http " + std::to_string(server.httpPort()) + " udp " + std::to_string(server.udpPort()));
+    if (pair && !handler.openPairing(pairCode)) {
+        std::fputs("winrelay: the pairing code must be six digits\n", stderr);
+        return 2;
+    }
+
+    const auto command = [&](const std::string& line) {
+        const auto space = line.find(' ');
+        const std::string verb = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+        if (verb == "pair") {
+            if (!handler.openPairing(rest.empty() ? std::nullopt : std::optional<std::string>(rest)))
+                return say("error: the pairing code must be six digits");
+        } else if (verb == "close") {
+            handler.closePairing();
+        } else if (verb == "fault") {
+            const auto split = rest.find(' ');
+            const std::string name = rest.substr(0, split);
+            const std::string value = split == std::string::npos ? std::string() : rest.substr(split + 1);
+            if (const auto problem = state.faults.set(name, value)) return say("error: " + *problem);
+        } else if (verb == "quit") {
+            say("ok");
+            return QCoreApplication::quit();
+        } else if (!verb.empty()) {
+            return say("error: unknown command \"" + verb + "\"");
+        } else {
+            return;
+        }
+        say("ok");
+    };
+    // Standard input is read on a thread of its own, so the program runs the same with a terminal, a pipe
+    // or nothing attached; each line is handled on the main thread.
+    std::thread([&app, command] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            QMetaObject::invokeMethod(&app, [command, line] { command(line); }, Qt::QueuedConnection);
+        }
+    }).detach();
+    const int status = app.exec();
+    // The reading thread may still be blocked on standard input: leave without tearing down the objects
+    // it would post to. Everything worth keeping was written when it changed.
+    std::fflush(stdout);
+    std::_Exit(status);
+}
