@@ -135,12 +135,12 @@ void BridgeChecker::start(const std::vector<ServiceInfo>& services, AppModel& mo
     files.folder = QFile::decodeName(pattern);
     std::vector<CaptureScript::Port> scriptPorts;
     for (const auto& port : ports) {
-        const QString path = files.folder + '/' + QString::fromStdString(CaptureScript::captureFileName(
-                                                      token.toStdString(), port.device));
-        files.captures.push_back(path);
-        scriptPorts.push_back({port.device, QFile::encodeName(path).toStdString()});
+        const std::string name = CaptureScript::captureFileName(token.toStdString(), port.device);
+        files.captures.push_back(files.folder + '/' + QString::fromStdString(name));
+        scriptPorts.push_back({port.device, name});
     }
-    files.marker = files.folder + '/' + QString::fromStdString(CaptureScript::markerName(token.toStdString()));
+    const std::string markerName = CaptureScript::markerName(token.toStdString());
+    files.marker = files.folder + '/' + QString::fromStdString(markerName);
     for (const auto& path : files.captures) {
         if (!makePrivateFile(path)) {
             const int error = errno;
@@ -150,8 +150,8 @@ void BridgeChecker::start(const std::vector<ServiceInfo>& services, AppModel& mo
             return;
         }
     }
-    const std::string script = CaptureScript::build(m_env.captureTool, scriptPorts,
-                                                    QFile::encodeName(files.marker).toStdString(), m_env.captureSeconds);
+    const std::string script = CaptureScript::build(m_env.captureTool, QFile::encodeName(files.folder).toStdString(),
+                                                    scriptPorts, markerName, m_env.captureSeconds);
 
     clear();
     if (m_env.canCapture()) {

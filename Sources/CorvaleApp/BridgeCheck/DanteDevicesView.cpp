@@ -187,6 +187,8 @@ std::vector<Ping::NamedSubnet> DanteDevicesView::localSubnets() const {
     return subnets;
 }
 
+MakeReachableSheet* DanteDevicesView::reachSheet() const { return m_reachSheet; }
+
 void DanteDevicesView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     m_browser->start();

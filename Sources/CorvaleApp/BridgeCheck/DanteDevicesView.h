@@ -58,7 +58,7 @@ public:
     // The row whose make-reachable sheet is open.
     const std::optional<DanteRow>& reaching() const { return m_reaching; }
     void setReaching(std::optional<DanteRow> row);
-    MakeReachableSheet* reachSheet() const { return m_reachSheet; }
+    MakeReachableSheet* reachSheet() const;
 
     // The ping-list items for the rows (those without an address are left out) added to `menu`.
     void addMenu(QMenu* menu, const std::vector<DanteRow>& rows);

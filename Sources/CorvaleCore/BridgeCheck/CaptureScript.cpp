@@ -5,9 +5,10 @@
 
 namespace CaptureScript {
 
-std::string build(const std::string& tool, const std::vector<Port>& ports, const std::string& marker, int seconds) {
+std::string build(const std::string& tool, const std::string& folder, const std::vector<Port>& ports,
+                  const std::string& marker, int seconds) {
     const auto q = [](const std::string& text) { return NetworkSetup::shellQuote(text); };
-    std::string script = "( ";
+    std::string script = "cd " + q(folder) + " && ( ";
     std::string pids;
     for (size_t i = 0; i < ports.size(); ++i) {
         const std::string index = Text::formatInt(static_cast<long long>(i));

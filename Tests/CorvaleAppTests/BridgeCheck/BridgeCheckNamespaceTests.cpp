@@ -3,12 +3,15 @@
 // bridge (one network) or on two (two networks). The test broadcasts and a device's traffic stay there.
 #include "Support/ModelHarness.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -25,11 +28,35 @@ using Kind = LinkState::Kind;
 using PhaseKind = BridgeChecker::Phase::Kind;
 using Level = BridgeFinding::Level;
 
-// The capture sockets open in the calling thread's namespace.
-int captureSockets() {
+// The capture sockets of the calling thread's namespace that are bound to an interface (the tool listens).
+int listeningCaptures() {
     QFile table(QStringLiteral("/proc/thread-self/net/packet"));
     if (!table.open(QIODevice::ReadOnly)) return 0;
-    return std::max(0, int(table.readAll().count('\n')) - 1);  // less the header line
+    int count = 0;
+    const auto lines = table.readAll().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {  // after the header line
+        const auto fields = lines[i].simplified().split(' ');
+        if (fields.size() > 4 && fields[4] != "0") ++count;  // the interface index
+    }
+    return count;
+}
+
+// Ends the wait of a capture script before its time: the script's `sleep` runs inside the run's folder.
+// True when one was found (and ended).
+bool endCaptureWait(const QString& folder) {
+    const QString wanted = QFileInfo(folder).canonicalFilePath();
+    if (wanted.isEmpty()) return false;
+    bool ended = false;
+    for (const auto& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        if (!number) continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "sleep") continue;
+        if (QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).canonicalFilePath() != wanted) continue;
+        ended = ::kill(pid, SIGTERM) == 0 || ended;
+    }
+    return ended;
 }
 
 // A device on the switch: one UDP datagram to the broadcast address, out of `device`.
@@ -119,9 +146,12 @@ protected:
     }
 
     // The checker works in the computer namespace: its interface test, its capture script and its test
-    // broadcasts. The broadcasts wait until every capture is listening (so the test never races the tool's
-    // start), then the devices on the switch speak, then the computer's bursts follow quickly.
-    BridgeChecker::Environment checkerEnvironment(int ports) {
+    // broadcasts. With two ports the test drives the capture by events, not by the clock: once every
+    // capture listens, the devices on the switch and the computer's test broadcasts speak in rounds until
+    // the captures hold what `heard` asks for; then the script's wait is ended, and it stops the captures
+    // and leaves its marker. One port sends nothing and simply captures for a second.
+    using Heard = std::function<bool(const std::vector<QString>& captures)>;
+    BridgeChecker::Environment checkerEnvironment(int ports, Heard heard = {}) {
         BridgeChecker::Environment env;
         env.hasInterface = [this](const std::string& device) {
             return TestNamespaces::in(computer, [&] { return CaptureAccess::hasInterface(device); }).value_or(false);
@@ -130,25 +160,47 @@ protected:
             return TestNamespaces::in(computer, [&] { return BridgeChecker::launchScript(script); })
                 .value_or(QStringLiteral("could not enter the namespace"));
         };
-        env.broadcast = [this, ports](std::vector<TestBroadcaster::Source> sources) {
-            broadcaster = std::thread([this, ports, sources] {
+        env.broadcast = [this, ports, heard](std::vector<TestBroadcaster::Source> sources) {
+            broadcaster = std::thread([this, ports, heard, sources] {
                 TestNamespaces::Entered entered(computer);
                 if (!entered) return;
-                for (int wait = 0; wait < 400 && captureSockets() < ports; ++wait)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-                for (int round = 0; round < 3; ++round)
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+                const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+                while (listeningCaptures() < ports && std::chrono::steady_clock::now() < deadline) pause();
+                const QString folder = runFolder();
+                while (std::chrono::steady_clock::now() < deadline) {
                     TestNamespaces::in(sw, [&] {
                         for (const auto& [device, address] : devices) deviceBroadcast(device, address);
                         return true;
                     });
-                TestBroadcaster::start(sources, {std::chrono::milliseconds(0), std::chrono::milliseconds(100), 12});
+                    for (const auto& source : sources) TestBroadcaster::send(source);
+                    if (heard(captures(folder))) break;
+                    pause();
+                }
+                while (!endCaptureWait(folder) && std::chrono::steady_clock::now() < deadline) pause();
             });
         };
         env.tempRoot = temp.path();
-        env.captureSeconds = 5;
-        env.expectedEnd = std::chrono::milliseconds(6500);
+        env.captureSeconds = ports >= 2 ? 600 : 1;  // two ports: ended by the test as soon as it has heard enough
+        env.expectedEnd = std::chrono::milliseconds(2500);
         env.pollInterval = std::chrono::milliseconds(100);
+        env.collectionLimit = std::chrono::minutes(3);
         return env;
+    }
+
+    // The folder of the (one) run under way, and the capture files in it.
+    QString runFolder() const {
+        const auto entries = folderEntries(temp.path());
+        return entries.size() == 1 ? temp.filePath(entries[0]) : QString();
+    }
+    static std::vector<QString> captures(const QString& folder) {
+        std::vector<QString> texts;
+        if (folder.isEmpty()) return texts;
+        for (const auto& name : QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+            QFile file(folder + '/' + name);
+            texts.push_back(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString());
+        }
+        return texts;
     }
 
     std::vector<ServiceInfo> services(std::initializer_list<const char*> names) {
@@ -161,7 +213,7 @@ protected:
     PhaseKind check(BridgeChecker& checker, std::initializer_list<const char*> names) {
         checker.start(services(names), *model);
         EXPECT_EQ(checker.phase().kind, PhaseKind::running) << checker.phase().message.toStdString();
-        eventually([&] { return checker.phase().kind != PhaseKind::running; }, 60000);
+        eventually([&] { return checker.phase().kind != PhaseKind::running; }, 240000);
         return checker.phase().kind;
     }
 
@@ -180,7 +232,13 @@ protected:
 
 TEST_F(BridgeCheckNamespace, OneBridgeIsFoundBridged) {
     oneBridge();
-    BridgeChecker checker(checkerEnvironment(2));
+    // Each capture holds both computer addresses' test broadcasts (the file of en… is named after it).
+    BridgeChecker checker(checkerEnvironment(2, [](const std::vector<QString>& texts) {
+        return texts.size() == 2 && std::all_of(texts.begin(), texts.end(), [](const QString& text) {
+                   return text.contains("10.88.1.1.") && text.contains("10.88.2.1.") &&
+                          text.contains("10.88.1.2.");
+               });
+    }));
     ASSERT_EQ(check(checker, {"Stage", "Office"}), PhaseKind::done) << checker.phase().message.toStdString();
 
     const auto& findings = checker.findings();
@@ -199,7 +257,11 @@ TEST_F(BridgeCheckNamespace, OneBridgeIsFoundBridged) {
 
 TEST_F(BridgeCheckNamespace, TwoBridgesLookSeparate) {
     twoBridges();
-    BridgeChecker checker(checkerEnvironment(2));
+    // Each capture holds its own side's test broadcast and its device; more rounds would change nothing.
+    BridgeChecker checker(checkerEnvironment(2, [](const std::vector<QString>& texts) {
+        return texts.size() == 2 && texts[0].contains("10.88.1.1.") && texts[0].contains("10.88.1.2.") &&
+               texts[1].contains("10.88.2.1.") && texts[1].contains("10.88.2.2.");
+    }));
     ASSERT_EQ(check(checker, {"Stage", "Office"}), PhaseKind::done) << checker.phase().message.toStdString();
 
     const auto& findings = checker.findings();

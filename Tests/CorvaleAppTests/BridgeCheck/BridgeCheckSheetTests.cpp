@@ -10,6 +10,7 @@
 
 #include "BridgeCheck/BridgeCheckSheet.h"
 #include "BridgeCheck/FakeCapture.h"
+#include "BridgeCheck/Screenshot.h"
 #include "Support/FakeNetwork.h"
 
 namespace {
@@ -111,6 +112,8 @@ TEST_F(SheetTest, ARunCountsDownThenShowsItsResults) {
                         line("a8:60:b6:00:00:02", "Request who-has 10.0.1.1 tell 169.254.3.4, length 28")};
     auto sheet = makeSheet();
     sheet->show();
+    settle();
+    saveScreenshot(*sheet, "bridge-check-idle");
     child<QPushButton>(*sheet, "startCheck")->click();
     settle();
     ASSERT_EQ(sheet->checker().phase().kind, PhaseKind::running);
@@ -119,7 +122,10 @@ TEST_F(SheetTest, ARunCountsDownThenShowsItsResults) {
     EXPECT_EQ(child<QLabel>(*sheet, "countdown")->text(), QString::fromUtf8("Listening\u2026 17 s"));
     EXPECT_EQ(child<QProgressBar>(*sheet, "countdownBar")->value(), 0);
 
-    capture.now = capture.now.addMSecs(15600);
+    capture.now = capture.now.addMSecs(9000);
+    ASSERT_TRUE(eventually([&] { return child<QLabel>(*sheet, "countdown")->text() == QString::fromUtf8("Listening\u2026 8 s"); }));
+    saveScreenshot(*sheet, "bridge-check-running");
+    capture.now = capture.now.addMSecs(6600);
     ASSERT_TRUE(eventually([&] { return child<QLabel>(*sheet, "countdown")->text() == QString::fromUtf8("Listening\u2026 1 s"); }));
     capture.now = capture.now.addMSecs(900);
     ASSERT_TRUE(eventually([&] { return child<QLabel>(*sheet, "countdown")->text() == QString::fromUtf8("Analysing\u2026"); }));
@@ -129,6 +135,7 @@ TEST_F(SheetTest, ARunCountsDownThenShowsItsResults) {
     ASSERT_TRUE(eventually([&] { return sheet->checker().phase().kind == PhaseKind::done; }));
     settle();
     EXPECT_EQ(child<QWidget>(*sheet, "verdict")->findChild<QLabel*>("text")->text(), "Nothing unusual heard");
+    saveScreenshot(*sheet, "bridge-check-done-one-interface");
     EXPECT_EQ(child<QPushButton>(*sheet, "close")->text(), "Done");
     ASSERT_NE(child<QPushButton>(*sheet, "runAgain"), nullptr);
 
@@ -162,7 +169,10 @@ TEST_F(SheetTest, TwoInterfacesAndTheirVerdict) {
     EXPECT_EQ(capture.launches[0].files.captures.size(), 2u);
     ASSERT_TRUE(eventually([&] { return sheet->checker().phase().kind == PhaseKind::done; }));
     settle();
+    sheet->show();
+    settle();
     EXPECT_EQ(child<QWidget>(*sheet, "verdict")->findChild<QLabel*>("text")->text(), "No bridging found");
+    saveScreenshot(*sheet, "bridge-check-done-two-interfaces");
     QStringList titles;
     for (auto* row : sheet->findChildren<QWidget*>("findingTitle")) titles << row->findChild<QLabel*>("text")->text();
     EXPECT_EQ(titles, QStringList{"Stage and Office look separate"});

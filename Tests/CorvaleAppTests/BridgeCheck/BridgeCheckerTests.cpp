@@ -2,6 +2,9 @@
 // which files it makes and removes, and what it publishes.
 #include "Support/ModelHarness.h"
 
+#include <QProcess>
+
+#include "BridgeCheck/CaptureScript.h"
 #include "BridgeCheck/FakeCapture.h"
 #include "Support/FakeNetwork.h"
 
@@ -88,11 +91,13 @@ TEST_F(BridgeCheckerTest, TwoPortsCaptureBroadcastCompareAndLeaveNothingBehind) 
     for (const auto& path : launch.files.captures) EXPECT_EQ(QFileInfo(path).path(), launch.files.folder);
     EXPECT_EQ(QFileInfo(launch.files.marker).path(), launch.files.folder);
     EXPECT_TRUE(QFileInfo(launch.files.captures[0]).fileName().endsWith("-en5.txt"));
-    EXPECT_EQ(launch.script, "( /usr/bin/tcpdump -i 'en5' -n -e -tt -l -s 512 -c 200000 > '" +
-                                 launch.files.captures[0].toStdString() +
+    const auto name = [](const QString& path) { return QFileInfo(path).fileName().toStdString(); };
+    EXPECT_EQ(launch.script, "cd '" + launch.files.folder.toStdString() +
+                                 "' && ( /usr/bin/tcpdump -i 'en5' -n -e -tt -l -s 512 -c 200000 > '" +
+                                 name(launch.files.captures[0]) +
                                  "' 2>/dev/null & P0=$!; /usr/bin/tcpdump -i 'en7' -n -e -tt -l -s 512 -c 200000 > '" +
-                                 launch.files.captures[1].toStdString() + "' 2>/dev/null & P1=$!; sleep 15; kill $P0 $P1; "
-                                 "sleep 1; touch '" + launch.files.marker.toStdString() + "' ) > /dev/null 2>&1 &");
+                                 name(launch.files.captures[1]) + "' 2>/dev/null & P1=$!; sleep 15; kill $P0 $P1; "
+                                 "sleep 1; touch '" + name(launch.files.marker) + "' ) > /dev/null 2>&1 &");
 
     EXPECT_EQ(capture.broadcasts, (std::vector<std::vector<TestBroadcaster::Source>>{
                                       {{"10.0.1.5", "en5"}, {"192.168.1.20", "en7"}}}));
@@ -193,13 +198,13 @@ TEST_F(BridgeCheckerTest, WithoutCaptureRightsTheModelRunsTheScript) {
     EXPECT_EQ(FakeCapture::modeOf(folder), 0700u);
     const auto files = folderEntries(folder);
     ASSERT_EQ(files.size(), 2);
+    EXPECT_TRUE(script.startsWith("cd '" + folder + "' && ( ")) << script.toStdString();
     for (const auto& file : files) {
         EXPECT_EQ(FakeCapture::modeOf(folder + "/" + file), 0600u);
-        EXPECT_TRUE(script.contains("> '" + folder + "/" + file + "'"));
+        EXPECT_TRUE(script.contains("> '" + file + "'"));
     }
-    const QString markerPath = script.section("touch '", 1).section("'", 0, 0);
-    EXPECT_EQ(QFileInfo(markerPath).path(), folder);
-    QFile(markerPath).open(QIODevice::WriteOnly);
+    const QString markerName = script.section("touch '", 1).section("'", 0, 0);
+    QFile(folder + "/" + markerName).open(QIODevice::WriteOnly);
     ASSERT_TRUE(waitFor(PhaseKind::done));
     EXPECT_TRUE(folderEntries(temp.path()).isEmpty());
 }
@@ -270,6 +275,33 @@ TEST_F(BridgeCheckerTest, ASecondRunStartsAfresh) {
     ASSERT_EQ(checker->ports().size(), 1u);
     EXPECT_EQ(checker->ports()[0].name, "Office");
     EXPECT_EQ(checker->ports()[0].report.markersFrom, (std::map<std::string, long long>{{"10.0.1.9", 1}}));
+}
+
+// The script run by the shell, its folder removed and made again by someone else while it runs (the
+// application quit mid-run, say): the late marker and captures land nowhere, not in the new folder.
+TEST(CaptureScriptRun, AFolderMadeAgainUnderTheScriptGetsNothing) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString folder = temp.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const std::string script =
+        CaptureScript::build("/bin/true", QFile::encodeName(folder).toStdString(), {{"lo", "capture.txt"}}, "run.done", 1);
+    QProcess shell;
+    // The script backgrounds its work; waiting for that job lets the test see the script's end.
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromStdString(script) + " wait"});
+    ASSERT_TRUE(shell.waitForStarted());
+    // Once its capture file is there, the script is inside the folder.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(folder + QStringLiteral("/capture.txt")); }, 30000));
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    EXPECT_TRUE(folderEntries(folder).isEmpty()) << folderEntries(folder).join(' ').toStdString();
+
+    // Left alone, the same script leaves its marker in its folder.
+    QProcess again;
+    again.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromStdString(script) + " wait"});
+    ASSERT_TRUE(again.waitForFinished(30000));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/run.done")));
 }
 
 }  // namespace

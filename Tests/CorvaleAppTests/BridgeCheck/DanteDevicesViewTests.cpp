@@ -15,6 +15,7 @@
 #include "BridgeCheck/DanteTable.h"
 #include "BridgeCheck/FakeDnsSd.h"
 #include "BridgeCheck/MakeReachableSheet.h"
+#include "BridgeCheck/Screenshot.h"
 #include "Support/FakeNetwork.h"
 
 namespace {
@@ -156,6 +157,7 @@ TEST_F(DanteViewTest, RowsShowNameAddressMakerClockAndReach) {
     EXPECT_NE(table()->cellWidget(2, 4)->findChild<QPushButton*>("makeReachable"), nullptr);
 
     EXPECT_EQ(label("count"), QString::fromUtf8("3 devices \u00B7 1 outside your subnets"));
+    saveScreenshot(*view, "dante-devices");
     auto* menu = view->findChild<QToolButton*>("pingMenu");
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(menu->text(), "Add All to Ping List");
@@ -169,19 +171,26 @@ TEST_F(DanteViewTest, RowsShowNameAddressMakerClockAndReach) {
 
 TEST_F(DanteViewTest, ATemporaryAddressMakesTheDeviceReachable) {
     view->show();
+    advert("Console", "10.0.1.77");
+    clock("10.0.1.77", true, "00:1d:c1:00:00:77");
     clock("192.168.5.7", false);
+    clock("172.16.4.9", false);
     settle();
-    EXPECT_EQ(label("count"), QString::fromUtf8("1 device \u00B7 1 outside your subnets"));
+    EXPECT_EQ(label("count"), QString::fromUtf8("3 devices \u00B7 2 outside your subnets"));
     EXPECT_FALSE(view->findChild<QWidget*>("aliases")->isVisible());
 
     ui->answerPassword(adminUser(), adminPassword);
     ASSERT_TRUE(model->addTempAlias("Stage", "en7", "192.168.5.250", "255.255.255.0"));
     settle();
-    EXPECT_EQ(text(0, 4), "Stage");
-    EXPECT_EQ(label("count"), "1 device");
+    EXPECT_EQ(text(2, 0), QString::fromUtf8("Unnamed \u2014 heard on the clock"));
+    EXPECT_EQ(text(2, 1), "192.168.5.7");
+    EXPECT_EQ(text(2, 4), "Stage");
+    EXPECT_EQ(text(1, 4), QString::fromUtf8("Off your subnet \u00B7 172.16.4.0/24"));
+    EXPECT_EQ(label("count"), QString::fromUtf8("3 devices \u00B7 1 outside your subnets"));
     EXPECT_TRUE(view->findChild<QWidget*>("aliases")->isVisible());
     EXPECT_EQ(label("aliasAddress"), "192.168.5.250 / 24");
     EXPECT_EQ(label("aliasService"), "on Stage");
+    saveScreenshot(*view, "dante-devices-temporary-address");
 
     tasks.clear();
     ui->answerPassword(adminUser(), adminPassword);

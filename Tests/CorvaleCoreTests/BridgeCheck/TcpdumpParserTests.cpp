@@ -199,7 +199,9 @@ TEST(TcpdumpParser, NormalizeMAC) {
         {"AABBCCDDEEFF", "aabbccddeeff"},
         {"a::b", "0a:0b"},
         {":a:b:", "0a:0b"},
+        {":a:", "0a"},
         {"", ""},
+        {"abc:1", "abc:01"},
         {"abc:x", "abc:0x"},  // longer groups stay, characters are not checked
     };
     for (const auto& c : cases) EXPECT_EQ(TcpdumpParser::normalizeMAC(c.in), c.out) << c.in;
