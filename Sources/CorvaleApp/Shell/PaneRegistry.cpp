@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "BridgeCheck/DanteDevicesView.h"
 #include "Interfaces/PlannedVLANPane.h"
 #include "Interfaces/ServiceDetailPane.h"
 #include "Presets/GlobalPresetPane.h"
@@ -52,5 +53,6 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::global, [](AppModel& m, const SidebarItem& i) { return new GlobalPresetPane(m, *i.identifier()); });
     registry.add(Kind::plannedVLAN,
                  [](AppModel& m, const SidebarItem& i) { return new PlannedVLANPane(m, *i.identifier()); });
+    registry.add(Kind::danteDevices, [](AppModel& m, const SidebarItem&) { return new DanteDevicesView(m); });
     return registry;
 }

@@ -1,5 +1,6 @@
 #include "Ping/Ping.h"
 
+#include "Foundation/IPv4.h"
 #include "Foundation/JsonRead.h"
 
 void to_json(nlohmann::json& json, const PingTarget& target) {
@@ -23,3 +24,18 @@ void from_json(const nlohmann::json& json, PingGroup& group) {
     group.name = required<std::string>(json, "name");
     group.targets = required<std::vector<PingTarget>>(json, "targets");
 }
+
+namespace Ping {
+
+std::optional<std::string> localInterface(const std::string& host, const std::vector<NamedSubnet>& among) {
+    const auto address = IPv4::parse(host);
+    if (!address) return std::nullopt;
+    for (const auto& subnet : among) {
+        const auto ip = IPv4::parse(subnet.ip);
+        const auto mask = IPv4::parse(subnet.mask);
+        if (ip && mask && (*address & *mask) == (*ip & *mask)) return subnet.name;
+    }
+    return std::nullopt;
+}
+
+}  // namespace Ping

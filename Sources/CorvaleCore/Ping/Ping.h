@@ -1,5 +1,6 @@
 #pragma once
 // Saved ping lists: named, ordered lists of devices to watch while changing network settings.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,3 +28,19 @@ void to_json(nlohmann::json& json, const PingTarget& target);
 void from_json(const nlohmann::json& json, PingTarget& target);
 void to_json(nlohmann::json& json, const PingGroup& group);
 void from_json(const nlohmann::json& json, PingGroup& group);
+
+namespace Ping {
+
+// One local network: a service's (or temporary address's) name, address and mask as text.
+struct NamedSubnet {
+    std::string name;
+    std::string ip;
+    std::string mask;
+    bool operator==(const NamedSubnet&) const = default;
+};
+
+// The name of the first subnet, in list order, whose address and mask read as IPv4 and which holds
+// `host`; nothing when the host is no IPv4 address or no subnet holds it.
+std::optional<std::string> localInterface(const std::string& host, const std::vector<NamedSubnet>& among);
+
+}  // namespace Ping

@@ -14,7 +14,7 @@
 #include "Shell/AboutPanel.h"
 #include "Shell/AppMenus.h"
 #include "Support/AppShellHarness.h"
-#include "BridgeCheck/BridgeCheckDialog.h"
+#include "BridgeCheck/BridgeCheckSheet.h"
 #include "Shell/CorvaleApp.h"
 #include "Shell/DetailArea.h"
 #include "Ping/PingPanel.h"
@@ -561,7 +561,7 @@ TEST_F(ShellTest, TheBridgeCheckSheetShowsWhileRequestedAndClearsOnDismiss) {
     window->show();
     EXPECT_EQ(window->bridgeCheckSheet(), nullptr);
     model->setBridgeCheck(BridgeCheckRequest{"Wi-Fi", false});
-    BridgeCheckDialog* sheet = window->bridgeCheckSheet();
+    BridgeCheckSheet* sheet = window->bridgeCheckSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->serviceName(), "Wi-Fi");
     EXPECT_FALSE(sheet->autoStart());

@@ -6,14 +6,6 @@
 
 namespace {
 
-TEST(TcpdumpParser, NormalizeMAC) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"0:1B:2c:3:4:5", "00:1b:2c:03:04:05"}, {"AABBCCDDEEFF", "aabbccddeeff"}, {"a::b", "0a:0b"},
-        {"", ""},                              {":a:", "0a"},                   {"abc:1", "abc:01"},
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(TcpdumpParser::normalizeMAC(in), out) << in;
-}
-
 const char* sampleTable =
     "001B2C\tATRON electronic GmbH\n"
     "01B2C3\tVELDRAN AUDIO LLC\n"

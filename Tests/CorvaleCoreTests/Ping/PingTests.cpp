@@ -58,3 +58,29 @@ TEST(PingGroup, JsonFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Ping, LocalInterface) {
+    const std::vector<Ping::NamedSubnet> subnets{
+        {"Broken", "10.0.0.1", "not a mask"},
+        {"Stage", "10.0.0.1", "255.255.255.0"},
+        {"Wide", "10.0.0.2", "255.0.0.0"},
+        {"Alias", "169.254.77.250", "255.255.0.0"},
+    };
+    const struct {
+        const char* host;
+        std::optional<std::string> name;
+    } cases[] = {
+        {"10.0.0.77", "Stage"},        // the first that holds it, in list order
+        {"10.9.9.9", "Wide"},
+        {"169.254.10.20", "Alias"},
+        {"192.168.5.7", std::nullopt},
+        {"10.0.0", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Ping::localInterface(c.host, subnets), c.name) << c.host;
+    EXPECT_EQ(Ping::localInterface("10.0.0.5", {}), std::nullopt);
+}
+
+}  // namespace
