@@ -163,9 +163,12 @@ TEST_F(ModelTest, OpenHookForMatrixNeedsBrandAndAddress) {
         model.reset();
         hooks = QProcessEnvironment();
         hooks.insert("CORVALE_OPEN", c.value);
+        // A later hook (1.5 s against the open hook's 1.0 s): once it has fired, so has the open hook,
+        // however slowly the timers came round.
+        hooks.insert("CORVALE_NEW_VLAN", "1");
         makeModel();
         const auto before = model->selection();
-        QTest::qWait(120);  // the hook fires 1.0 s × the test scale later
+        ASSERT_TRUE(eventually([&] { return model->showNewVLAN(); })) << c.value;
         EXPECT_EQ(model->matrixRequest(), c.request) << c.value;
         if (c.request)
             EXPECT_EQ(model->selection(), SidebarItem::plain(SidebarItem::Kind::matrix)) << c.value;
