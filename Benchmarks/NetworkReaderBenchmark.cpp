@@ -92,7 +92,7 @@ void snapshot(benchmark::State& state) {
     }
     for (auto _ : state) benchmark::DoNotOptimize(NetworkReader::snapshot());
     const int enabled = count - count / 6;
-    state.counters["processes"] = 6 + 3 * enabled;
+    state.counters["processes"] = 5 + 3 * enabled;
 }
 BENCHMARK(snapshot)->Arg(12)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AppleScriptHost.h"
+#include "ArpTool.h"
 #include "Control.h"
 #include "InterfaceTools.h"
 #include "Invocation.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     if (name == "ifconfig") return runTool(name, args, InterfaceTools::ifconfig);
     if (name == "route") return runTool(name, args, InterfaceTools::route);
     if (name == "netstat") return runTool(name, args, InterfaceTools::netstat);
+    if (name == "arp") return runTool(name, args, ArpTool::run);
     if (name == "applescript-host") return AppleScriptHost::main(args);
     if (name == "networkQuality") {
         Invocation::logCall(name, args);

@@ -1,51 +1,28 @@
 #include "Console/ConsoleManager.h"
 
-ConsoleSession::ConsoleSession(QObject* parent) : QObject(parent) {}
-
-ConsoleSession::~ConsoleSession() {
-    if (m_connection) m_connection->cancel();
-}
-
-void ConsoleSession::setState(State state) {
-    if (m_state == state) return;
-    m_state = std::move(state);
-    emit stateChanged();
-}
-
-void ConsoleSession::append(LogEntry::Kind kind, std::vector<std::uint8_t> bytes, std::optional<QString> note) {
-    m_log.push_back(LogEntry{Uuid::random(), QDateTime::currentDateTime(), kind, std::move(bytes), std::move(note)});
-    if (m_log.size() > logLimit) m_log.erase(m_log.begin(), m_log.end() - logLimit);
-    emit logChanged();
-}
-
-void ConsoleSession::adopt(std::unique_ptr<ConsoleConnection> connection, std::chrono::milliseconds keepalive) {
-    if (m_connection) {
-        m_connection->cancel();
-        teardown();
-    }
-    m_connection = std::move(connection);
-    if (keepalive.count() > 0) {
-        m_keepalive.setInterval(keepalive);
-        m_keepalive.start();
-    }
-    setState({State::Kind::connected, {}});
-}
-
-void ConsoleSession::disconnect(bool silent) {
-    if (!m_connection) return;
-    if (!silent) append(LogEntry::Kind::info, {}, QStringLiteral("Disconnected."));
-    setState({State::Kind::disconnected, {}});
-    m_connection->cancel();
-    teardown();
-}
-
-void ConsoleSession::teardown() {
-    m_connection.reset();
-    m_keepalive.stop();
-}
+#include "Console/ConsoleSecrets.h"
 
 ConsoleSession* ConsoleManager::session(const Uuid& device) {
     auto& slot = m_sessions[device];
-    if (!slot) slot = std::make_unique<ConsoleSession>();
+    if (!slot) {
+        slot = std::make_unique<ConsoleSession>();
+        if (m_factory) slot->setConnectionFactory(m_factory);
+    }
     return slot.get();
+}
+
+void ConsoleManager::setConnectionFactory(ConsoleConnection::Factory factory) {
+    m_factory = std::move(factory);
+    for (auto& [id, session] : m_sessions) session->setConnectionFactory(m_factory);
+}
+
+bool ConsoleManager::savePassword(const std::string& password, const ConsoleDevice& device) {
+    if (ConsoleSecrets::savePassword(password, device)) return true;
+    // Passwords are saved on every keystroke: one report says it, a report per keystroke would bury the log.
+    if (!m_reportedStoreFailure) {
+        m_reportedStoreFailure = true;
+        session(device.id)->append(ConsoleSession::LogEntry::Kind::error, {}, passwordNotSavedText);
+        emit passwordNotSaved(passwordNotSavedText);
+    }
+    return false;
 }

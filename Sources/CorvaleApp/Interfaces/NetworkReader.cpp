@@ -3,21 +3,41 @@
 #include "Interfaces/LinkState.h"
 #include "Interfaces/NetworkSetup.h"
 #include "Interfaces/Routing.h"
+#include "Platform/Concurrently.h"
 #include "Platform/Shell.h"
 
 namespace NetworkReader {
 namespace {
 
-std::string networkSetup(std::vector<std::string> arguments) { return Shell::run(NetworkSetup::tool, arguments); }
+struct Run {
+    std::string path;
+    std::vector<std::string> arguments;
+};
 
-}  // namespace
+Run networkSetup(std::vector<std::string> arguments) { return {NetworkSetup::tool, std::move(arguments)}; }
 
-std::vector<ServiceInfo> readAll() {
-    const auto listed = NetworkSetup::parseServices(networkSetup({"-listallnetworkservices"}));
-    const auto ports = NetworkSetup::parseServiceOrder(networkSetup({"-listnetworkserviceorder"}));
+// The reads are independent of one another: they run side by side, a few at a time, and the outputs
+// come back in the order of `runs`.
+std::vector<std::string> runAll(const std::vector<Run>& runs) {
+    std::vector<std::string> outputs(runs.size());
+    Concurrently::forEach(runs.size(), [&](size_t i) { outputs[i] = Shell::run(runs[i].path, runs[i].arguments); });
+    return outputs;
+}
 
+// The services of the two listings; every enabled one read further, all of them at once.
+std::vector<ServiceInfo> readServices(const std::string& listing, const std::string& order) {
+    const auto listed = NetworkSetup::parseServices(listing);
+    const auto ports = NetworkSetup::parseServiceOrder(order);
+
+    struct Reads {
+        size_t info = 0, dns = 0;
+        std::optional<size_t> interface;
+    };
     std::vector<ServiceInfo> services;
+    std::vector<std::optional<Reads>> reads;
+    std::vector<Run> runs;
     services.reserve(listed.size());
+    reads.reserve(listed.size());
     for (const auto& entry : listed) {
         ServiceInfo info;
         info.name = entry.name;
@@ -26,27 +46,58 @@ std::vector<ServiceInfo> readAll() {
             info.device = port->second.device;
             info.hardwarePort = port->second.port;
         }
+        std::optional<Reads> read;
         if (entry.enabled) {
             // The DNS servers come from their own listing only.
-            CurrentConfig config = NetworkSetup::parseInfo(networkSetup({"-getinfo", entry.name}));
-            config.dns = NetworkSetup::parseDNS(networkSetup({"-getdnsservers", entry.name}));
-            info.config = std::move(config);
-            if (info.device) info.hardware = IfconfigInfo::parse(Shell::run("/sbin/ifconfig", {*info.device}));
+            read.emplace();
+            read->info = runs.size();
+            runs.push_back(networkSetup({"-getinfo", entry.name}));
+            read->dns = runs.size();
+            runs.push_back(networkSetup({"-getdnsservers", entry.name}));
+            if (info.device) {
+                read->interface = runs.size();
+                runs.push_back({"/sbin/ifconfig", {*info.device}});
+            }
         }
         services.push_back(std::move(info));
+        reads.push_back(read);
+    }
+
+    const auto outputs = runAll(runs);
+    for (size_t i = 0; i < services.size(); ++i) {
+        if (!reads[i]) continue;
+        CurrentConfig config = NetworkSetup::parseInfo(outputs[reads[i]->info]);
+        config.dns = NetworkSetup::parseDNS(outputs[reads[i]->dns]);
+        services[i].config = std::move(config);
+        if (reads[i]->interface) services[i].hardware = IfconfigInfo::parse(outputs[*reads[i]->interface]);
     }
     return services;
 }
 
+}  // namespace
+
+std::vector<ServiceInfo> readAll() {
+    const auto listings = runAll({networkSetup({"-listallnetworkservices"}), networkSetup({"-listnetworkserviceorder"})});
+    return readServices(listings[0], listings[1]);
+}
+
 Snapshot snapshot() {
+    enum { services, order, vlans, capable, route };
+    const auto outputs = runAll({
+        networkSetup({"-listallnetworkservices"}),
+        networkSetup({"-listnetworkserviceorder"}),
+        networkSetup({"-listVLANs"}),
+        networkSetup({"-listdevicesthatsupportVLAN"}),
+        {"/sbin/route", {"-n", "get", "default"}},
+    });
     Snapshot s;
-    s.services = readAll();
-    s.vlans = VLAN::parseList(networkSetup({"-listVLANs"}));
-    const auto capable = VLAN::parseCapableDevices(networkSetup({"-listdevicesthatsupportVLAN"}));
-    s.vlanCapable = std::set<std::string>(capable.begin(), capable.end());
-    s.serviceOrder = ServiceOrder::parse(networkSetup({"-listnetworkserviceorder"}));
-    if (const auto route = ServiceOrder::parseDefaultRoute(Shell::run("/sbin/route", {"-n", "get", "default"})))
-        s.internetDevice = route->device;
+    s.services = readServices(outputs[services], outputs[order]);
+    s.vlans = VLAN::parseList(outputs[vlans]);
+    const auto capableDevices = VLAN::parseCapableDevices(outputs[capable]);
+    s.vlanCapable = std::set<std::string>(capableDevices.begin(), capableDevices.end());
+    // The same listing as the services' devices: one picture, one read.
+    s.serviceOrder = ServiceOrder::parse(outputs[order]);
+    if (const auto defaultRoute = ServiceOrder::parseDefaultRoute(outputs[route])) s.internetDevice = defaultRoute->device;
     return s;
 }
 

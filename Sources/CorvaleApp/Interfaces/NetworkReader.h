@@ -1,7 +1,8 @@
 #pragma once
 // One picture of the Mac's network state, read from its tools: the services with their IPv4 settings and
 // interface details, the VLANs, the VLAN-capable devices, the service order and the Internet device.
-// Every call starts new processes, one after another, and blocks until all have ended; nothing is cached.
+// Every call starts new processes, several at a time (the reads are independent), and blocks until all
+// have ended; nothing is cached. The result does not depend on the order in which the tools finish.
 #include <optional>
 #include <set>
 #include <string>

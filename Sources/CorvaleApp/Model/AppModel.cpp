@@ -1,6 +1,7 @@
 #include "Model/AppModel.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include "Foundation/Text.h"
@@ -52,7 +53,7 @@ void AppModel::construct() {
     m_devices = std::make_unique<DeviceServices>(this, std::move(m_env.relayTransport));
     m_library = new LibraryStore(this);
     m_network = new NetworkState(m_env.readSnapshot, this);
-    m_runner = new ChangeRunner(m_env.runPrivileged, m_env.ui, this);
+    m_runner = new ChangeRunner(m_env.runPrivileged, m_env.ui, m_env.privilegedTimeLimit, this);
     m_requests = new DeviceRequestBoard(this);
     connectOwners();
 
@@ -111,7 +112,13 @@ void AppModel::connectOwners() {
     connect(m_library, &LibraryStore::consoleDevicesChanged, this, &AppModel::consoleDevicesChanged);
     // A failed write keeps what is in memory; the user learns that it is not on disk yet.
     connect(m_library, &LibraryStore::writeFailed, this, [this](const QString& error) {
-        setBanner(Banner{"Couldn't save the preset library — " + error.toStdString(), true});
+        m_saveErrorText = "Couldn't save the preset library — " + error.toStdString();
+        setBanner(Banner{m_saveErrorText, true});
+    });
+    // Once a write works again, the library on disk is current: the error no longer holds.
+    connect(m_library, &LibraryStore::written, this, [this] {
+        if (m_banner && m_banner->isError && m_banner->text == m_saveErrorText) setBanner(std::nullopt);
+        m_saveErrorText.clear();
     });
 
     connect(m_network, &NetworkState::servicesChanged, this, &AppModel::servicesChanged);
@@ -291,6 +298,18 @@ const std::map<std::string, std::vector<StaticRoute>>& AppModel::routes() const 
 // ---- Changes with administrator rights ------------------------------------------------------------------
 
 bool AppModel::busy() const { return m_runner->busy(); }
+void AppModel::cancelRunningChange() { m_runner->cancelRunning(); }
+
+bool AppModel::readyToQuit() {
+    m_library->flush();
+    if (!m_library->lastWriteFailed()) return true;
+    const QString folder = QFileInfo(storePath()).absolutePath();
+    m_env.ui->activate();
+    return m_env.ui->confirm("Your latest preset changes couldn’t be saved.",
+                             "Vantrel can’t write its preset library in “" + folder.toStdString() +
+                                 "”. If you quit now, the changes since the last successful save will be lost.",
+                             "Quit Anyway", "Cancel");
+}
 bool AppModel::hasSavedPassword() const { return m_runner->hasSavedPassword(); }
 void AppModel::setHasSavedPassword(bool saved) { m_runner->setHasSavedPassword(saved); }
 bool AppModel::requireTouchID() const { return m_runner->requireTouchID(); }

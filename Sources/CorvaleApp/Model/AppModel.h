@@ -30,6 +30,7 @@
 #include "Interfaces/ServiceInfo.h"
 #include "Shell/SidebarItem.h"
 #include "Interfaces/VLAN.h"
+#include "Platform/AppleScriptHost.h"
 #include "Relay/WindowsRelay.h"
 #include "Relay/WindowsRelayService.h"
 
@@ -81,8 +82,10 @@ public:
     // Everything the model reaches outside itself, replaceable for tests.
     struct Environment {
         std::function<NetworkReader::Snapshot()> readSnapshot;  // default: NetworkReader::snapshot
-        std::function<ApplyResult(const PrivilegedTask&, const std::optional<Keychain::Credentials>&)>
+        std::function<ApplyResult(const PrivilegedTask&, const std::optional<Keychain::Credentials>&,
+                                  const AppleScriptHost::Limits&)>
             runPrivileged;                                       // default: PrivilegedRunner::run
+        std::chrono::milliseconds privilegedTimeLimit{90000};    // a change still running then is ended
         std::function<std::string(const std::string&, const std::vector<std::string>&)> runTool;  // Shell::run
         std::shared_ptr<ModelUI> ui;                             // the windows hand in theirs
         std::shared_ptr<WakeOnLANSender> wakeOnLAN;              // default: interface-bound UDP sockets
@@ -230,6 +233,11 @@ public:
     void setExpanded(std::set<Uuid> ids);
     const std::optional<Banner>& banner() const { return m_banner; }
     bool busy() const;
+    // Ends a change in progress without a word; for quitting while one runs.
+    void cancelRunningChange();
+    // Before quitting: writes what is pending, and while the library can't be written asks whether to quit
+    // anyway (naming the folder). False: the user chose to stay.
+    bool readyToQuit();
     bool hasSavedPassword() const;
     void setHasSavedPassword(bool saved);
     bool requireTouchID() const;
@@ -413,6 +421,7 @@ private:
     std::optional<SidebarItem> m_selection;
     std::set<Uuid> m_expanded;
     std::optional<Banner> m_banner;
+    std::string m_saveErrorText;  // the banner of the last failed library write
     std::set<std::string> m_hiddenServices;
     QTimer* m_timer = nullptr;
     std::vector<TempAlias> m_tempAliases;

@@ -8,6 +8,7 @@
 #include "Console/ConsoleSecrets.h"
 #include "BridgeCheck/DanteReach.h"
 #include "Model/LibraryBinding.h"
+#include "Foundation/IPv4.h"
 #include "Foundation/Text.h"
 #include "Console/WakeOnLAN.h"
 #include "Console/WakeOnLANSender.h"
@@ -51,8 +52,12 @@ bool AppModel::startCaptures(const std::string& script, const std::vector<std::s
     return runPrivileged(task, "Bridge check listening on " + label + "\u2026", "Couldn't start the bridge check.");
 }
 
-bool AppModel::addTempAlias(const std::string& service, const std::string& device, const std::string& ip,
+bool AppModel::addTempAlias(const std::string& service, const std::string& device, const std::string& typedIP,
                             const std::string& mask) {
+    // The root command, the messages and the list get the address in its one canonical form (a typed
+    // " 10.0.0.5" is 10.0.0.5); text that is no address goes as it is and fails there.
+    const auto value = IPv4::parse(typedIP);
+    const std::string ip = value ? IPv4::format(*value) : typedIP;
     PrivilegedTask task;
     task.commands = {DanteReach::addAlias(device, ip, mask)};
     task.verb = "add the temporary address " + ip + " to " + service;

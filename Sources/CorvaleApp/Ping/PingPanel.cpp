@@ -190,7 +190,7 @@ PingPanel::PingPanel(AppModel& model, QWidget* parent) : QWidget(parent), m_mode
 
 QSize PingPanel::sizeHint() const { return QSize(idealWidth, QWidget::sizeHint().height()); }
 
-PingRow::Route PingPanel::route(const std::string& host, const std::vector<Ping::LocalAddress>& subnets) {
+PingRow::Route PingPanel::route(const std::string& host, const std::vector<Ping::NamedSubnet>& subnets) {
     const std::string trimmed = trimmedBlanks(host);
     if (!IPv4::parse(trimmed)) return {PingRow::Route::Kind::unknown, {}};
     if (const auto name = Ping::localInterface(trimmed, subnets)) return {PingRow::Route::Kind::local, *name};
@@ -198,7 +198,7 @@ PingRow::Route PingPanel::route(const std::string& host, const std::vector<Ping:
 }
 
 PingRow::Route PingPanel::route(const std::string& host) const {
-    std::vector<Ping::LocalAddress> subnets;
+    std::vector<Ping::NamedSubnet> subnets;
     for (const auto& subnet : m_model.localSubnets()) subnets.push_back({subnet.name, subnet.ip, subnet.mask});
     return route(host, subnets);
 }

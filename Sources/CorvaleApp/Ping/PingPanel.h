@@ -33,7 +33,7 @@ public:
     explicit PingPanel(AppModel& model, QWidget* parent = nullptr);
 
     // The route to a host among the given local addresses (the model's local subnets, in its order).
-    static PingRow::Route route(const std::string& host, const std::vector<Ping::LocalAddress>& subnets);
+    static PingRow::Route route(const std::string& host, const std::vector<Ping::NamedSubnet>& subnets);
     PingRow::Route route(const std::string& host) const;
     // "3 of 5 responding"; empty for a list without devices.
     QString summary(const PingGroup& group) const;

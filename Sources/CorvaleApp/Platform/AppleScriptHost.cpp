@@ -37,14 +37,21 @@ Outcome parseReply(std::string_view reply) {
     return outcome;
 }
 
-Outcome execute(std::string_view source) {
+Outcome execute(std::string_view source, const Limits& limits) {
     ChildProcess::Options options;
     options.input = source;
     options.mergeErrors = false;  // the answer is standard output alone; diagnostics are dropped
+    options.timeLimit = limits.timeLimit;
+    options.cancel = limits.cancel;
     const ChildProcess::Result run = ChildProcess::run(ToolPaths::resolve(ToolPaths::appleScriptHost), {}, options);
+    Outcome outcome;
     if (!run.started) {
-        Outcome outcome;
         outcome.message = notStarted;
+        return outcome;
+    }
+    if (run.cancelled || run.timedOut) {
+        outcome.cancelled = run.cancelled;
+        outcome.timedOut = run.timedOut;
         return outcome;
     }
     return parseReply(run.output);

@@ -11,6 +11,8 @@
 
 #include <cerrno>
 
+#include "Platform/CancelToken.h"
+
 extern char** environ;
 
 namespace ChildProcess {
@@ -51,24 +53,26 @@ int millisecondsUntil(Clock::time_point deadline) {
     return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
 }
 
-// Whether the child ends before the deadline; it is not reaped here. A pidfd wakes the wait the moment the
-// child ends; where there is none, the child is looked at after growing pauses.
-bool exitsBefore(pid_t pid, Clock::time_point deadline) {
+bool isCancelled(const CancelToken* cancel) { return cancel && cancel->cancelled(); }
+
+// Whether the child ends before the deadline or a cancel; it is not reaped here. A pidfd wakes the wait
+// the moment the child ends; where there is none, the child is looked at after growing pauses.
+bool exitsBefore(pid_t pid, Clock::time_point deadline, const CancelToken* cancel) {
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (pidfd >= 0) {
-        pollfd fd{pidfd, POLLIN, 0};
+        pollfd fds[2] = {{pidfd, POLLIN, 0}, {cancel ? cancel->descriptor() : -1, POLLIN, 0}};
         int ready;
-        while ((ready = ::poll(&fd, 1, millisecondsUntil(deadline))) < 0 && errno == EINTR) {
+        while ((ready = ::poll(fds, 2, millisecondsUntil(deadline))) < 0 && errno == EINTR) {
         }
         ::close(pidfd);
-        return ready > 0;
+        return ready > 0 && fds[0].revents != 0;
     }
     for (int pause = 1;; pause = std::min(pause * 2, 10)) {
         siginfo_t info{};
         if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
             return true;
         const int left = millisecondsUntil(deadline);
-        if (left == 0) return false;
+        if (left == 0 || isCancelled(cancel)) return false;
         ::poll(nullptr, 0, std::min(pause, left));
     }
 }
@@ -145,6 +149,8 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, c
     if (child.pid < 0) return result;
     result.started = true;
 
+    // A cancel token without a descriptor is looked at between short waits.
+    const bool pollCancel = options.cancel && options.cancel->descriptor() < 0;
     const bool limited = options.timeLimit.has_value();
     const Clock::time_point deadline = limited ? Clock::now() + *options.timeLimit : Clock::time_point::max();
     const std::string_view input = options.input.value_or(std::string_view());
@@ -153,9 +159,14 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, c
 
     // Read every stream to its end (feeding the input as the child takes it) before waiting.
     while (child.out >= 0 || child.err >= 0) {
-        pollfd fds[3];
+        if (isCancelled(options.cancel)) {
+            result.cancelled = true;
+            break;
+        }
+        pollfd fds[4];
         nfds_t count = 0;
-        int* owners[3];
+        int* owners[4];
+        int cancelFd = options.cancel ? options.cancel->descriptor() : -1;
         auto add = [&](int& fd, short events) {
             if (fd < 0) return;
             fds[count] = {fd, events, 0};
@@ -164,17 +175,23 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, c
         add(child.out, POLLIN);
         add(child.err, POLLIN);
         add(child.in, POLLOUT);
-        const int ready = ::poll(fds, count, limited ? millisecondsUntil(deadline) : -1);
+        add(cancelFd, POLLIN);
+        int wait = limited ? millisecondsUntil(deadline) : -1;
+        if (pollCancel) wait = wait < 0 ? 50 : std::min(wait, 50);
+        const int ready = ::poll(fds, count, wait);
         if (ready < 0) {
             if (errno == EINTR) continue;
             break;
         }
         if (ready == 0) {
-            result.timedOut = true;
-            break;
+            if (limited && millisecondsUntil(deadline) == 0) {
+                result.timedOut = true;
+                break;
+            }
+            continue;
         }
         for (nfds_t i = 0; i < count; ++i) {
-            if (!fds[i].revents) continue;
+            if (!fds[i].revents || owners[i] == &cancelFd) continue;
             int& fd = *owners[i];
             if (&fd == &child.in) {
                 const ssize_t n = ::send(fd, input.data() + written, input.size() - written, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -187,15 +204,20 @@ Result run(const std::string& path, const std::vector<std::string>& arguments, c
     }
     closeFd(child.in);
 
-    // The tool and whatever it started are ended at the limit; what already sits in the pipes is kept.
-    if (result.timedOut) ::kill(-child.pid, SIGKILL);
+    // The tool and whatever it started are ended at the limit or on a cancel; what already sits in the
+    // pipes is kept.
+    if (result.timedOut || result.cancelled) ::kill(-child.pid, SIGKILL);
     drain(child.out, result.output);
     drain(child.err, result.errors);
 
-    // Still running after closing its output: wait up to the limit, then end it.
-    if (limited && !result.timedOut && !exitsBefore(child.pid, deadline)) {
+    // Still running after closing its output: wait up to the limit or a cancel, then end it.
+    if ((limited || options.cancel) && !result.timedOut && !result.cancelled &&
+        !exitsBefore(child.pid, deadline, options.cancel)) {
         ::kill(-child.pid, SIGKILL);
-        result.timedOut = true;
+        if (isCancelled(options.cancel))
+            result.cancelled = true;
+        else
+            result.timedOut = true;
     }
     int status = 0;
     while (::waitpid(child.pid, &status, 0) < 0) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+class CancelToken;
+
 namespace ChildProcess {
 
 struct Options {
@@ -17,11 +19,14 @@ struct Options {
     bool mergeErrors = true;
     // After this long the child's process group is killed and what was read so far is kept.
     std::optional<std::chrono::milliseconds> timeLimit;
+    // When cancelled, the child's process group is killed the same way, at once.
+    const CancelToken* cancel = nullptr;
 };
 
 struct Result {
     bool started = false;
     bool timedOut = false;
+    bool cancelled = false;
     int exitStatus = -1;  // the exit code; -1 when the child was not started or ended by a signal
     std::string output;   // raw bytes
     std::string errors;   // standard error, when not merged

@@ -42,7 +42,9 @@ void setBackend(std::shared_ptr<KeychainBackend> newBackend) {
     backendStorage() = std::move(newBackend);
 }
 
-bool exists(const std::string& service) { return backend()->exists(service); }
+KeychainBackend::Presence presence(const std::string& service) { return backend()->presence(service); }
+
+bool exists(const std::string& service) { return presence(service) == KeychainBackend::Presence::found; }
 
 std::optional<Credentials> load(const std::string& service) {
     const auto item = backend()->load(service);
@@ -50,7 +52,7 @@ std::optional<Credentials> load(const std::string& service) {
     return Credentials{*item->account, item->secret};
 }
 
-void remove(const std::string& service) { backend()->removeAll(service); }
+bool remove(const std::string& service) { return backend()->removeAll(service); }
 
 bool save(const Credentials& credentials) {
     const auto store = backend();

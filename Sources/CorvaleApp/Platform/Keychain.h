@@ -1,7 +1,8 @@
 #pragma once
 // The saved administrator password, and generic passwords of other device families, in the user's
 // keychain. A small synchronous facade over a replaceable backend (the Secret Service by default).
-// Keychain errors are not reported: a failed read is no item, a failed removal is ignored.
+// A failed read of a secret is no item; whether an item exists and whether a removal worked tell a
+// keychain error apart from "no item".
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,11 +17,13 @@ inline constexpr const char* formerService = "net.halvick.Corvale.admin";  // th
 inline constexpr const char* adminLabel = "Vantrel (administrator password)";
 
 // Whether the service has an item; its secret is not read.
+KeychainBackend::Presence presence(const std::string& service);
+// The service has an item (a keychain error is not an item).
 bool exists(const std::string& service);
 // The first item of the service, when it carries an account and its secret is valid UTF-8.
 std::optional<Credentials> load(const std::string& service);
-// Removes every item of the service, whatever its account.
-void remove(const std::string& service);
+// Removes every item of the service, whatever its account. False when the keychain failed.
+bool remove(const std::string& service);
 
 // Stores the credentials under the current service, then removes every other administrator item
 // (other accounts, and the former service's). The new item is written before anything is removed, so a

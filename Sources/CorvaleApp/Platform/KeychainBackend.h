@@ -15,14 +15,18 @@ public:
         ~Item() { Keychain::wipeSecret(secret); }
     };
 
+    // Whether a service has an item. `unknown`: the keychain could not be asked (not running, locked out),
+    // which must never pass for "no item".
+    enum class Presence { found, notFound, unknown };
+
     virtual ~KeychainBackend() = default;
 
     // Whether the service has an item. No secret is read.
-    virtual bool exists(const std::string& service) = 0;
+    virtual Presence presence(const std::string& service) = 0;
     // The first item of the service, with its secret. Failures read as no item.
     virtual std::optional<Item> load(const std::string& service) = 0;
-    // Removes every item of the service, whatever its account.
-    virtual void removeAll(const std::string& service) = 0;
+    // Removes every item of the service, whatever its account. False when the keychain failed.
+    virtual bool removeAll(const std::string& service) = 0;
     // Removes every item of the service except those of `account`.
     virtual void removeOthers(const std::string& service, const std::string& account) = 0;
     // Adds an item, or replaces the label and secret of the service's item for this account.

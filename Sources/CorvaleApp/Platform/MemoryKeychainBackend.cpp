@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
-bool MemoryKeychainBackend::exists(const std::string& service) {
+KeychainBackend::Presence MemoryKeychainBackend::presence(const std::string& service) {
     std::lock_guard guard(m_lock);
-    return std::any_of(m_items.begin(), m_items.end(), [&](const StoredItem& i) { return i.service == service; });
+    if (m_unreachable) return Presence::unknown;
+    return std::any_of(m_items.begin(), m_items.end(), [&](const StoredItem& i) { return i.service == service; })
+               ? Presence::found
+               : Presence::notFound;
 }
 
 std::optional<KeychainBackend::Item> MemoryKeychainBackend::load(const std::string& service) {
@@ -17,9 +20,11 @@ std::optional<KeychainBackend::Item> MemoryKeychainBackend::load(const std::stri
     return std::nullopt;
 }
 
-void MemoryKeychainBackend::removeAll(const std::string& service) {
+bool MemoryKeychainBackend::removeAll(const std::string& service) {
     std::lock_guard guard(m_lock);
+    if (m_unreachable) return false;
     std::erase_if(m_items, [&](const StoredItem& i) { return i.service == service; });
+    return true;
 }
 
 void MemoryKeychainBackend::removeOthers(const std::string& service, const std::string& account) {
@@ -30,7 +35,7 @@ void MemoryKeychainBackend::removeOthers(const std::string& service, const std::
 bool MemoryKeychainBackend::store(const std::string& service, const std::string& account, const std::string& label,
                                   const std::string& secret) {
     std::lock_guard guard(m_lock);
-    if (m_storesFail) return false;
+    if (m_storesFail || m_unreachable) return false;
     for (auto& i : m_items) {
         if (i.service == service && i.account == account) {
             i.label = label;
@@ -66,6 +71,11 @@ std::vector<MemoryKeychainBackend::StoredItem> MemoryKeychainBackend::items() co
 void MemoryKeychainBackend::insert(StoredItem item) {
     std::lock_guard guard(m_lock);
     m_items.push_back(std::move(item));
+}
+
+void MemoryKeychainBackend::setUnreachable(bool unreachable) {
+    std::lock_guard guard(m_lock);
+    m_unreachable = unreachable;
 }
 
 void MemoryKeychainBackend::setStoresFail(bool fail) {

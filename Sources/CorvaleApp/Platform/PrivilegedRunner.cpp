@@ -5,7 +5,14 @@
 
 namespace PrivilegedRunner {
 
-ApplyResult run(const PrivilegedTask& task, const std::optional<Keychain::Credentials>& credentials) {
+std::string tookTooLong(std::chrono::milliseconds limit) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+    return "The change took too long \u2014 it was still running after " + std::to_string(seconds) +
+           (seconds == 1 ? " second" : " seconds") + " and was stopped.";
+}
+
+ApplyResult run(const PrivilegedTask& task, const std::optional<Keychain::Credentials>& credentials,
+                const AppleScriptHost::Limits& limits) {
     PrivilegedTask resolved = task;
     for (auto& line : resolved.commands)
         if (!line.empty()) line.front() = ToolPaths::resolve(line.front());
@@ -13,9 +20,11 @@ ApplyResult run(const PrivilegedTask& task, const std::optional<Keychain::Creden
 
     std::string source =
         PrivilegedScript::appleScriptSource(PrivilegedScript::scriptText(resolved), credentials, task.verb);
-    const AppleScriptHost::Outcome outcome = AppleScriptHost::execute(source);
+    const AppleScriptHost::Outcome outcome = AppleScriptHost::execute(source, limits);
     Keychain::wipeSecret(source);
 
+    if (outcome.cancelled) return ApplyResult::cancelled();
+    if (outcome.timedOut) return ApplyResult::failed(tookTooLong(limits.timeLimit));
     if (!outcome.ran) return ApplyResult::failed(outcome.message);
     if (outcome.error) return PrivilegedScript::mapError(outcome.number, outcome.message, credentials.has_value());
     return PrivilegedScript::mapOutput(outcome.result);

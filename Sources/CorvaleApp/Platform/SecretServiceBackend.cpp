@@ -82,11 +82,12 @@ bool SecretServiceBackend::reachable() {
     return true;
 }
 
-bool SecretServiceBackend::exists(const std::string& service) {
+KeychainBackend::Presence SecretServiceBackend::presence(const std::string& service) {
     ErrorSink error;
     const Attributes query = attributes(service);
     const ObjectList found(secret_password_searchv_sync(&schema(), query.get(), SECRET_SEARCH_NONE, nullptr, &error));
-    return found != nullptr;
+    if (error.failed()) return Presence::unknown;  // an empty answer and a failed search both come back as null
+    return found ? Presence::found : Presence::notFound;
 }
 
 std::optional<KeychainBackend::Item> SecretServiceBackend::load(const std::string& service) {
@@ -110,10 +111,11 @@ std::optional<KeychainBackend::Item> SecretServiceBackend::load(const std::strin
     return item;
 }
 
-void SecretServiceBackend::removeAll(const std::string& service) {
+bool SecretServiceBackend::removeAll(const std::string& service) {
     ErrorSink error;
     const Attributes query = attributes(service);
     secret_password_clearv_sync(&schema(), query.get(), nullptr, &error);
+    return !error.failed();
 }
 
 void SecretServiceBackend::removeOthers(const std::string& service, const std::string& account) {

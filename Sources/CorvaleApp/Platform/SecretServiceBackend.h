@@ -8,9 +8,9 @@ public:
     // Whether a Secret Service answers on the session bus.
     static bool reachable();
 
-    bool exists(const std::string& service) override;
+    Presence presence(const std::string& service) override;
     std::optional<Item> load(const std::string& service) override;
-    void removeAll(const std::string& service) override;
+    bool removeAll(const std::string& service) override;
     void removeOthers(const std::string& service, const std::string& account) override;
     bool store(const std::string& service, const std::string& account, const std::string& label,
                const std::string& secret) override;

@@ -12,7 +12,7 @@ const std::vector<std::string>& mappedPaths() {
     static const std::vector<std::string> paths;
 #else
     static const std::vector<std::string> paths{
-        NetworkSetup::tool, "/sbin/ifconfig", "/sbin/route", "/usr/sbin/netstat", appleScriptHost, "/usr/bin/networkQuality",
+        NetworkSetup::tool, "/sbin/ifconfig", "/sbin/route", "/usr/sbin/netstat", "/usr/sbin/arp", appleScriptHost, "/usr/bin/networkQuality",
     };
 #endif
     return paths;

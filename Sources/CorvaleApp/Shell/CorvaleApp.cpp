@@ -66,6 +66,9 @@ CorvaleApp::~CorvaleApp() {
 }
 
 void CorvaleApp::quit() {
+    if (!m_model->readyToQuit()) return;
+    // A change still running is ended with its tool; the alert it would bring is not shown.
+    m_model->cancelRunningChange();
     if (m_options.quit)
         m_options.quit();
     else

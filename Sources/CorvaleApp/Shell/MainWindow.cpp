@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Model/AppModel.h"
-#include "BridgeCheck/BridgeCheckDialog.h"
+#include "BridgeCheck/BridgeCheckSheet.h"
 #include "Shell/DetailArea.h"
 #include "Ping/PingPanel.h"
 #include "Shell/MainSidebar.h"
@@ -121,14 +121,14 @@ void MainWindow::handOnScanRequest() {
 void MainWindow::showBridgeCheck() {
     const auto& request = m_model.bridgeCheck();
     if (m_bridgeSheet && (!request || m_bridgeSheet->serviceName() != QString::fromStdString(request->id))) {
-        BridgeCheckDialog* old = m_bridgeSheet;
+        BridgeCheckSheet* old = m_bridgeSheet;
         m_bridgeSheet = nullptr;
         old->disconnect(this);
         old->close();
     }
     if (!request || m_bridgeSheet) return;
     const QString name = QString::fromStdString(request->id);
-    auto* sheet = new BridgeCheckDialog(name, request->autoStart, this);
+    auto* sheet = new BridgeCheckSheet(m_model, name, request->autoStart, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_bridgeSheet = sheet;
     connect(sheet, &QDialog::finished, this, [this, name] {
@@ -139,4 +139,4 @@ void MainWindow::showBridgeCheck() {
     sheet->open();
 }
 
-BridgeCheckDialog* MainWindow::bridgeCheckSheet() const { return m_bridgeSheet; }
+BridgeCheckSheet* MainWindow::bridgeCheckSheet() const { return m_bridgeSheet; }

@@ -13,7 +13,7 @@
 
 class AppModel;
 class AppUpdater;
-class BridgeCheckDialog;
+class BridgeCheckSheet;
 class DetailArea;
 class PingPanel;
 class MainSidebar;
@@ -42,7 +42,7 @@ public:
     QLabel* banner() const { return m_banner; }
     PingPanel* pingPanel() const { return m_pingPanel; }
     QAction* pingButton() const { return m_pingButton; }
-    BridgeCheckDialog* bridgeCheckSheet() const;
+    BridgeCheckSheet* bridgeCheckSheet() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,6 +62,6 @@ private:
     QLabel* m_banner = nullptr;
     PingPanel* m_pingPanel = nullptr;
     QAction* m_pingButton = nullptr;
-    QPointer<BridgeCheckDialog> m_bridgeSheet;
+    QPointer<BridgeCheckSheet> m_bridgeSheet;
     std::optional<std::string> m_scanRequestId;
 };

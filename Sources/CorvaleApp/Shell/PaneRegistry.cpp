@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "BridgeCheck/DanteDevicesView.h"
 #include "Interfaces/PlannedVLANPane.h"
 #include "Interfaces/ServiceDetailPane.h"
 #include "Model/AppModel.h"
@@ -58,5 +59,6 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::global, [](AppModel& m, const SidebarItem& i) { return new GlobalPresetPane(m, *i.identifier()); });
     registry.add(Kind::plannedVLAN,
                  [](AppModel& m, const SidebarItem& i) { return new PlannedVLANPane(m, *i.identifier()); });
+    registry.add(Kind::danteDevices, [](AppModel& m, const SidebarItem&) { return new DanteDevicesView(m); });
     return registry;
 }

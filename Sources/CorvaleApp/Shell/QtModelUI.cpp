@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "Shell/AboutPanel.h"
+#include "Ui/Ui.h"
 
 namespace {
 
@@ -16,13 +17,10 @@ QWidget* frontWindow() {
     return nullptr;
 }
 
+// Names in these texts come from outside (services, presets, files, devices, tool output): never rich text.
 QMessageBox* warningBox(const std::string& message, const std::string& informative) {
-    auto* box = new QMessageBox(frontWindow());
-    box->setIcon(QMessageBox::Warning);
-    // Names in these texts come from outside (services, presets, files, devices): never rich text.
-    box->setTextFormat(Qt::PlainText);
-    box->setText(QString::fromStdString(message));
-    box->setInformativeText(QString::fromStdString(informative));
+    QMessageBox* box = Ui::messageBox(QMessageBox::Warning, QString::fromStdString(message),
+                                      QString::fromStdString(informative), frontWindow());
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     return box;
 }

@@ -50,3 +50,23 @@ void CoalescedRebuild::flush() {
 }
 
 }  // namespace Ui
+
+QMessageBox* Ui::messageBox(QMessageBox::Icon icon, const QString& text, const QString& informative, QWidget* parent) {
+    auto* box = new QMessageBox(parent);
+    box->setIcon(icon);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->setInformativeText(informative);
+    // The informative label only exists once it has a text; it takes no format from the box.
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
+    return box;
+}
+
+QString Ui::groupedCount(std::uint64_t value, const QLocale& locale) {
+    QLocale grouping = locale;
+    grouping.setNumberOptions(grouping.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return grouping.toString(static_cast<qulonglong>(value));
+}

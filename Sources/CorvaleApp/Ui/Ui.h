@@ -2,10 +2,13 @@
 // Small helpers shared by the views: labels that never read their text as markup, a rebuild that runs
 // once per event-loop turn however many changes asked for it, and posting a command to the next turn.
 #include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 namespace Ui {
@@ -18,6 +21,14 @@ QLabel* secondaryLabel(const QString& text, QWidget* parent = nullptr);
 QLabel* sectionTitle(const QString& text, QWidget* parent = nullptr);
 // Sets a text as plain text.
 void setPlainText(QLabel* label, const QString& text);
+
+// A count with its digits grouped the way the user's locale groups them ("1,234,567", "1.234.567").
+QString groupedCount(std::uint64_t value, const QLocale& locale = QLocale());
+
+// A message box whose every line is plain text: the message, and the informative text below it (which
+// Qt would otherwise read as rich text, with live links and line breaks collapsed).
+QMessageBox* messageBox(QMessageBox::Icon icon, const QString& text, const QString& informative,
+                        QWidget* parent = nullptr);
 
 // Runs `command` on the next turn of the event loop, unless `context` is gone by then. Every action that
 // starts a privileged run goes through here: such a run keeps the event loop going while it waits, and

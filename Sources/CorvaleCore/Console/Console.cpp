@@ -15,6 +15,10 @@ std::string_view label(ConsoleDevice::Auth auth) {
     return {};
 }
 
+std::optional<std::vector<std::uint8_t>> ConsoleCommand::bytes() const {
+    return ConsolePayload::encode(payload, format, ending, checksum.value_or(ConsolePayload::Checksum::none));
+}
+
 void to_json(nlohmann::json& json, const ConsoleCommand& command) {
     json = {
         {"id", command.id},

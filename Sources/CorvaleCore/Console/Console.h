@@ -10,19 +10,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "Console/ConsolePayload.h"
 #include "Foundation/RawEnum.h"
 #include "Foundation/Uuid.h"
-
-namespace ConsolePayload {
-
-// How a payload text is read.
-enum class Format { text, hex, osc };
-// The bytes appended last.
-enum class LineEnding { none, cr, lf, crlf, null };
-// The checksum or framing added before the line ending.
-enum class Checksum { none, samsungMDC, necBCC, sumAll, novastar, xorAll, viscaIP, rackLink, lengthPrefix };
-
-}  // namespace ConsolePayload
 
 struct ConsoleCommand {
     Uuid id;
@@ -33,6 +23,10 @@ struct ConsoleCommand {
     std::optional<ConsolePayload::Checksum> checksum;  // absent sends like `none`, but stays absent
     std::optional<std::string> path;                   // HTTP request path; WebSocket connection path
     std::optional<std::string> httpMethod;
+
+    // The bytes the command sends (an absent checksum sends as `none`); nothing when the payload does
+    // not parse in its format.
+    std::optional<std::vector<std::uint8_t>> bytes() const;
 
     bool operator==(const ConsoleCommand&) const = default;
 };
@@ -62,42 +56,6 @@ struct ConsoleDevice {
 
 // The display text of a login kind.
 std::string_view label(ConsoleDevice::Auth auth);
-
-template <>
-struct RawValues<ConsolePayload::Format> {
-    using E = ConsolePayload::Format;
-    static constexpr std::array table{
-        std::pair{E::text, std::string_view("text")},
-        std::pair{E::hex, std::string_view("hex")},
-        std::pair{E::osc, std::string_view("osc")},
-    };
-};
-
-template <>
-struct RawValues<ConsolePayload::LineEnding> {
-    using E = ConsolePayload::LineEnding;
-    static constexpr std::array table{
-        std::pair{E::none, std::string_view("none")}, std::pair{E::cr, std::string_view("cr")},
-        std::pair{E::lf, std::string_view("lf")},     std::pair{E::crlf, std::string_view("crlf")},
-        std::pair{E::null, std::string_view("null")},
-    };
-};
-
-template <>
-struct RawValues<ConsolePayload::Checksum> {
-    using E = ConsolePayload::Checksum;
-    static constexpr std::array table{
-        std::pair{E::none, std::string_view("none")},
-        std::pair{E::samsungMDC, std::string_view("samsungMDC")},
-        std::pair{E::necBCC, std::string_view("necBCC")},
-        std::pair{E::sumAll, std::string_view("sumAll")},
-        std::pair{E::novastar, std::string_view("novastar")},
-        std::pair{E::xorAll, std::string_view("xorAll")},
-        std::pair{E::viscaIP, std::string_view("viscaIP")},
-        std::pair{E::rackLink, std::string_view("rackLink")},
-        std::pair{E::lengthPrefix, std::string_view("lengthPrefix")},
-    };
-};
 
 template <>
 struct RawValues<ConsoleDevice::Transport> {

@@ -16,6 +16,22 @@ LinkState ServiceInfo::state() const {
                                config ? config->ip : std::optional<std::string>());
 }
 
+std::string ServiceInfo::shortStatus() const {
+    const LinkState link = state();
+    using Kind = LinkState::Kind;
+    switch (link.kind) {
+    case Kind::connected: return link.address;
+    case Kind::selfAssigned: return link.address + " \u00B7 no DHCP";
+    case Kind::noLink: return "No cable";
+    case Kind::noAddress: return "Link up \u00B7 no IP";
+    case Kind::disabled: return "Disabled";
+    case Kind::adapterMissing:
+        return device && device->starts_with("vlan") ? "Parent adapter unplugged" : "Adapter unplugged";
+    case Kind::inactive: return config ? config->modeLabel() : "Off";
+    }
+    return {};
+}
+
 std::vector<ServiceInfo> sortedByLinkState(const std::vector<ServiceInfo>& services) {
     // Rank each service once; the stable sort keeps services of equal rank in their input order.
     std::vector<std::pair<int, const ServiceInfo*>> ranked;

@@ -42,6 +42,10 @@ struct ServiceInfo {
     const std::string& id() const { return name; }
     std::optional<bool> linkActive() const { return hardware ? hardware->linkActive : std::nullopt; }
     LinkState state() const;
+    // One line for pickers and lists: the address when connected, the address and " · no DHCP" when
+    // self-assigned, "No cable", "Link up · no IP", "Disabled", "Adapter unplugged" ("Parent adapter
+    // unplugged" for a VLAN), and for an inactive service "Off" or its configuration mode.
+    std::string shortStatus() const;
 
     bool operator==(const ServiceInfo&) const = default;
 };

@@ -105,14 +105,4 @@ std::string bytes(std::uint64_t count) {
     return Text::formatFixed(value, value < 10 ? 2 : value < 100 ? 1 : 0) + " " + std::string(unit);
 }
 
-std::string count(std::uint64_t value) {
-    const std::string digits = std::to_string(value);
-    std::string grouped;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
-}
-
 }  // namespace TrafficFormat

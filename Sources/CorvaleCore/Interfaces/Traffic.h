@@ -73,7 +73,5 @@ namespace TrafficFormat {
 std::string bitsPerSecond(double rate);
 // "999 B", "1.50 KB", "15.0 KB", "150 KB": steps of 1000 up to TB.
 std::string bytes(std::uint64_t count);
-// Digits grouped in thousands with "," ("1,234,567").
-std::string count(std::uint64_t value);
 
 }  // namespace TrafficFormat

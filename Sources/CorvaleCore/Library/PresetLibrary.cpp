@@ -19,20 +19,51 @@ void from_json(const nlohmann::json& json, PresetLibrary& library) {
     library.consoleDevices = listOrEmpty<ConsoleDevice>(json, "consoleDevices");
 }
 
-JsonRead::Result<PresetLibrary> PresetLibrary::decode(std::string_view bytes) {
+namespace {
+
+using Problem = PresetLibrary::ReadProblem;
+
+// Where in the file a value could not be read, in the user's sentence.
+Problem unreadableValue(const JsonRead::Failure& failure) {
+    if (failure.path().empty()) return {"the file isn’t a preset library", failure.message()};
+    return {"the value at “" + failure.path() + "” can’t be read", failure.message()};
+}
+
+template <typename T>
+std::variant<T, Problem> readValue(const nlohmann::json& document) {
+    try {
+        return JsonRead::read<T>(document);
+    } catch (const JsonRead::Failure& failure) {
+        return unreadableValue(failure);
+    } catch (const nlohmann::json::exception& e) {
+        return Problem{"the file isn’t a preset library", e.what()};
+    }
+}
+
+}  // namespace
+
+std::variant<PresetLibrary, Problem> PresetLibrary::read(std::string_view bytes) {
+    if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) return Problem{"the file is empty", "empty file"};
     nlohmann::json document;
     try {
         document = JsonRead::parse(bytes);
     } catch (const JsonRead::Failure& failure) {
-        return JsonRead::Result<PresetLibrary>::failure(failure.message());
+        return Problem{"the file isn’t valid JSON", failure.message()};
     }
-    auto library = JsonRead::decode<PresetLibrary>(document);
-    if (library) return library;
-    auto bare = JsonRead::decode<std::vector<NetworkPreset>>(document);
-    if (!bare) return JsonRead::Result<PresetLibrary>::failure(bare.error());
+    if (document.is_object()) return readValue<PresetLibrary>(document);
+    if (!document.is_array())
+        return Problem{"the file isn’t a preset library", std::string("expected an object, found ") + document.type_name()};
+    auto bare = readValue<std::vector<NetworkPreset>>(document);
+    if (auto* problem = std::get_if<Problem>(&bare)) return std::move(*problem);
     PresetLibrary out;
-    out.presets = std::move(bare).value();
+    out.presets = std::get<std::vector<NetworkPreset>>(std::move(bare));
     return out;
+}
+
+JsonRead::Result<PresetLibrary> PresetLibrary::decode(std::string_view bytes) {
+    auto result = read(bytes);
+    if (auto* problem = std::get_if<Problem>(&result)) return JsonRead::Result<PresetLibrary>::failure(problem->detail);
+    return std::get<PresetLibrary>(std::move(result));
 }
 
 std::optional<std::string> PresetLibrary::encode(const PresetLibrary& library) {

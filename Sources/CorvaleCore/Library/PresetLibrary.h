@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -22,8 +23,18 @@ struct PresetLibrary {
     std::vector<PlannedVLAN> plannedVLANs;
     std::vector<ConsoleDevice> consoleDevices;
 
-    // The library form, or else a bare list of presets. Nothing is taken from a file that fails: the
-    // error is that of the bare-list attempt.
+    // Why a file could not be read: a short sentence for the user ("the file is empty"), and the
+    // reader's own words for the log.
+    struct ReadProblem {
+        std::string sentence;
+        std::string detail;
+        bool operator==(const ReadProblem&) const = default;
+    };
+
+    // The library form (a JSON object), or else a bare list of presets (a JSON array). Nothing is taken
+    // from a file that fails; the problem is that of the form the file is in.
+    static std::variant<PresetLibrary, ReadProblem> read(std::string_view bytes);
+    // The same, with the detail as the error.
     static JsonRead::Result<PresetLibrary> decode(std::string_view bytes);
     // Pretty-printed, keys sorted, UUIDs upper case, all five lists written even when empty, no nulls.
     // Nothing when a record cannot be encoded.

@@ -80,7 +80,7 @@ PingOutcome parseLinux(std::string_view output, std::int32_t status) {
     return parse(output, status);
 }
 
-std::optional<std::string> localInterface(std::string_view host, const std::vector<LocalAddress>& among) {
+std::optional<std::string> localInterface(std::string_view host, const std::vector<NamedSubnet>& among) {
     const auto address = IPv4::parse(host);
     if (!address) return std::nullopt;
     for (const auto& entry : among) {

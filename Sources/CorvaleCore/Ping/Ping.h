@@ -70,14 +70,16 @@ PingOutcome parse(std::string_view output, std::int32_t status);
 // Reads Linux's output: the Mac's rules, and Linux's own words for a name that does not resolve.
 PingOutcome parseLinux(std::string_view output, std::int32_t status);
 
-struct LocalAddress {
+// One local network: a service's (or temporary address's) name, address and mask as text.
+struct NamedSubnet {
     std::string name;
     std::string ip;
     std::string mask;
+    bool operator==(const NamedSubnet&) const = default;
 };
 
 // The first local interface whose subnet holds the host (a dotted-quad address), or nothing. No
 // longest-prefix rule: the order of `among` decides.
-std::optional<std::string> localInterface(std::string_view host, const std::vector<LocalAddress>& among);
+std::optional<std::string> localInterface(std::string_view host, const std::vector<NamedSubnet>& among);
 
 }  // namespace Ping

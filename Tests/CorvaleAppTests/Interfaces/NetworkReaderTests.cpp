@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,13 +28,21 @@ protected:
             "#!/bin/sh\n"
             "dir='" + base + "'\n"
             "tool=$(basename \"$0\")\n"
-            "{ printf '%s' \"$tool\"; for a in \"$@\"; do printf '|%s' \"$a\"; done; printf '\\n'; } >> \"$dir/calls\"\n"
+            // One write per call: the reader runs several tools at once.
+            "line=$tool; for a in \"$@\"; do line=\"$line|$a\"; done\n"
+            "printf '%s\\n' \"$line\" >> \"$dir/calls\"\n"
             "key=$(printf '%s' \"$tool $*\" | tr '/' '_')\n"
+            // A call may be held until another call has been made, so that it finishes after that one.
+            "if [ -f \"$dir/after/$key\" ]; then\n"
+            "  n=0; while ! grep -qxF -f \"$dir/after/$key\" \"$dir/calls\" && [ $n -lt 2000 ]; do sleep 0.01; n=$((n+1)); done\n"
+            "  grep -qxF -f \"$dir/after/$key\" \"$dir/calls\" && echo \"$key\" >> \"$dir/released\"\n"
+            "fi\n"
             "[ -f \"$dir/responses/$key\" ] && cat \"$dir/responses/$key\"\n"
             "exit 0\n";
         for (const char* tool : {"/usr/sbin/networksetup", "/sbin/ifconfig", "/sbin/route"})
             ASSERT_TRUE(writeExecutable(base + "/root" + tool, script));
         QDir().mkpath(QString::fromStdString(base + "/responses"));
+        QDir().mkpath(QString::fromStdString(base + "/after"));
     }
 
     void respond(const std::string& call, const std::string& text) {
@@ -39,8 +50,22 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.data(), static_cast<qint64>(text.size()));
     }
-    std::vector<std::string> calls() const {
-        QFile f(QString::fromStdString(base + "/calls"));
+    // `call` answers only once `other` has been called (as the calls file writes it).
+    void holdUntil(const std::string& call, const std::string& other) {
+        QFile f(QString::fromStdString(base + "/after/" + Text::replacingAll(call, "/", "_")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((other + "\n").c_str());
+    }
+    std::vector<std::string> released() const { return linesOf("released"); }
+    // In the order made; the reads run side by side, so only the listings' place before the rest is fixed.
+    std::vector<std::string> calls() const { return linesOf("calls"); }
+    std::vector<std::string> sortedCalls() const {
+        auto all = calls();
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+    std::vector<std::string> linesOf(const std::string& name) const {
+        QFile f(QString::fromStdString(base + "/" + name));
         if (!f.open(QIODevice::ReadOnly)) return {};
         return Text::lines(f.readAll().toStdString());
     }
@@ -121,20 +146,37 @@ TEST_F(FakeTools, ReadAllReadsOnlyEnabledServicesAndInterfacesOfListedDevices) {
     EXPECT_TRUE(unlisted.config);
     EXPECT_EQ(unlisted.hardware, std::nullopt);
 
-    EXPECT_EQ(calls(), (std::vector<std::string>{
-                           "networksetup|-listallnetworkservices",
-                           "networksetup|-listnetworkserviceorder",
-                           "networksetup|-getinfo|USB 10/100/1000 LAN",
-                           "networksetup|-getdnsservers|USB 10/100/1000 LAN",
-                           "ifconfig|en7",
-                           "networksetup|-getinfo|Wi-Fi",
-                           "networksetup|-getdnsservers|Wi-Fi",
-                           "ifconfig|en0",
-                           "networksetup|-getinfo|Some VPN",
-                           "networksetup|-getdnsservers|Some VPN",
-                           "networksetup|-getinfo|Unlisted",
-                           "networksetup|-getdnsservers|Unlisted",
-                       }));
+    const auto all = calls();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.begin() + 2),
+              (std::set<std::string>{"networksetup|-listallnetworkservices", "networksetup|-listnetworkserviceorder"}));
+    EXPECT_EQ(sortedCalls(), (std::vector<std::string>{
+                                 "ifconfig|en0",
+                                 "ifconfig|en7",
+                                 "networksetup|-getdnsservers|Some VPN",
+                                 "networksetup|-getdnsservers|USB 10/100/1000 LAN",
+                                 "networksetup|-getdnsservers|Unlisted",
+                                 "networksetup|-getdnsservers|Wi-Fi",
+                                 "networksetup|-getinfo|Some VPN",
+                                 "networksetup|-getinfo|USB 10/100/1000 LAN",
+                                 "networksetup|-getinfo|Unlisted",
+                                 "networksetup|-getinfo|Wi-Fi",
+                                 "networksetup|-listallnetworkservices",
+                                 "networksetup|-listnetworkserviceorder",
+                             }));
+}
+
+// The reads run side by side: the first service's settings arrive last here (they wait until the last
+// service's have been asked for, which a reader going one by one never does), and the picture is the same.
+TEST_F(FakeTools, ReadsFinishingInAnyOrderGiveTheSamePicture) {
+    respondWithTheUsualMac();
+    const NetworkReader::Snapshot inOrder = NetworkReader::snapshot();
+    holdUntil("networksetup -getinfo USB 10/100/1000 LAN", "networksetup|-getdnsservers|Unlisted");
+    holdUntil("ifconfig en7", "ifconfig|en0");
+    EXPECT_EQ(NetworkReader::snapshot(), inOrder);
+    std::vector<std::string> held = released();
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held, (std::vector<std::string>{"ifconfig en7", "networksetup -getinfo USB 10_100_1000 LAN"}));
 }
 
 TEST_F(FakeTools, SnapshotAddsVlansCapableDevicesOrderAndTheInternetDevice) {
@@ -147,19 +189,22 @@ TEST_F(FakeTools, SnapshotAddsVlansCapableDevicesOrderAndTheInternetDevice) {
               (std::vector<std::string>{"USB 10/100/1000 LAN", "Thunderbolt Bridge", "Wi-Fi", "Some VPN"}));
     EXPECT_EQ(s.internetDevice, "en7");
 
-    // 6 runs, plus 2 per enabled service, plus 1 per enabled service with a device; the order listing twice.
+    // 5 runs, plus 2 per enabled service, plus 1 per enabled service with a device; the order listing once,
+    // for the services' devices and the order alike.
     const auto all = calls();
-    EXPECT_EQ(all.size(), 6u + 2 * 4 + 2);
-    EXPECT_EQ(std::vector<std::string>(all.end() - 4, all.end()),
-              (std::vector<std::string>{"networksetup|-listVLANs", "networksetup|-listdevicesthatsupportVLAN",
-                                        "networksetup|-listnetworkserviceorder", "route|-n|get|default"}));
+    EXPECT_EQ(all.size(), 5u + 2 * 4 + 2);
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.begin() + 5),
+              (std::set<std::string>{"networksetup|-listallnetworkservices", "networksetup|-listnetworkserviceorder",
+                                     "networksetup|-listVLANs", "networksetup|-listdevicesthatsupportVLAN",
+                                     "route|-n|get|default"}));
+    EXPECT_EQ(std::count(all.begin(), all.end(), "networksetup|-listnetworkserviceorder"), 1);
 }
 
 TEST_F(FakeTools, NoDefaultRouteAndSilentToolsGiveAnEmptyPicture) {
     respond("route -n get default", readFixture("route-get-default-none.txt"));
     const NetworkReader::Snapshot s = NetworkReader::snapshot();
     EXPECT_EQ(s, NetworkReader::Snapshot{});
-    EXPECT_EQ(calls().size(), 6u);
+    EXPECT_EQ(calls().size(), 5u);
 }
 
 TEST(NetworkReader, MissingToolsGiveAnEmptyPicture) {

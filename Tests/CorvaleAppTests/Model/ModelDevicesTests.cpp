@@ -51,9 +51,10 @@ protected:
 
     void recordTasks(AppModel::Environment& env) {
         env.runPrivileged = [tasks = tasks](const PrivilegedTask& task,
-                                            const std::optional<Keychain::Credentials>& credentials) {
+                                            const std::optional<Keychain::Credentials>& credentials,
+                                            const AppleScriptHost::Limits& limits) {
             tasks->push_back(task);
-            return PrivilegedRunner::run(task, credentials);
+            return PrivilegedRunner::run(task, credentials, limits);
         };
     }
 
@@ -115,9 +116,14 @@ TEST_F(DevicesTest, DeletingAConnectedDeviceDisconnectsItAndForgetsItsOwnPasswor
     ConsoleSecrets::set("other", keep.id.string());
 
     int cancels = 0;
+    std::vector<QPointer<FakeConsoleConnection>> links;
     ConsoleSession* session = model->console()->session(doomed.id);
-    session->adopt(std::make_unique<FakeConsoleConnection>(&cancels));
+    session->setConnectionFactory(FakeConsoleConnection::factory(&cancels, &links));
+    session->connect(doomed);
+    ASSERT_EQ(links.size(), 1u);
+    emit links.front()->ready();
     ASSERT_TRUE(session->hasConnection());
+    session->clearLog();
 
     model->deleteConsoleDevice(doomed.id);
 

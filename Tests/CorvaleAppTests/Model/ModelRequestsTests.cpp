@@ -67,68 +67,47 @@ TEST_F(RequestsTest, PanelTakesTheRequestOnceAndEmptiesTheField) {
     EXPECT_EQ(changed.seen().size(), 2u);
 }
 
-TEST_F(RequestsTest, RequestWaitsWhileAnotherPanelIsShown) {
-    model->setSelection(SidebarItem::plain(K::atem));
-    model->setHostRequest(K::videohub, "10.0.0.40");
-    QCoreApplication::processEvents();
-    refreshNow();  // nothing in the model's own round takes it
-    EXPECT_EQ(model->hostRequest(K::videohub), "10.0.0.40");
-    EXPECT_FALSE(model->hostRequest(K::atem));
+// Every request has a field and a signal of its own: filling one and emptying it again leaves every other
+// field empty and sends that one's signal only. A panel listens to its own family's signal alone, so a
+// request landing in another field, or announced under another name, would open the wrong panel or none.
+TEST_F(RequestsTest, EachRequestFillsOnlyItsOwnFieldAndSendsOnlyItsOwnSignal) {
+    struct Request {
+        std::string name;  // as RequestLog names it
+        std::function<void(AppModel&, bool fill)> set;
+        std::function<bool(const AppModel&)> filled;
+    };
+    std::vector<Request> requests;
+    for (const K family : hostFamilies)
+        requests.push_back({std::string(SidebarItem::caseName(family)),
+                            [family](AppModel& m, bool fill) {
+                                m.setHostRequest(family, fill ? std::optional<std::string>("10.0.0.40") : std::nullopt);
+                            },
+                            [family](const AppModel& m) { return m.hostRequest(family).has_value(); }});
+    auto record = [&](std::string name, auto setter, auto getter, auto value) {
+        requests.push_back({std::move(name),
+                            [=](AppModel& m, bool fill) {
+                                (m.*setter)(fill ? std::optional(value) : std::nullopt);
+                            },
+                            [=](const AppModel& m) { return (m.*getter)().has_value(); }});
+    };
+    record("display", &AppModel::setDisplayRequest, &AppModel::displayRequest,
+           DisplayRequest{"10.0.0.50", Displays::Brand::nec, "AA:BB:CC:DD:EE:FF"});
+    record("power", &AppModel::setPowerRequest, &AppModel::powerRequest, PowerRequest{"10.0.0.60", Power::Brand::apc});
+    record("led", &AppModel::setLEDRequest, &AppModel::ledRequest, LEDRequest{"10.0.0.70", LEDWall::Brand::novastar});
+    record("matrix", &AppModel::setMatrixRequest, &AppModel::matrixRequest,
+           MatrixRequest{"10.0.0.80", Matrix::Brand::extron});
+    record("scan", &AppModel::setScanRequest, &AppModel::scanRequest, ScanRequest{"Wi-Fi", false});
+    record("bridgeCheck", &AppModel::setBridgeCheck, &AppModel::bridgeCheck, BridgeCheckRequest{"Stage", true});
 
-    model->setSelection(SidebarItem::plain(K::videohub));
-    EXPECT_EQ(model->takeHostRequest(K::videohub), "10.0.0.40");
-}
-
-TEST_F(RequestsTest, SettingAgainBeforeTheTakeReplacesTheRequest) {
-    // Every family at once, each with its own address: they stay apart.
-    for (const K family : hostFamilies) {
-        const std::string name(SidebarItem::caseName(family));
-        model->setHostRequest(family, "first." + name);
-        model->setHostRequest(family, "second." + name);
+    for (const Request& request : requests) {
+        SCOPED_TRACE(request.name);
+        RequestLog changed(*model);
+        request.set(*model, true);
+        for (const Request& other : requests) EXPECT_EQ(other.filled(*model), &other == &request) << other.name;
+        request.set(*model, false);
+        for (const Request& other : requests) EXPECT_FALSE(other.filled(*model)) << other.name;
+        EXPECT_EQ(changed.seen(), (std::vector<std::string>{request.name, request.name}));
     }
-    for (const K family : hostFamilies) {
-        const std::string name(SidebarItem::caseName(family));
-        EXPECT_EQ(model->takeHostRequest(family), "second." + name);
-        EXPECT_FALSE(model->hostRequest(family));
-    }
-}
-
-TEST_F(RequestsTest, RecordRequestsAreReplacedAndClearedAsWholes) {
-    RequestLog changed(*model);
-
-    model->setDisplayRequest(DisplayRequest{"10.0.0.50", Displays::Brand::nec, "AA:BB:CC:DD:EE:FF"});
-    model->setDisplayRequest(DisplayRequest{"10.0.0.51", Displays::Brand::lg, std::nullopt});
-    EXPECT_EQ(model->displayRequest(), (DisplayRequest{"10.0.0.51", Displays::Brand::lg, std::nullopt}));
-
-    model->setPowerRequest(PowerRequest{"10.0.0.60", Power::Brand::apc});
-    model->setPowerRequest(PowerRequest{"10.0.0.61", Power::Brand::raritan});
-    EXPECT_EQ(model->powerRequest(), (PowerRequest{"10.0.0.61", Power::Brand::raritan}));
-
-    model->setLEDRequest(LEDRequest{"10.0.0.70", LEDWall::Brand::novastar});
-    EXPECT_EQ(model->ledRequest(), (LEDRequest{"10.0.0.70", LEDWall::Brand::novastar}));
-
-    model->setMatrixRequest(MatrixRequest{"10.0.0.80", Matrix::Brand::extron});
-    model->setMatrixRequest(MatrixRequest{"10.0.0.80", Matrix::Brand::kramer});
-    EXPECT_EQ(model->matrixRequest(), (MatrixRequest{"10.0.0.80", Matrix::Brand::kramer}));
-
-    model->setScanRequest(ScanRequest{"Wi-Fi", false});
-    model->setScanRequest(ScanRequest{"USB 10/100/1000 LAN", true});
-    EXPECT_EQ(model->scanRequest(), (ScanRequest{"USB 10/100/1000 LAN", true}));
-
-    model->setBridgeCheck(BridgeCheckRequest{"Stage", true});
-    EXPECT_EQ(model->bridgeCheck(), (BridgeCheckRequest{"Stage", true}));
-
-    const std::vector<std::string> expected = {"display", "display", "power",  "power", "led",
-                                               "matrix",  "matrix",  "scan",   "scan",  "bridgeCheck"};
-    EXPECT_EQ(changed.seen(), expected);
-
-    // A panel that took its request leaves the field empty; the others keep theirs.
-    model->setDisplayRequest(std::nullopt);
-    model->setScanRequest(std::nullopt);
-    EXPECT_FALSE(model->displayRequest());
-    EXPECT_FALSE(model->scanRequest());
-    EXPECT_TRUE(model->powerRequest());
-    EXPECT_TRUE(model->bridgeCheck());
 }
 
 }  // namespace

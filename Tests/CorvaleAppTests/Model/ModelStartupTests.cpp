@@ -50,6 +50,10 @@ TEST_F(ModelTest, UnreadableLibraryIsKeptAsideAndReportedOnce) {
     ASSERT_TRUE(eventually([&] { return ui->alerts.size() == 1; }));
     EXPECT_EQ(ui->alerts.front().message, "Vantrel");
     EXPECT_NE(ui->alerts.front().informative.find("unreadable"), std::string::npos);
+    // A short sentence naming the place, not the reader's own words.
+    EXPECT_NE(ui->alerts.front().informative.find("the value at “presets[0].id” can’t be read"), std::string::npos)
+        << ui->alerts.front().informative;
+    EXPECT_EQ(ui->alerts.front().informative.find("expected"), std::string::npos);
 
     // The user's file is kept, byte for byte, beside the new library.
     const QStringList kept = QDir(supportDir()).entryList({"presets.json.unreadable-*"}, QDir::Files);
@@ -73,6 +77,29 @@ TEST_F(ModelTest, LibraryWriteFailureIsReported) {
     EXPECT_TRUE(model->banner()->isError);
     EXPECT_EQ(model->banner()->text.rfind("Couldn't save the preset library", 0), 0u);
     EXPECT_EQ(model->presets().size(), 1u);  // memory keeps the change
+
+    // While writes fail, quitting asks first and names the folder; staying is the safe answer.
+    ui->confirmAnswers = {false};
+    EXPECT_FALSE(model->readyToQuit());
+    ASSERT_EQ(ui->confirmations.size(), 1u);
+    EXPECT_NE(ui->confirmations.front().informative.find(QDir(supportDir()).absolutePath().toStdString()),
+              std::string::npos)
+        << ui->confirmations.front().informative;
+
+    // The next write that works clears the error.
+    ASSERT_TRUE(QDir(libraryPath()).removeRecursively());
+    model->addPreset("Wi-Fi", false);
+    QTRY_VERIFY(!model->banner().has_value());
+    EXPECT_TRUE(model->readyToQuit());
+    EXPECT_EQ(ui->confirmations.size(), 1u);
+}
+
+TEST_F(ModelTest, EmptyLibraryFileSaysSo) {
+    writeLibrary(QByteArray("\n"));
+    makeModel();
+    ASSERT_TRUE(eventually([&] { return ui->alerts.size() == 1; }));
+    EXPECT_NE(ui->alerts.front().informative.find("(the file is empty)"), std::string::npos)
+        << ui->alerts.front().informative;
 }
 
 TEST_F(ModelTest, ActivePingGroupFallsBackToTheFirstList) {
@@ -136,9 +163,12 @@ TEST_F(ModelTest, OpenHookForMatrixNeedsBrandAndAddress) {
         model.reset();
         hooks = QProcessEnvironment();
         hooks.insert("CORVALE_OPEN", c.value);
+        // A later hook (1.5 s against the open hook's 1.0 s): once it has fired, so has the open hook,
+        // however slowly the timers came round.
+        hooks.insert("CORVALE_NEW_VLAN", "1");
         makeModel();
         const auto before = model->selection();
-        QTest::qWait(120);  // the hook fires 1.0 s × the test scale later
+        ASSERT_TRUE(eventually([&] { return model->showNewVLAN(); })) << c.value;
         EXPECT_EQ(model->matrixRequest(), c.request) << c.value;
         if (c.request)
             EXPECT_EQ(model->selection(), SidebarItem::plain(SidebarItem::Kind::matrix)) << c.value;
@@ -349,6 +379,23 @@ TEST_F(ModelTest, ForgettingThePasswordEmptiesTheKeychain) {
     EXPECT_FALSE(model->hasSavedPassword());
     EXPECT_FALSE(Keychain::exists(Keychain::currentService));
     EXPECT_EQ(model->banner()->text, "Saved password removed from the keychain.");
+}
+
+// A keychain that cannot be asked has not removed anything: that is an error, not "no item".
+TEST_F(ModelTest, ForgettingThePasswordWithTheKeychainOutOfReachSaysSo) {
+    Keychain::save({adminUser(), adminPassword});
+    makeModel();
+    ASSERT_TRUE(model->hasSavedPassword());
+    keychain->setUnreachable(true);
+    EXPECT_FALSE(model->forgetSavedPassword());
+    EXPECT_TRUE(model->hasSavedPassword());
+    ASSERT_TRUE(model->banner());
+    EXPECT_TRUE(model->banner()->isError);
+    EXPECT_EQ(model->banner()->text, "Couldn't remove the saved password from the keychain.");
+
+    keychain->setUnreachable(false);
+    EXPECT_TRUE(model->forgetSavedPassword());
+    EXPECT_FALSE(model->hasSavedPassword());
 }
 
 // ---- Renames ----------------------------------------------------------------------------------------

@@ -98,8 +98,18 @@ TEST_F(NeighbourServicesTest, DisconnectEndsAConnectionAndOnlyThen) {
     EXPECT_EQ(stateSpy.count(), 0);
 
     int cancels = 0;
+    std::vector<QPointer<FakeConsoleConnection>> links;
+    session.setConnectionFactory(FakeConsoleConnection::factory(&cancels, &links));
+    ConsoleDevice device;
+    device.host = "10.0.0.9";
+    device.port = 4352;
+    device.keepalive = ConsoleCommand{};
+    device.keepalive->payload = "%1POWR ?";
+    device.keepaliveSeconds = 30;
     for (const bool silent : {false, true}) {
-        session.adopt(std::make_unique<FakeConsoleConnection>(&cancels), std::chrono::milliseconds(30000));
+        session.connect(device);
+        ASSERT_TRUE(links.back());
+        emit links.back()->ready();
         EXPECT_EQ(session.state().kind, ConsoleSession::State::Kind::connected);
         EXPECT_TRUE(session.keepaliveRunning());
         const auto logged = session.log().size();
@@ -117,9 +127,10 @@ TEST_F(NeighbourServicesTest, DisconnectEndsAConnectionAndOnlyThen) {
         }
     }
     EXPECT_EQ(cancels, 2);
+    const auto logged = session.log().size();
     session.disconnect(false);  // the connection is gone: nothing more
     EXPECT_EQ(cancels, 2);
-    EXPECT_EQ(session.log().size(), 1u);
+    EXPECT_EQ(session.log().size(), logged);
 }
 
 TEST_F(NeighbourServicesTest, ConsoleLogKeepsTheNewestEntries) {

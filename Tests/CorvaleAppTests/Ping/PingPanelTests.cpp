@@ -88,7 +88,7 @@ TEST(PingRowRules, HistoryBarCells) {
 }
 
 TEST(PingRowRules, Routes) {
-    const std::vector<Ping::LocalAddress> subnets{{"Ethernet", "10.1.0.5", "255.255.0.0"}, {"Wi-Fi", "10.1.2.9", "255.255.255.0"}};
+    const std::vector<Ping::NamedSubnet> subnets{{"Ethernet", "10.1.0.5", "255.255.0.0"}, {"Wi-Fi", "10.1.2.9", "255.255.255.0"}};
     using R = PingRow::Route;
     EXPECT_EQ(PingPanel::route("10.1.2.3", subnets), (R{R::Kind::local, "Ethernet"}));
     EXPECT_EQ(PingPanel::route(" \t10.1.2.3 ", subnets), (R{R::Kind::local, "Ethernet"}));

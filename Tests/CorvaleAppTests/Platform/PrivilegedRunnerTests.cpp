@@ -3,9 +3,14 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include "Platform/AppleScriptHost.h"
+#include "Platform/CancelToken.h"
 #include "Platform/PrivilegedRunner.h"
 #include "Support/TestSupport.h"
 #include "Platform/ToolPaths.h"
@@ -140,6 +145,57 @@ TEST_F(FakeFacility, RunsOnAWorkerThreadWithoutAnEventLoop) {
     std::thread worker([&] { r = PrivilegedRunner::run({{{"/usr/bin/true"}}, "test", std::nullopt}, Credentials{"a", "b"}); });
     worker.join();
     EXPECT_EQ(r, ApplyResult::ok());
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::string text;
+    std::getline(in, text);
+    return text;
+}
+
+// Waits for a condition without tying the test to the machine's speed: a generous ceiling only.
+bool within60s(const std::function<bool()>& condition) {
+    for (int i = 0; i < 6000; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+// A facility that never ends, nor lets the tool it started end: the time limit ends both, and a cancel
+// from another thread ends them at once, whatever the limit.
+TEST_F(FakeFacility, AHungRunEndsAtItsLimitOrWhenCancelled) {
+    const std::string pidFile = root + "/tool.pid";
+    answer("cat >/dev/null\nsleep 600 &\necho $! > '" + pidFile + "'\nwait");
+    const PrivilegedTask task{{{"/usr/bin/true"}}, "test", std::nullopt};
+    auto toolGone = [&] {
+        const std::string pid = fileText(pidFile);
+        return !pid.empty() && ::kill(std::stoi(pid), 0) != 0;
+    };
+
+    AppleScriptHost::Limits limits;
+    limits.timeLimit = std::chrono::milliseconds(300);
+    const ApplyResult timedOut = PrivilegedRunner::run(task, Credentials{"a", "b"}, limits);
+    EXPECT_EQ(timedOut, ApplyResult::failed(PrivilegedRunner::tookTooLong(limits.timeLimit)));
+    EXPECT_TRUE(within60s(toolGone)) << "the tool the facility started is ended with it";
+    std::remove(pidFile.c_str());
+
+    CancelToken cancel;
+    limits.timeLimit = std::chrono::hours(1);
+    limits.cancel = &cancel;
+    ApplyResult cancelled = ApplyResult::failed("not run");
+    std::thread worker([&] { cancelled = PrivilegedRunner::run(task, Credentials{"a", "b"}, limits); });
+    ASSERT_TRUE(within60s([&] { return !fileText(pidFile).empty() && !toolGone(); }));
+    cancel.cancel();
+    worker.join();
+    EXPECT_EQ(cancelled, ApplyResult::cancelled());
+    EXPECT_TRUE(within60s(toolGone));
+}
+
+TEST(PrivilegedRunner, TookTooLongNamesTheLimit) {
+    EXPECT_EQ(PrivilegedRunner::tookTooLong(std::chrono::seconds(90)),
+              "The change took too long \u2014 it was still running after 90 seconds and was stopped.");
 }
 
 }  // namespace

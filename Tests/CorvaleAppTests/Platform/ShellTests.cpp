@@ -28,6 +28,10 @@ private:
     std::chrono::milliseconds m_old;
 };
 
+// The tools below write first and then hang; the limit counts from their start, so it must leave a busy
+// machine time enough to start a shell and let it write. The tests wait this long once each.
+constexpr std::chrono::milliseconds limitAfterTheFirstWrite{3000};
+
 TEST(Shell, AToolThatCannotStartGivesTheEmptyText) {
     QTemporaryDir dir;
     const std::string notExecutable = dir.filePath("plain").toStdString();
@@ -99,22 +103,22 @@ bool processGoesAway(const std::string& pidText) {
 }
 
 TEST(Shell, AHungToolIsEndedAfterTheTimeLimitWithItsOutputSoFar) {
-    ShortTimeLimit limit(std::chrono::milliseconds(300));
+    ShortTimeLimit limit(limitAfterTheFirstWrite);
     EXPECT_EQ(sh("printf 'partial\\n'; exec sleep 60"), "partial\n");
     // A limit of the call's own.
     Shell::setTimeLimit(std::chrono::hours(1));
-    EXPECT_EQ(Shell::run("/bin/sh", {"-c", "printf more; exec sleep 60"}, std::chrono::milliseconds(300)), "more");
+    EXPECT_EQ(Shell::run("/bin/sh", {"-c", "printf more; exec sleep 60"}, limitAfterTheFirstWrite), "more");
 }
 
 TEST(Shell, TheTimeLimitEndsWhatTheToolLeftRunning) {
-    ShortTimeLimit limit(std::chrono::milliseconds(300));
+    ShortTimeLimit limit(limitAfterTheFirstWrite);
     // The tool exits at once, but a background child keeps the pipe open: the whole group is ended.
     const std::string out = sh("sleep 60 & echo $!");
     EXPECT_TRUE(processGoesAway(out)) << out;
 }
 
 TEST(Shell, AToolThatClosesItsOutputButKeepsRunningIsEndedToo) {
-    ShortTimeLimit limit(std::chrono::milliseconds(300));
+    ShortTimeLimit limit(limitAfterTheFirstWrite);
     EXPECT_EQ(sh("printf done; exec >&- 2>&-; sleep 60"), "done");
 }
 

@@ -16,6 +16,7 @@ TEST(ToolPaths, MappedToolsLiveUnderTheRootFromTheEnvironment) {
     EXPECT_EQ(ToolPaths::resolve("/sbin/ifconfig"), "/opt/sim/sbin/ifconfig");
     EXPECT_EQ(ToolPaths::resolve("/sbin/route"), "/opt/sim/sbin/route");
     EXPECT_EQ(ToolPaths::resolve("/usr/sbin/netstat"), "/opt/sim/usr/sbin/netstat");
+    EXPECT_EQ(ToolPaths::resolve("/usr/sbin/arp"), "/opt/sim/usr/sbin/arp");
     EXPECT_EQ(ToolPaths::resolve(ToolPaths::appleScriptHost), "/opt/sim/usr/libexec/applescript-host");
     // Everything else is a real program of this system.
     EXPECT_EQ(ToolPaths::resolve("/bin/sh"), "/bin/sh");

@@ -9,11 +9,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "Shell/AboutPanel.h"
 #include "Shell/AppMenus.h"
 #include "Support/AppShellHarness.h"
-#include "BridgeCheck/BridgeCheckDialog.h"
+#include "BridgeCheck/BridgeCheckSheet.h"
 #include "Shell/CorvaleApp.h"
 #include "Shell/DetailArea.h"
 #include "Ping/PingPanel.h"
@@ -560,7 +561,7 @@ TEST_F(ShellTest, TheBridgeCheckSheetShowsWhileRequestedAndClearsOnDismiss) {
     window->show();
     EXPECT_EQ(window->bridgeCheckSheet(), nullptr);
     model->setBridgeCheck(BridgeCheckRequest{"Wi-Fi", false});
-    BridgeCheckDialog* sheet = window->bridgeCheckSheet();
+    BridgeCheckSheet* sheet = window->bridgeCheckSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->serviceName(), "Wi-Fi");
     EXPECT_FALSE(sheet->autoStart());
@@ -579,6 +580,38 @@ TEST_F(ShellTest, TheBridgeCheckSheetShowsWhileRequestedAndClearsOnDismiss) {
     model->setBridgeCheck(BridgeCheckRequest{"Wi-Fi", false});
     ASSERT_NE(window->bridgeCheckSheet(), nullptr);
     EXPECT_TRUE(window->bridgeCheckSheet()->isVisible());
+}
+
+// ---- A change that hangs ----------------------------------------------------------------------------
+
+// The stand-in's tool hangs; the run ends at its time limit with an alert that says so, and while it
+// runs the window is not blocked: no modal is up, the menus work, and only a second change is refused.
+TEST_F(ShellTest, AHungChangeEndsAtItsTimeLimitWhileTheWindowStaysUsable) {
+    auto env = environment();
+    env.privilegedTimeLimit = std::chrono::seconds(2);
+    makeModel(std::move(env));
+    makeWindow().show();
+    const auto preset = dhcpPreset("Wi-Fi", "Home");
+    model->setPresets({preset});
+    ui->answerPassword(adminUser(), adminPassword);
+    ASSERT_EQ(mac.ctl({"hang-next", "networksetup:-setdhcp"}).exitCode, 0);
+
+    bool sawRun = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        sawRun = model->busy();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(window->isEnabled());
+        menus().pingPanel()->trigger();  // a menu command is served during the run
+        EXPECT_TRUE(model->showPing());
+        model->apply(preset);  // a second change is refused while the first runs
+        EXPECT_EQ(ui->passwordAsks.size(), 1u);
+    });
+    model->apply(preset);
+    EXPECT_TRUE(sawRun);
+    EXPECT_FALSE(model->busy());
+    ASSERT_EQ(ui->alerts.size(), 1u);
+    EXPECT_NE(ui->alerts.front().informative.find("took too long"), std::string::npos) << ui->alerts.front().informative;
+    EXPECT_NE(ui->alerts.front().informative.find("2 seconds"), std::string::npos);
 }
 
 // ---- The application entry -------------------------------------------------------------------------
@@ -701,5 +734,27 @@ TEST_F(EntryTest, TheSettingsWindowIsSingleAndShowsTouchIDOnlyWhereItWorks) {
 }
 
 }  // namespace
+
+// Quitting during a change ends the change and its tool at once, without an alert about it.
+TEST_F(EntryTest, QuitDuringAChangeEndsItQuietly) {
+    auto app = makeApp(true, true);
+    waitForFirstRefresh(*app);
+    const auto preset = dhcpPreset("Wi-Fi", "Home");
+    app->model().setPresets({preset});
+    ui->answerPassword(adminUser(), adminPassword);
+    ASSERT_EQ(mac.ctl({"hang-next", "networksetup:-setdhcp"}).exitCode, 0);
+    // Once the tool hangs (the knob is used up), Quit is chosen.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!mac.dump()["faults"].empty()) return;
+        poll.stop();
+        app->mainWindow()->menus().quit()->trigger();
+    });
+    poll.start(20);
+    app->model().apply(preset);
+    EXPECT_EQ(quitRequested, 1);
+    EXPECT_TRUE(ui->alerts.empty());
+    EXPECT_FALSE(app->model().busy());
+}
 
 #include "AppShellTests.moc"

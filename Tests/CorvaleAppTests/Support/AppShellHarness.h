@@ -20,7 +20,7 @@ namespace shell {
 // A keychain whose removals fail (a locked collection, a Secret Service that went away): items stay.
 class StickyKeychain : public MemoryKeychainBackend {
 public:
-    void removeAll(const std::string&) override {}
+    bool removeAll(const std::string&) override { return true; }  // says it worked
 };
 
 // Runs `whilePrompting` once, the first time the password prompt is up, that is, in the middle of a

@@ -1,11 +1,14 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for the application's web clients: it answers each request from
-// a handler (or never, to test time-outs) and records what it received.
+// a handler (or never, to test time-outs) and records what it received. Given a TLS configuration (a
+// certificate and its key) it serves HTTPS instead.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -32,19 +35,35 @@ public:
     // None: keep the connection open and never answer.
     using Handler = std::function<std::optional<Response>(const Request&)>;
 
-    explicit TestHttpServer(Handler handler, QObject* parent = nullptr) : QObject(parent), m_handler(std::move(handler)) {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    explicit TestHttpServer(Handler handler, QObject* parent = nullptr)
+        : TestHttpServer(std::move(handler), std::nullopt, parent) {}
+
+    TestHttpServer(Handler handler, std::optional<QSslConfiguration> tls, QObject* parent = nullptr)
+        : QObject(parent), m_handler(std::move(handler)), m_tls(tls.has_value()) {
+        if (tls) {
+            auto* secure = new QSslServer(this);
+            secure->setSslConfiguration(*tls);
+            m_server = secure;
+        } else {
+            m_server = new QTcpServer(this);
+        }
+        m_server->listen(QHostAddress::LocalHost, 0);
+        // A TLS connection is pending only once its handshake is done, which may come after newConnection.
+        const auto accept = [this] {
+            while (QTcpSocket* socket = m_server->nextPendingConnection()) {
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+                if (socket->bytesAvailable() > 0) read(socket);
             }
-        });
+        };
+        connect(m_server, &QTcpServer::newConnection, this, accept);
+        connect(m_server, &QTcpServer::pendingConnectionAvailable, this, accept);
     }
 
     QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(m_tls ? "https" : "http").arg(m_server->serverPort()).arg(path));
     }
+    quint16 port() const { return m_server->serverPort(); }
     const QList<Request>& requests() const { return m_requests; }
 
 signals:
@@ -82,7 +101,8 @@ private:
     }
 
     Handler m_handler;
-    QTcpServer m_server;
+    bool m_tls = false;
+    QTcpServer* m_server = nullptr;
     QMap<QTcpSocket*, QByteArray> m_buffers;
     QList<Request> m_requests;
 };

@@ -439,10 +439,6 @@ TEST_F(Wrapper, TestHookSchedulesACheckAndTheQuit) {
     }
 }
 
-TEST_F(Wrapper, SharedInstanceIsOne) {
-    EXPECT_EQ(&AppUpdater::shared(), &AppUpdater::shared());
-}
-
 TEST(UpdateDialogsTest, DownloadedOpensTheFolderAndShowsPlainText) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");

@@ -181,18 +181,6 @@ TEST_P(TrafficFormatTest, Bytes) {
     for (const auto& [count, text] : cases) EXPECT_EQ(TrafficFormat::bytes(count), text) << count;
 }
 
-TEST_P(TrafficFormatTest, Count) {
-    const std::pair<std::uint64_t, const char*> cases[] = {
-        {0, "0"},
-        {999, "999"},
-        {1000, "1,000"},
-        {1'234'567, "1,234,567"},
-        {100'000, "100,000"},
-        {18'446'744'073'709'551'615ull, "18,446,744,073,709,551,615"},
-    };
-    for (const auto& [value, text] : cases) EXPECT_EQ(TrafficFormat::count(value), text) << value;
-}
-
 INSTANTIATE_TEST_SUITE_P(Locales, TrafficFormatTest, ::testing::Values("C", "de_DE.UTF-8"),
                          [](const auto& info) { return std::string(info.param[0] == 'C' ? "C" : "German"); });
 

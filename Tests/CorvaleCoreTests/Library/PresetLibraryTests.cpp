@@ -87,19 +87,35 @@ TEST(PresetLibrary, DecodeForms) {
     }
 }
 
-TEST(PresetLibrary, FailureCarriesTheBareListError) {
-    // The object form fails inside its presets, but the error reported is that of the bare-list attempt.
-    const auto object = PresetLibrary::decode(R"({"presets": [{"id": 1}]})");
-    ASSERT_FALSE(object);
-    EXPECT_EQ(object.error(), "expected an array, found object");
-
-    const auto bare = PresetLibrary::decode(R"([{"id": "0b1e6c52-3c1f-4d7e-9a0b-5f3a2c1d4e6f"}])");
-    ASSERT_FALSE(bare);
-    EXPECT_EQ(bare.error(), "[0].name: required key is missing");
-
-    const auto noJson = PresetLibrary::decode("{");
-    ASSERT_FALSE(noJson);
-    EXPECT_NE(noJson.error().find("parse error"), std::string::npos) << noJson.error();
+// A file in the object form is judged as an object, whatever a bare list would have made of it; the user
+// reads a short sentence, the log the reader's words.
+TEST(PresetLibrary, ReadProblemsAreThoseOfTheFileForm) {
+    struct Case {
+        const char* label;
+        std::string_view text;
+        std::string sentence;
+        std::string detailHas;
+    };
+    const Case cases[] = {
+        {"empty", "", "the file is empty", "empty"},
+        {"blank lines", "\n \n", "the file is empty", "empty"},
+        {"not JSON", "{", "the file isn’t valid JSON", "parse error"},
+        {"a tag out of range", R"({"presets": [], "plannedVLANs": [{"id": "0B1E6C52-3C1F-4D7E-9A0B-5F3A2C1D4E6F", "name": "Cams", "tag": 99999999999999999999}]})",
+         "the value at “plannedVLANs[0].tag” can’t be read", "plannedVLANs[0].tag"},
+        {"object with a bad preset", R"({"presets": [{"id": 1}]})", "the value at “presets[0].id” can’t be read",
+         "presets[0].id"},
+        {"bare list", R"([{"id": "0b1e6c52-3c1f-4d7e-9a0b-5f3a2c1d4e6f"}])", "the value at “[0].name” can’t be read",
+         "[0].name: required key is missing"},
+        {"a number", "42", "the file isn’t a preset library", "expected an object"},
+    };
+    for (const auto& c : cases) {
+        const auto result = PresetLibrary::read(c.text);
+        const auto* problem = std::get_if<PresetLibrary::ReadProblem>(&result);
+        ASSERT_NE(problem, nullptr) << c.label;
+        EXPECT_EQ(problem->sentence, c.sentence) << c.label;
+        EXPECT_NE(problem->detail.find(c.detailHas), std::string::npos) << c.label << ": " << problem->detail;
+        EXPECT_EQ(PresetLibrary::decode(c.text).error(), problem->detail) << c.label;
+    }
 }
 
 TEST(PresetLibrary, FullFixture) {

@@ -151,10 +151,10 @@ TEST(PingCommand, OutcomeEquality) {
 }
 
 TEST(PingCommand, LocalInterface) {
-    const std::vector<Ping::LocalAddress> subnets{{"en0", "10.1.0.5", "255.255.0.0"}, {"en5", "10.1.2.9", "255.255.255.0"}};
+    const std::vector<Ping::NamedSubnet> subnets{{"en0", "10.1.0.5", "255.255.0.0"}, {"en5", "10.1.2.9", "255.255.255.0"}};
     const struct {
         const char* host;
-        std::vector<Ping::LocalAddress> among;
+        std::vector<Ping::NamedSubnet> among;
         std::optional<std::string> expected;
     } cases[] = {
         {"10.1.2.3", subnets, "en0"},  // the first match, though en5 is narrower
@@ -168,6 +168,26 @@ TEST(PingCommand, LocalInterface) {
         {"10.1.2.3", {{"bad", "10.1.2", "255.255.255.0"}, {"en9", "10.1.2.1", "255.255.255.0"}}, "en9"},
     };
     for (const auto& c : cases) EXPECT_EQ(Ping::localInterface(c.host, c.among), c.expected) << c.host;
+TEST(Ping, LocalInterface) {
+    const std::vector<Ping::NamedSubnet> subnets{
+        {"Broken", "10.0.0.1", "not a mask"},
+        {"Stage", "10.0.0.1", "255.255.255.0"},
+        {"Wide", "10.0.0.2", "255.0.0.0"},
+        {"Alias", "169.254.77.250", "255.255.0.0"},
+    };
+    const struct {
+        const char* host;
+        std::optional<std::string> name;
+    } cases[] = {
+        {"10.0.0.77", "Stage"},        // the first that holds it, in list order
+        {"10.9.9.9", "Wide"},
+        {"169.254.10.20", "Alias"},
+        {"192.168.5.7", std::nullopt},
+        {"10.0.0", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Ping::localInterface(c.host, subnets), c.name) << c.host;
+    EXPECT_EQ(Ping::localInterface("10.0.0.5", {}), std::nullopt);
 }
 
 }  // namespace

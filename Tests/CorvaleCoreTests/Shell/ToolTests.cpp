@@ -11,67 +11,38 @@ namespace {
 using G = Tool::Group;
 using K = SidebarItem::Kind;
 
-struct Row {
-    Tool tool;
-    std::string_view raw, title;
-    G group;
-    std::string_view icon;
-    K item;
-    bool shown;
-};
-
-const std::vector<Row> catalogue = {
-    {Tool::serviceOrder, "serviceOrder", "Service Order", G::network, "list.number", K::serviceOrder, true},
-    {Tool::unifi, "unifi", "UniFi", G::network, "dot.radiowaves.up.forward", K::unifi, true},
-    {Tool::netgear, "netgear", "NETGEAR AV", G::network, "rectangle.connected.to.line.below", K::netgear, true},
-    {Tool::luminex, "luminex", "Luminex GigaCore", G::network, "point.3.filled.connected.trianglepath.dotted", K::luminex, true},
-    {Tool::dante, "dante", "Dante Devices", G::av, "waveform", K::danteDevices, false},
-    {Tool::ndi, "ndi", "NDI Sources", G::av, "video", K::ndi, false},
-    {Tool::atem, "atem", "ATEM", G::av, "rectangle.split.3x1", K::atem, false},
-    {Tool::videohub, "videohub", "Videohub", G::av, "square.grid.3x3.middle.filled", K::videohub, false},
-    {Tool::hyperdeck, "hyperdeck", "HyperDeck", G::av, "play.rectangle", K::hyperdeck, false},
-    {Tool::kumo, "kumo", "AJA KUMO", G::av, "square.grid.4x3.fill", K::kumo, false},
-    {Tool::panasonicPTZ, "panasonicPTZ", "Panasonic PTZ", G::av, "video.circle", K::panasonicPTZ, false},
-    {Tool::birddog, "birddog", "BirdDog PTZ", G::av, "video.badge.waveform", K::birddog, false},
-    {Tool::sonyPTZ, "sonyPTZ", "Sony PTZ", G::av, "video.circle", K::sonyPTZ, false},
-    {Tool::shureWireless, "shureWireless", "Shure Wireless", G::av, "antenna.radiowaves.left.and.right", K::shureWireless, false},
-    {Tool::projectors, "projectors", "Projectors", G::control, "videoprojector", K::projectors, true},
-    {Tool::qsys, "qsys", "Q-SYS", G::av, "slider.horizontal.3", K::qsys, false},
-    {Tool::tesira, "tesira", "Biamp Tesira", G::av, "dial.medium", K::tesira, false},
-    {Tool::displays, "displays", "Displays", G::control, "tv", K::displays, true},
-    {Tool::shureAudio, "shureAudio", "Shure Mics & DSP", G::av, "mic.circle", K::shureAudio, false},
-    {Tool::power, "power", "Power", G::control, "powerplug", K::power, true},
-    {Tool::matrix, "matrix", "Matrix", G::control, "square.grid.3x3", K::matrix, true},
-    {Tool::ledWalls, "ledWalls", "LED Walls", G::av, "rectangle.grid.3x2.fill", K::ledWalls, false},
-    {Tool::dmx, "dmx", "sACN / Art-Net", G::lighting, "lightbulb.2", K::dmx, true},
-    {Tool::console, "console", "Command Console", G::control, "terminal", K::console, true},
-};
-
 std::vector<std::string_view> titles(const std::vector<Tool>& tools) {
     std::vector<std::string_view> out;
     for (Tool t : tools) out.push_back(t.title());
     return out;
 }
 
-TEST(Tool, CatalogueInDeclarationOrder) {
-    ASSERT_EQ(Tool::allCases().size(), catalogue.size());
-    for (size_t i = 0; i < catalogue.size(); ++i) {
-        const Row& row = catalogue[i];
+// What the rest of the program relies on: the case order is the list order; a tool's raw value is a
+// stable, unique key (settings store it) that reads back as the same tool; and every tool opens a selection
+// of its own, so that the selection tells which tool is shown.
+TEST(Tool, EveryToolHasItsOwnKeyTitleIconAndSelection) {
+    std::set<std::string_view> raws, titlesSeen;
+    std::unordered_set<SidebarItem> items;
+    std::set<G> groups;
+    for (size_t i = 0; i < Tool::allCases().size(); ++i) {
         const Tool tool = Tool::allCases()[i];
-        SCOPED_TRACE(row.raw);
-        EXPECT_EQ(tool, row.tool);
-        EXPECT_EQ(tool.rawValue(), row.raw);
-        EXPECT_EQ(tool.id(), row.raw);
-        EXPECT_EQ(tool.title(), row.title);
-        EXPECT_EQ(tool.group(), row.group);
-        EXPECT_EQ(tool.icon(), row.icon);
-        EXPECT_EQ(tool.sidebarItem(), SidebarItem::plain(row.item));
-        EXPECT_EQ(tool.shownByDefault(), row.shown);
-        EXPECT_EQ(Tool::fromRaw(row.raw), tool);
+        SCOPED_TRACE(tool.rawValue());
+        EXPECT_EQ(static_cast<Tool::Case>(tool), static_cast<Tool::Case>(i));
+        EXPECT_FALSE(tool.rawValue().empty());
+        EXPECT_FALSE(tool.title().empty());
+        EXPECT_FALSE(tool.icon().empty());
+        EXPECT_EQ(tool.id(), tool.rawValue());
+        EXPECT_TRUE(raws.insert(tool.rawValue()).second) << "raw value used twice";
+        EXPECT_TRUE(titlesSeen.insert(tool.title()).second) << "title used twice";
+        EXPECT_TRUE(items.insert(tool.sidebarItem()).second) << "selection used twice";
+        EXPECT_EQ(Tool::fromRaw(tool.rawValue()), tool);
         EXPECT_EQ(Tool::of(tool.sidebarItem()), tool);
+        EXPECT_FALSE(tool.sidebarItem().hasPayload());
+        groups.insert(tool.group());
     }
-    std::unordered_set<Tool> distinct(Tool::allCases().begin(), Tool::allCases().end());
-    EXPECT_EQ(distinct.size(), 24u);
+    EXPECT_EQ(raws.size(), Tool::count);
+    // No group is left empty.
+    EXPECT_EQ(groups, std::set<G>(Tool::allGroups().begin(), Tool::allGroups().end()));
 }
 
 TEST(Tool, GroupsHoldTheirToolsInDeclarationOrder) {

@@ -64,7 +64,6 @@ inline std::vector<std::string> exerciseParsers(std::string_view input) {
     for (const auto& [name, counters] : NetstatCounters::parse(input)) {
         (void)name;
         (void)TrafficFormat::bytes(counters.rxBytes);
-        (void)TrafficFormat::count(counters.errors());
         (void)TrafficFormat::bitsPerSecond(TrafficRate::between({}, counters, 1.0).rx);
     }
     return broken;

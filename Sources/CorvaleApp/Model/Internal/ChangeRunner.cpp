@@ -5,6 +5,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "Model/ModelUI.h"
+#include "Platform/CancelToken.h"
 #include "Platform/Defaults.h"
 #include "Platform/Keychain.h"
 #include "Platform/TouchIDGate.h"
@@ -15,8 +16,8 @@ bool passwordSaved() { return Keychain::exists(Keychain::currentService) || Keyc
 
 }  // namespace
 
-ChangeRunner::ChangeRunner(Run run, std::shared_ptr<ModelUI> ui, QObject* parent)
-    : QObject(parent), m_run(std::move(run)), m_ui(std::move(ui)) {
+ChangeRunner::ChangeRunner(Run run, std::shared_ptr<ModelUI> ui, std::chrono::milliseconds timeLimit, QObject* parent)
+    : QObject(parent), m_run(std::move(run)), m_ui(std::move(ui)), m_timeLimit(timeLimit) {
     m_hasSavedPassword = passwordSaved();
     m_requireTouchID = TouchIDGate::enabled();
 }
@@ -37,17 +38,33 @@ void ChangeRunner::setRequireTouchID(bool require) {
     Defaults::set(QStringLiteral("requireTouchID"), require);
 }
 
-// The script runs on a worker thread while the main thread keeps serving events, so the window repaints
-// and the banner and timers stay alive; the call still returns only when the run is over.
+// The script runs on a worker thread while the main thread keeps serving events, input included, so the
+// window, the menus and the tray stay usable (a second change is refused while `busy`); the call still
+// returns only when the run is over. The application quitting ends this loop early: the run is then
+// cancelled and waited for, so that nothing is left running behind the application.
 ApplyResult ChangeRunner::runOffMainThread(const PrivilegedTask& task,
                                            const std::optional<Keychain::Credentials>& credentials) {
+    auto token = std::make_shared<CancelToken>();
+    m_running = token;
     QEventLoop loop;
     QFutureWatcher<ApplyResult> watcher;
     connect(&watcher, &QFutureWatcher<ApplyResult>::finished, &loop, &QEventLoop::quit);
     auto runner = m_run;
-    watcher.setFuture(QtConcurrent::run([runner, task, credentials] { return runner(task, credentials); }));
-    if (!watcher.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const AppleScriptHost::Limits limits{m_timeLimit, token.get()};
+    watcher.setFuture(QtConcurrent::run([runner, task, credentials, limits, token] {
+        return runner(task, credentials, limits);
+    }));
+    if (!watcher.isFinished()) loop.exec();
+    if (!watcher.isFinished()) {
+        token->cancel();
+        watcher.waitForFinished();
+    }
+    m_running.reset();
     return watcher.result();
+}
+
+void ChangeRunner::cancelRunning() {
+    if (m_running) m_running->cancel();
 }
 
 ChangeRunner::Result ChangeRunner::run(const PrivilegedTask& task, const std::function<void(const Result&)>& present) {
@@ -103,12 +120,15 @@ ChangeRunner::Result ChangeRunner::attempt(const PrivilegedTask& task) {
 }
 
 bool ChangeRunner::forgetSavedPassword() {
-    Keychain::remove(Keychain::currentService);
-    Keychain::remove(Keychain::formerService);
-    if (passwordSaved()) {
-        setHasSavedPassword(true);
-        return false;
+    const bool removed = Keychain::remove(Keychain::currentService) & Keychain::remove(Keychain::formerService);
+    const auto current = Keychain::presence(Keychain::currentService);
+    const auto former = Keychain::presence(Keychain::formerService);
+    using Presence = KeychainBackend::Presence;
+    if (removed && current == Presence::notFound && former == Presence::notFound) {
+        setHasSavedPassword(false);
+        return true;
     }
-    setHasSavedPassword(false);
-    return true;
+    // Still there, or the keychain could not say: the password counts as saved until it is known gone.
+    setHasSavedPassword(true);
+    return false;
 }

@@ -5,21 +5,25 @@
 // password is saved; what the user is told about the outcome is the model's business.
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "Interfaces/Credentials.h"
 #include "Interfaces/PrivilegedTask.h"
+#include "Platform/AppleScriptHost.h"
 
+class CancelToken;
 class ModelUI;
 
 class ChangeRunner : public QObject {
     Q_OBJECT
 public:
-    using Run = std::function<ApplyResult(const PrivilegedTask&, const std::optional<Keychain::Credentials>&)>;
+    using Run = std::function<ApplyResult(const PrivilegedTask&, const std::optional<Keychain::Credentials>&,
+                                          const AppleScriptHost::Limits&)>;
 
-    ChangeRunner(Run run, std::shared_ptr<ModelUI> ui, QObject* parent = nullptr);
+    ChangeRunner(Run run, std::shared_ptr<ModelUI> ui, std::chrono::milliseconds timeLimit, QObject* parent = nullptr);
 
     // The outcome of one run. `busy`: another change was running, nothing was done.
     enum class Outcome { done, failed, cancelled, busy };
@@ -37,8 +41,11 @@ public:
     bool requireTouchID() const { return m_requireTouchID; }
     void setRequireTouchID(bool require);
 
-    // Removes the saved administrator password; false when the keychain kept it.
+    // Removes the saved administrator password; false when the keychain kept it or could not be asked.
     bool forgetSavedPassword();
+
+    // Ends the run in progress, if any, as cancelled: nothing is reported. For quitting during a run.
+    void cancelRunning();
 
 signals:
     void busyChanged();
@@ -52,6 +59,8 @@ private:
 
     Run m_run;
     std::shared_ptr<ModelUI> m_ui;
+    std::chrono::milliseconds m_timeLimit;
+    std::shared_ptr<CancelToken> m_running;  // the run in progress
     bool m_busy = false;
     bool m_hasSavedPassword = false;
     bool m_requireTouchID = true;

@@ -28,21 +28,23 @@ void LibraryStore::load(const QString& path) {
         } else {
             const QByteArray bytes = file.readAll();
             file.close();
-            auto decoded = PresetLibrary::decode(std::string_view(bytes.constData(), bytes.size()));
-            if (decoded.ok()) {
-                PresetLibrary& library = decoded.value();
-                m_presets = std::move(library.presets);
-                m_globals = std::move(library.globals);
-                m_pingGroups = std::move(library.pingGroups);
-                m_plannedVLANs = std::move(library.plannedVLANs);
-                m_consoleDevices = std::move(library.consoleDevices);
+            auto decoded = PresetLibrary::read(std::string_view(bytes.constData(), bytes.size()));
+            if (auto* library = std::get_if<PresetLibrary>(&decoded)) {
+                m_presets = std::move(library->presets);
+                m_globals = std::move(library->globals);
+                m_pingGroups = std::move(library->pingGroups);
+                m_plannedVLANs = std::move(library->plannedVLANs);
+                m_consoleDevices = std::move(library->consoleDevices);
                 emit presetsChanged();
                 emit globalsChanged();
                 emit pingGroupsChanged();
                 emit plannedVLANsChanged();
                 emit consoleDevicesChanged();
             } else {
-                keepUnreadable(QString::fromStdString(decoded.error()));
+                const auto& problem = std::get<PresetLibrary::ReadProblem>(decoded);
+                // The reader's own words are for the log; the user reads the short sentence.
+                qWarning("Preset library %s: %s", qUtf8Printable(m_path), problem.detail.c_str());
+                keepUnreadable(QString::fromStdString(problem.sentence));
             }
         }
     }

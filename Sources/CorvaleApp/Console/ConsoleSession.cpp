@@ -1,0 +1,232 @@
+// Connecting, the connection's states, writing, the keep-alive and the log.
+#include "Console/ConsoleSession.h"
+
+#include <limits>
+
+#include "Console/ConsolePayload.h"
+#include "Foundation/Text.h"
+
+namespace {
+
+QString transportWord(ConsoleDevice::Transport transport) {
+    return QString::fromUtf8(toRaw(transport).data(), qsizetype(toRaw(transport).size()));
+}
+
+QByteArray toBytes(const std::vector<std::uint8_t>& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+bool isValidUtf8(const std::vector<std::uint8_t>& bytes) {
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return Text::validUtf8(view) == view;
+}
+
+}  // namespace
+
+ConsoleSession::ConsoleSession(QObject* parent) : QObject(parent), m_factory(&ConsoleConnection::open) {
+    QObject::connect(&m_keepalive, &QTimer::timeout, this,
+                     [this] { write(m_keepaliveBytes, QStringLiteral("keepalive"), true); });
+}
+
+ConsoleSession::~ConsoleSession() {
+    if (m_connection) {
+        m_connection->disconnect(this);
+        m_connection->cancel();
+    }
+}
+
+void ConsoleSession::setConnectionFactory(ConsoleConnection::Factory factory) {
+    m_factory = factory ? std::move(factory) : ConsoleConnection::Factory(&ConsoleConnection::open);
+}
+
+void ConsoleSession::setState(State state) {
+    if (m_state == state) return;
+    m_state = std::move(state);
+    emit stateChanged();
+}
+
+void ConsoleSession::append(LogEntry::Kind kind, std::vector<std::uint8_t> bytes, std::optional<QString> note) {
+    m_log.push_back(LogEntry{Uuid::random(), QDateTime::currentDateTimeUtc(), kind, std::move(bytes), std::move(note)});
+    int dropped = 0;
+    while (m_log.size() > logLimit) {
+        m_log.pop_front();
+        ++dropped;
+    }
+    emit logAppended(dropped);
+    emit logChanged();
+}
+
+void ConsoleSession::clearLog() {
+    m_log.clear();
+    emit logCleared();
+    emit logChanged();
+}
+
+void ConsoleSession::connect(const ConsoleDevice& device) {
+    if (m_connection) {
+        setState({State::Kind::disconnected, {}});
+        endConnection();
+    }
+    m_device = device;
+    if (device.transport == ConsoleDevice::Transport::http) {
+        setState({State::Kind::disconnected, {}});
+        append(LogEntry::Kind::info, {}, QStringLiteral("HTTP device \u2014 each command is sent as its own request."));
+        return;
+    }
+    m_greetingText.clear();
+    m_authPrefix.reset();
+    m_telnetLoginStep.reset();
+    m_telnetPromptSeen = false;
+
+    const QString host = QString::fromStdString(Text::trimmed(device.host));
+    if (host.isEmpty()) {
+        setState({State::Kind::failed, QStringLiteral("Enter a host and port.")});
+        return;
+    }
+    ConsoleConnection::Target target;
+    target.transport = device.transport;
+    target.host = host;
+    target.port = static_cast<quint16>(std::clamp<std::int64_t>(device.port, 0, 65535));
+    target.connectLimit = m_timing.connectLimit;
+    if (device.transport == ConsoleDevice::Transport::websocket) {
+        std::string path = "/";
+        if (!device.commands.empty() && device.commands.front().path) path = *device.commands.front().path;
+        if (!path.starts_with('/')) path.insert(0, "/");
+        target.url = QUrl(QStringLiteral("ws://") + host + u':' + QString::number(device.port) +
+                              QString::fromStdString(path),
+                          QUrl::StrictMode);
+        if (!target.url.isValid() || target.url.host().isEmpty()) {
+            setState({State::Kind::failed, QStringLiteral("Invalid WebSocket address.")});
+            return;
+        }
+    }
+
+    std::unique_ptr<ConsoleConnection> made = m_factory(target);
+    ConsoleConnection* connection = made.get();
+    m_connection.reset(made.release());
+    setState({State::Kind::connecting, {}});
+    append(LogEntry::Kind::info, {},
+           QStringLiteral("Connecting to ") + QString::fromStdString(device.host) + u':' +
+               QString::number(device.port) + QStringLiteral(" (") + transportWord(device.transport) +
+               QStringLiteral(")\u2026"));
+
+    // Each event counts only while its connection is the current one; a replaced one is ignored.
+    QObject::connect(connection, &ConsoleConnection::ready, this, [this, connection] { handleReady(connection); });
+    QObject::connect(connection, &ConsoleConnection::unreachable, this,
+                     [this, connection](const QString& text) { handleUnreachable(connection, text); });
+    QObject::connect(connection, &ConsoleConnection::failed, this,
+                     [this, connection](const QString& text) { handleFailed(connection, text); });
+    QObject::connect(connection, &ConsoleConnection::received, this, [this, connection](const QByteArray& chunk) {
+        if (connection != m_connection.get()) return;
+        handleBytes(std::vector<std::uint8_t>(chunk.begin(), chunk.end()));
+    });
+    QObject::connect(connection, &ConsoleConnection::receiveError, this,
+                     [this, connection](const QString& text) { handleReceiveError(connection, text); });
+    QObject::connect(connection, &ConsoleConnection::closedByPeer, this,
+                     [this, connection] { handleClosedByPeer(connection); });
+    connection->start();
+}
+
+void ConsoleSession::handleReady(ConsoleConnection* from) {
+    if (from != m_connection.get()) return;
+    setState({State::Kind::connected, {}});
+    append(LogEntry::Kind::info, {}, QStringLiteral("Connected."));
+    if (m_device && m_device->onConnectHex) {
+        const auto handshake = ConsolePayload::parseHex(*m_device->onConnectHex);
+        if (handshake && !handshake->empty()) write(*handshake, QStringLiteral("handshake"), false);
+    }
+    startKeepalive();
+    resumeWaiters(true);
+}
+
+void ConsoleSession::handleUnreachable(ConsoleConnection* from, const QString& description) {
+    if (from != m_connection.get()) return;
+    setState({State::Kind::failed, description});
+    append(LogEntry::Kind::error, {}, QStringLiteral("Couldn't connect: ") + description);
+    endConnection();
+}
+
+void ConsoleSession::handleFailed(ConsoleConnection* from, const QString& description) {
+    if (from != m_connection.get()) return;
+    setState({State::Kind::failed, description});
+    append(LogEntry::Kind::error, {}, QStringLiteral("Connection failed: ") + description);
+    endConnection();
+}
+
+void ConsoleSession::handleReceiveError(ConsoleConnection* from, const QString& description) {
+    if (from != m_connection.get()) return;
+    append(LogEntry::Kind::error, {}, QStringLiteral("Receive error: ") + description);
+    setState({State::Kind::disconnected, {}});
+    endConnection();
+}
+
+void ConsoleSession::handleClosedByPeer(ConsoleConnection* from) {
+    if (from != m_connection.get()) return;
+    // A datagram "connection" never ends because one datagram did.
+    if (m_device && m_device->transport == ConsoleDevice::Transport::udp) return;
+    append(LogEntry::Kind::info, {}, QStringLiteral("The device closed the connection."));
+    setState({State::Kind::disconnected, {}});
+    endConnection();
+}
+
+void ConsoleSession::disconnect(bool silent) {
+    if (!m_connection) return;
+    if (!silent) append(LogEntry::Kind::info, {}, QStringLiteral("Disconnected."));
+    setState({State::Kind::disconnected, {}});
+    endConnection();
+}
+
+void ConsoleSession::endConnection() {
+    if (m_connection) {
+        m_connection->disconnect(this);
+        m_connection->cancel();
+    }
+    teardown();
+}
+
+void ConsoleSession::teardown() {
+    m_connection.reset();
+    m_keepalive.stop();
+    resumeWaiters(false);
+}
+
+void ConsoleSession::write(const std::vector<std::uint8_t>& bytes, const std::optional<QString>& note, bool quiet) {
+    if (!m_connection) return;
+    auto frame = ConsoleConnection::Frame::text;
+    std::optional<QString> logged = note;
+    // A WebSocket text message must be UTF-8; other bytes go whole as a binary message, never altered.
+    if (m_device && m_device->transport == ConsoleDevice::Transport::websocket && !isValidUtf8(bytes)) {
+        frame = ConsoleConnection::Frame::binary;
+        logged = note ? *note + QStringLiteral(", binary") : QStringLiteral("binary");
+    }
+    const auto failure = m_connection->write(toBytes(bytes), frame);
+    if (!quiet) append(LogEntry::Kind::sent, bytes, logged);
+    if (failure) append(LogEntry::Kind::error, {}, QStringLiteral("Send failed: ") + *failure);
+}
+
+void ConsoleSession::startKeepalive() {
+    if (!m_device || !m_device->keepalive || !m_device->keepaliveSeconds || *m_device->keepaliveSeconds <= 0) return;
+    const auto bytes = m_device->keepalive->bytes();
+    if (!bytes) return;
+    m_keepaliveBytes = *bytes;
+    // A timer waits at most INT_MAX milliseconds; a longer period is cut to that.
+    const std::int64_t unit = std::max<std::int64_t>(m_timing.keepaliveUnit.count(), 1);
+    const std::int64_t longest = std::numeric_limits<int>::max() / unit;
+    m_keepalive.start(std::chrono::milliseconds(std::min(*m_device->keepaliveSeconds, longest) * unit));
+}
+
+void ConsoleSession::resumeWaiters(bool ready) {
+    std::vector<std::uint64_t> waiting;
+    for (const PendingSend& send : m_sends)
+        if (send.stage == PendingSend::Stage::readiness) waiting.push_back(send.id);
+    if (!ready) {
+        std::erase_if(m_sends, [](const PendingSend& send) { return send.stage == PendingSend::Stage::readiness; });
+        flushSends();
+        return;
+    }
+    for (const std::uint64_t id : waiting) advance(id);
+}
+
+QString ConsoleSession::certificateKey(const ConsoleDevice& device) {
+    return QString::fromStdString(Text::trimmed(device.host)).toLower() + u':' + QString::number(device.port);
+}

@@ -1,0 +1,81 @@
+#include "Console/WebSocketConsoleConnection.h"
+
+namespace {
+
+const QString timedOut = QStringLiteral("The connection timed out.");
+
+}  // namespace
+
+WebSocketConsoleConnection::WebSocketConsoleConnection(const Target& target, QObject* parent)
+    : ConsoleConnection(parent), m_target(target) {
+    m_connectLimit.setSingleShot(true);
+}
+
+WebSocketConsoleConnection::~WebSocketConsoleConnection() { cancel(); }
+
+void WebSocketConsoleConnection::start() {
+    connect(&m_socket, &QWebSocket::connected, this, [this] {
+        if (m_done) return;
+        m_connectLimit.stop();
+        m_ready = true;
+        emit ready();
+    });
+    connect(&m_socket, &QWebSocket::textMessageReceived, this, [this](const QString& message) {
+        if (!m_done && !message.isEmpty()) emit received(message.toUtf8());
+    });
+    connect(&m_socket, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& message) {
+        if (!m_done && !message.isEmpty()) emit received(message);
+    });
+    // Qt 6.4 names the signal error(); errorOccurred() came later.
+    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            &WebSocketConsoleConnection::onError);
+    connect(&m_socket, &QWebSocket::disconnected, this, &WebSocketConsoleConnection::onDisconnected);
+    connect(&m_connectLimit, &QTimer::timeout, this, [this] {
+        if (m_done || m_ready) return;
+        m_done = true;
+        m_socket.abort();
+        emit unreachable(timedOut);
+    });
+    m_connectLimit.start(m_target.connectLimit);
+    m_socket.open(m_target.url);
+}
+
+void WebSocketConsoleConnection::cancel() {
+    m_done = true;
+    m_connectLimit.stop();
+    m_socket.disconnect(this);
+    m_socket.abort();
+}
+
+std::optional<QString> WebSocketConsoleConnection::write(const QByteArray& bytes, Frame frame) {
+    if (m_done || !m_ready) return QStringLiteral("The WebSocket is not open.");
+    const qint64 sent = frame == Frame::text ? m_socket.sendTextMessage(QString::fromUtf8(bytes))
+                                             : m_socket.sendBinaryMessage(bytes);
+    if (sent < 0 || (frame == Frame::binary && sent != bytes.size())) return m_socket.errorString();
+    return std::nullopt;
+}
+
+void WebSocketConsoleConnection::onError(QAbstractSocket::SocketError) {
+    if (m_done) return;
+    m_done = true;
+    m_connectLimit.stop();
+    if (!m_ready)
+        emit unreachable(m_socket.errorString());
+    else
+        emit receiveError(m_socket.errorString());
+}
+
+void WebSocketConsoleConnection::onDisconnected() {
+    if (m_done) return;
+    m_done = true;
+    m_connectLimit.stop();
+    if (!m_ready) {
+        emit unreachable(m_socket.errorString());
+        return;
+    }
+    // A close frame from the device ends the message stream like a failed receive.
+    const QString reason = m_socket.closeReason();
+    emit receiveError(reason.isEmpty() ? QStringLiteral("The device closed the WebSocket (code %1).")
+                                             .arg(int(m_socket.closeCode()))
+                                       : reason);
+}

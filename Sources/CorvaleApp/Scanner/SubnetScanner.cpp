@@ -1,0 +1,498 @@
+#include "Scanner/SubnetScanner.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <climits>
+#include <atomic>
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "Foundation/Text.h"
+#include "Scanner/ControlDetection.h"
+#include "Scanner/SubnetScan.h"
+
+namespace {
+
+constexpr std::size_t maxParallelReads = 128;  // greeting reads and receiver probes running at once
+constexpr double maxRescanSeconds = INT_MAX / 1000.0;  // the longest wait a timer can do (about 24 days)
+
+// Runs `work(i)` for i in 0..<count on up to maxParallelReads threads and waits for all of them.
+void parallelFor(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    const std::size_t width = std::min(count, maxParallelReads);
+    threads.reserve(width);
+    for (std::size_t t = 0; t < width; ++t)
+        threads.emplace_back([&] {
+            for (std::size_t i = next++; i < count; i = next++) work(i);
+        });
+    for (auto& thread : threads) thread.join();
+}
+
+std::string notReachable(const std::string& device) {
+    return "Can\u2019t reach this network: the interface \u201C" + device +
+           "\u201D isn\u2019t on this computer, so the scan sent nothing.";
+}
+
+}  // namespace
+
+// The working state of one scan run.
+struct SubnetScanner::Run {
+    Args args;
+    int total = 0;
+    bool sendsNothing = false;  // the interface is not on this computer
+    std::unordered_set<std::string> listed;
+    std::map<std::string, double> replies;
+    std::unordered_set<std::string> addedLive;
+
+    // Address by address.
+    std::size_t nextToStart = 0;
+    int finished = 0;
+    std::unordered_set<std::string> probed;
+    double lastARP = 0;
+    bool readingARP = false;
+    std::deque<std::pair<std::string, std::optional<double>>> results;
+
+    // The sweep's replies, handed over from its receiver thread.
+    std::mutex pendingLock;
+    std::vector<ScanMerge::LiveUpdate> pending;
+    bool flushQueued = false;
+
+    bool isSource(const std::string& ip) const { return args.sourceIP && *args.sourceIP == ip; }
+};
+
+SubnetScanner::SubnetScanner(std::shared_ptr<ScanNetwork> network, std::shared_ptr<ScanClock> clock,
+                             ScanMerge::VendorLookup vendorOf, Templates templates, QObject* parent)
+    : QObject(parent),
+      m_network(std::move(network)),
+      m_clock(std::move(clock)),
+      m_vendorOf(std::move(vendorOf)),
+      m_templates(std::move(templates)) {}
+
+SubnetScanner::~SubnetScanner() {
+    // A pending rescan must not fire into a scanner that is gone; running network work ends on its own
+    // and its results are dropped.
+    if (m_nextScan) m_clock->cancel(*m_nextScan);
+}
+
+template <class Work, class Done>
+void SubnetScanner::offMain(Work work, Done done) {
+    QPointer<SubnetScanner> self(this);
+    std::thread([self, work = std::move(work), done = std::move(done)]() mutable {
+        auto result = work();
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;  // the program is ending
+        QMetaObject::invokeMethod(
+            app,
+            [self, done = std::move(done), result = std::move(result)]() mutable {
+                if (self) done(std::move(result));
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void SubnetScanner::setPhase(Phase phase) {
+    if (m_phase == phase) return;
+    m_phase = phase;
+    emit phaseChanged();
+}
+
+void SubnetScanner::setNotice(std::optional<std::string> notice) {
+    if (m_notice == notice) return;
+    m_notice = std::move(notice);
+    emit noticeChanged();
+}
+
+ScanMerge::Context SubnetScanner::mergeContext() const { return {m_cycles, m_clock->now(), m_vendorOf}; }
+
+void SubnetScanner::showLive(const std::vector<ScanMerge::LiveUpdate>& updates, std::unordered_set<std::string>& added) {
+    if (updates.empty()) return;
+    const auto changes = ScanMerge::showLive(m_devices, updates, added, mergeContext());
+    if (changes.inserted) {
+        emit devicesChanged();
+    } else if (!changes.updated.empty()) {
+        QList<int> rows;
+        for (std::size_t row : changes.updated) rows.append(int(row));
+        emit devicesUpdated(rows);
+    }
+}
+
+void SubnetScanner::scan(std::vector<std::string> ips, std::string device, std::optional<std::string> sourceIP) {
+    if (ips.empty()) return;
+    if (!m_lastArgs || m_lastArgs->ips != ips || m_lastArgs->device != device) {
+        if (!m_devices.empty()) {
+            m_devices.clear();
+            emit devicesChanged();
+        }
+        if (m_cycles != 0) {
+            m_cycles = 0;
+            emit cyclesChanged();
+        }
+    }
+    m_lastArgs = Args{ips, device, sourceIP};
+    if (m_nextScan) {
+        m_clock->cancel(*m_nextScan);
+        m_nextScan.reset();
+    }
+    if (m_nextScanAt) {
+        m_nextScanAt.reset();
+        emit nextScanAtChanged();
+    }
+    const std::string range = ips.front() + " \u2013 " + ips.back();
+    if (range != m_lastRange) {
+        m_lastRange = range;
+        emit lastRangeChanged();
+    }
+    setPhase(Phase::scanning(0, int(ips.size())));
+
+    auto run = std::make_shared<Run>();
+    run->args = Args{std::move(ips), std::move(device), std::move(sourceIP)};
+    run->total = int(run->args.ips.size());
+    run->listed.insert(run->args.ips.begin(), run->args.ips.end());
+    run->lastARP = m_clock->monotonic();
+
+    // Nothing may leave by an interface this computer does not have (the simulated Mac's devices): such
+    // a scan only reads the ARP table.
+    if (!m_network->canBind(run->args.device)) {
+        run->sendsNothing = true;
+        setNotice(notReachable(run->args.device));
+        auto network = m_network;
+        offMain([network, device = run->args.device] { return SubnetScan::parseARP(network->arpTable(device)); },
+                [this, run](std::map<std::string, std::string> arp) { finalARP(run, arp); });
+        return;
+    }
+    setNotice(std::nullopt);
+
+    if (run->total >= sweepFrom && m_network->canSweep()) startSweep(run);
+    else startProbes(run);
+}
+
+// --- the sweep
+
+void SubnetScanner::startSweep(const RunPtr& run) {
+    QPointer<SubnetScanner> self(this);
+    auto network = m_network;
+    const int total = run->total;
+    const auto post = [](std::function<void()> action) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, std::move(action), Qt::QueuedConnection);
+    };
+    ScanNetwork::Progress progress = [self, total, post](int handled) {
+        post([self, total, handled] {
+            if (self) self->setPhase(Phase::scanning(handled, total));
+        });
+    };
+    // Replies are gathered and shown in batches: at sweep rates a main-thread task per reply would re-sort
+    // the rows thousands of times a second.
+    ScanNetwork::Reply reply = [self, run, post](const std::string& ip, double milliseconds) {
+        if (run->isSource(ip)) return;
+        bool queue = false;
+        {
+            const std::lock_guard guard(run->pendingLock);
+            run->pending.push_back({ip, std::nullopt, milliseconds});
+            queue = !std::exchange(run->flushQueued, true);
+        }
+        if (queue)
+            post([self, run] {
+                if (self) self->flushSweepReplies(run);
+            });
+    };
+    offMain(
+        [network, ips = run->args.ips, device = run->args.device, progress, reply] {
+            return network->sweep(ips, device, sweepPerSecond, sweepSettle, progress, reply);
+        },
+        [this, run](std::map<std::string, double> replies) {
+            // Every reply that arrived is shown before the rows added live are taken over.
+            flushSweepReplies(run);
+            run->addedLive.insert(m_sweepAdded.begin(), m_sweepAdded.end());
+            m_sweepAdded.clear();
+            run->replies = std::move(replies);
+            probingFinished(run);
+        });
+}
+
+void SubnetScanner::flushSweepReplies(const RunPtr& run) {
+    std::vector<ScanMerge::LiveUpdate> updates;
+    {
+        const std::lock_guard guard(run->pendingLock);
+        updates.swap(run->pending);
+        run->flushQueued = false;
+    }
+    showLive(updates, m_sweepAdded);
+}
+
+// --- address by address
+
+void SubnetScanner::startProbes(const RunPtr& run) {
+    const std::size_t first = std::min<std::size_t>(run->args.ips.size(), maxProbesInFlight);
+    for (std::size_t i = 0; i < first; ++i) launchProbe(run);
+}
+
+void SubnetScanner::launchProbe(const RunPtr& run) {
+    if (run->nextToStart >= run->args.ips.size()) return;
+    std::string ip = run->args.ips[run->nextToStart++];
+    auto network = m_network;
+    offMain([network, ip, device = run->args.device, source = run->args.sourceIP] { return network->probe(ip, device, source); },
+            [this, run, ip](std::optional<double> milliseconds) { probeFinished(run, ip, milliseconds); });
+}
+
+void SubnetScanner::probeFinished(const RunPtr& run, std::string ip, std::optional<double> milliseconds) {
+    run->results.emplace_back(std::move(ip), milliseconds);
+    drainProbeResults(run);
+}
+
+// Results are handled one at a time in the order they came; while a live ARP read is awaited, they wait
+// and no probe is started.
+void SubnetScanner::drainProbeResults(const RunPtr& run) {
+    while (!run->readingARP && !run->results.empty()) {
+        auto [ip, milliseconds] = std::move(run->results.front());
+        run->results.pop_front();
+        run->probed.insert(ip);
+        if (milliseconds) {
+            run->replies[ip] = *milliseconds;
+            if (!run->isSource(ip)) showLive({{ip, std::nullopt, milliseconds}}, run->addedLive);
+        }
+        ++run->finished;
+        if (run->finished % progressEvery == 0 || run->finished == run->total)
+            setPhase(Phase::scanning(run->finished, run->total));
+
+        const double now = m_clock->monotonic();
+        if (now - run->lastARP > liveARPEvery) {
+            run->lastARP = now;
+            run->readingARP = true;
+            auto network = m_network;
+            offMain([network, device = run->args.device] { return SubnetScan::parseARP(network->arpTable(device)); },
+                    [this, run](std::map<std::string, std::string> arp) {
+                        std::vector<ScanMerge::LiveUpdate> updates;
+                        for (const auto& [ip, mac] : arp) {
+                            if (!run->probed.contains(ip) || run->isSource(ip)) continue;
+                            const auto reply = run->replies.find(ip);
+                            updates.push_back({ip, mac, reply == run->replies.end() ? std::nullopt : std::optional(reply->second)});
+                        }
+                        showLive(updates, run->addedLive);
+                        run->readingARP = false;
+                        launchProbe(run);
+                        drainProbeResults(run);
+                    });
+            return;
+        }
+        launchProbe(run);
+    }
+    if (!run->readingARP && run->results.empty() && run->finished == run->total) probingFinished(run);
+}
+
+// --- after probing
+
+void SubnetScanner::probingFinished(const RunPtr& run) {
+    QPointer<SubnetScanner> self(this);
+    m_clock->schedule(pauseBeforeARP, [self, run] {
+        if (!self) return;
+        auto network = self->m_network;
+        self->offMain([network, device = run->args.device] { return SubnetScan::parseARP(network->arpTable(device)); },
+                      [self, run](std::map<std::string, std::string> arp) { self->finalARP(run, arp); });
+    });
+}
+
+void SubnetScanner::finalARP(const RunPtr& run, const std::map<std::string, std::string>& arp) {
+    const Time now = m_clock->now();
+    std::map<std::string, ScannedDevice> findings;
+    for (const auto& [ip, mac] : arp) {
+        if (!run->listed.contains(ip) || run->isSource(ip)) continue;
+        const auto reply = run->replies.find(ip);
+        findings.emplace(ip, ScannedDevice(ip, mac, m_vendorOf ? m_vendorOf(mac) : std::nullopt,
+                                           reply == run->replies.end() ? std::nullopt : std::optional(reply->second),
+                                           std::nullopt, now));
+    }
+    for (const auto& [ip, milliseconds] : run->replies) {
+        if (findings.contains(ip) || run->isSource(ip)) continue;
+        findings.emplace(ip, ScannedDevice(ip, std::nullopt, std::nullopt, milliseconds, std::nullopt, now));
+    }
+    auto fresh = ScanMerge::merge(m_devices, findings, run->addedLive, mergeContext());
+    emit devicesChanged();
+
+    if (run->sendsNothing) {
+        // An interface that is not here: the checks would connect to the devices, so they are left out.
+        finishRun(run);
+        return;
+    }
+    checkWeb(run, std::move(fresh));
+}
+
+// --- the check stage
+
+void SubnetScanner::checkWeb(const RunPtr& run, std::unordered_set<std::string> only) {
+    setPhase(Phase::of(Phase::Kind::checkingWeb));
+    std::vector<std::string> targets;
+    for (const auto& d : m_devices)
+        if (only.contains(d.ip)) targets.push_back(d.ip);
+    auto network = m_network;
+    offMain([network, targets] { return targets.empty() ? std::map<std::string, int>() : network->webPorts(targets); },
+            [this, run, only](std::map<std::string, int> found) {
+                QList<int> rows;
+                for (std::size_t i = 0; i < m_devices.size(); ++i) {
+                    auto& d = m_devices[i];
+                    if (!only.contains(d.ip)) continue;
+                    const auto port = found.find(d.ip);
+                    const std::optional<int> webPort = port == found.end() ? std::nullopt : std::optional(port->second);
+                    if (d.webPort == webPort) continue;
+                    d.webPort = webPort;
+                    rows.append(int(i));
+                }
+                if (!rows.isEmpty()) emit devicesUpdated(rows);
+
+                std::unordered_set<std::string> control = only;
+                for (const auto& d : m_devices)
+                    if (d.controls.empty() && !d.offline) control.insert(d.ip);
+                checkControl(run, std::move(control));
+            });
+}
+
+void SubnetScanner::checkControl(const RunPtr& run, std::unordered_set<std::string> only) {
+    setPhase(Phase::of(Phase::Kind::checkingControl));
+    auto templates = std::make_shared<const std::vector<ConsoleTemplate>>(m_templates ? m_templates() : std::vector<ConsoleTemplate>());
+    std::vector<std::pair<std::string, std::optional<std::string>>> targets;
+    for (const auto& d : m_devices)
+        if (only.contains(d.ip)) targets.emplace_back(d.ip, d.vendor);
+    auto network = m_network;
+
+    offMain(
+        [network, templates, targets] {
+            std::map<std::string, std::vector<ControlMatch>> result;
+            const auto ports = ControlDetection::probePorts(*templates);
+            std::vector<ScanNetwork::Pair> pairs;
+            for (const auto& [ip, vendor] : targets)
+                for (int port : ports) pairs.emplace_back(ip, port);
+            std::map<std::string, std::set<int>> open;
+            if (!pairs.empty())
+                for (int position : network->openPairs(pairs, controlConnectMs))
+                    open[pairs[std::size_t(position)].first].insert(pairs[std::size_t(position)].second);
+
+            std::vector<ScanNetwork::Pair> greetingPairs;
+            for (const auto& [ip, ports] : open)
+                for (int port : ports)
+                    if (ControlDetection::greetingPorts().contains(port)) greetingPairs.emplace_back(ip, port);
+            std::mutex lock;
+            std::map<std::string, std::map<int, std::string>> greetings;
+            parallelFor(greetingPairs.size(), [&](std::size_t i) {
+                const auto& [ip, port] = greetingPairs[i];
+                if (auto text = network->readGreeting(ip, port, greetingReadMs)) {
+                    const std::lock_guard guard(lock);
+                    greetings[ip][port] = std::move(*text);
+                }
+            });
+
+            for (const auto& [ip, vendor] : targets) {
+                const auto openHere = open.find(ip);
+                const auto greetingsHere = greetings.find(ip);
+                result[ip] = ControlDetection::matches(openHere == open.end() ? std::set<int>() : openHere->second,
+                                                       greetingsHere == greetings.end() ? std::map<int, std::string>()
+                                                                                        : greetingsHere->second,
+                                                       vendor, *templates);
+            }
+            return result;
+        },
+        [this, run, only](std::map<std::string, std::vector<ControlMatch>> result) {
+            QList<int> rows;
+            for (std::size_t i = 0; i < m_devices.size(); ++i) {
+                auto& d = m_devices[i];
+                if (!only.contains(d.ip)) continue;
+                auto found = result.find(d.ip);
+                std::vector<ControlMatch> controls = found == result.end() ? std::vector<ControlMatch>() : std::move(found->second);
+                if (d.controls == controls) continue;
+                d.controls = std::move(controls);
+                rows.append(int(i));
+            }
+            if (!rows.isEmpty()) emit devicesUpdated(rows);
+
+            std::unordered_set<std::string> shure = only;
+            for (const auto& d : m_devices)
+                if (!m_shureNet.contains(d.ip)) shure.insert(d.ip);
+            checkShureNetwork(run, std::move(shure));
+        });
+}
+
+void SubnetScanner::checkShureNetwork(const RunPtr& run, std::unordered_set<std::string> only) {
+    std::vector<std::string> targets;
+    for (const auto& d : m_devices) {
+        if (!only.contains(d.ip) || d.offline) continue;
+        if (!Text::containsIgnoringCase(d.vendor.value_or(std::string()), "shure")) continue;
+        if (std::none_of(d.controls.begin(), d.controls.end(), [](const ControlMatch& m) { return m.port == shurePort; }))
+            continue;
+        targets.push_back(d.ip);
+    }
+    if (targets.empty()) {
+        finishRun(run);
+        return;
+    }
+    auto network = m_network;
+    offMain(
+        [network, targets] {
+            std::mutex lock;
+            std::map<std::string, QVariant> found;
+            parallelFor(targets.size(), [&](std::size_t i) {
+                if (auto status = network->shureStatus(targets[i], shureTimeout)) {
+                    const std::lock_guard guard(lock);
+                    found[targets[i]] = std::move(*status);
+                }
+            });
+            return found;
+        },
+        [this, run](std::map<std::string, QVariant> found) {
+            if (!found.empty()) {
+                for (auto& [ip, status] : found) m_shureNet[ip] = std::move(status);
+                emit shureNetChanged();
+            }
+            finishRun(run);
+        });
+}
+
+void SubnetScanner::finishRun(const RunPtr&) {
+    ++m_cycles;
+    emit cyclesChanged();
+    setPhase(Phase::of(Phase::Kind::done));
+    scheduleNext();
+}
+
+// --- rescans
+
+void SubnetScanner::scheduleNext() {
+    if (!m_continuous || !m_lastArgs) return;
+    // An interval that is not a number of seconds plans nothing; 0 or less rescans as soon as the main
+    // thread is free; the longest wait is that of a timer (about 24 days).
+    if (!std::isfinite(m_interval)) return;
+    const double seconds = std::clamp(m_interval, 0.0, maxRescanSeconds);
+    m_nextScanAt = m_clock->now() + std::chrono::duration_cast<ScanClock::Time::duration>(std::chrono::duration<double>(seconds));
+    emit nextScanAtChanged();
+    QPointer<SubnetScanner> self(this);
+    m_nextScan = m_clock->schedule(seconds, [self] {
+        if (!self || !self->m_continuous || !self->m_lastArgs) return;
+        self->m_nextScan.reset();
+        const Args args = *self->m_lastArgs;
+        self->scan(args.ips, args.device, args.sourceIP);
+    });
+}
+
+void SubnetScanner::setContinuous(bool on) {
+    if (m_continuous == on) return;
+    m_continuous = on;
+    emit continuousChanged();
+    if (on) return;
+    if (m_nextScan) {
+        m_clock->cancel(*m_nextScan);
+        m_nextScan.reset();
+    }
+    if (m_nextScanAt) {
+        m_nextScanAt.reset();
+        emit nextScanAtChanged();
+    }
+}
+
+void SubnetScanner::setInterval(double seconds) {
+    if (m_interval == seconds || (std::isnan(m_interval) && std::isnan(seconds))) return;
+    m_interval = seconds;
+    emit intervalChanged();
+}

@@ -1,0 +1,47 @@
+#include "Ui/ElidedLabel.h"
+
+#include <QFontMetrics>
+#include <QResizeEvent>
+
+namespace {
+// Enough for a few characters and the ellipsis, whatever the name.
+constexpr int minimumCharacters = 6;
+}  // namespace
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setFullText(text);
+}
+
+void ElidedLabel::setFullText(const QString& text) {
+    if (text == m_fullText && !QLabel::text().isNull()) return;
+    m_fullText = text;
+    updateGeometry();
+    elide();
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.averageCharWidth() * minimumCharacters, QLabel::minimumSizeHint().height()};
+}
+
+QSize ElidedLabel::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(m_fullText) + 2 * margin(), QLabel::sizeHint().height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::elide() {
+    const QFontMetrics metrics(font());
+    const int room = std::max(0, contentsRect().width());
+    const QString shown = metrics.elidedText(m_fullText, Qt::ElideRight, room);
+    QLabel::setText(shown);
+    // The tooltip only where the name was cut: elsewhere it would repeat what is shown.
+    setToolTip(shown == m_fullText ? QString() : m_fullText);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The bookkeeping of a scanner's rows: live updates while probing, and the merge that folds a finished
+// cycle into the rows of earlier cycles (new, known, offline). Rows stay one per address, in the order of
+// SubnetScan::sortIPs.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "Scanner/ScannedDevice.h"
+
+namespace ScanMerge {
+
+// The maker of a MAC address, or nothing.
+using VendorLookup = std::function<std::optional<std::string>(std::string_view mac)>;
+
+struct LiveUpdate {
+    std::string ip;
+    std::optional<std::string> mac;
+    std::optional<double> pingMs;
+};
+
+struct Context {
+    int cycles = 0;  // scans of this range finished so far; new rows are marked new once it is above 0
+    ScannedDevice::Time now;
+    VendorLookup vendorOf;
+};
+
+// What a live update did to the rows.
+struct Changes {
+    bool inserted = false;             // rows were added: positions after them moved
+    std::vector<std::size_t> updated;  // positions (after the call) of rows changed in place
+};
+
+// An existing row takes a reply time (and is online again) and, when it has no MAC yet, the MAC and its
+// maker; nothing else changes. An address without a row gets a new row, which is put into `added`.
+// A list of updates behaves exactly like the same updates one after another.
+Changes showLive(std::vector<ScannedDevice>& devices, const std::vector<LiveUpdate>& updates,
+                 std::unordered_set<std::string>& added, const Context& context);
+
+// Folds the findings of a cycle (address → row as ScannedDevice's constructor makes it) into `devices`.
+// Rows added live during this run count as new. Returns the addresses new to the list.
+std::unordered_set<std::string> merge(std::vector<ScannedDevice>& devices,
+                                      const std::map<std::string, ScannedDevice>& findings,
+                                      const std::unordered_set<std::string>& addedLive, const Context& context);
+
+}  // namespace ScanMerge

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLocale>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+#include <memory>
+
+#include "Ui/ElidedLabel.h"
+#include "Ui/Ui.h"
+
+namespace {
+
+// Counts are grouped by the user's locale, never with a fixed separator.
+TEST(Ui, GroupedCountFollowsTheLocale) {
+    struct Case {
+        QLocale locale;
+        std::uint64_t value;
+        QString text;
+    };
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const Case cases[] = {
+        {english, 0, "0"},
+        {english, 999, "999"},
+        {english, 1'234'567, "1,234,567"},
+        {english, 18'446'744'073'709'551'615ull, "18,446,744,073,709,551,615"},
+        {german, 1'234'567, "1.234.567"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Ui::groupedCount(c.value, c.locale), c.text) << c.value;
+
+    QLocale omitting = english;
+    omitting.setNumberOptions(QLocale::OmitGroupSeparator);
+    EXPECT_EQ(Ui::groupedCount(1'000, omitting), "1,000");
+}
+
+TEST(Ui, MessageBoxLinesArePlain) {
+    std::unique_ptr<QMessageBox> box(Ui::messageBox(QMessageBox::Warning, "<b>Title</b>", "<i>a</i>\nb"));
+    const auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(informative, nullptr);
+    EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+}
+
+// A 300-character name does not widen its row: it is cut with "…", whole in the tooltip, and the button
+// beside it stays inside the row.
+TEST(ElidedLabel, ALongNameIsCutAndKeptInTheTooltip) {
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    const QString name = QString(300, QLatin1Char('W'));
+    auto* label = new ElidedLabel(name);
+    auto* apply = new QPushButton(QStringLiteral("Apply"));
+    layout->addWidget(label, 1);
+    layout->addWidget(apply);
+    row.resize(320, 40);
+    row.show();
+    layout->activate();
+
+    EXPECT_LE(row.minimumSizeHint().width(), 320);
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().size();
+    EXPECT_LT(label->text().size(), name.size());
+    EXPECT_EQ(label->toolTip(), name);
+    EXPECT_LE(apply->geometry().right(), row.contentsRect().right());
+    EXPECT_EQ(label->fullText(), name);
+
+    // A short name is shown whole, without a tooltip; markup stays text.
+    label->setFullText(QStringLiteral("<b>Show</b>"));
+    EXPECT_EQ(label->text(), QStringLiteral("<b>Show</b>"));
+    EXPECT_TRUE(label->toolTip().isEmpty());
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// Feeds arbitrary chunks to the Telnet negotiation filter. A crash, a sanitizer report, output longer
+// than its input, or a reply that is not a three-byte refusal is a finding.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "Console/Telnet.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    const std::vector<std::uint8_t> chunk(data, data + size);
+    const auto out = Telnet::filter(chunk);
+    if (out.data.size() + out.replies.size() > chunk.size()) std::abort();
+    if (out.replies.size() % 3 != 0) std::abort();
+    for (std::size_t i = 0; i < out.replies.size(); i += 3) {
+        if (out.replies[i] != Telnet::IAC) std::abort();
+        if (out.replies[i + 1] != Telnet::DONT && out.replies[i + 1] != Telnet::WONT) std::abort();
+    }
+    return 0;
+}
