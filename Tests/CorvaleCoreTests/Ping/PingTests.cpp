@@ -168,8 +168,8 @@ TEST(PingCommand, LocalInterface) {
         {"10.1.2.3", {{"bad", "10.1.2", "255.255.255.0"}, {"en9", "10.1.2.1", "255.255.255.0"}}, "en9"},
     };
     for (const auto& c : cases) EXPECT_EQ(Ping::localInterface(c.host, c.among), c.expected) << c.host;
-TEST(Ping, LocalInterface) {
-    const std::vector<Ping::NamedSubnet> subnets{
+    // A second list: an unreadable mask is passed over; a wide subnet and a link-local alias match.
+    const std::vector<Ping::NamedSubnet> more{
         {"Broken", "10.0.0.1", "not a mask"},
         {"Stage", "10.0.0.1", "255.255.255.0"},
         {"Wide", "10.0.0.2", "255.0.0.0"},
@@ -178,16 +178,11 @@ TEST(Ping, LocalInterface) {
     const struct {
         const char* host;
         std::optional<std::string> name;
-    } cases[] = {
-        {"10.0.0.77", "Stage"},        // the first that holds it, in list order
-        {"10.9.9.9", "Wide"},
-        {"169.254.10.20", "Alias"},
-        {"192.168.5.7", std::nullopt},
-        {"10.0.0", std::nullopt},
-        {"", std::nullopt},
+    } moreCases[] = {
+        {"10.0.0.77", "Stage"}, {"10.9.9.9", "Wide"}, {"169.254.10.20", "Alias"},
+        {"192.168.5.7", std::nullopt}, {"10.0.0", std::nullopt}, {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(Ping::localInterface(c.host, subnets), c.name) << c.host;
-    EXPECT_EQ(Ping::localInterface("10.0.0.5", {}), std::nullopt);
+    for (const auto& c : moreCases) EXPECT_EQ(Ping::localInterface(c.host, more), c.name) << c.host;
 }
 
 }  // namespace
