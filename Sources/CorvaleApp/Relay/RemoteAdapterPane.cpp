@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QFormLayout>
+#include <QStyle>
+#include <QTextDocument>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,19 +40,21 @@ QLabel* notice(const QString& symbol, const QString& text, const QColor* color) 
     return label;
 }
 
-// Platform symbol names drawn from the desktop theme, with a character where the theme has none.
+// Platform symbol names drawn from the desktop theme, else from the widget style where it has one.
 QIcon themeIcon(const std::string& symbol) {
     if (symbol == "eye") return QIcon::fromTheme(QStringLiteral("view-visible"));
     if (symbol == "eye.slash") return QIcon::fromTheme(QStringLiteral("view-hidden"));
-    if (symbol == "arrow.clockwise") return QIcon::fromTheme(QStringLiteral("view-refresh"));
-    if (symbol == "pc") return QIcon::fromTheme(QStringLiteral("computer"));
+    if (symbol == "arrow.clockwise")
+        return QIcon::fromTheme(QStringLiteral("view-refresh"), QApplication::style()->standardIcon(QStyle::SP_BrowserReload));
+    if (symbol == "pc")
+        return QIcon::fromTheme(QStringLiteral("computer"), QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
     return {};
 }
 
-QString fallbackGlyph(const std::string& symbol) {
-    if (symbol == "eye") return QStringLiteral("\U0001F441");
-    if (symbol == "eye.slash") return QStringLiteral("\u2298");
-    if (symbol == "arrow.clockwise") return QStringLiteral("\u21BB");
+// Where neither has the symbol, a word says what the button does.
+QString fallbackText(const std::string& symbol) {
+    if (symbol == "eye") return QStringLiteral("Hide");
+    if (symbol == "eye.slash") return QStringLiteral("Show");
     return {};
 }
 
@@ -58,7 +63,7 @@ QToolButton* symbolButton(const std::string& symbol, const QString& help) {
     button->setAutoRaise(true);  // borderless
     const QIcon icon = themeIcon(symbol);
     if (icon.isNull())
-        button->setText(fallbackGlyph(symbol));
+        button->setText(fallbackText(symbol));
     else
         button->setIcon(icon);
     button->setToolTip(help);
@@ -113,10 +118,7 @@ void RemoteAdapterPane::addHeader(QVBoxLayout* layout, const RemoteInterfaceDeta
     auto* pc = new QLabel;
     pc->setFixedWidth(40);
     pc->setAlignment(Qt::AlignCenter);
-    if (const QIcon icon = themeIcon("pc"); !icon.isNull())
-        pc->setPixmap(icon.pixmap(32, 32));
-    else
-        pc->setText(QStringLiteral("\U0001F5A5"));
+    pc->setPixmap(themeIcon("pc").pixmap(32, 32));
     row->addWidget(pc);
 
     auto* texts = new QVBoxLayout;
@@ -130,6 +132,10 @@ void RemoteAdapterPane::addHeader(QVBoxLayout* layout, const RemoteInterfaceDeta
     texts->addWidget(heading);
     QLabel* caption = Ui::secondaryLabel(qs(view.caption));
     caption->setObjectName(QStringLiteral("caption"));
+    caption->setToolTip(Qt::convertFromPlainText(qs(view.caption)));
+    // One line that gives way to the pane's width rather than widening it.
+    caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(caption);
     row->addLayout(texts, 1);
 
@@ -164,7 +170,7 @@ void RemoteAdapterPane::addHeader(QVBoxLayout* layout, const RemoteInterfaceDeta
     for (const auto& item : view.notices) {
         using Kind = RemoteInterfaceDetail::Notice::Kind;
         const bool warning = item.kind != Kind::carriesConnection;
-        QLabel* label = notice(warning ? QStringLiteral("\u26A0") : QStringLiteral("\U0001F4BB"), qs(item.text),
+        QLabel* label = notice(warning ? QStringLiteral("\u26A0") : QStringLiteral("\u24D8"), qs(item.text),
                                warning ? &orange : nullptr);
         label->setObjectName(item.kind == Kind::unreachable       ? QStringLiteral("unreachableNotice")
                              : item.kind == Kind::selfAssigned     ? QStringLiteral("selfAssignedNotice")

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -122,11 +123,7 @@ WindowsPCsSettings::WindowsPCsSettings(AppModel& model, WindowsRelayService& svc
     m_lookAgain->setAutoRaise(true);
     m_lookAgain->setToolTip(QStringLiteral("Look again"));
     m_lookAgain->setAccessibleName(QStringLiteral("Look again"));
-    const QIcon refresh = QIcon::fromTheme(QStringLiteral("view-refresh"));
-    if (refresh.isNull())
-        m_lookAgain->setText(QStringLiteral("\u21BB"));
-    else
-        m_lookAgain->setIcon(refresh);
+    m_lookAgain->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh"), style()->standardIcon(QStyle::SP_BrowserReload)));
     connect(m_lookAgain, &QToolButton::clicked, this, [this] { m_svc.search(); });  // allowed while one runs
     header->addWidget(m_lookAgain);
     foundLayout->addLayout(header);

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QTextDocument>
 
@@ -139,7 +140,7 @@ void MainSidebar::addRemoteRows(QTreeWidgetItem* interfaces) {
         if (pc.notAnswering) title += QLatin1Char(' ') + QString::fromUtf8(RemoteInterfaceRows::notAnswering);
         auto* header = new QTreeWidgetItem(interfaces, {title});
         header->setFlags(Qt::ItemIsEnabled);
-        header->setIcon(0, QIcon::fromTheme(QStringLiteral("computer")));
+        header->setIcon(0, QIcon::fromTheme(QStringLiteral("computer"), style()->standardIcon(QStyle::SP_ComputerIcon)));
         QFont font = header->font(0);
         font.setPointSizeF(font.pointSizeF() * 0.85);
         font.setWeight(QFont::DemiBold);
