@@ -1,17 +1,309 @@
 #include "Relay/RemoteAdapterPane.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QStyle>
+#include <QTextDocument>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 #include "Model/AppModel.h"
-#include "Ui/DetailWidgets.h"
+#include "Platform/Defaults.h"
+#include "Relay/RemoteInterface.h"
+#include "Relay/StatusDot.h"
+#include "Relay/WindowsRelayService.h"
 #include "Ui/InlinePresetSection.h"
+#include "Ui/Ui.h"
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+const QColor orange(230, 126, 0);
+
+QLabel* notice(const QString& symbol, const QString& text, const QColor* color) {
+    QLabel* label = Ui::plainLabel(symbol + QStringLiteral("  ") + text);
+    label->setWordWrap(true);
+    if (color) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, *color);
+        label->setPalette(palette);
+    } else {
+        label->setForegroundRole(QPalette::PlaceholderText);
+    }
+    return label;
+}
+
+// Platform symbol names drawn from the desktop theme, else from the widget style where it has one.
+QIcon themeIcon(const std::string& symbol) {
+    if (symbol == "eye") return QIcon::fromTheme(QStringLiteral("view-visible"));
+    if (symbol == "eye.slash") return QIcon::fromTheme(QStringLiteral("view-hidden"));
+    if (symbol == "arrow.clockwise")
+        return QIcon::fromTheme(QStringLiteral("view-refresh"), QApplication::style()->standardIcon(QStyle::SP_BrowserReload));
+    if (symbol == "pc")
+        return QIcon::fromTheme(QStringLiteral("computer"), QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+    return {};
+}
+
+// Where neither has the symbol, a word says what the button does.
+QString fallbackText(const std::string& symbol) {
+    if (symbol == "eye") return QStringLiteral("Hide");
+    if (symbol == "eye.slash") return QStringLiteral("Show");
+    return {};
+}
+
+QToolButton* symbolButton(const std::string& symbol, const QString& help) {
+    auto* button = new QToolButton;
+    button->setAutoRaise(true);  // borderless
+    const QIcon icon = themeIcon(symbol);
+    if (icon.isNull())
+        button->setText(fallbackText(symbol));
+    else
+        button->setIcon(icon);
+    button->setToolTip(help);
+    button->setAccessibleName(help);
+    return button;
+}
+
+}  // namespace
 
 RemoteAdapterPane::RemoteAdapterPane(AppModel& model, std::string key, QWidget* parent)
-    : RebuildingPane(parent), m_model(model), m_key(std::move(key)) {
-    for (auto signal : {&AppModel::presetsChanged, &AppModel::busyChanged})
+    : RebuildingPane(parent), m_model(model), m_relay(*model.windowsRelay()), m_key(std::move(key)) {
+    for (auto signal : {&AppModel::presetsChanged, &AppModel::busyChanged, &AppModel::hiddenServicesChanged,
+                        &AppModel::expandedChanged})
         connect(&m_model, signal, this, &RemoteAdapterPane::requestRebuild);
+    connect(&m_relay, &WindowsRelayService::relaysChanged, this, &RemoteAdapterPane::requestRebuild);
+    connect(&m_relay, &WindowsRelayService::adaptersChanged, this, &RemoteAdapterPane::requestRebuild);
+    connect(&m_relay, &WindowsRelayService::stateChanged, this, &RemoteAdapterPane::requestRebuild);
     rebuild();
 }
 
+RemoteInterfaceDetail::Input RemoteAdapterPane::input() const {
+    RemoteInterfaceDetail::Input in;
+    in.key = m_key;
+    if (const auto parsed = RemoteInterface::parse(m_key))
+        if (const auto* record = m_relay.relay(qs(parsed->relayId))) in.pc = m_relay.remotePC(*record);
+    if (const auto found = m_model.remoteAdapter(m_key)) in.adapter = found->adapter;
+    for (const auto& preset : m_model.presets())
+        if (preset.service == m_key) ++in.presetCount;
+    in.presetsCollapsed = Defaults::boolValue(presetsCollapsedKey).value_or(false);
+    in.hidden = m_model.hiddenServices().contains(m_key);
+    in.busy = m_model.busy();
+    return in;
+}
+
+RemoteInterfaceDetail::View RemoteAdapterPane::view() const { return RemoteInterfaceDetail::describe(input()); }
+
 void RemoteAdapterPane::build(QVBoxLayout* layout) {
-    DetailWidgets::addHeading(layout, QString::fromStdString(m_model.displayName(m_key)));
-    InlinePresetSection::add(layout, m_model, m_key);
+    const auto shown = view();
+    setWindowTitle(qs(shown.title));
+    addHeader(layout, shown);
+    addPresets(layout, shown);
+    addStranded(layout, shown);
+    addSettings(layout, shown);
+    addActions(layout, shown);
+}
+
+void RemoteAdapterPane::addHeader(QVBoxLayout* layout, const RemoteInterfaceDetail::View& view) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->setContentsMargins(0, 4, 0, 4);
+
+    auto* pc = new QLabel;
+    pc->setFixedWidth(40);
+    pc->setAlignment(Qt::AlignCenter);
+    pc->setPixmap(themeIcon("pc").pixmap(32, 32));
+    row->addWidget(pc);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel* heading = Ui::plainLabel(qs(view.heading));
+    heading->setObjectName(QStringLiteral("heading"));
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    heading->setFont(font);
+    texts->addWidget(heading);
+    QLabel* caption = Ui::secondaryLabel(qs(view.caption));
+    caption->setObjectName(QStringLiteral("caption"));
+    caption->setToolTip(Qt::convertFromPlainText(qs(view.caption)));
+    // One line that gives way to the pane's width rather than widening it.
+    caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(caption);
+    row->addLayout(texts, 1);
+
+    if (view.status && view.dot) {
+        auto* status = new QHBoxLayout;
+        status->setSpacing(6);
+        auto* dot = new StatusDot(StatusDot::color(*view.dot), 9);
+        dot->setObjectName(QStringLiteral("statusDot"));
+        dot->setAccessibleName(StatusDot::name(*view.dot));
+        status->addWidget(dot);
+        QLabel* text = Ui::secondaryLabel(qs(*view.status));
+        text->setObjectName(QStringLiteral("status"));
+        status->addWidget(text);
+        row->addLayout(status);
+    }
+    if (view.refreshShown) {
+        QToolButton* refresh = symbolButton("arrow.clockwise", qs(RemoteInterfaceDetail::refreshHelp));
+        refresh->setObjectName(QStringLiteral("refresh"));
+        const auto parsed = RemoteInterface::parse(m_key);
+        const QString relayId = parsed ? qs(parsed->relayId) : QString();
+        connect(refresh, &QToolButton::clicked, this, [this, relayId] { m_relay.refresh(relayId); });
+        row->addWidget(refresh);
+    }
+    QToolButton* hide = symbolButton(view.hideIcon, qs(view.hideHelp));
+    hide->setObjectName(QStringLiteral("hide"));
+    connect(hide, &QToolButton::clicked, this, [this] {
+        m_model.setHidden(m_key, !m_model.hiddenServices().contains(m_key));
+    });
+    row->addWidget(hide);
+    layout->addLayout(row);
+
+    for (const auto& item : view.notices) {
+        using Kind = RemoteInterfaceDetail::Notice::Kind;
+        const bool warning = item.kind != Kind::carriesConnection;
+        QLabel* label = notice(warning ? QStringLiteral("\u26A0") : QStringLiteral("\u24D8"), qs(item.text),
+                               warning ? &orange : nullptr);
+        label->setObjectName(item.kind == Kind::unreachable       ? QStringLiteral("unreachableNotice")
+                             : item.kind == Kind::selfAssigned     ? QStringLiteral("selfAssignedNotice")
+                                                                   : QStringLiteral("connectionNotice"));
+        layout->addWidget(label);
+    }
+}
+
+// A section title that folds its section: a chevron, the title, and while folded the summary.
+QWidget* RemoteAdapterPane::foldHeader(const QString& title, const QString& summary, const QString& key) {
+    const bool collapsed = Defaults::boolValue(key).value_or(false);
+    auto* button = new QToolButton;
+    button->setObjectName(key);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setArrowType(collapsed ? Qt::RightArrow : Qt::DownArrow);
+    QString text = title;
+    if (collapsed && !summary.isEmpty()) text += QStringLiteral("   ") + summary;
+    button->setText(text);  // tool buttons draw their text as plain text
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    connect(button, &QToolButton::clicked, this, [this, key, collapsed] {
+        Defaults::set(key, !collapsed);
+        requestRebuild();
+    });
+    return button;
+}
+
+void RemoteAdapterPane::addPresets(QVBoxLayout* layout, const RemoteInterfaceDetail::View& view) {
+    layout->addSpacing(8);
+    layout->addWidget(foldHeader(qs(RemoteInterfaceDetail::presetsTitle), qs(view.presetsSummary), presetsCollapsedKey));
+    if (view.presetsHint) {
+        QLabel* hint = Ui::secondaryLabel(qs(*view.presetsHint));
+        hint->setObjectName(QStringLiteral("presetsHint"));
+        layout->addWidget(hint);
+    }
+    if (Defaults::boolValue(presetsCollapsedKey).value_or(false)) return;
+    const auto& presets = m_model.presets();
+    if (std::none_of(presets.begin(), presets.end(), [this](const NetworkPreset& p) { return p.service == m_key; }))
+        return;
+    // The shared preset section draws its own title; the fold header above carries it here.
+    auto* section = new QVBoxLayout;
+    InlinePresetSection::add(section, m_model, m_key);
+    if (section->count() > 0)
+        if (QWidget* title = section->itemAt(0)->widget(); title && qobject_cast<QLabel*>(title)) title->hide();
+    layout->addLayout(section);
+}
+
+void RemoteAdapterPane::addStranded(QVBoxLayout* layout, const RemoteInterfaceDetail::View& view) {
+    if (!view.strandedShown) return;
+    const auto parsed = RemoteInterface::parse(m_key);
+    const auto stranded = m_model.strandedPresets(parsed->relayId);
+    if (stranded.empty()) return;
+    layout->addSpacing(8);
+    layout->addWidget(Ui::sectionTitle(QStringLiteral("Presets from an interface that's gone")));
+    for (const auto& entry : stranded) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(Ui::plainLabel(qs(m_model.displayName(entry.name))), 1);
+        row->addWidget(Ui::secondaryLabel(QString::number(entry.count) +
+                                          (entry.count == 1 ? QStringLiteral(" preset") : QStringLiteral(" presets"))));
+        auto* move = new QPushButton(QStringLiteral("Move Here"));
+        connect(move, &QPushButton::clicked, this, [this, from = entry.name] {
+            m_model.moveInterfaceData({{from, m_key}}, false);
+        });
+        row->addWidget(move);
+        layout->addLayout(row);
+    }
+    QLabel* footer = Ui::secondaryLabel(
+        QStringLiteral("These belong to an interface name that isn't on this PC any more \u2014 usually because it was "
+                       "renamed. If \u201C") +
+        qs(view.strandedDisplayTarget) +
+        QStringLiteral("\u201D is that interface, move them here. Renames are followed automatically from now on."));
+    footer->setWordWrap(true);
+    layout->addWidget(footer);
+}
+
+void RemoteAdapterPane::addSettings(QVBoxLayout* layout, const RemoteInterfaceDetail::View& view) {
+    layout->addSpacing(8);
+    layout->addWidget(foldHeader(qs(RemoteInterfaceDetail::settingsTitle), qs(view.settingsSummary), settingsCollapsedKey));
+    if (Defaults::boolValue(settingsCollapsedKey).value_or(false)) return;
+    if (view.settingsMessage) {
+        QLabel* message = Ui::secondaryLabel(qs(*view.settingsMessage));
+        message->setObjectName(QStringLiteral("settingsMessage"));
+        layout->addWidget(message);
+        return;
+    }
+    auto* form = new QFormLayout;
+    for (const auto& row : view.settingsRows) {
+        QLabel* value = Ui::plainLabel(qs(row.value));
+        value->setObjectName(qs(row.label));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        form->addRow(Ui::plainLabel(qs(row.label)), value);
+    }
+    layout->addLayout(form);
+}
+
+void RemoteAdapterPane::addActions(QVBoxLayout* layout, const RemoteInterfaceDetail::View& view) {
+    layout->addSpacing(12);
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(14, 0, 14, 0);
+
+    auto* save = new QPushButton(QStringLiteral("Save Current as Preset"));
+    save->setObjectName(QStringLiteral("saveCurrent"));
+    save->setEnabled(view.canSaveCurrent);
+    connect(save, &QPushButton::clicked, this, [this] { m_model.presetFromRemote(m_key); });
+    row->addWidget(save);
+
+    auto* add = new QPushButton(QStringLiteral("Add Preset"));
+    add->setObjectName(QStringLiteral("addPreset"));
+    add->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    connect(add, &QPushButton::clicked, this, [this] { m_model.addPreset(m_key, true); });
+    row->addWidget(add);
+    row->addStretch(1);
+
+    auto* dhcp = new QPushButton(QStringLiteral("Set to DHCP"));
+    dhcp->setObjectName(QStringLiteral("setDHCP"));
+    dhcp->setEnabled(view.canSetDHCP);
+    dhcp->setMinimumHeight(32);
+    // Applying may ask for confirmation and keep the event loop going: start on the next turn.
+    connect(dhcp, &QPushButton::clicked, this, [this] {
+        AppModel* model = &m_model;
+        Ui::post(model, [model, key = m_key] { model->apply(RemoteInterfaceDetail::dhcpPreset(key, Uuid::random())); });
+    });
+    row->addWidget(dhcp);
+
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("bottomBar"));
+    bar->setFixedHeight(56);
+    bar->setLayout(row);
+    layout->addWidget(bar);
 }

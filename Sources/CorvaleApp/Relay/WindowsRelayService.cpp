@@ -171,6 +171,29 @@ const WindowsRelayService::Relay* WindowsRelayService::relay(const QString& rela
     return nullptr;
 }
 
+RemotePC WindowsRelayService::remotePC(const Relay& relay) const {
+    RemotePC pc;
+    pc.id = relay.id.toStdString();
+    pc.name = relay.name.toStdString();
+    const State current = state(relay.id);
+    switch (current.kind) {
+        case State::Kind::idle: pc.state = RemotePC::State::idle; break;
+        case State::Kind::loading: pc.state = RemotePC::State::loading; break;
+        case State::Kind::ready: pc.state = RemotePC::State::ready; break;
+        case State::Kind::unreachable: pc.state = RemotePC::State::unreachable; break;
+    }
+    pc.message = current.message.toStdString();
+    if (const auto it = m_adapters.find(relay.id); it != m_adapters.end()) pc.adapters = it->second;
+    return pc;
+}
+
+std::vector<RemotePC> WindowsRelayService::remotePCs() const {
+    std::vector<RemotePC> pcs;
+    pcs.reserve(m_relays.size());
+    for (const auto& r : m_relays) pcs.push_back(remotePC(r));
+    return pcs;
+}
+
 WindowsRelayService::Relay* WindowsRelayService::relayRecord(const QString& relayId) {
     for (auto& r : m_relays)
         if (r.id == relayId) return &r;

@@ -15,6 +15,7 @@
 
 #include "Relay/RelayDiscovery.h"
 #include "Relay/RelayTransport.h"
+#include "Relay/RemotePC.h"
 #include "Relay/WindowsRelay.h"
 #include "Relay/WindowsRelayKeys.h"
 
@@ -90,6 +91,9 @@ public:
     const QString& lastAction() const { return m_lastAction; }
     const QString& macId() const { return m_macId; }
     const Relay* relay(const QString& relayId) const;
+    // A paired PC as the views read it: record, state and last adapter list together.
+    RemotePC remotePC(const Relay& relay) const;
+    std::vector<RemotePC> remotePCs() const;
 
     // Called after each successful refresh with the relay id and the stored list.
     AdaptersCallback onAdapters;

@@ -1,10 +1,15 @@
 #include "Shell/MainSidebar.h"
 
 #include <QHeaderView>
+#include <QMenu>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QTextDocument>
 
 #include "Model/AppModel.h"
+#include "Relay/RemoteInterfaceRows.h"
+#include "Relay/StatusDot.h"
+#include "Relay/WindowsRelayService.h"
 #include "Shell/Tool.h"
 #include "Platform/ToolVisibility.h"
 
@@ -24,6 +29,14 @@ MainSidebar::MainSidebar(AppModel& model, ToolVisibility& tools, QWidget* parent
     for (auto signal : {&AppModel::servicesChanged, &AppModel::hiddenServicesChanged, &AppModel::globalsChanged})
         connect(&m_model, signal, this, &MainSidebar::rebuild);
     connect(&m_model, &AppModel::selectionChanged, this, &MainSidebar::showSelection);
+    // The Windows adapters follow every refresh of their PCs and the presets that match them.
+    WindowsRelayService* relay = m_model.windowsRelay();
+    connect(relay, &WindowsRelayService::relaysChanged, this, &MainSidebar::rebuild);
+    connect(relay, &WindowsRelayService::adaptersChanged, this, &MainSidebar::rebuild);
+    connect(relay, &WindowsRelayService::stateChanged, this, &MainSidebar::rebuild);
+    connect(&m_model, &AppModel::presetsChanged, this, &MainSidebar::rebuild);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &MainSidebar::showRemoteMenu);
     connect(&m_tools, &ToolVisibility::hiddenChanged, this, [this] {
         rebuild();
         followHiddenTools();
@@ -76,6 +89,8 @@ void MainSidebar::rebuild() {
                QString::fromStdString(service.name) + QLatin1Char('\n') + QString::fromStdString(service.state().title()),
                SidebarItem::service(service.name));
 
+    addRemoteRows(interfaces);
+
     QTreeWidgetItem* toolsSection = makeSection(toolsTitle);
     for (const Tool tool : m_tools.visible())
         addRow(toolsSection, QString::fromUtf8(tool.title().data(), static_cast<qsizetype>(tool.title().size())),
@@ -114,4 +129,46 @@ void MainSidebar::followHiddenTools() {
         m_model.setSelection(std::nullopt);
     else
         m_model.setSelection(SidebarItem::service(visible.front().name));
+}
+
+// Per paired Windows PC a header, then its adapters, after the Mac's own services.
+void MainSidebar::addRemoteRows(QTreeWidgetItem* interfaces) {
+    const auto sections = RemoteInterfaceRows::sections(m_model.windowsRelay()->remotePCs(), m_model.hiddenServices(),
+                                                        m_model.presets(), m_showHidden);
+    for (const auto& pc : sections) {
+        QString title = QString::fromStdString(pc.name);
+        if (pc.notAnswering) title += QLatin1Char(' ') + QString::fromUtf8(RemoteInterfaceRows::notAnswering);
+        auto* header = new QTreeWidgetItem(interfaces, {title});
+        header->setFlags(Qt::ItemIsEnabled);
+        header->setIcon(0, QIcon::fromTheme(QStringLiteral("computer"), style()->standardIcon(QStyle::SP_ComputerIcon)));
+        QFont font = header->font(0);
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        font.setWeight(QFont::DemiBold);
+        header->setFont(0, font);
+        header->setForeground(0, palette().brush(QPalette::PlaceholderText));
+        for (const auto& adapter : pc.rows) {
+            QTreeWidgetItem* row = addRow(interfaces,
+                                          QString::fromStdString(adapter.name) + QLatin1Char('\n') +
+                                              QString::fromStdString(adapter.subtitle),
+                                          SidebarItem::remote(adapter.key));
+            row->setIcon(0, StatusDot::icon(StatusDot::color(adapter.dot), 8));
+            row->setData(0, Qt::AccessibleDescriptionRole, StatusDot::name(adapter.dot));
+            if (adapter.hidden) {
+                QColor faint = palette().color(QPalette::Text);
+                faint.setAlphaF(RemoteInterfaceRows::hiddenOpacity);
+                row->setForeground(0, faint);
+            }
+        }
+    }
+}
+
+void MainSidebar::showRemoteMenu(const QPoint& position) {
+    const auto item = itemAt(QTreeWidget::itemAt(position));
+    if (!item || item->kind() != SidebarItem::Kind::remote) return;
+    const std::string key = *item->text();
+    const bool hidden = m_model.hiddenServices().contains(key);
+    QMenu menu(this);
+    menu.addAction(QString::fromUtf8(hidden ? RemoteInterfaceRows::showTitle : RemoteInterfaceRows::hideTitle), this,
+                   [this, key, hidden] { m_model.setHidden(key, !hidden); });
+    menu.exec(viewport()->mapToGlobal(position));
 }

@@ -27,13 +27,22 @@ public:
     std::optional<SidebarItem> itemAt(const QTreeWidgetItem* row) const;
 
     void rebuild();
+    // Whether adapters hidden from the sidebar are listed (faint) all the same.
+    void setShowHidden(bool show) {
+        m_showHidden = show;
+        rebuild();
+    }
+
 
 private:
     void showSelection();
     void followHiddenTools();
+    void addRemoteRows(QTreeWidgetItem* interfaces);
+    void showRemoteMenu(const QPoint& position);
     QTreeWidgetItem* addRow(QTreeWidgetItem* section, const QString& text, SidebarItem item);
 
     AppModel& m_model;
     ToolVisibility& m_tools;
-    std::vector<SidebarItem> m_items;  // indexed by each row's Qt::UserRole
+    std::vector<SidebarItem> m_items;
+    bool m_showHidden = false;  // indexed by each row's Qt::UserRole
 };

@@ -1,13 +1,12 @@
 #include "Shell/SettingsWindow.h"
 
 #include <QCheckBox>
-#include <QLabel>
-#include <QListWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "Model/AppModel.h"
 #include "Platform/TouchIDGate.h"
-#include "Relay/WindowsRelayService.h"
+#include "Relay/WindowsPCsSettings.h"
 
 SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QDialog(parent), m_model(model) {
     setWindowTitle(QStringLiteral("Settings"));
@@ -18,18 +17,13 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QDialog(paren
     });
     layout->addWidget(m_touchID);
 
-    auto* heading = new QLabel(QStringLiteral("Windows PCs"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    layout->addWidget(heading);
-    m_pcs = new QListWidget(this);  // item views draw names as plain text
-    m_pcs->setSelectionMode(QAbstractItemView::NoSelection);
-    layout->addWidget(m_pcs);
-    resize(420, 300);
+    m_tabs = new QTabWidget(this);
+    m_pcs = new WindowsPCsSettings(m_model, *m_model.windowsRelay());
+    m_tabs->addTab(m_pcs, QIcon::fromTheme(QStringLiteral("computer")), QStringLiteral("Windows PCs"));
+    layout->addWidget(m_tabs);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(&m_model, &AppModel::requireTouchIDChanged, this, &SettingsWindow::refreshState);
-    connect(m_model.windowsRelay(), &WindowsRelayService::relaysChanged, this, &SettingsWindow::refreshState);
     refreshState();
 }
 
@@ -41,6 +35,4 @@ void SettingsWindow::showEvent(QShowEvent* event) {
 void SettingsWindow::refreshState() {
     m_touchID->setVisible(TouchIDGate::available());
     m_touchID->setChecked(m_model.requireTouchID());
-    m_pcs->clear();
-    for (const auto& relay : m_model.windowsRelay()->relays()) m_pcs->addItem(relay.name);
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The settings window: the Touch ID switch for the saved password (present only on a machine that can
-// do Touch ID) and the paired Windows PCs, listed by name.
+// do Touch ID) above the tabs, whose one tab is "Windows PCs".
 #include <QDialog>
 
 class AppModel;
 class QCheckBox;
-class QListWidget;
+class QTabWidget;
+class WindowsPCsSettings;
 
 class SettingsWindow : public QDialog {
     Q_OBJECT
@@ -13,7 +14,8 @@ public:
     explicit SettingsWindow(AppModel& model, QWidget* parent = nullptr);
 
     QCheckBox* touchIDSwitch() const { return m_touchID; }
-    QListWidget* windowsPCs() const { return m_pcs; }
+    QTabWidget* tabs() const { return m_tabs; }
+    WindowsPCsSettings* windowsPCs() const { return m_pcs; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -23,5 +25,6 @@ private:
 
     AppModel& m_model;
     QCheckBox* m_touchID = nullptr;
-    QListWidget* m_pcs = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    WindowsPCsSettings* m_pcs = nullptr;
 };

@@ -1,0 +1,47 @@
+#pragma once
+// The sheet in which the user types the six-digit code a Windows PC shows and pairs with that PC. Pair
+// is offered only for exactly six numeric characters while no attempt runs; Return in the code field
+// tries whatever was typed, and the relay service's message then shows below the field.
+#include <QDialog>
+#include <QPointer>
+
+#include "Relay/WindowsPCsList.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class WindowsRelayService;
+
+class PairSheet : public QDialog {
+    Q_OBJECT
+public:
+    PairSheet(WindowsRelayService& service, WindowsPCsList::PairTarget target, QWidget* parent = nullptr);
+
+    const WindowsPCsList::PairTarget& target() const { return m_target; }
+    QLineEdit* codeField() const { return m_code; }
+    QPushButton* pairButton() const { return m_pair; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QLabel* errorLabel() const { return m_errorLabel; }
+    bool busy() const { return m_busy; }
+    const QString& error() const { return m_error; }
+
+    // Starts one pairing attempt with the code as typed.
+    void go();
+
+signals:
+    void paired();
+
+private:
+    void showState();
+
+    WindowsRelayService& m_service;
+    WindowsPCsList::PairTarget m_target;
+    QLineEdit* m_code = nullptr;
+    QLabel* m_errorLabel = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_pair = nullptr;
+    QProgressBar* m_spinner = nullptr;
+    bool m_busy = false;
+    QString m_error;
+};
