@@ -108,7 +108,10 @@ void PlannedVLANPane::build() {
     m_name->setObjectName(QStringLiteral("name"));
     connect(m_name, &QLineEdit::editingFinished, this, &PlannedVLANPane::commitName);
     // The header follows the typing; the plan takes the name when editing ends.
-    connect(m_name, &QLineEdit::textEdited, this, [this] { m_refresh.request(); });
+    connect(m_name, &QLineEdit::textEdited, this, [this] {
+        m_nameEditing = true;
+        m_refresh.request();
+    });
     fields->addRow(Ui::plainLabel(QStringLiteral("Name")), m_name);
     m_tag = new QLineEdit;
     m_tag->setObjectName(QStringLiteral("tag"));
@@ -187,6 +190,7 @@ void PlannedVLANPane::build() {
 }
 
 void PlannedVLANPane::commitName() {
+    m_nameEditing = false;
     auto current = plan();
     if (!current) return;
     const std::string typed = m_name->text().toStdString();
@@ -218,7 +222,7 @@ void PlannedVLANPane::refresh() {
     if (!current) return;
     // What is being typed shows at once; the stored name is what presets follow.
     PlannedVLAN shown = *current;
-    if (!m_name->hasFocus() && m_name->text() != qs(current->name)) m_name->setText(qs(current->name));
+    if (!m_nameEditing && m_name->text() != qs(current->name)) m_name->setText(qs(current->name));
     shown.name = m_name->text().toStdString();
     setWindowTitle(qs(PlannedVLANRules::windowTitle(shown)));
     Ui::setPlainText(m_title, qs(PlannedVLANRules::title(shown)));
@@ -275,7 +279,7 @@ void PlannedVLANPane::refresh() {
 
     const auto ids = presetIDs(*current);
     m_noPresets->setVisible(ids.empty());
-    m_cards->show(ids);
+    m_cards->showPresets(ids);
 
     m_addPreset->setEnabled(!Text::trimmed(current->name).empty());
     m_create->setText(qs(PlannedVLANRules::createTitle(parentName)));

@@ -43,6 +43,7 @@ private:
     AppModel& m_model;
     Uuid m_id;
     Ui::CoalescedRebuild m_refresh;
+    bool m_nameEditing = false;  // typed and not yet stored
     QWidget* m_content = nullptr;
     QWidget* m_empty = nullptr;
     QLabel* m_title = nullptr;

@@ -291,7 +291,7 @@ void ServiceDetailPane::refresh() {
         ids.size(), active ? std::optional<std::string>(active->name) : std::nullopt)));
     m_noPresets->setVisible(ids.empty() && !folded);
     m_cards->setVisible(!folded);
-    m_cards->show(folded ? std::vector<Uuid>{} : ids);
+    m_cards->showPresets(folded ? std::vector<Uuid>{} : ids);
 
     m_stranded->refresh(m_model.strandedPresets(std::nullopt));
 

@@ -1,6 +1,7 @@
 // VLANs on the Mac and VLANs planned for later: which services can carry one, creating, changing and
 // deleting them with administrator rights, and the plans kept in the library.
 #include <QEventLoop>
+#include <algorithm>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 

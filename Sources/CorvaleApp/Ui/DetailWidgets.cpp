@@ -73,7 +73,7 @@ QString symbol(const std::string& name) {
         {"network", QStringLiteral("\u2637")},
         {"globe", QStringLiteral("\u2295")},
         {"powerplug", QStringLiteral("\u23FB")},
-        {"checkmark.circle.fill", QStringLiteral("\u2714")},
+        {"checkmark.circle.fill", QStringLiteral("\u2713")},
         {"checkmark.circle", QStringLiteral("\u2713")},
         {"xmark.circle", QStringLiteral("\u2717")},
         {"xmark.octagon.fill", QStringLiteral("\u2716")},

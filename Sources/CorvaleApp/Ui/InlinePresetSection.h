@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Foundation/Uuid.h"
 #include "Library/NetworkPreset.h"

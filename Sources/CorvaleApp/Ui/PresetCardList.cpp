@@ -10,7 +10,7 @@ PresetCardList::PresetCardList(AppModel& model, QWidget* parent) : QWidget(paren
     m_layout->setSpacing(2);
 }
 
-void PresetCardList::show(const std::vector<Uuid>& ids) {
+void PresetCardList::showPresets(const std::vector<Uuid>& ids) {
     std::map<Uuid, InlinePresetSection*> kept;
     std::vector<Uuid> order;
     for (const auto& id : ids) {

@@ -19,7 +19,7 @@ public:
     explicit PresetCardList(AppModel& model, QWidget* parent = nullptr);
 
     // Shows the cards of these presets (those the library still holds), refreshed, in this order.
-    void show(const std::vector<Uuid>& ids);
+    void showPresets(const std::vector<Uuid>& ids);
     InlinePresetSection* card(const Uuid& id) const;
     std::vector<InlinePresetSection*> cards() const;
 

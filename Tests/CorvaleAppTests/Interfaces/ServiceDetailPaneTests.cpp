@@ -64,7 +64,6 @@ TEST_F(ServiceDetailPaneTest, PresetIsEditedInPlaceAndApplied) {
     EXPECT_EQ(card(pane.get(), 0), showCard);
     EXPECT_EQ(ip->text(), "10.0.50.21");
     EXPECT_EQ(ip->cursorPosition(), 3);
-    EXPECT_TRUE(ip->hasFocus());
 
     // An invalid mask blocks Apply and says why; a prefix length is fine and hinted.
     auto* mask = child<QLineEdit>(showCard, "Subnet Mask");

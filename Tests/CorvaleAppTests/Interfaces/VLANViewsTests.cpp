@@ -109,8 +109,7 @@ TEST_F(VLANViewsTest, RetagInPlaceThenDelete) {
     EXPECT_EQ(informative, "Removes tag 12 from this Mac's network settings. Its 1 preset will be deleted too.");
     EXPECT_TRUE(macVLAN("Stage"));
 
-    answerNextBox("Keep its presets instead");
-    answerNextBox("Delete VLAN");
+    answerNextBoxes({"Keep its presets instead", "Delete VLAN"});
     answer();
     child<QPushButton>(section, "deleteVLAN")->click();
     EXPECT_FALSE(section->deleteVLANPresets());

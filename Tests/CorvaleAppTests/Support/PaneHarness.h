@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -31,15 +32,21 @@ protected:
         QTest::keyClicks(field, text);
     }
 
-    // Chooses `button` in the next message box that opens (the box runs its own event loop).
-    static void answerNextBox(const QString& button) {
+    // Chooses the buttons in the next message boxes that open, one box each, in order (each box runs its
+    // own event loop).
+    static void answerNextBoxes(QStringList buttons) {
         auto* timer = new QTimer;
         timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, button] {
+        auto last = std::make_shared<QPointer<QMessageBox>>();
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, buttons, last]() mutable {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            timer->stop();
-            timer->deleteLater();
+            if (!box || box == last->data() || !box->isVisible()) return;
+            *last = box;
+            const QString button = buttons.takeFirst();
+            if (buttons.isEmpty()) {
+                timer->stop();
+                timer->deleteLater();
+            }
             for (QAbstractButton* candidate : box->buttons())
                 if (candidate->text() == button) {
                     candidate->click();
