@@ -1,56 +1,326 @@
 #include "Interfaces/ServiceDetailPane.h"
 
 #include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Foundation/Text.h"
+#include "Interfaces/ServiceDetailRules.h"
+#include "Interfaces/VLANSection.h"
 #include "Model/AppModel.h"
+#include "Ui/CollapsibleHeader.h"
 #include "Ui/DetailWidgets.h"
-#include "Ui/InlinePresetSection.h"
+#include "Ui/PresetCardList.h"
+#include "Ui/StrandedPresetsSection.h"
 
 namespace {
 
-const QString dash = QStringLiteral("\u2014");
-
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+std::string toneName(ServiceDetailRules::Tone tone) {
+    switch (tone) {
+    case ServiceDetailRules::Tone::green: return "green";
+    case ServiceDetailRules::Tone::orange: return "orange";
+    case ServiceDetailRules::Tone::red: return "red";
+    case ServiceDetailRules::Tone::yellow: return "yellow";
+    case ServiceDetailRules::Tone::secondary: break;
+    }
+    return "secondary";
+}
+
+QFrame* divider() {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
 
 }  // namespace
 
 ServiceDetailPane::ServiceDetailPane(AppModel& model, std::string name, QWidget* parent, Section extra)
-    : RebuildingPane(parent), m_model(model), m_name(std::move(name)), m_extra(std::move(extra)) {
-    for (auto signal : {&AppModel::servicesChanged, &AppModel::presetsChanged, &AppModel::busyChanged})
-        connect(&m_model, signal, this, &ServiceDetailPane::requestRebuild);
-    rebuild();
+    : QWidget(parent), m_model(model), m_name(std::move(name)), m_refresh(this, [this] { refresh(); }),
+      m_extra(std::move(extra)) {
+    setObjectName(QStringLiteral("serviceDetail"));
+    setWindowTitle(qs(m_name));
+    build();
+    for (auto signal : {&AppModel::servicesChanged, &AppModel::presetsChanged, &AppModel::busyChanged,
+                        &AppModel::expandedChanged, &AppModel::hiddenServicesChanged, &AppModel::internetDeviceChanged,
+                        &AppModel::serviceOrderChanged, &AppModel::vlansChanged, &AppModel::vlanCapableChanged,
+                        &AppModel::plannedVLANsChanged})
+        connect(&m_model, signal, this, [this] { m_refresh.request(); });
+    refresh();
 }
 
-void ServiceDetailPane::build(QVBoxLayout* layout) {
+void ServiceDetailPane::build() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll, 1);
+
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_empty = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(m_empty);
+    DetailWidgets::addEmpty(emptyLayout);
+    emptyLayout->addStretch(1);
+    pageLayout->addWidget(m_empty);
+    m_content = new QWidget;
+    pageLayout->addWidget(m_content);
+    scroll->setWidget(page);
+
+    auto* form = new QVBoxLayout(m_content);
+    form->setContentsMargins(20, 16, 20, 16);
+    form->setSpacing(8);
+
+    // Header row.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    m_icon = Ui::plainLabel(QString());
+    m_icon->setObjectName(QStringLiteral("icon"));
+    QFont iconFont = m_icon->font();
+    iconFont.setPixelSize(28);
+    m_icon->setFont(iconFont);
+    m_icon->setFixedWidth(40);
+    m_icon->setAlignment(Qt::AlignCenter);
+    header->addWidget(m_icon);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    m_title = Ui::plainLabel(QString());
+    m_title->setObjectName(QStringLiteral("title"));
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(20);
+    titleFont.setWeight(QFont::DemiBold);
+    m_title->setFont(titleFont);
+    titles->addWidget(m_title);
+    m_subtitle = Ui::secondaryLabel(QString());
+    m_subtitle->setObjectName(QStringLiteral("subtitle"));
+    titles->addWidget(m_subtitle);
+    header->addLayout(titles);
+    header->addStretch(1);
+    m_badge = DetailWidgets::internetBadge();
+    header->addWidget(m_badge);
+    m_dot = Ui::plainLabel(QStringLiteral("\u25CF"));
+    m_dot->setObjectName(QStringLiteral("statusDot"));
+    header->addWidget(m_dot);
+    m_status = Ui::secondaryLabel(QString());
+    m_status->setObjectName(QStringLiteral("status"));
+    header->addWidget(m_status);
+    m_hide = new QToolButton;
+    m_hide->setObjectName(QStringLiteral("hide"));
+    m_hide->setAutoRaise(true);
+    connect(m_hide, &QToolButton::clicked, this, [this] {
+        m_model.setHidden(m_name, !m_model.hiddenServices().contains(m_name));
+    });
+    header->addWidget(m_hide);
+    form->addLayout(header);
+
+    // Hints.
+    m_hint = DetailWidgets::message(QString(), "", DetailWidgets::tone("secondary"));
+    m_hint->setObjectName(QStringLiteral("stateHint"));
+    form->addWidget(m_hint);
+    m_internetRow = new QWidget;
+    m_internetRow->setObjectName(QStringLiteral("internetRow"));
+    auto* internet = new QHBoxLayout(m_internetRow);
+    internet->setContentsMargins(0, 0, 0, 0);
+    m_internetMessage = DetailWidgets::message(QString(), "", DetailWidgets::tone("secondary"));
+    internet->addWidget(m_internetMessage, 1);
+    m_internetButton = new QPushButton;
+    m_internetButton->setObjectName(QStringLiteral("useForInternet"));
+    connect(m_internetButton, &QPushButton::clicked, this, [this] {
+        AppModel* model = &m_model;
+        Ui::post(model, [model, target = m_internetTarget] { model->useForInternet(target); });
+    });
+    internet->addWidget(m_internetButton);
+    form->addWidget(m_internetRow);
+    m_scanRow = new QWidget;
+    m_scanRow->setObjectName(QStringLiteral("scanRow"));
+    auto* scan = new QHBoxLayout(m_scanRow);
+    scan->setContentsMargins(0, 0, 0, 0);
+    QLabel* scanText = Ui::secondaryLabel(QStringLiteral("Find devices on this network, or check for bridged networks."));
+    scanText->setWordWrap(true);
+    scan->addWidget(scanText, 1);
+    auto* scanButton = new QPushButton(QStringLiteral("Scan Network\u2026"));
+    scanButton->setObjectName(QStringLiteral("scanNetwork"));
+    connect(scanButton, &QPushButton::clicked, this, [this] { m_model.setScanRequest(ScanRequest{m_name, false}); });
+    scan->addWidget(scanButton);
+    m_bridgeCheck = new QPushButton(QStringLiteral("Bridge Check\u2026"));
+    m_bridgeCheck->setObjectName(QStringLiteral("bridgeCheck"));
+    connect(m_bridgeCheck, &QPushButton::clicked, this,
+            [this] { m_model.setBridgeCheck(BridgeCheckRequest{m_name, false}); });
+    scan->addWidget(m_bridgeCheck);
+    form->addWidget(m_scanRow);
+
+    // Presets.
+    form->addSpacing(8);
+    m_presetsHeader = new CollapsibleHeader(QStringLiteral("Presets for this interface"), QStringLiteral("collapsed.presets"));
+    m_presetsHeader->setObjectName(QStringLiteral("presetsHeader"));
+    connect(m_presetsHeader, &CollapsibleHeader::toggled, this, [this] { refresh(); });
+    form->addWidget(m_presetsHeader);
+    m_noPresets = Ui::secondaryLabel(QStringLiteral("No presets yet \u2014 click Add Preset to create one."));
+    m_noPresets->setObjectName(QStringLiteral("noPresets"));
+    form->addWidget(m_noPresets);
+    m_cards = new PresetCardList(m_model);
+    form->addWidget(m_cards);
+
+    m_stranded = new StrandedPresetsSection(m_model, m_name, m_name);
+    form->addWidget(m_stranded);
+
+    m_extraHost = new QWidget;
+    m_extraHost->setObjectName(QStringLiteral("extraSections"));
+    auto* extraLayout = new QVBoxLayout(m_extraHost);
+    extraLayout->setContentsMargins(0, 0, 0, 0);
+    form->addWidget(m_extraHost);
+
+    // Current settings.
+    form->addSpacing(8);
+    m_settingsHeader = new CollapsibleHeader(QStringLiteral("Current settings"), QStringLiteral("collapsed.settings"));
+    m_settingsHeader->setObjectName(QStringLiteral("settingsHeader"));
+    connect(m_settingsHeader, &CollapsibleHeader::toggled, this, [this] { refresh(); });
+    form->addWidget(m_settingsHeader);
+    m_settings = new QWidget;
+    m_settings->setObjectName(QStringLiteral("currentSettings"));
+    auto* settings = new QFormLayout(m_settings);
+    settings->setContentsMargins(18, 0, 0, 0);
+    for (const char* label : {"Configure", "IP Address", "Subnet Mask", "Router", "DNS Servers"}) {
+        QLabel* value = Ui::plainLabel(QString());
+        value->setObjectName(QString::fromLatin1(label));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (std::string(label) != "Configure") value->setFont(DetailWidgets::monospacedFont(value->font()));
+        settings->addRow(Ui::plainLabel(QString::fromLatin1(label)), value);
+        m_settingValues.push_back(value);
+    }
+    form->addWidget(m_settings);
+
+    // VLANs.
+    form->addSpacing(8);
+    m_vlans = new VLANSection(m_model, m_name);
+    form->addWidget(m_vlans);
+    form->addStretch(1);
+
+    // Action bar.
+    outer->addWidget(divider());
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("actionBar"));
+    bar->setFixedHeight(56);
+    auto* actions = new QHBoxLayout(bar);
+    actions->setContentsMargins(14, 0, 14, 0);
+    m_saveCurrent = new QPushButton(QStringLiteral("Save Current as Preset"));
+    m_saveCurrent->setObjectName(QStringLiteral("saveCurrent"));
+    connect(m_saveCurrent, &QPushButton::clicked, this, [this] {
+        if (const auto info = m_model.service(m_name)) m_model.presetFromCurrent(*info);
+    });
+    actions->addWidget(m_saveCurrent);
+    m_addPreset = new QPushButton(QStringLiteral("+ Add Preset"));
+    m_addPreset->setObjectName(QStringLiteral("addPreset"));
+    connect(m_addPreset, &QPushButton::clicked, this, [this] { m_model.addPreset(m_name, true); });
+    actions->addWidget(m_addPreset);
+    actions->addStretch(1);
+    m_setDHCP = new QPushButton(QStringLiteral("Set to DHCP"));
+    m_setDHCP->setObjectName(QStringLiteral("setDHCP"));
+    m_setDHCP->setMinimumHeight(32);
+    connect(m_setDHCP, &QPushButton::clicked, this, [this] {
+        // Applied like any preset, never stored.
+        NetworkPreset preset;
+        preset.id = Uuid::random();
+        preset.name = "DHCP";
+        preset.service = m_name;
+        preset.mode = NetworkPreset::Mode::dhcp;
+        preset.subnet = "255.255.255.0";
+        AppModel* model = &m_model;
+        Ui::post(model, [model, preset] {
+            if (!model->busy()) model->apply(preset);
+        });
+    });
+    actions->addWidget(m_setDHCP);
+    outer->addWidget(bar);
+}
+
+void ServiceDetailPane::refresh() {
     const auto found = m_model.service(m_name);
-    if (!found) return DetailWidgets::addEmpty(layout);
+    m_empty->setVisible(!found);
+    m_content->setVisible(found.has_value());
+    if (!found) {
+        for (QPushButton* button : {m_saveCurrent, m_addPreset, m_setDHCP}) button->setEnabled(false);
+        return;
+    }
     const ServiceInfo& info = *found;
-    DetailWidgets::addHeading(layout, qs(info.name), qs(info.state().title()));
+    const auto vlan = m_model.vlan(info);
+    const bool busy = m_model.busy();
 
-    layout->addSpacing(8);
-    layout->addWidget(Ui::sectionTitle(QStringLiteral("Current settings")));
-    auto* form = new QFormLayout;
-    const auto& config = info.config;
-    const QString configure = !info.enabled ? QStringLiteral("Disabled") : config ? qs(config->modeLabel()) : dash;
-    auto value = [&](const std::optional<std::string>& text) { return text ? qs(*text) : dash; };
-    form->addRow(Ui::plainLabel(QStringLiteral("Configure")), Ui::plainLabel(configure));
-    form->addRow(Ui::plainLabel(QStringLiteral("IP Address")), Ui::plainLabel(value(config ? config->ip : std::nullopt)));
-    form->addRow(Ui::plainLabel(QStringLiteral("Subnet Mask")),
-                 Ui::plainLabel(value(config ? config->subnet : std::nullopt)));
-    form->addRow(Ui::plainLabel(QStringLiteral("Router")), Ui::plainLabel(value(config ? config->router : std::nullopt)));
-    form->addRow(Ui::plainLabel(QStringLiteral("DNS Servers")),
-                 Ui::plainLabel(config && !config->dns.empty() ? qs(Text::joined(config->dns, ", "))
-                                                               : QStringLiteral("Automatic")));
-    layout->addLayout(form);
+    // The added section follows the service's information; it is kept while that stays the same.
+    if (m_extra && m_extraInfo != info) {
+        delete m_extraSection;
+        m_extraSection = m_extra(info, m_extraHost);
+        if (m_extraSection) m_extraHost->layout()->addWidget(m_extraSection);
+        m_extraInfo = info;
+    }
+    m_extraHost->setVisible(m_extraSection != nullptr);
 
-    layout->addSpacing(8);
-    InlinePresetSection::add(layout, m_model, m_name);
+    // Header.
+    Ui::setPlainText(m_icon, DetailWidgets::symbol(ServiceDetailRules::icon(info, vlan.has_value())));
+    m_icon->setProperty("symbolName", qs(ServiceDetailRules::icon(info, vlan.has_value())));
+    Ui::setPlainText(m_title, qs(info.name));
+    const auto parentName = vlan ? m_model.serviceName(vlan->parentDevice) : std::nullopt;
+    Ui::setPlainText(m_subtitle, qs(ServiceDetailRules::headerSubtitle(info, vlan, parentName)));
+    m_badge->setVisible(m_model.internetService() == info.name);
+    DetailWidgets::setStatusDot(m_dot, info);
+    Ui::setPlainText(m_status, qs(info.state().title()));
+    const bool hidden = m_model.hiddenServices().contains(m_name);
+    m_hide->setText(DetailWidgets::symbol(hidden ? "eye.slash" : "eye"));
+    m_hide->setProperty("symbolName", hidden ? QStringLiteral("eye.slash") : QStringLiteral("eye"));
+    m_hide->setToolTip(hidden ? QStringLiteral("Hidden from the sidebar \u2014 click to show")
+                              : QStringLiteral("Hide from the sidebar"));
 
-    if (m_extra)
-        if (QWidget* section = m_extra(info, this)) {
-            layout->addSpacing(8);
-            layout->addWidget(section);
-        }
+    // Hints.
+    const auto hint = ServiceDetailRules::stateHint(info, vlan ? std::optional<std::string>(parentName.value_or(
+                                                                     vlan->parentDevice))
+                                                               : std::nullopt);
+    m_hint->setVisible(hint.has_value());
+    if (hint) DetailWidgets::setMessage(m_hint, qs(hint->text), hint->icon, DetailWidgets::tone(toneName(hint->tone)));
+    const auto internet = ServiceDetailRules::internetRow(info, m_model.internetService(), m_model.services());
+    m_internetRow->setVisible(internet.has_value());
+    if (internet) {
+        DetailWidgets::setMessage(m_internetMessage, qs(internet->text), internet->icon,
+                                  DetailWidgets::tone(toneName(internet->tone)));
+        m_internetButton->setText(qs(internet->buttonTitle));
+        m_internetTarget = internet->target;
+    }
+    m_internetButton->setEnabled(!busy);
+    m_scanRow->setVisible(ServiceDetailRules::showsScanRow(info));
+    m_bridgeCheck->setEnabled(!busy);
+
+    // Presets, in library order.
+    std::vector<Uuid> ids;
+    for (const auto& preset : m_model.presets())
+        if (preset.service == m_name) ids.push_back(preset.id);
+    const bool folded = m_presetsHeader->collapsed();
+    const auto active = m_model.activePreset(m_name);
+    m_presetsHeader->setSummary(qs(ServiceDetailRules::presetsSummary(
+        ids.size(), active ? std::optional<std::string>(active->name) : std::nullopt)));
+    m_noPresets->setVisible(ids.empty() && !folded);
+    m_cards->setVisible(!folded);
+    m_cards->showPresets(folded ? std::vector<Uuid>{} : ids);
+
+    m_stranded->refresh(m_model.strandedPresets(std::nullopt));
+
+    // Current settings.
+    m_settingsHeader->setSummary(qs(ServiceDetailRules::settingsSummary(info)));
+    m_settings->setVisible(!m_settingsHeader->collapsed());
+    const auto rows = ServiceDetailRules::currentSettings(info);
+    for (size_t i = 0; i < rows.size() && i < m_settingValues.size(); ++i)
+        Ui::setPlainText(m_settingValues[i], qs(rows[i].value));
+
+    m_vlans->refresh(info);
+
+    m_saveCurrent->setEnabled(info.enabled);
+    m_addPreset->setEnabled(true);
+    m_setDHCP->setEnabled(info.enabled && !busy);
 }

@@ -1,26 +1,75 @@
 #pragma once
-// The detail of one network service: its link state, its current settings and its presets.
+// The detail of one network service: the header with its link state, the hints, its presets as cards,
+// presets left behind by a renamed interface, its current settings and its VLANs, and under the form
+// the bar that saves, adds or applies presets. The pane is built once for its service and updated in
+// place as the model changes, so the periodic refresh never disturbs a field being typed in.
+#include <QWidget>
+
 #include <functional>
+#include <optional>
 #include <string>
 
-#include "Ui/RebuildingPane.h"
+#include "Interfaces/ServiceInfo.h"
+#include "Ui/Ui.h"
 
 class AppModel;
-struct ServiceInfo;
+class CollapsibleHeader;
+class PresetCardList;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class StrandedPresetsSection;
+class VLANSection;
 
-class ServiceDetailPane : public RebuildingPane {
+class ServiceDetailPane : public QWidget {
     Q_OBJECT
 public:
     // A section that another feature adds below the presets (the shell supplies it); it may give none.
+    // It is made again when the service's information changes.
     using Section = std::function<QWidget*(const ServiceInfo& info, QWidget* parent)>;
 
     ServiceDetailPane(AppModel& model, std::string name, QWidget* parent = nullptr, Section extra = {});
 
-protected:
-    void build(QVBoxLayout* layout) override;
+    // Brings the pane up to the model now (it otherwise follows at the end of the turn of a change).
+    void refreshNow() { m_refresh.request(); m_refresh.flush(); }
 
 private:
+    void build();
+    void refresh();
+
     AppModel& m_model;
     std::string m_name;
+    Ui::CoalescedRebuild m_refresh;
     Section m_extra;
+    QWidget* m_extraHost = nullptr;
+    QWidget* m_extraSection = nullptr;
+    std::optional<ServiceInfo> m_extraInfo;
+
+    QWidget* m_content = nullptr;
+    QWidget* m_empty = nullptr;
+    QLabel* m_icon = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
+    QLabel* m_badge = nullptr;
+    QLabel* m_dot = nullptr;
+    QLabel* m_status = nullptr;
+    QToolButton* m_hide = nullptr;
+    QWidget* m_hint = nullptr;
+    QWidget* m_internetRow = nullptr;
+    QWidget* m_internetMessage = nullptr;
+    QPushButton* m_internetButton = nullptr;
+    std::string m_internetTarget;
+    QWidget* m_scanRow = nullptr;
+    QPushButton* m_bridgeCheck = nullptr;
+    CollapsibleHeader* m_presetsHeader = nullptr;
+    QLabel* m_noPresets = nullptr;
+    PresetCardList* m_cards = nullptr;
+    StrandedPresetsSection* m_stranded = nullptr;
+    CollapsibleHeader* m_settingsHeader = nullptr;
+    QWidget* m_settings = nullptr;
+    std::vector<QLabel*> m_settingValues;
+    VLANSection* m_vlans = nullptr;
+    QPushButton* m_saveCurrent = nullptr;
+    QPushButton* m_addPreset = nullptr;
+    QPushButton* m_setDHCP = nullptr;
 };

@@ -254,7 +254,10 @@ public:
     void apply(const GlobalPreset& global);
     // Runs one change with administrator rights: saved password (after the Touch ID gate) or the prompt,
     // then the banner and two refreshes, or the alert. True when the change was made.
-    bool runPrivileged(const PrivilegedTask& task, const std::string& success, const std::string& failure);
+    // `explainFailure`, when given, runs after a failure while no other change can start and adds its
+    // text to the alert.
+    bool runPrivileged(const PrivilegedTask& task, const std::string& success, const std::string& failure,
+                       const std::function<std::string(const std::string& message)>& explainFailure = {});
     // A banner that goes away by itself after a few seconds unless another text replaced it.
     void flash(const std::string& text, bool isError = false);
     // The forget-password commands: removes the saved administrator password. False, with an error
@@ -400,6 +403,8 @@ private:
     void removePresetsForService(const std::string& service);
     void renamePresetsForService(const std::string& oldName, const std::string& newName);
     void forgetDeletedVLAN(const std::string& name);
+    bool planNameShared(const std::string& name, const Uuid& plan) const;
+    std::optional<std::vector<VLANInfo>> readVLANList() const;
     void forgetKnownDevice(const std::string& name);
 
     Environment m_env;

@@ -62,7 +62,8 @@ bool AppModel::run(const ApplyPlan& plan) {
                          "Couldn't apply “" + plan.title + "”.");
 }
 
-bool AppModel::runPrivileged(const PrivilegedTask& task, const std::string& success, const std::string& failure) {
+bool AppModel::runPrivileged(const PrivilegedTask& task, const std::string& success, const std::string& failure,
+                             const std::function<std::string(const std::string& message)>& explainFailure) {
     const auto result = m_runner->run(task, [&](const ChangeRunner::Result& result) {
         switch (result.outcome) {
         case ChangeRunner::Outcome::done: {
@@ -74,10 +75,14 @@ bool AppModel::runPrivileged(const PrivilegedTask& task, const std::string& succ
             });
             break;
         }
-        case ChangeRunner::Outcome::failed:
+        case ChangeRunner::Outcome::failed: {
+            std::string informative = failure + "\n\n" + result.message;
+            if (explainFailure)
+                if (const std::string more = explainFailure(result.message); !more.empty()) informative += "\n\n" + more;
             m_env.ui->activate();
-            m_env.ui->alert("Vantrel", failure + "\n\n" + result.message);
+            m_env.ui->alert("Vantrel", informative);
             break;
+        }
         case ChangeRunner::Outcome::cancelled:
         case ChangeRunner::Outcome::busy: break;
         }

@@ -1,11 +1,17 @@
 // VLANs on the Mac and VLANs planned for later: which services can carry one, creating, changing and
 // deleting them with administrator rights, and the plans kept in the library.
+#include <QEventLoop>
+#include <algorithm>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include "Model/AppModel.h"
 #include "Model/Internal/LibraryStore.h"
 #include "Model/Internal/NetworkState.h"
 #include "Foundation/ListOrder.h"
 #include "Model/LibraryBinding.h"
 #include "Foundation/Text.h"
+#include "Interfaces/PlannedVLANRules.h"
 
 namespace {
 
@@ -21,6 +27,13 @@ std::optional<size_t> planIndex(const std::vector<PlannedVLAN>& plans, const Uui
 }
 
 std::string tagText(std::int64_t tag) { return Text::formatInt(static_cast<long long>(tag)); }
+
+std::vector<std::string> namesOf(const std::vector<ServiceInfo>& services) {
+    std::vector<std::string> names;
+    names.reserve(services.size());
+    for (const auto& service : services) names.push_back(service.name);
+    return names;
+}
 
 }  // namespace
 
@@ -94,7 +107,8 @@ void AppModel::editVLAN(const VLANInfo& vlan, const std::string& name, std::int6
     const bool moved = parentDevice != vlan.parentDevice;
     if (!renamed && !retagged && !moved) return;
 
-    // The VLAN's service goes with the VLAN; its IPv4 settings are put back on the new one.
+    // The VLAN's service goes with the VLAN; its IPv4 settings are put back on the new one, or on the
+    // original when the new one can't be made.
     std::optional<NetworkPreset> restoring;
     if (const auto current = service(vlan.name)) restoring = currentSettingsPreset(*current);
     const std::string parent = parentName(*this, parentDevice);
@@ -105,11 +119,50 @@ void AppModel::editVLAN(const VLANInfo& vlan, const std::string& name, std::int6
     if (moved) changes.push_back("move to " + parent);
 
     PrivilegedTask task;
-    task.commands = VLAN::recreateCommands(vlan, newName, parentDevice, tag, restoring);
+    task.script = VLAN::recreateScript(vlan, newName, parentDevice, tag, restoring, restoring);
     task.verb = "change VLAN “" + vlan.name + "” (" + Text::joined(changes, ", ") + ")";
-    if (!runPrivileged(task, "Updated VLAN “" + newName + "” — tag " + tagText(tag) + " on " + parent + ".",
-                       "Couldn't change VLAN “" + vlan.name + "”."))
-        return;
+
+    // After a failure the system's own list tells what is left: the original (untouched, or put back),
+    // the new VLAN without its settings, or nothing, in which case the VLAN is kept as a plan.
+    enum class Left { unknown, original, changed, nothing } left = Left::unknown;
+    const auto explain = [&](const std::string&) -> std::string {
+        const auto listed = readVLANList();
+        if (!listed) return {};
+        const auto has = [&](const std::string& n, const std::string& p, std::int64_t t) {
+            return std::any_of(listed->begin(), listed->end(), [&](const VLANInfo& v) {
+                return v.name == n && v.parentDevice == p && v.tag == t;
+            });
+        };
+        if (has(vlan.name, vlan.parentDevice, vlan.tag)) {
+            left = Left::original;
+            return "“" + vlan.name + "” is unchanged: tag " + tagText(vlan.tag) + " on " +
+                   parentName(*this, vlan.parentDevice) + ".";
+        }
+        if (has(newName, parentDevice, tag)) {
+            left = Left::changed;
+            return "“" + newName + "” now has tag " + tagText(tag) + " on " + parent +
+                   ", but its IP settings couldn't be restored.";
+        }
+        left = Left::nothing;
+        return "“" + vlan.name + "” was removed and couldn't be created again. It's kept as a planned VLAN with "
+               "its presets — create it from there once the problem is solved.";
+    };
+    const bool done = runPrivileged(task, "Updated VLAN “" + newName + "” — tag " + tagText(tag) + " on " + parent + ".",
+                                    "Couldn't change VLAN “" + vlan.name + "”.", explain);
+    if (!done) {
+        if (left == Left::unknown) return;
+        refresh();
+        if (left == Left::nothing) {
+            forgetDeletedVLAN(vlan.name);
+            const PlannedVLAN plan{Uuid::random(), vlan.name, vlan.tag, vlan.parentDevice};
+            auto plans = m_library->plannedVLANs();
+            plans.push_back(plan);
+            setPlannedVLANs(std::move(plans));
+            setSelection(SidebarItem::plannedVLAN(plan.id));
+            return;
+        }
+        if (left == Left::original) return;
+    }
 
     if (renamed) {
         forgetDeletedVLAN(vlan.name);
@@ -118,6 +171,18 @@ void AppModel::editVLAN(const VLANInfo& vlan, const std::string& name, std::int6
         moveInterfaceData({{vlan.name, newName}}, false);
     }
     m_pendingSelection = newName;
+}
+
+// The VLANs the system lists now, read off the main thread; none when the tool gave no answer.
+std::optional<std::vector<VLANInfo>> AppModel::readVLANList() const {
+    QEventLoop loop;
+    QFutureWatcher<std::string> watcher;
+    connect(&watcher, &QFutureWatcher<std::string>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([runTool = m_env.runTool] { return runTool(NetworkSetup::tool, {"-listVLANs"}); }));
+    if (!watcher.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const std::string output = watcher.result();
+    if (Text::trimmed(output).empty()) return std::nullopt;
+    return VLAN::parseList(output);
 }
 
 void AppModel::deleteVLAN(const VLANInfo& vlan, bool alsoDeletePresets) {
@@ -169,8 +234,12 @@ std::optional<Binding<PlannedVLAN>> AppModel::planBinding(const Uuid& id) {
         const auto index = planIndex(weak->m_library->plannedVLANs(), id);
         if (!index) return;
         const std::string oldName = weak->m_library->plannedVLANs()[*index].name;
+        // Presets follow only a name that is the plan's alone, to a name that is nobody else's: presets
+        // saved under a service's, an adapter's or another plan's name are that interface's too.
+        const bool follow = value.name != oldName && !weak->planNameShared(oldName, id) &&
+                            !weak->planNameShared(value.name, id);
         write(value);
-        if (weak && value.name != oldName) weak->renamePresetsForService(oldName, value.name);
+        if (weak && follow) weak->renamePresetsForService(oldName, value.name);
     };
     return binding;
 }
@@ -187,12 +256,18 @@ void AppModel::deletePlan(const Uuid& id, bool alsoDeletePresets) {
     const auto index = planIndex(m_library->plannedVLANs(), id);
     if (!index) return;
     const std::string name = m_library->plannedVLANs()[*index].name;
-    if (alsoDeletePresets) removePresetsForService(name);
+    // Never the presets of another interface that carries the same name.
+    if (alsoDeletePresets && !planNameShared(name, id)) removePresetsForService(name);
     auto plans = m_library->plannedVLANs();
     std::erase_if(plans, [&](const PlannedVLAN& p) { return p.id == id; });
     setPlannedVLANs(std::move(plans));
     if (m_selection && m_selection->kind() == SidebarItem::Kind::plannedVLAN && m_selection->identifier() == id)
         setSelection(std::nullopt);
+}
+
+bool AppModel::planNameShared(const std::string& name, const Uuid& plan) const {
+    return PlannedVLANRules::nameSharedWithOthers(name, plan, namesOf(m_network->services()), remoteKeys(),
+                                                  m_library->plannedVLANs());
 }
 
 // ---- Presets that follow a VLAN or plan -----------------------------------------------------------

@@ -1,9 +1,14 @@
 #include "Ui/DetailWidgets.h"
 
+#include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <map>
+
+#include "Interfaces/ServiceInfo.h"
 #include "Model/AppModel.h"
 #include "Ui/Ui.h"
 
@@ -22,6 +27,12 @@ void addHeading(QVBoxLayout* layout, const QString& title, const QString& subtit
 
 void addEmpty(QVBoxLayout* layout) {
     layout->addStretch(1);
+    QLabel* symbol = Ui::secondaryLabel(DetailWidgets::symbol("network"));
+    QFont big = symbol->font();
+    big.setPixelSize(44);
+    symbol->setFont(big);
+    symbol->setAlignment(Qt::AlignCenter);
+    layout->addWidget(symbol);
     QLabel* empty = Ui::secondaryLabel(QStringLiteral("Select an interface"));
     empty->setObjectName(QStringLiteral("empty"));
     empty->setAlignment(Qt::AlignCenter);
@@ -34,6 +45,116 @@ QPushButton* applyButton(AppModel& model, std::function<void()> apply, bool enab
     QObject::connect(button, &QPushButton::clicked, &model,
                      [target = &model, apply = std::move(apply)] { Ui::post(target, apply); });
     return button;
+}
+
+QFont monospacedFont(const QFont& base) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(base.pointSizeF() > 0 ? base.pointSizeF() : font.pointSizeF());
+    return font;
+}
+
+QColor tone(const std::string& name) {
+    static const std::map<std::string, QColor> colours{
+        {"green", QColor(0x2e, 0x9e, 0x44)}, {"orange", QColor(0xe8, 0x82, 0x0c)}, {"red", QColor(0xd9, 0x30, 0x25)},
+        {"yellow", QColor(0xc9, 0xa1, 0x00)}, {"secondary", QColor(0x80, 0x80, 0x80)}};
+    const auto it = colours.find(name);
+    return it == colours.end() ? QColor(0x80, 0x80, 0x80) : it->second;
+}
+
+QString symbol(const std::string& name) {
+    // Glyphs the usual desktop fonts carry; the platform's own symbols are not available here.
+    static const std::map<std::string, QString> glyphs{
+        {"tag", QStringLiteral("\u2317")},
+        {"wifi", QStringLiteral("\u25E0")},
+        {"lock.shield", QStringLiteral("\u26E8")},
+        {"iphone", QStringLiteral("\u25AF")},
+        {"cable.connector.horizontal", QStringLiteral("\u2301")},
+        {"cable.connector.slash", QStringLiteral("\u2300")},
+        {"network", QStringLiteral("\u2637")},
+        {"globe", QStringLiteral("\u2295")},
+        {"powerplug", QStringLiteral("\u23FB")},
+        {"checkmark.circle.fill", QStringLiteral("\u2713")},
+        {"checkmark.circle", QStringLiteral("\u2713")},
+        {"xmark.circle", QStringLiteral("\u2717")},
+        {"xmark.octagon.fill", QStringLiteral("\u2716")},
+        {"exclamationmark.triangle.fill", QStringLiteral("\u26A0")},
+        {"exclamationmark.circle.fill", QStringLiteral("\u24D8")},
+        {"info.circle", QStringLiteral("\u24D8")},
+        {"clock", QStringLiteral("\u25F7")},
+        {"plus", QStringLiteral("+")},
+        {"eye", QStringLiteral("\u25C9")},
+        {"eye.slash", QStringLiteral("\u25CC")},
+        {"arrow.triangle.2.circlepath", QStringLiteral("\u21BB")},
+        {"number", QStringLiteral("#")},
+    };
+    const auto it = glyphs.find(name);
+    return it == glyphs.end() ? QString() : it->second;
+}
+
+QWidget* message(const QString& text, const std::string& symbolName, const QColor& color) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("message"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    QLabel* icon = Ui::plainLabel(QString());
+    icon->setObjectName(QStringLiteral("symbol"));
+    icon->setAlignment(Qt::AlignTop);
+    layout->addWidget(icon);
+    QLabel* label = Ui::plainLabel(QString());
+    label->setObjectName(QStringLiteral("text"));
+    label->setWordWrap(true);
+    layout->addWidget(label, 1);
+    setMessage(row, text, symbolName, color);
+    return row;
+}
+
+void setMessage(QWidget* message, const QString& text, const std::string& symbolName, const QColor& color) {
+    auto* icon = message->findChild<QLabel*>(QStringLiteral("symbol"));
+    auto* label = message->findChild<QLabel*>(QStringLiteral("text"));
+    const QString style = QStringLiteral("color: %1;").arg(color.name());
+    Ui::setPlainText(icon, symbol(symbolName));
+    icon->setStyleSheet(style);
+    icon->setProperty("symbolName", QString::fromStdString(symbolName));
+    if (label->text() != text) Ui::setPlainText(label, text);
+    label->setStyleSheet(style);
+}
+
+QLabel* internetBadge() {
+    QLabel* badge = Ui::plainLabel(symbol("globe") + QStringLiteral(" Internet"));
+    badge->setObjectName(QStringLiteral("internetBadge"));
+    QFont font = badge->font();
+    font.setPixelSize(10);
+    font.setWeight(QFont::DemiBold);
+    badge->setFont(font);
+    badge->setStyleSheet(QStringLiteral(
+        "color: #2e9e44; background: rgba(46,158,68,0.16); border-radius: 7px; padding: 1px 5px;"));
+    badge->setToolTip(QStringLiteral("Internet and DNS go through this interface right now (it's the default route)."));
+    return badge;
+}
+
+QLabel* statusDot(const ServiceInfo& info) {
+    QLabel* dot = Ui::plainLabel(QStringLiteral("\u25CF"));
+    dot->setObjectName(QStringLiteral("statusDot"));
+    dot->setFixedWidth(12);
+    setStatusDot(dot, info);
+    return dot;
+}
+
+void setStatusDot(QLabel* dot, const ServiceInfo& info) {
+    const LinkState state = info.state();
+    std::string colour = "secondary";
+    switch (state.kind) {
+    case LinkState::Kind::connected: colour = "green"; break;
+    case LinkState::Kind::selfAssigned:
+    case LinkState::Kind::noAddress: colour = "orange"; break;
+    case LinkState::Kind::noLink: colour = "red"; break;
+    case LinkState::Kind::disabled:
+    case LinkState::Kind::adapterMissing:
+    case LinkState::Kind::inactive: break;
+    }
+    dot->setStyleSheet(QStringLiteral("color: %1;").arg(tone(colour).name()));
+    dot->setToolTip(QString::fromStdString(state.title()).toHtmlEscaped());
 }
 
 }  // namespace DetailWidgets

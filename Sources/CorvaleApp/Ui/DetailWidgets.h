@@ -1,12 +1,19 @@
 #pragma once
-// Pieces every detail pane draws the same way: the heading, the empty detail and the Apply button.
+// Pieces every detail pane draws the same way: the heading, the empty detail, the Apply button, the
+// symbols and colours of messages, the internet badge and the status dot.
+#include <QColor>
+#include <QFont>
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class AppModel;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class QWidget;
+struct ServiceInfo;
 
 namespace DetailWidgets {
 
@@ -17,5 +24,20 @@ void addEmpty(QVBoxLayout* layout);
 // An Apply button, disabled while a change runs. Its command starts on the next turn: applying keeps
 // the event loop going, during which the pane may be drawn anew.
 QPushButton* applyButton(AppModel& model, std::function<void()> apply, bool enabled);
+
+// Digits of equal width, for addresses and tags.
+QFont monospacedFont(const QFont& base);
+// The colours of messages: "secondary", "green", "orange", "red", "yellow".
+QColor tone(const std::string& name);
+// A glyph standing for a platform symbol name ("tag", "wifi", "checkmark.circle.fill", …).
+QString symbol(const std::string& name);
+// A one-line message: the symbol, then the text, both in the colour; plain text, wrapping.
+QWidget* message(const QString& text, const std::string& symbolName, const QColor& color);
+void setMessage(QWidget* message, const QString& text, const std::string& symbolName, const QColor& color);
+// The green "Internet" badge of the service that carries the default route.
+QLabel* internetBadge();
+// A small dot coloured by the service's link state, with its status as help.
+QLabel* statusDot(const ServiceInfo& info);
+void setStatusDot(QLabel* dot, const ServiceInfo& info);
 
 }  // namespace DetailWidgets

@@ -1,13 +1,53 @@
 #pragma once
-// The presets of one interface (a service of this Mac or an adapter of a Windows PC) in a detail pane:
-// each with its summary, a check when it is in force, and an Apply button.
+// The card of one saved preset in a detail pane: a row that names it (with a check while it is in force)
+// and applies it, and, while open, its editor in place: the name, the IPv4 fields, the messages of its
+// validation, Duplicate and Delete. Every edit is written to the library at once; refresh() takes the
+// stored preset back without disturbing a field being typed in. Whether the editor is open is the
+// model's (one set for the whole window).
+#include <QWidget>
+
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "Foundation/Uuid.h"
+#include "Library/NetworkPreset.h"
 
 class AppModel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
+class PresetFields;
 
-namespace InlinePresetSection {
+class InlinePresetSection : public QWidget {
+    Q_OBJECT
+public:
+    InlinePresetSection(AppModel& model, const Uuid& id, QWidget* parent = nullptr);
 
-void add(QVBoxLayout* layout, AppModel& model, const std::string& key);
+    const Uuid& presetId() const { return m_id; }
+    // Re-reads the preset and the model; false when the preset has left the library.
+    bool refresh();
 
-}  // namespace InlinePresetSection
+    // The cards of one interface's presets, under the header "Presets for this interface".
+    static void add(QVBoxLayout* layout, AppModel& model, const std::string& key);
+
+private:
+    void writeName(const QString& name);
+    void writeFields(const NetworkPreset& edited);
+    void setExpanded(bool expanded);
+
+    AppModel& m_model;
+    Uuid m_id;
+    QLabel* m_kind = nullptr;
+    QLabel* m_name = nullptr;
+    QLabel* m_caption = nullptr;
+    QLabel* m_mark = nullptr;
+    QPushButton* m_edit = nullptr;
+    QPushButton* m_apply = nullptr;
+    QWidget* m_editor = nullptr;
+    QLineEdit* m_nameField = nullptr;
+    PresetFields* m_fields = nullptr;
+    QVBoxLayout* m_messages = nullptr;
+    std::vector<std::pair<std::string, bool>> m_shownMessages;
+};

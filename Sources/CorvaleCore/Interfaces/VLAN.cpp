@@ -97,6 +97,14 @@ std::vector<std::string> parseCapableDevices(std::string_view output) {
     return out;
 }
 
+std::optional<std::int64_t> tagValue(std::string_view typed) { return integerValue(Text::trimmed(typed)); }
+
+std::optional<std::int64_t> validTag(std::string_view typed) {
+    const auto value = tagValue(typed);
+    if (!value || !tagRange.contains(*value)) return std::nullopt;
+    return value;
+}
+
 std::vector<std::string> validate(std::string_view name, std::string_view tag, std::string_view parentDevice,
                                   const std::vector<VLANInfo>& existingVLANs,
                                   const std::vector<std::string>& existingServiceNames) {
@@ -165,6 +173,28 @@ std::vector<CommandLine> recreateCommands(const VLANInfo& vlan, std::string_view
         for (auto& line : NetworkSetup::commands(preset)) out.push_back(std::move(line));
     }
     return out;
+}
+
+std::string recreateScript(const VLANInfo& vlan, std::string_view name, std::string_view parentDevice,
+                           std::int64_t tag, const std::optional<NetworkPreset>& restoring,
+                           const std::optional<NetworkPreset>& original) {
+    const auto settings = [](const std::optional<NetworkPreset>& preset, std::string_view service) {
+        if (!preset) return std::vector<CommandLine>{};
+        NetworkPreset copy = *preset;
+        copy.service = Text::trimmed(service);
+        return NetworkSetup::commands(copy);
+    };
+    std::vector<CommandLine> putBack = createCommands(vlan.name, vlan.parentDevice, vlan.tag);
+    for (auto& line : settings(original, vlan.name)) putBack.push_back(std::move(line));
+    const auto newSettings = settings(restoring, name);
+
+    // A failed delete changes nothing; a failed create puts the original back, quietly, so that the
+    // message the user reads is the create step's.
+    std::string script = "{ " + NetworkSetup::shellScript(deleteCommands(vlan)) + "; } 2>&1 || exit 1; { " +
+                         NetworkSetup::shellScript(createCommands(name, parentDevice, tag)) + "; } 2>&1 || { { " +
+                         NetworkSetup::shellScript(putBack) + "; } >/dev/null 2>&1; exit 1; }";
+    if (!newSettings.empty()) script += "; { " + NetworkSetup::shellScript(newSettings) + "; } 2>&1";
+    return script;
 }
 
 }  // namespace VLAN

@@ -45,6 +45,11 @@ struct TagRange {
 };
 inline constexpr TagRange tagRange{1, 4094};
 
+// A tag as typed: trimmed, then a decimal integer with one optional leading sign; not range-checked.
+std::optional<std::int64_t> tagValue(std::string_view typed);
+// The same, only when it lies from 1 to 4094.
+std::optional<std::int64_t> validTag(std::string_view typed);
+
 // Parsers of "-listVLANs" and "-listdevicesthatsupportVLAN"; any text gives a result.
 std::vector<VLANInfo> parseList(std::string_view output);
 std::vector<std::string> parseCapableDevices(std::string_view output);
@@ -70,5 +75,11 @@ std::vector<CommandLine> recreateCommands(const VLANInfo& vlan, std::string_view
                                           std::string_view parentDevice, std::int64_t tag,
                                           const std::optional<NetworkPreset>& restoring);
 std::vector<CommandLine> deleteCommands(const VLANInfo& vlan);
+// The same change as one shell script that never leaves the VLAN gone by its own doing: when the new VLAN
+// can't be created, the original is created again with `original` (its settings under its own name)
+// before the script fails with the create step's message. Output goes to standard output.
+std::string recreateScript(const VLANInfo& vlan, std::string_view name, std::string_view parentDevice,
+                           std::int64_t tag, const std::optional<NetworkPreset>& restoring,
+                           const std::optional<NetworkPreset>& original);
 
 }  // namespace VLAN
