@@ -1,5 +1,5 @@
-// What a change of the preset library costs (encoding plus the atomic write, after every change), what an
-// import of a large file costs (one save per record), and the main thread's share of a refresh (taking the
+// What a change of the preset library costs (encoding plus the atomic write at the end of the turn), what an
+// import of a large file costs (every record published, one write at the end), and the main thread's share of a refresh (taking the
 // network state read on the worker and publishing it). The model is built as the application builds it,
 // in a temporary home; no tool runs, the network state is handed in. Run by hand:
 //   build-bench/Benchmarks/LibrarySaveBenchmark
@@ -151,12 +151,15 @@ void loadLibrary(AppModel& model, const PresetLibrary& library) {
     model.setGlobals(library.globals);
 }
 
-// One save as every change makes it: the whole library encoded and written atomically.
+// One save as a change makes it: the whole library encoded and written atomically.
 void BM_LibrarySave(benchmark::State& state) {
     Bench bench;
     loadLibrary(bench.model(), makeLibrary(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
     const auto globals = bench.model().globals();
-    for (auto _ : state) bench.model().setGlobals(globals);
+    for (auto _ : state) {
+        bench.model().setGlobals(globals);
+        bench.model().flushLibrary();
+    }
     const qint64 size = QFile(bench.model().storePath()).size();
     state.counters["file_bytes"] = static_cast<double>(size);
     state.SetBytesProcessed(state.iterations() * size);
@@ -171,7 +174,7 @@ void BM_EncodedLibrary(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodedLibrary)->Args({1000, 100})->Unit(benchmark::kMillisecond);
 
-// Importing a file of that size into an empty library: one save per record.
+// Importing a file of that size into an empty library: each record published, the file written once.
 void BM_ImportLibrary(benchmark::State& state) {
     Bench bench;
     const PresetLibrary library = makeLibrary(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -185,8 +188,10 @@ void BM_ImportLibrary(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         loadLibrary(bench.model(), PresetLibrary{});
+        bench.model().flushLibrary();
         state.ResumeTiming();
         bench.model().importPresets();
+        bench.model().flushLibrary();
     }
 }
 BENCHMARK(BM_ImportLibrary)->Args({1000, 100})->Iterations(3)->Unit(benchmark::kMillisecond);
