@@ -1,10 +1,12 @@
 #pragma once
 // The main window's detail area: the pane of the current selection, made by the pane registry. A new
-// pane is made when the selection's kind or key changes; a refresh keeps the same pane object.
+// pane is made when the route changes (another kind or key, or the selected item leaving or coming back
+// to the model); a refresh keeps the same pane object, which redraws itself in place.
 #include <QStackedWidget>
 
 #include <optional>
 
+#include "Shell/DetailRoute.h"
 #include "Shell/PaneRegistry.h"
 
 class AppModel;
@@ -15,6 +17,7 @@ public:
     DetailArea(AppModel& model, PaneRegistry registry, QWidget* parent = nullptr);
 
     QWidget* currentPane() const { return m_pane; }
+    const DetailRoute& route() const { return *m_route; }
 
 private:
     void follow();
@@ -22,5 +25,5 @@ private:
     AppModel& m_model;
     PaneRegistry m_registry;
     QWidget* m_pane = nullptr;
-    std::optional<std::optional<SidebarItem>> m_shown;  // empty until the first pane is made
+    std::optional<DetailRoute> m_route;  // empty until the first pane is made
 };

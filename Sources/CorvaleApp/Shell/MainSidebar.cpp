@@ -1,126 +1,327 @@
 #include "Shell/MainSidebar.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
-#include <QStyle>
-#include <QSignalBlocker>
-#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "Model/AppModel.h"
-#include "Relay/RemoteInterfaceRows.h"
-#include "Relay/StatusDot.h"
-#include "Relay/WindowsRelayService.h"
-#include "Shell/Tool.h"
 #include "Platform/ToolVisibility.h"
+#include "Relay/RemoteInterface.h"
+#include "Relay/RemoteInterfaceRows.h"
+#include "Relay/WindowsRelayService.h"
+#include "Shell/SidebarDelegate.h"
+#include "Shell/SidebarModel.h"
+#include "Shell/Tool.h"
+#include "Shell/ToolsMenu.h"
+#include "Ui/Icons.h"
+#include "Ui/MenuText.h"
+
+namespace {
+
+QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Stands in for the VLAN editor until one is registered: it says what it is and closes.
+QDialog* placeholderVLANSheet(AppModel&, QWidget* parent) {
+    auto* sheet = new QDialog(parent);
+    sheet->setWindowTitle(QStringLiteral("New VLAN"));
+    auto* layout = new QVBoxLayout(sheet);
+    layout->addWidget(Ui::plainLabel(QStringLiteral("New VLAN"), sheet));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, sheet);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+    layout->addWidget(buttons);
+    return sheet;
+}
+
+StatusDot::Look remoteLook(RemoteAdapterRow::Dot dot) {
+    switch (dot) {
+    case RemoteAdapterRow::Dot::green: return StatusDot::Look::green;
+    case RemoteAdapterRow::Dot::orange: return StatusDot::Look::orange;
+    case RemoteAdapterRow::Dot::yellow: return StatusDot::Look::yellow;
+    case RemoteAdapterRow::Dot::grey: break;
+    }
+    return StatusDot::Look::grey;
+}
+
+}  // namespace
 
 MainSidebar::MainSidebar(AppModel& model, ToolVisibility& tools, QWidget* parent)
-    : QTreeWidget(parent), m_model(model), m_tools(tools) {
+    : QTreeView(parent), m_model(model), m_tools(tools), m_newVLANSheet(placeholderVLANSheet),
+      m_refresh(this, [this] { refresh(); }) {
+    m_rows = new SidebarModel(this);
+    setModel(m_rows);
+    setItemDelegate(new SidebarDelegate(this));
     setHeaderHidden(true);
-    setColumnCount(1);
     setRootIsDecorated(false);
     setItemsExpandable(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setIndentation(0);
     setUniformRowHeights(false);
-    setTextElideMode(Qt::ElideRight);
-
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        if (const auto item = itemAt(current)) m_model.setSelection(*item);
-    });
-    for (auto signal : {&AppModel::servicesChanged, &AppModel::hiddenServicesChanged, &AppModel::globalsChanged})
-        connect(&m_model, signal, this, &MainSidebar::rebuild);
-    connect(&m_model, &AppModel::selectionChanged, this, &MainSidebar::showSelection);
-    // The Windows adapters follow every refresh of their PCs and the presets that match them.
-    WindowsRelayService* relay = m_model.windowsRelay();
-    connect(relay, &WindowsRelayService::relaysChanged, this, &MainSidebar::rebuild);
-    connect(relay, &WindowsRelayService::adaptersChanged, this, &MainSidebar::rebuild);
-    connect(relay, &WindowsRelayService::stateChanged, this, &MainSidebar::rebuild);
-    connect(&m_model, &AppModel::presetsChanged, this, &MainSidebar::rebuild);
+    setSelectionMode(QAbstractItemView::SingleSelection);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, &MainSidebar::showRemoteMenu);
+    setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+
+    // The add-tool menu sits at the trailing edge of the Tools header; the header's title is painted
+    // underneath the transparent holder.
+    m_addToolMenu = new QMenu(this);
+    connect(m_addToolMenu, &QMenu::aboutToShow, this, &MainSidebar::fillAddToolMenu);
+    m_addToolButton = new QToolButton;
+    m_addToolButton->setIcon(Icons::icon("plus"));
+    m_addToolButton->setToolTip(QStringLiteral("Add a tool to the sidebar"));
+    m_addToolButton->setAutoRaise(true);
+    m_addToolButton->setPopupMode(QToolButton::InstantPopup);
+    m_addToolButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_addToolButton->setMenu(m_addToolMenu);
+    auto* holder = new QWidget;
+    holder->setAttribute(Qt::WA_TranslucentBackground);
+    auto* holderLayout = new QHBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 2, 0);
+    holderLayout->addStretch(1);
+    holderLayout->addWidget(m_addToolButton);
+    setIndexWidget(m_rows->sectionIndex(SidebarSection::Id::tools), holder);
+    fillAddToolMenu();
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainSidebar::chooseSelection);
+    connect(this, &QAbstractItemView::clicked, this, &MainSidebar::activate);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu* menu = contextMenuFor(indexAt(pos), this);
+        if (!menu) return;
+        menu->exec(viewport()->mapToGlobal(pos));
+        menu->deleteLater();
+    });
+
+    for (auto signal : {&AppModel::servicesChanged, &AppModel::vlansChanged, &AppModel::plannedVLANsChanged,
+                        &AppModel::globalsChanged, &AppModel::presetsChanged, &AppModel::pingGroupsChanged,
+                        &AppModel::hiddenServicesChanged, &AppModel::internetDeviceChanged,
+                        &AppModel::serviceOrderChanged})
+        connect(&m_model, signal, this, &MainSidebar::requestRefresh);
+    if (WindowsRelayService* relay = m_model.windowsRelay()) {
+        connect(relay, &WindowsRelayService::relaysChanged, this, &MainSidebar::requestRefresh);
+        connect(relay, &WindowsRelayService::adaptersChanged, this, &MainSidebar::requestRefresh);
+        connect(relay, &WindowsRelayService::stateChanged, this, &MainSidebar::requestRefresh);
+    }
+    connect(&m_model, &AppModel::selectionChanged, this, &MainSidebar::showSelection);
+    connect(&m_model, &AppModel::showNewVLANChanged, this, &MainSidebar::followNewVLAN);
     connect(&m_tools, &ToolVisibility::hiddenChanged, this, [this] {
-        rebuild();
+        refresh();
         followHiddenTools();
     });
-    rebuild();
+    refresh();
 }
 
-QTreeWidgetItem* MainSidebar::section(const QString& title) const {
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        if (topLevelItem(i)->text(0) == title) return topLevelItem(i);
-    return nullptr;
-}
-
-std::optional<SidebarItem> MainSidebar::itemAt(const QTreeWidgetItem* row) const {
-    if (!row) return std::nullopt;
-    const QVariant index = row->data(0, Qt::UserRole);
-    if (!index.isValid()) return std::nullopt;
-    const auto i = index.toULongLong();
-    if (i >= m_items.size()) return std::nullopt;
-    return m_items[i];
-}
-
-QTreeWidgetItem* MainSidebar::addRow(QTreeWidgetItem* section, const QString& text, SidebarItem item) {
-    // Item views draw their text as plain text, so names from outside need no escaping here.
-    auto* row = new QTreeWidgetItem(section, {text});
-    row->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(m_items.size()));
-    // Tool tips guess rich text: hand them the text already converted, so a name shows as written.
-    row->setToolTip(0, Qt::convertFromPlainText(text));
-    m_items.push_back(std::move(item));
-    return row;
-}
-
-void MainSidebar::rebuild() {
-    const QSignalBlocker blocker(this);
-    clear();
-    m_items.clear();
-
-    auto makeSection = [this](const QString& title) {
-        auto* section = new QTreeWidgetItem(this, {title});
-        section->setFlags(Qt::ItemIsEnabled);
-        QFont font = section->font(0);
-        font.setBold(true);
-        section->setFont(0, font);
-        return section;
+SidebarContent::Input MainSidebar::input() const {
+    SidebarContent::Input in;
+    in.services = &m_model.services();
+    in.vlans = &m_model.vlans();
+    in.globals = &m_model.globals();
+    in.presets = &m_model.presets();
+    in.pingGroups = &m_model.pingGroups();
+    in.hiddenServices = &m_model.hiddenServices();
+    in.remoteRows = remoteRows();
+    in.planRows = planRows();
+    in.visibleTools = m_tools.visible();
+    in.showHidden = m_showHidden;
+    in.internetService = m_model.internetService();
+    in.remoteMatches = [this](const NetworkPreset& preset) {
+        const auto adapter = m_model.remoteAdapter(preset.service);
+        return adapter && RemoteInterface::matches(preset, adapter->adapter);
     };
+    return in;
+}
 
-    QTreeWidgetItem* interfaces = makeSection(interfacesTitle);
-    for (const auto& service : sortedByLinkState(m_model.visibleServices()))
-        addRow(interfaces,
-               QString::fromStdString(service.name) + QLatin1Char('\n') + QString::fromStdString(service.state().title()),
-               SidebarItem::service(service.name));
+// The adapters of the paired PCs, in the relay's order, with a plain subtitle: the PC's name and the
+// adapter's address.
+// The paired PCs' adapters, by the relay rows' own rules; hidden ones are marked here and left out or shown
+// by the sidebar's rules like hidden services.
+std::vector<SidebarRow> MainSidebar::remoteRows() const {
+    std::vector<SidebarRow> rows;
+    const auto sections = RemoteInterfaceRows::sections(m_model.windowsRelay()->remotePCs(), m_model.hiddenServices(),
+                                                        m_model.presets(), true);
+    for (const auto& pc : sections) {
+        for (const auto& adapter : pc.rows) {
+            std::string subtitle = adapter.subtitle;
+            if (pc.notAnswering) subtitle = pc.name + " " + RemoteInterfaceRows::notAnswering;
+            rows.push_back(SidebarContent::remoteRow(adapter.key, adapter.name, subtitle, remoteLook(adapter.dot),
+                                                     adapter.hidden));
+        }
+    }
+    return rows;
+}
 
-    addRemoteRows(interfaces);
+std::vector<SidebarRow> MainSidebar::planRows() const {
+    std::vector<SidebarRow> rows;
+    for (const auto& plan : m_model.plannedVLANs()) rows.push_back(SidebarContent::plannedRow(plan));
+    return rows;
+}
 
-    QTreeWidgetItem* toolsSection = makeSection(toolsTitle);
-    for (const Tool tool : m_tools.visible())
-        addRow(toolsSection, QString::fromUtf8(tool.title().data(), static_cast<qsizetype>(tool.title().size())),
-               tool.sidebarItem());
-
-    QTreeWidgetItem* globals = makeSection(globalsTitle);
-    for (const auto& global : m_model.globals())
-        addRow(globals, QString::fromStdString(global.name.empty() ? std::string("Untitled") : global.name),
-               SidebarItem::global(global.id));
-
-    expandAll();
+void MainSidebar::refresh() {
+    m_rows->setSections(SidebarContent::build(input()));
+    // Sections are always open; a section that had no rows yet has nothing to remember it by.
+    for (int s = 0; s < m_rows->rowCount(); ++s)
+        if (!isExpanded(m_rows->index(s, 0))) setExpanded(m_rows->index(s, 0), true);
     showSelection();
 }
 
+QStringList MainSidebar::rowTexts(const QString& title) const {
+    QStringList out;
+    for (const auto& section : m_rows->sections()) {
+        if (QString::fromStdString(section.title) != title) continue;
+        for (const auto& row : section.rows)
+            out << QString::fromStdString(row.subtitle.empty() ? row.title : row.title + "\n" + row.subtitle);
+    }
+    return out;
+}
+
+QModelIndex MainSidebar::indexOf(const SidebarItem& item) const { return m_rows->indexOf(item); }
+
+QModelIndex MainSidebar::indexOfTitle(const QString& sectionTitle, const QString& title) const {
+    for (int s = 0; s < m_rows->rowCount(); ++s) {
+        const QModelIndex section = m_rows->index(s, 0);
+        if (section.data().toString() != sectionTitle) continue;
+        for (int r = 0; r < m_rows->rowCount(section); ++r)
+            if (m_rows->index(r, 0, section).data().toString() == title) return m_rows->index(r, 0, section);
+    }
+    return {};
+}
+
 void MainSidebar::showSelection() {
-    const QSignalBlocker blocker(this);
+    m_following = true;
     const auto& selection = m_model.selection();
-    QTreeWidgetItem* match = nullptr;
-    if (selection)
-        for (QTreeWidgetItemIterator it(this); *it && !match; ++it)
-            if (const auto item = itemAt(*it); item && *item == *selection) match = *it;
-    if (match) {
-        setCurrentItem(match);
+    const QModelIndex match = selection ? m_rows->indexOf(*selection) : QModelIndex();
+    if (match.isValid()) {
+        if (currentIndex() != match || !selectionModel()->isSelected(match))
+            selectionModel()->setCurrentIndex(match, QItemSelectionModel::ClearAndSelect);
     } else {
-        setCurrentItem(nullptr);
-        clearSelection();
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    m_following = false;
+}
+
+void MainSidebar::chooseSelection() {
+    if (m_following) return;
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    const SidebarRow* row = selected.isEmpty() ? nullptr : m_rows->row(selected.front());
+    if (row && row->item) {
+        if (m_model.selection() != row->item) m_model.setSelection(row->item);
+        return;
+    }
+    // A header or a button took the click: the selection stays where the model has it.
+    QMetaObject::invokeMethod(this, &MainSidebar::showSelection, Qt::QueuedConnection);
+}
+
+void MainSidebar::activate(const QModelIndex& index) {
+    const SidebarRow* row = m_rows->row(index);
+    if (!row) return;
+    switch (row->kind) {
+    case SidebarRow::Kind::showHidden:
+        m_showHidden = !m_showHidden;
+        refresh();
+        break;
+    case SidebarRow::Kind::newVLAN: m_model.setShowNewVLAN(true); break;
+    case SidebarRow::Kind::newGlobal: m_model.addGlobal(); break;
+    default: break;
     }
 }
 
-// A tool that leaves the sidebar while selected hands the selection to the first visible service.
+QMenu* MainSidebar::contextMenuFor(const QModelIndex& index, QWidget* parent) {
+    const SidebarRow* row = m_rows->row(index);
+    if (!row || !row->item) return nullptr;
+    const SidebarItem item = *row->item;
+    auto* menu = new QMenu(parent);
+    switch (row->kind) {
+    case SidebarRow::Kind::service: {
+        const std::string name = *item.text();
+        const bool hidden = m_model.hiddenServices().contains(name);
+        menu->addAction(hidden ? QStringLiteral("Show in Sidebar") : QStringLiteral("Hide from Sidebar"), this,
+                        [this, name, hidden] { m_model.setHidden(name, !hidden); });
+        break;
+    }
+    case SidebarRow::Kind::tool: {
+        const auto tool = Tool::of(item);
+        if (!tool) break;
+        menu->addAction(QStringLiteral("Hide ") + MenuText::escaped(tool->title()), this,
+                        [this, t = *tool] { m_tools.set(t, false); });
+        menu->addMenu(new ToolsMenu(m_tools, menu));
+        break;
+    }
+    case SidebarRow::Kind::plannedVLAN:
+        menu->addAction(QStringLiteral("Delete Plan"), this,
+                        [this, id = *item.identifier()] { m_model.deletePlan(id, false); });
+        break;
+    case SidebarRow::Kind::global: {
+        const Uuid id = *item.identifier();
+        menu->addAction(QStringLiteral("Apply"), this, [this, id] {
+            // Applying runs a privileged change, which keeps the event loop going: start it on the next turn.
+            Ui::post(&m_model, [model = &m_model, id] {
+                for (const auto& global : model->globals())
+                    if (global.id == id) return model->apply(global);
+            });
+        });
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Delete"), this, [this, id] { m_model.deleteGlobal(id); });
+        break;
+    }
+    default: break;
+    }
+    if (menu->isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    return menu;
+}
+
+void MainSidebar::fillAddToolMenu() {
+    m_addToolMenu->clear();
+    std::vector<Tool> hidden;
+    for (Tool tool : Tool::allCases())
+        if (!m_tools.isShown(tool)) hidden.push_back(tool);
+    if (hidden.empty()) {
+        m_addToolMenu->addAction(QStringLiteral("All tools are shown"))->setEnabled(false);
+        return;
+    }
+    for (Tool::Group group : Tool::allGroups()) {
+        bool first = true;
+        for (Tool tool : hidden) {
+            if (tool.group() != group) continue;
+            if (first) {
+                if (!m_addToolMenu->isEmpty()) m_addToolMenu->addSeparator();
+                // A disabled title row, as in the Tools menu: not every menu host draws section titles.
+                m_addToolMenu->addAction(MenuText::escaped(Tool::toRaw(group)))->setEnabled(false);
+                first = false;
+            }
+            QAction* add = m_addToolMenu->addAction(Icons::icon(tool.icon()), MenuText::escaped(tool.title()));
+            connect(add, &QAction::triggered, this, [this, tool] {
+                m_tools.set(tool, true);
+                m_model.setSelection(tool.sidebarItem());
+            });
+        }
+    }
+}
+
+void MainSidebar::deleteSelected() {
+    const auto& selection = m_model.selection();
+    if (!selection || selection->kind() != SidebarItem::Kind::global) return;
+    m_model.deleteGlobal(*selection->identifier());
+}
+
+void MainSidebar::keyPressEvent(QKeyEvent* event) {
+    // The Mac's Delete key is Backspace here; both delete, and only a selected global preset.
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        deleteSelected();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+// A tool that leaves the sidebar while selected hands the selection to the first visible service, in
+// the model's order.
 void MainSidebar::followHiddenTools() {
     const auto tool = Tool::of(m_model.selection());
     if (!tool || m_tools.isShown(*tool)) return;
@@ -131,44 +332,19 @@ void MainSidebar::followHiddenTools() {
         m_model.setSelection(SidebarItem::service(visible.front().name));
 }
 
-// Per paired Windows PC a header, then its adapters, after the Mac's own services.
-void MainSidebar::addRemoteRows(QTreeWidgetItem* interfaces) {
-    const auto sections = RemoteInterfaceRows::sections(m_model.windowsRelay()->remotePCs(), m_model.hiddenServices(),
-                                                        m_model.presets(), m_showHidden);
-    for (const auto& pc : sections) {
-        QString title = QString::fromStdString(pc.name);
-        if (pc.notAnswering) title += QLatin1Char(' ') + QString::fromUtf8(RemoteInterfaceRows::notAnswering);
-        auto* header = new QTreeWidgetItem(interfaces, {title});
-        header->setFlags(Qt::ItemIsEnabled);
-        header->setIcon(0, QIcon::fromTheme(QStringLiteral("computer"), style()->standardIcon(QStyle::SP_ComputerIcon)));
-        QFont font = header->font(0);
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-        font.setWeight(QFont::DemiBold);
-        header->setFont(0, font);
-        header->setForeground(0, palette().brush(QPalette::PlaceholderText));
-        for (const auto& adapter : pc.rows) {
-            QTreeWidgetItem* row = addRow(interfaces,
-                                          QString::fromStdString(adapter.name) + QLatin1Char('\n') +
-                                              QString::fromStdString(adapter.subtitle),
-                                          SidebarItem::remote(adapter.key));
-            row->setIcon(0, StatusDot::icon(StatusDot::color(adapter.dot), 8));
-            row->setData(0, Qt::AccessibleDescriptionRole, StatusDot::name(adapter.dot));
-            if (adapter.hidden) {
-                QColor faint = palette().color(QPalette::Text);
-                faint.setAlphaF(RemoteInterfaceRows::hiddenOpacity);
-                row->setForeground(0, faint);
-            }
-        }
+void MainSidebar::followNewVLAN() {
+    if (!m_model.showNewVLAN()) {
+        if (m_sheet) m_sheet->close();
+        return;
     }
-}
-
-void MainSidebar::showRemoteMenu(const QPoint& position) {
-    const auto item = itemAt(QTreeWidget::itemAt(position));
-    if (!item || item->kind() != SidebarItem::Kind::remote) return;
-    const std::string key = *item->text();
-    const bool hidden = m_model.hiddenServices().contains(key);
-    QMenu menu(this);
-    menu.addAction(QString::fromUtf8(hidden ? RemoteInterfaceRows::showTitle : RemoteInterfaceRows::hideTitle), this,
-                   [this, key, hidden] { m_model.setHidden(key, !hidden); });
-    menu.exec(viewport()->mapToGlobal(position));
+    if (m_sheet || !m_newVLANSheet) return;
+    QDialog* sheet = m_newVLANSheet(m_model, window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    m_sheet = sheet;
+    connect(sheet, &QDialog::finished, this, [this] {
+        m_sheet = nullptr;
+        m_model.setShowNewVLAN(false);
+    });
+    sheet->open();
 }

@@ -14,6 +14,7 @@
 #include "Shell/DetailArea.h"
 #include "Ping/PingPanel.h"
 #include "Shell/MainSidebar.h"
+#include "Ui/Icons.h"
 
 namespace {
 constexpr int bannerBottomMargin = 72;
@@ -30,25 +31,30 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
     toolbar->toggleViewAction()->setVisible(false);
     m_pingButton = toolbar->addAction(QStringLiteral("Ping"), this, [this] { m_model.setShowPing(!m_model.showPing()); });
     m_pingButton->setToolTip(QStringLiteral("Show or hide the ping panel"));
+    m_pingButton->setIcon(Icons::icon("dot.radiowaves.left.and.right"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     // [ [sidebar | detail] | ping panel ]: the panel stands beside the whole split, the banner covers
     // only the detail column.
     auto* outer = new QSplitter(Qt::Horizontal, this);
+    m_outer = outer;
     outer->setChildrenCollapsible(false);
     auto* inner = new QSplitter(Qt::Horizontal, outer);
     inner->setChildrenCollapsible(false);
+    PaneRegistry panes = PaneRegistry::standard();
     m_sidebar = new MainSidebar(model, tools, inner);
-    m_sidebar->setMinimumWidth(230);
+    m_sidebar->setMinimumWidth(sidebarMinimumWidth);
+    if (panes.newVLANSheet()) m_sidebar->setNewVLANSheet(panes.newVLANSheet());
     m_detailColumn = new QWidget(inner);
     m_detailColumn->setMinimumWidth(240);
     auto* detailLayout = new QVBoxLayout(m_detailColumn);
     detailLayout->setContentsMargins(0, 0, 0, 0);
-    m_detail = new DetailArea(model, PaneRegistry::standard(), m_detailColumn);
+    m_detail = new DetailArea(model, std::move(panes), m_detailColumn);
     detailLayout->addWidget(m_detail);
     inner->addWidget(m_sidebar);
     inner->addWidget(m_detailColumn);
     inner->setStretchFactor(1, 1);
-    inner->setSizes({260, defaultWidth - 260});
+    inner->setSizes({sidebarIdealWidth, defaultWidth - sidebarIdealWidth});
 
     m_pingPanel = new PingPanel(model, outer);
     outer->addWidget(inner);
@@ -67,6 +73,8 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
     m_detailColumn->installEventFilter(this);
 
     connect(&m_model, &AppModel::bannerChanged, this, &MainWindow::showBanner);
+    connect(&m_model, &AppModel::showPingChanged, this, &MainWindow::placePingPanel);
+    placePingPanel();
     connect(&m_model, &AppModel::scanRequestChanged, this, &MainWindow::handOnScanRequest);
     connect(&m_model, &AppModel::bridgeCheckChanged, this, &MainWindow::showBridgeCheck);
 
@@ -74,6 +82,13 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
     if (const auto& request = m_model.scanRequest()) m_scanRequestId = request->id;
     showBanner();
     QTimer::singleShot(0, this, &MainWindow::showBridgeCheck);
+}
+
+// The panel opens at its ideal width each time it is shown; the user may then drag it between its bounds.
+void MainWindow::placePingPanel() {
+    if (!m_model.showPing()) return;
+    const int total = std::max(m_outer->width(), defaultWidth);
+    m_outer->setSizes({std::max(0, total - pingPanelIdealWidth), pingPanelIdealWidth});
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -28,6 +28,9 @@ public:
     static constexpr int defaultHeight = 560;
     static constexpr int minimumContentWidth = 720;
     static constexpr int minimumContentHeight = 460;
+    static constexpr int sidebarMinimumWidth = 230;
+    static constexpr int sidebarIdealWidth = 260;
+    static constexpr int pingPanelIdealWidth = 330;
 
     struct Hooks {
         AppMenus::Hooks menus;
@@ -52,10 +55,12 @@ private:
     void placeBanner();
     void handOnScanRequest();
     void showBridgeCheck();
+    void placePingPanel();
 
     AppModel& m_model;
     Hooks m_hooks;
     AppMenus* m_menus = nullptr;
+    QSplitter* m_outer = nullptr;
     MainSidebar* m_sidebar = nullptr;
     QWidget* m_detailColumn = nullptr;
     DetailArea* m_detail = nullptr;

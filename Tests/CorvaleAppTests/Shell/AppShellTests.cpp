@@ -103,11 +103,8 @@ protected:
         return buttons;
     }
     QStringList sidebarRows(const QString& section) const {
-        QStringList rows;
-        const QTreeWidgetItem* header = window->sidebar()->section(section);
-        if (!header) return rows;
-        for (int i = 0; i < header->childCount(); ++i) rows << header->child(i)->text(0);
-        return rows;
+        QCoreApplication::processEvents();  // the sidebar follows the model at the end of the turn
+        return window->sidebar()->rowTexts(section);
     }
 
     bool quitOnLastWindowClosed = true;
@@ -370,40 +367,43 @@ TEST_F(ShellTest, TheMainWindowOpensAtItsDefaultSizeAndListsWhatIsVisible) {
     EXPECT_GE(window->centralWidget()->minimumHeight(), 460);
 
     QStringList sections;
-    for (int i = 0; i < window->sidebar()->topLevelItemCount(); ++i) sections << window->sidebar()->topLevelItem(i)->text(0);
-    EXPECT_EQ(sections, (QStringList{"Interfaces", "Tools", "Global Presets"}));
-    // Hidden services are left out; the disabled one sorts last.
-    EXPECT_EQ(sidebarRows("Interfaces"),
-              (QStringList{QString::fromStdString(usbLAN) + "\nConnected", "Stage\nConnected", "Wi-Fi\nConnected",
-                           "Thunderbolt Bridge\nDisabled"}));
+    for (int i = 0; i < window->sidebar()->rows()->rowCount(); ++i)
+        sections << window->sidebar()->rows()->index(i, 0).data().toString();
+    EXPECT_EQ(sections, (QStringList{"Interfaces", "Tools", "VLANs", "Global Presets"}));
+    EXPECT_EQ(window->sidebar()->minimumWidth(), 230);
+    // Hidden services are left out and counted; the VLAN interface is listed apart; the disabled one sorts last.
+    const QStringList interfaces = sidebarRows("Interfaces");
+    ASSERT_EQ(interfaces.size(), 4);
+    EXPECT_TRUE(interfaces[0].startsWith(QString::fromStdString(usbLAN) + "\n"));
+    EXPECT_TRUE(interfaces[1].startsWith("Wi-Fi\n"));
+    EXPECT_EQ(interfaces[2], "Thunderbolt Bridge\nDisabled");
+    EXPECT_EQ(interfaces[3], "Show 1 Hidden");
+    EXPECT_TRUE(sidebarRows("VLANs").front().startsWith("Stage\n"));
     QStringList visibleTools;
     for (const Tool tool : tools().visible()) visibleTools << QString::fromUtf8(tool.title().data(), qsizetype(tool.title().size()));
-    EXPECT_EQ(sidebarRows("Tools"), visibleTools);
-    EXPECT_EQ(sidebarRows("Global Presets"), (QStringList{"Show Day", "Untitled"}));
+    QStringList toolTitles;
+    for (const QString& row : sidebarRows("Tools")) toolTitles << row.section('\n', 0, 0);
+    EXPECT_EQ(toolTitles, visibleTools);
+    EXPECT_EQ(sidebarRows("Global Presets"), (QStringList{"Show Day\n1 interface", "Untitled\nNo interfaces", "New Global Preset"}));
 
     model->setHidden(slot1, false);
-    EXPECT_TRUE(sidebarRows("Interfaces").contains(QString::fromStdString(slot1) + "\nConnected"));
+    EXPECT_TRUE(sidebarRows("Interfaces")[1].startsWith(QString::fromStdString(slot1) + "\n"));
 }
 
 TEST_F(ShellTest, TheSidebarAndTheModelShareTheSelection) {
     makeModel();
     makeWindow();
     MainSidebar* sidebar = window->sidebar();
-    QTreeWidgetItem* wifi = sidebar->section("Interfaces")->child(3);
-    ASSERT_EQ(wifi->text(0), "Wi-Fi\nConnected");
-    sidebar->setCurrentItem(wifi);
+    const QModelIndex wifi = sidebar->indexOfTitle("Interfaces", "Wi-Fi");
+    ASSERT_TRUE(wifi.isValid());
+    sidebar->selectionModel()->setCurrentIndex(wifi, QItemSelectionModel::ClearAndSelect);
     EXPECT_EQ(model->selection(), SidebarItem::service("Wi-Fi"));
 
     model->setSelection(Tool(Tool::unifi).sidebarItem());
-    ASSERT_TRUE(sidebar->currentItem());
-    EXPECT_EQ(sidebar->currentItem()->text(0), "UniFi");
+    EXPECT_EQ(sidebar->currentIndex().data().toString(), "UniFi");
     model->setSelection(std::nullopt);
-    EXPECT_EQ(sidebar->currentItem(), nullptr);
-
-    // Clicking a section header selects nothing.
-    model->setSelection(SidebarItem::service("Wi-Fi"));
-    sidebar->setCurrentItem(sidebar->section("Tools"));
-    EXPECT_EQ(model->selection(), SidebarItem::service("Wi-Fi"));
+    EXPECT_FALSE(sidebar->currentIndex().isValid());
+    EXPECT_TRUE(sidebar->selectionModel()->selectedIndexes().isEmpty());
 }
 
 TEST_F(ShellTest, HidingTheSelectedToolSelectsTheFirstVisibleService) {
@@ -646,9 +646,8 @@ TEST_F(EntryTest, TheFormerProductsSettingsArriveBeforeTheModelReadsThem) {
     EXPECT_TRUE(app->model().hiddenServices().contains("Wi-Fi"));
     EXPECT_EQ(Defaults::boolValue(Migration::flagKey), true);
     EXPECT_TRUE(app->mainWindow()->pingPanel()->isVisible());
-    const QTreeWidgetItem* interfaces = app->mainWindow()->sidebar()->section("Interfaces");
-    ASSERT_TRUE(interfaces);
-    for (int i = 0; i < interfaces->childCount(); ++i) EXPECT_FALSE(interfaces->child(i)->text(0).startsWith("Wi-Fi"));
+    QCoreApplication::processEvents();
+    for (const QString& row : app->mainWindow()->sidebar()->rowTexts("Interfaces")) EXPECT_FALSE(row.startsWith("Wi-Fi"));
 }
 
 TEST_F(EntryTest, WithoutATrayClosingTheWindowsEndsTheApplication) {

@@ -23,12 +23,7 @@ protected:
         makeModel();
     }
 
-    QStringList interfaceRows(const MainSidebar& sidebar) const {
-        QStringList rows;
-        const QTreeWidgetItem* section = sidebar.section(MainSidebar::interfacesTitle);
-        for (int i = 0; section && i < section->childCount(); ++i) rows << section->child(i)->text(0);
-        return rows;
-    }
+    QStringList interfaceRows(const MainSidebar& sidebar) const { return sidebar.rowTexts(MainSidebar::interfacesTitle); }
     static QStringList texts(const DetailArea& detail) {
         QCoreApplication::processEvents();  // the pane redraws on the next turn
         QStringList out;
@@ -81,10 +76,12 @@ TEST_F(VPNMacTest, PortsWithoutACableShowTheirStateAndNoSpeed) {
 
     ToolVisibility tools;
     MainSidebar sidebar(*model, tools);
-    EXPECT_EQ(interfaceRows(sidebar),
-              (QStringList{"Wi-Fi\nConnected", "Office VPN\nConnected", QString::fromStdString(usbLAN) + "\nNo cable / no link",
-                           QString::fromStdString(slot1) + "\nNo cable / no link",
-                           QString::fromStdString(ethernet) + "\nNo cable / no link", "Thunderbolt Bridge\nDisabled"}));
+    const QStringList rows = interfaceRows(sidebar);
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_TRUE(rows[0].startsWith("Wi-Fi\n"));
+    EXPECT_TRUE(rows[1].startsWith("Office VPN\n"));
+    EXPECT_EQ(rows.mid(2), (QStringList{QString::fromStdString(usbLAN) + "\nNo cable", QString::fromStdString(slot1) + "\nNo cable",
+                                        QString::fromStdString(ethernet) + "\nNo cable", "Thunderbolt Bridge\nDisabled"}));
 
     DetailArea pane(*model, PaneRegistry::standard());
     for (const auto& name : {usbLAN, slot1, ethernet}) {

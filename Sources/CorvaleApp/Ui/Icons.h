@@ -1,0 +1,24 @@
+#pragma once
+// The one table from the symbol names the views use ("plus", "eye.slash", a tool's icon …) to the icons
+// drawn here: each symbol maps to a freedesktop theme icon, found in the running theme or in Adwaita.
+// Symbols are drawn in one colour (the text colour, or a tint the caller names).
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Icons {
+
+// Every symbol with the theme icon that draws it.
+const std::vector<std::pair<std::string_view, std::string_view>>& table();
+// The theme icon name of a symbol; empty for a symbol the table lacks.
+std::string_view themeName(std::string_view symbol);
+// The symbol's icon; a null icon for a symbol the table lacks or a theme that lacks the icon.
+QIcon icon(std::string_view symbol);
+// The symbol drawn in one colour, `size` logical pixels square.
+QPixmap tinted(std::string_view symbol, const QColor& color, int size, qreal devicePixelRatio = 1.0);
+
+}  // namespace Icons
