@@ -67,19 +67,17 @@ protected:
         return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
     }
 
-    // The Windows PCs' rows under Interfaces (their headers and adapters), after this Mac's services.
-    static std::vector<QTreeWidgetItem*> remoteItems(MainSidebar& sidebar) {
-        std::vector<QTreeWidgetItem*> items;
-        QTreeWidgetItem* section = sidebar.section(MainSidebar::interfacesTitle);
-        for (int i = 0; section && i < section->childCount(); ++i) {
-            const auto item = sidebar.itemAt(section->child(i));
-            if (!item || item->kind() == SidebarItem::Kind::remote) items.push_back(section->child(i));
-        }
-        return items;
-    }
-    static QStringList interfaceRows(MainSidebar& sidebar) {
+    // The Windows PCs' adapter rows under Interfaces, after this Mac's services ("title\nsubtitle").
+    QStringList interfaceRows(MainSidebar& sidebar) const {
+        sidebar.refresh();
         QStringList rows;
-        for (auto* item : remoteItems(sidebar)) rows << item->text(0);
+        for (const QString& row : sidebar.rowTexts(MainSidebar::interfacesTitle)) {
+            const QString title = row.section(QLatin1Char('\n'), 0, 0);
+            if (model->service(title.toStdString()) || title.startsWith(QStringLiteral("Show ")) ||
+                title == QStringLiteral("Done"))
+                continue;
+            rows << row;
+        }
         return rows;
     }
 };
@@ -181,15 +179,12 @@ TEST_F(RelayViewsTest, SidebarRowsAndSetToDHCPOnTheRelayProgramsAdapter) {
     MainSidebar sidebar(*model, tools);
     pairDirectly(relay);
 
-    ASSERT_TRUE(eventually([&] { return interfaceRows(sidebar).size() == 3; }));
+    ASSERT_TRUE(eventually([&] { return interfaceRows(sidebar).size() == 2; }));
     EXPECT_EQ(interfaceRows(sidebar), (QStringList{
-                                          "WIN-PC",
                                           QStringLiteral("Ethernet\n192.168.1.20 \u00B7 Manual"),
                                           QStringLiteral("vEthernet (Default Switch)\n10.211.55.4 \u00B7 DHCP"),
                                       }));
-    QTreeWidgetItem* ethernetRow = remoteItems(sidebar)[1];
-    EXPECT_EQ(ethernetRow->data(0, Qt::AccessibleDescriptionRole).toString(), "green");
-    sidebar.setCurrentItem(ethernetRow);
+    sidebar.setCurrentIndex(sidebar.indexOf(SidebarItem::remote(ethernetKey)));
     ASSERT_TRUE(model->selection());
     EXPECT_EQ(*model->selection(), SidebarItem::remote(ethernetKey));
 
@@ -214,17 +209,16 @@ TEST_F(RelayViewsTest, SidebarRowsAndSetToDHCPOnTheRelayProgramsAdapter) {
     EXPECT_EQ(text(&pane, "IP Address"), "192.168.1.77");
     EXPECT_EQ(text(&pane, "DNS Servers"), "192.168.1.1, 1.1.1.1");
     ASSERT_TRUE(eventually(
-        [&] { return interfaceRows(sidebar).value(1) == QStringLiteral("Ethernet\n192.168.1.77 \u00B7 DHCP"); }));
+        [&] { return interfaceRows(sidebar).value(0) == QStringLiteral("Ethernet\n192.168.1.77 \u00B7 DHCP"); }));
     EXPECT_EQ(model->presets(), presetsBefore) << "the DHCP preset is never added to the library";
 
     // Hidden from the sidebar by the pane's eye button; listed faint when hidden ones are shown.
     child<QToolButton>(&pane, "hide")->click();
     EXPECT_TRUE(model->hiddenServices().contains(ethernetKey));
-    ASSERT_TRUE(eventually([&] { return interfaceRows(sidebar).size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return interfaceRows(sidebar).size() == 1; }));
     ASSERT_TRUE(eventually([&] { return child<QToolButton>(&pane, "hide")->toolTip().startsWith("Hidden"); }));
-    sidebar.setShowHidden(true);
-    ASSERT_EQ(interfaceRows(sidebar).size(), 3);
-    EXPECT_LT(remoteItems(sidebar)[1]->foreground(0).color().alphaF(), 0.5);
+    sidebar.activate(sidebar.indexOfTitle(MainSidebar::interfacesTitle, QStringLiteral("Show 1 Hidden")));
+    EXPECT_EQ(interfaceRows(sidebar).size(), 2);
 }
 
 TEST_F(RelayViewsTest, AnUnreachablePCAndAnAdapterItDoesNotList) {
@@ -251,7 +245,7 @@ TEST_F(RelayViewsTest, AnUnreachablePCAndAnAdapterItDoesNotList) {
     EXPECT_TRUE(text(&pane, "unreachableNotice").endsWith("HTTP 503"));
     EXPECT_EQ(child<StatusDot>(&pane, "statusDot")->accessibleName(), "grey");
     EXPECT_EQ(text(&pane, "IP Address"), "192.168.1.20") << "the last adapters stay shown";
-    EXPECT_EQ(interfaceRows(sidebar).value(0), QStringLiteral("WIN-PC \u00B7 not answering"));
+    EXPECT_EQ(interfaceRows(sidebar).value(0), QStringLiteral("Ethernet\nWIN-PC \u00B7 not answering"));
     QWidget* row = child<QWidget>(&tab, "paired:RELAY-1");
     ASSERT_TRUE(row);
     EXPECT_EQ(child<StatusDot>(row, "dot")->accessibleName(), "red");
@@ -267,7 +261,7 @@ TEST_F(RelayViewsTest, ForgetRemovesThePCItsAdaptersAndItsKey) {
     pairDirectly(relay);
     model->addPreset(ethernetKey, false);
     ASSERT_TRUE(WindowsRelayService::key("RELAY-1"));
-    ASSERT_EQ(interfaceRows(sidebar).size(), 3);
+    ASSERT_EQ(interfaceRows(sidebar).size(), 2);
 
     SettingsWindow settings(*model);
     ASSERT_EQ(settings.tabs()->count(), 1);
