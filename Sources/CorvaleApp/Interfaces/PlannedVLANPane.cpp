@@ -18,6 +18,7 @@
 #include "Interfaces/VLANWorld.h"
 #include "Model/AppModel.h"
 #include "Ui/DetailWidgets.h"
+#include "Ui/ElidedLabel.h"
 #include "Ui/PresetCardList.h"
 
 namespace {
@@ -84,7 +85,7 @@ void PlannedVLANPane::build() {
     header->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = Ui::plainLabel(QString());
+    m_title = new ElidedLabel;
     m_title->setObjectName(QStringLiteral("title"));
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(20);
@@ -225,7 +226,7 @@ void PlannedVLANPane::refresh() {
     if (!m_nameEditing && m_name->text() != qs(current->name)) m_name->setText(qs(current->name));
     shown.name = m_name->text().toStdString();
     setWindowTitle(qs(PlannedVLANRules::windowTitle(shown)));
-    Ui::setPlainText(m_title, qs(PlannedVLANRules::title(shown)));
+    m_title->setFullText(qs(PlannedVLANRules::title(shown)));
     Ui::setPlainText(m_subtitle, qs(PlannedVLANRules::subtitle(current->tag)));
 
     const auto parentName =

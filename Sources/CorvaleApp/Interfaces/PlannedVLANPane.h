@@ -15,6 +15,7 @@
 #include "Ui/Ui.h"
 
 class AppModel;
+class ElidedLabel;
 class PresetCardList;
 class QComboBox;
 class QLabel;
@@ -46,7 +47,7 @@ private:
     bool m_nameEditing = false;  // typed and not yet stored
     QWidget* m_content = nullptr;
     QWidget* m_empty = nullptr;
-    QLabel* m_title = nullptr;
+    ElidedLabel* m_title = nullptr;  // a long name is cut, whole in the tooltip
     QLabel* m_subtitle = nullptr;
     QLabel* m_status = nullptr;
     QLineEdit* m_name = nullptr;

@@ -14,6 +14,7 @@
 #include "Model/AppModel.h"
 #include "Ui/CollapsibleHeader.h"
 #include "Ui/DetailWidgets.h"
+#include "Ui/ElidedLabel.h"
 #include "Ui/PresetCardList.h"
 #include "Ui/StrandedPresetsSection.h"
 
@@ -93,7 +94,7 @@ void ServiceDetailPane::build() {
     header->addWidget(m_icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = Ui::plainLabel(QString());
+    m_title = new ElidedLabel;
     m_title->setObjectName(QStringLiteral("title"));
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(20);
@@ -267,7 +268,7 @@ void ServiceDetailPane::refresh() {
     // Header.
     Ui::setPlainText(m_icon, DetailWidgets::symbol(ServiceDetailRules::icon(info, vlan.has_value())));
     m_icon->setProperty("symbolName", qs(ServiceDetailRules::icon(info, vlan.has_value())));
-    Ui::setPlainText(m_title, qs(info.name));
+    m_title->setFullText(qs(info.name));
     const auto parentName = vlan ? m_model.serviceName(vlan->parentDevice) : std::nullopt;
     Ui::setPlainText(m_subtitle, qs(ServiceDetailRules::headerSubtitle(info, vlan, parentName)));
     m_badge->setVisible(m_model.internetService() == info.name);

@@ -13,6 +13,7 @@
 #include "Ui/Ui.h"
 
 class AppModel;
+class ElidedLabel;
 class CollapsibleHeader;
 class PresetCardList;
 class QLabel;
@@ -48,7 +49,7 @@ private:
     QWidget* m_content = nullptr;
     QWidget* m_empty = nullptr;
     QLabel* m_icon = nullptr;
-    QLabel* m_title = nullptr;
+    ElidedLabel* m_title = nullptr;  // a long name is cut, whole in the tooltip
     QLabel* m_subtitle = nullptr;
     QLabel* m_badge = nullptr;
     QLabel* m_dot = nullptr;

@@ -15,6 +15,7 @@
 #include "Relay/RemoteInterface.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/PresetFields.h"
+#include "Ui/ElidedLabel.h"
 #include "Ui/Ui.h"
 
 namespace {
@@ -45,10 +46,11 @@ InlinePresetSection::InlinePresetSection(AppModel& model, const Uuid& id, QWidge
     row->addWidget(m_kind);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    m_name = Ui::plainLabel(QString());
+    m_name = new ElidedLabel;
     m_name->setObjectName(QStringLiteral("name"));
     texts->addWidget(m_name);
-    m_caption = Ui::secondaryLabel(QString());
+    m_caption = new ElidedLabel;
+    m_caption->setForegroundRole(QPalette::PlaceholderText);
     m_caption->setObjectName(QStringLiteral("caption"));
     texts->addWidget(m_caption);
     row->addLayout(texts, 1);
@@ -147,8 +149,8 @@ bool InlinePresetSection::refresh() {
                                                        ? "arrow.triangle.2.circlepath"
                                                        : "number"));
     const QString name = preset.name.empty() ? QStringLiteral("Untitled") : qs(preset.name);
-    if (m_name->text() != name) Ui::setPlainText(m_name, name);
-    Ui::setPlainText(m_caption, qs(m_model.displayName(preset.service)) + QStringLiteral(" \u00B7 ") + qs(preset.summary()));
+    m_name->setFullText(name);
+    m_caption->setFullText(qs(m_model.displayName(preset.service)) + QStringLiteral(" \u00B7 ") + qs(preset.summary()));
     if (active) {
         Ui::setPlainText(m_mark, DetailWidgets::symbol("checkmark.circle.fill"));
         m_mark->setStyleSheet(QStringLiteral("color: %1;").arg(DetailWidgets::tone("green").name()));

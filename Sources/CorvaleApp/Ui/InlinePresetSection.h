@@ -14,6 +14,7 @@
 #include "Library/NetworkPreset.h"
 
 class AppModel;
+class ElidedLabel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,8 +41,8 @@ private:
     AppModel& m_model;
     Uuid m_id;
     QLabel* m_kind = nullptr;
-    QLabel* m_name = nullptr;
-    QLabel* m_caption = nullptr;
+    ElidedLabel* m_name = nullptr;  // long names are cut, whole in the tooltip
+    ElidedLabel* m_caption = nullptr;
     QLabel* m_mark = nullptr;
     QPushButton* m_edit = nullptr;
     QPushButton* m_apply = nullptr;
