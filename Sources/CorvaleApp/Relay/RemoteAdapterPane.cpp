@@ -16,7 +16,7 @@
 #include "Model/AppModel.h"
 #include "Platform/Defaults.h"
 #include "Relay/RemoteInterface.h"
-#include "Relay/StatusDot.h"
+#include "Relay/RelayStatusDot.h"
 #include "Relay/WindowsRelayService.h"
 #include "Ui/InlinePresetSection.h"
 #include "Ui/Ui.h"
@@ -142,9 +142,9 @@ void RemoteAdapterPane::addHeader(QVBoxLayout* layout, const RemoteInterfaceDeta
     if (view.status && view.dot) {
         auto* status = new QHBoxLayout;
         status->setSpacing(6);
-        auto* dot = new StatusDot(StatusDot::color(*view.dot), 9);
+        auto* dot = new RelayStatusDot(RelayStatusDot::color(*view.dot), 9);
         dot->setObjectName(QStringLiteral("statusDot"));
-        dot->setAccessibleName(StatusDot::name(*view.dot));
+        dot->setAccessibleName(RelayStatusDot::name(*view.dot));
         status->addWidget(dot);
         QLabel* text = Ui::secondaryLabel(qs(*view.status));
         text->setObjectName(QStringLiteral("status"));

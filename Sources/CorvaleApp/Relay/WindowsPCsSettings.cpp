@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 #include "Relay/PairSheet.h"
-#include "Relay/StatusDot.h"
+#include "Relay/RelayStatusDot.h"
 #include "Relay/WindowsRelayService.h"
 #include "Ui/Ui.h"
 
@@ -231,9 +231,9 @@ void WindowsPCsSettings::showPaired() {
         auto* line = new QHBoxLayout(widget);
         line->setContentsMargins(0, 2, 0, 2);
         line->setSpacing(8);
-        auto* dot = new StatusDot(StatusDot::color(shown.dot), 8);
+        auto* dot = new RelayStatusDot(RelayStatusDot::color(shown.dot), 8);
         dot->setObjectName(QStringLiteral("dot"));
-        dot->setAccessibleName(StatusDot::name(shown.dot));
+        dot->setAccessibleName(RelayStatusDot::name(shown.dot));
         line->addWidget(dot, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);

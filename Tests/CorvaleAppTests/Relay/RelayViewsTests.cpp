@@ -18,7 +18,7 @@
 #include "Relay/NetworkRelayTransport.h"
 #include "Relay/PairSheet.h"
 #include "Relay/RemoteAdapterPane.h"
-#include "Relay/StatusDot.h"
+#include "Relay/RelayStatusDot.h"
 #include "Relay/WindowsPCsSettings.h"
 #include "Relay/WindowsRelayService.h"
 #include "Shell/MainSidebar.h"
@@ -133,7 +133,7 @@ TEST_F(RelayViewsTest, TheSheetPairsWithAFoundPCWhichMovesToPairedPCs) {
     EXPECT_EQ(text(row, "name"), "WIN-PC");
     // The first refresh has ended before pairing returns, so the adapter count is there.
     EXPECT_EQ(text(row, "detail"), QStringLiteral("127.0.0.1 \u00B7 2 adapters \u00B7 relay 1.0.0"));
-    EXPECT_EQ(child<StatusDot>(row, "dot")->accessibleName(), "green");
+    EXPECT_EQ(child<RelayStatusDot>(row, "dot")->accessibleName(), "green");
     EXPECT_EQ(child<QLabel>(&tab, "noneYet"), nullptr);
     EXPECT_EQ(child<QWidget>(&tab, "found:127.0.0.1"), nullptr) << "a paired PC leaves the found list";
     EXPECT_EQ(text(&tab, "noneFound"), "No unpaired relays found on this Mac's networks.");
@@ -236,19 +236,19 @@ TEST_F(RelayViewsTest, AnUnreachablePCAndAnAdapterItDoesNotList) {
     EXPECT_FALSE(child<QPushButton>(&missing, "setDHCP")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(&missing, "saveCurrent")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(&missing, "addPreset")->isEnabled());
-    EXPECT_EQ(child<StatusDot>(&missing, "statusDot"), nullptr);
+    EXPECT_EQ(child<RelayStatusDot>(&missing, "statusDot"), nullptr);
 
     RemoteAdapterPane pane(*model, ethernetKey);
     ASSERT_TRUE(relay.command("fault status 503"));
     child<QToolButton>(&pane, "refresh")->click();
     ASSERT_TRUE(eventually([&] { return child<QLabel>(&pane, "unreachableNotice") != nullptr; }, 15000));
     EXPECT_TRUE(text(&pane, "unreachableNotice").endsWith("HTTP 503"));
-    EXPECT_EQ(child<StatusDot>(&pane, "statusDot")->accessibleName(), "grey");
+    EXPECT_EQ(child<RelayStatusDot>(&pane, "statusDot")->accessibleName(), "grey");
     EXPECT_EQ(text(&pane, "IP Address"), "192.168.1.20") << "the last adapters stay shown";
     EXPECT_EQ(interfaceRows(sidebar).value(0), QStringLiteral("Ethernet\nWIN-PC \u00B7 not answering"));
     QWidget* row = child<QWidget>(&tab, "paired:RELAY-1");
     ASSERT_TRUE(row);
-    EXPECT_EQ(child<StatusDot>(row, "dot")->accessibleName(), "red");
+    EXPECT_EQ(child<RelayStatusDot>(row, "dot")->accessibleName(), "red");
     EXPECT_EQ(text(row, "problem"), "HTTP 503");
 }
 

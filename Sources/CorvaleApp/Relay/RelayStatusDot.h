@@ -8,10 +8,10 @@
 #include "Relay/RemoteAdapterRow.h"
 #include "Relay/WindowsPCsList.h"
 
-class StatusDot : public QWidget {
+class RelayStatusDot : public QWidget {
     Q_OBJECT
 public:
-    StatusDot(QColor color, int diameter, QWidget* parent = nullptr);
+    RelayStatusDot(QColor color, int diameter, QWidget* parent = nullptr);
 
     QColor color() const { return m_color; }
 

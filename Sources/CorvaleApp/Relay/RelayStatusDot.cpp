@@ -1,4 +1,4 @@
-#include "Relay/StatusDot.h"
+#include "Relay/RelayStatusDot.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -18,12 +18,12 @@ const QColor red(255, 59, 48);
 
 }  // namespace
 
-StatusDot::StatusDot(QColor color, int diameter, QWidget* parent)
+RelayStatusDot::RelayStatusDot(QColor color, int diameter, QWidget* parent)
     : QWidget(parent), m_color(color), m_diameter(diameter) {
     setFixedSize(diameter, diameter);
 }
 
-QColor StatusDot::color(RemoteAdapterRow::Dot dot) {
+QColor RelayStatusDot::color(RemoteAdapterRow::Dot dot) {
     switch (dot) {
         case RemoteAdapterRow::Dot::orange: return orange;
         case RemoteAdapterRow::Dot::yellow: return yellow;
@@ -33,7 +33,7 @@ QColor StatusDot::color(RemoteAdapterRow::Dot dot) {
     return faint(grey);
 }
 
-QColor StatusDot::color(WindowsPCsList::Dot dot) {
+QColor RelayStatusDot::color(WindowsPCsList::Dot dot) {
     switch (dot) {
         case WindowsPCsList::Dot::green: return green;
         case WindowsPCsList::Dot::yellow: return yellow;
@@ -43,7 +43,7 @@ QColor StatusDot::color(WindowsPCsList::Dot dot) {
     return faint(grey);
 }
 
-QString StatusDot::name(RemoteAdapterRow::Dot dot) {
+QString RelayStatusDot::name(RemoteAdapterRow::Dot dot) {
     switch (dot) {
         case RemoteAdapterRow::Dot::orange: return QStringLiteral("orange");
         case RemoteAdapterRow::Dot::yellow: return QStringLiteral("yellow");
@@ -53,7 +53,7 @@ QString StatusDot::name(RemoteAdapterRow::Dot dot) {
     return QStringLiteral("grey");
 }
 
-QString StatusDot::name(WindowsPCsList::Dot dot) {
+QString RelayStatusDot::name(WindowsPCsList::Dot dot) {
     switch (dot) {
         case WindowsPCsList::Dot::green: return QStringLiteral("green");
         case WindowsPCsList::Dot::yellow: return QStringLiteral("yellow");
@@ -63,7 +63,7 @@ QString StatusDot::name(WindowsPCsList::Dot dot) {
     return QStringLiteral("grey");
 }
 
-QIcon StatusDot::icon(QColor color, int diameter) {
+QIcon RelayStatusDot::icon(QColor color, int diameter) {
     QPixmap pixmap(diameter, diameter);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -74,7 +74,7 @@ QIcon StatusDot::icon(QColor color, int diameter) {
     return QIcon(pixmap);
 }
 
-void StatusDot::paintEvent(QPaintEvent*) {
+void RelayStatusDot::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
