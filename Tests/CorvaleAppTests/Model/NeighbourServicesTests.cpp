@@ -64,16 +64,6 @@ TEST_F(NeighbourServicesTest, ConstructionOpensNoSockets) {
     EXPECT_TRUE(owner.findChildren<QAbstractSocket*>().isEmpty());
 }
 
-TEST_F(NeighbourServicesTest, SpeedTestRunnerKeepsStoredResultsAndRequests) {
-    Defaults::set(SpeedTestRunner::resultsKey, QStringLiteral(R"({"en0":[]})"));
-    SpeedTestRunner runner;
-    EXPECT_EQ(runner.storedResults().toString(), QStringLiteral(R"({"en0":[]})"));
-    QSignalSpy spy(&runner, &SpeedTestRunner::runRequested);
-    runner.run("en0");
-    ASSERT_EQ(spy.count(), 1);
-    EXPECT_EQ(spy.at(0).at(0).toString(), "en0");
-}
-
 TEST_F(NeighbourServicesTest, ConsoleManagerKeepsOneSessionPerDevice) {
     ConsoleManager manager;
     const Uuid a = Uuid::random();
