@@ -19,6 +19,7 @@
 #include "Shell/DetailArea.h"
 #include "Ping/PingPanel.h"
 #include "Shell/MainSidebar.h"
+#include "Shell/SidebarModel.h"
 #include "Shell/MainWindow.h"
 #include "Shell/MenuBarMenu.h"
 #include "Platform/Migration.h"
