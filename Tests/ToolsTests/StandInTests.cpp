@@ -151,9 +151,9 @@ TEST_F(ReaderStandIn, SnapshotOfAFixtureMac) {
     expected.internetDevice = "en7";
     EXPECT_EQ(snapshot, expected);
 
-    // The disabled service gets no tool run of its own; 6 + 2 × 4 enabled + 3 with a device.
+    // The disabled service gets no tool run of its own; 5 listings + 2 × 4 enabled + 3 with a device.
     const auto all = calls();
-    EXPECT_EQ(all.size(), 17u);
+    EXPECT_EQ(all.size(), 16u);
     for (const auto& call : all)
         for (const auto& argument : call) EXPECT_NE(argument, "Spare") << call[0];
     for (const auto& call : all)

@@ -39,7 +39,8 @@ protected:
         });
         auto env = environment();
         FakeNetwork::install(env, network);
-        env.runPrivileged = [this](const PrivilegedTask& task, const std::optional<Keychain::Credentials>&) {
+        env.runPrivileged = [this](const PrivilegedTask& task, const std::optional<Keychain::Credentials>&,
+                                   const AppleScriptHost::Limits&) {
             privileged.push_back(task);  // nothing runs; the test plays the script's part
             return ApplyResult::ok();
         };
@@ -214,7 +215,8 @@ TEST_F(BridgeCheckerTest, AnAdministratorStartThatDoesNotHappenLeavesIdle) {
     model.reset();
     auto env = environment();
     FakeNetwork::install(env, network);
-    env.runPrivileged = [](const PrivilegedTask&, const std::optional<Keychain::Credentials>&) {
+    env.runPrivileged = [](const PrivilegedTask&, const std::optional<Keychain::Credentials>&,
+                           const AppleScriptHost::Limits&) {
         return ApplyResult::cancelled();
     };
     makeModel(std::move(env));

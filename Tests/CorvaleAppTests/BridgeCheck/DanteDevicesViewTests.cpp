@@ -42,7 +42,8 @@ protected:
         network->setServices({fakeService("Stage", "en7", Kind::connected, "10.0.1.5", "255.255.255.0")});
         auto env = environment();
         FakeNetwork::install(env, network);
-        env.runPrivileged = [this](const PrivilegedTask& task, const std::optional<Keychain::Credentials>&) {
+        env.runPrivileged = [this](const PrivilegedTask& task, const std::optional<Keychain::Credentials>&,
+                                   const AppleScriptHost::Limits&) {
             tasks.push_back(task);
             return ApplyResult::ok();
         };

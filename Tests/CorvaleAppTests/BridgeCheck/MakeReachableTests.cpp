@@ -36,7 +36,8 @@ protected:
         });
         auto env = environment();
         FakeNetwork::install(env, network);
-        env.runPrivileged = [this](const PrivilegedTask& task, const std::optional<Keychain::Credentials>&) {
+        env.runPrivileged = [this](const PrivilegedTask& task, const std::optional<Keychain::Credentials>&,
+                                   const AppleScriptHost::Limits&) {
             tasks.push_back(task);
             return result;
         };
