@@ -62,7 +62,7 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
     m_banner = new QLabel(m_detailColumn);
     m_banner->setObjectName(QStringLiteral("banner"));
     m_banner->setTextFormat(Qt::PlainText);  // banners quote preset and service names
-    m_banner->setWordWrap(false);
+    m_banner->setWordWrap(true);  // a long name makes the banner taller, never cut
     m_banner->hide();
     m_detailColumn->installEventFilter(this);
 
@@ -100,9 +100,13 @@ void MainWindow::showBanner() {
 }
 
 void MainWindow::placeBanner() {
-    m_banner->adjustSize();
-    const int width = std::min(m_banner->sizeHint().width(), std::max(0, m_detailColumn->width() - 24));
-    m_banner->resize(width, m_banner->sizeHint().height());
+    // One line where it fits; otherwise as wide as the detail column allows, wrapped onto more lines.
+    const int room = std::max(0, m_detailColumn->width() - 24);
+    const QMargins margins = m_banner->contentsMargins();
+    const int oneLine = QFontMetrics(m_banner->font()).horizontalAdvance(m_banner->text()) + margins.left() +
+                        margins.right() + 30;
+    const int width = std::min(oneLine, room);
+    m_banner->resize(width, m_banner->heightForWidth(width));
     m_banner->move((m_detailColumn->width() - m_banner->width()) / 2,
                   m_detailColumn->height() - bannerBottomMargin - m_banner->height());
 }

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 namespace {
 // Enough for a few characters and the ellipsis, whatever the name.
@@ -37,7 +38,18 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
     elide();
 }
 
+void ElidedLabel::showEvent(QShowEvent* event) {
+    QLabel::showEvent(event);
+    elide();
+}
+
 void ElidedLabel::elide() {
+    // Until it is on screen the label has no room of its own yet: it holds the whole text.
+    if (!isVisible()) {
+        QLabel::setText(m_fullText);
+        setToolTip(QString());
+        return;
+    }
     const QFontMetrics metrics(font());
     const int room = std::max(0, contentsRect().width());
     const QString shown = metrics.elidedText(m_fullText, Qt::ElideRight, room);

@@ -8,6 +8,7 @@
 #include "Model/AppModel.h"
 #include "Model/PresetCommands.h"
 #include "Ui/DetailWidgets.h"
+#include "Ui/ElidedLabel.h"
 #include "Ui/Ui.h"
 
 namespace InlinePresetSection {
@@ -28,8 +29,9 @@ void add(QVBoxLayout* layout, AppModel& model, const std::string& key) {
         row->addWidget(check);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(Ui::plainLabel(preset.name.empty() ? QStringLiteral("Untitled")
-                                                            : QString::fromStdString(preset.name)));
+        // A long name is cut to the row, whole in the tooltip, so that the Apply button stays in view.
+        texts->addWidget(new ElidedLabel(preset.name.empty() ? QStringLiteral("Untitled")
+                                                             : QString::fromStdString(preset.name)));
         texts->addWidget(Ui::secondaryLabel(QString::fromStdString(preset.summary())));
         row->addLayout(texts, 1);
         const Uuid id = preset.id;
