@@ -10,19 +10,24 @@
 
 #include "Interfaces/ServiceInfo.h"
 #include "Model/AppModel.h"
+#include "Ui/ElidedLabel.h"
 #include "Ui/Ui.h"
 
 namespace DetailWidgets {
 
+// A long name is cut to the pane's width, whole in the tooltip, so that it never widens the pane.
 void addHeading(QVBoxLayout* layout, const QString& title, const QString& subtitle) {
-    QLabel* heading = Ui::plainLabel(title);
+    QLabel* heading = new ElidedLabel(title);
     heading->setObjectName(QStringLiteral("heading"));
     QFont font = heading->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.4);
     heading->setFont(font);
     layout->addWidget(heading);
-    if (!subtitle.isEmpty()) layout->addWidget(Ui::secondaryLabel(subtitle));
+    if (subtitle.isEmpty()) return;
+    auto* second = new ElidedLabel(subtitle);
+    second->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(second);
 }
 
 void addEmpty(QVBoxLayout* layout) {

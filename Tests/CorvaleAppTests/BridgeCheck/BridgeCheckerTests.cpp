@@ -233,8 +233,10 @@ TEST_F(BridgeCheckerTest, ACaptureThatNeverFinishesFailsAndIsCleanedUp) {
     capture.finishAtOnce = false;
     checker->start(services({"Stage"}), *model);
     ASSERT_EQ(checker->phase().kind, PhaseKind::running);
-    QTest::qWait(30);
-    EXPECT_EQ(checker->phase().kind, PhaseKind::running);  // the clock has not moved
+    // Several polls pass with the clock standing still: the run goes on.
+    const int reads = capture.clockReads;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.clockReads >= reads + 3; }, 60000));
+    EXPECT_EQ(checker->phase().kind, PhaseKind::running);
     EXPECT_EQ(folderEntries(temp.path()).size(), 1);
 
     capture.now = capture.now.addSecs(30);

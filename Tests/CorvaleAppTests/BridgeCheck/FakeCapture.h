@@ -33,6 +33,7 @@ struct FakeCapture {
     bool canCapture = true;
     std::set<std::string> missingInterfaces;
     QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    int clockReads = 0;  // how often the checker looked at the time
 
     static unsigned modeOf(const QString& path) {
         struct stat info {};
@@ -54,7 +55,10 @@ struct FakeCapture {
 
     BridgeChecker::Environment environment(const QString& tempRoot) {
         BridgeChecker::Environment env;
-        env.now = [this] { return now; };
+        env.now = [this] {
+            ++clockReads;
+            return now;
+        };
         env.canCapture = [this] { return canCapture; };
         env.hasInterface = [this](const std::string& device) { return !missingInterfaces.contains(device); };
         env.launch = [this](const std::string& script, const BridgeChecker::RunFiles& files) -> std::optional<QString> {

@@ -193,9 +193,11 @@ TEST(PortProbe, AnInterruptedWaitIsRetried) {
         greeting = PortProbe::readGreeting("127.0.0.9", peer.port(), 10000);
         finished = true;
     });
+    // Signals land while the reader waits for the greeting, which the peer holds back until they are sent.
+    while (peer.accepted() == 0 && !finished) std::this_thread::yield();
     for (int i = 0; i < 20 && !finished; ++i) {
-        std::this_thread::sleep_for(10ms);
         ::pthread_kill(reader.native_handle(), SIGUSR1);
+        std::this_thread::yield();
     }
     interrupted.set_value();
     reader.join();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <csignal>
 #include <cstdio>
@@ -155,13 +156,7 @@ std::string fileText(const std::string& path) {
 }
 
 // Waits for a condition without tying the test to the machine's speed: a generous ceiling only.
-bool within60s(const std::function<bool()>& condition) {
-    for (int i = 0; i < 6000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
+bool within60s(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 60000); }
 
 // A facility that never ends, nor lets the tool it started end: the time limit ends both, and a cancel
 // from another thread ends them at once, whatever the limit.

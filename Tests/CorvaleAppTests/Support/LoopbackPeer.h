@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -42,7 +43,11 @@ public:
         if (m_script) m_thread = std::thread([this] { serve(); });
     }
     ~LoopbackPeer() {
-        m_stop = true;
+        {
+            const std::lock_guard guard(m_stopLock);
+            m_stop = true;
+        }
+        m_stopped.notify_all();
         if (m_thread.joinable()) m_thread.join();
         if (m_fd >= 0) ::close(m_fd);
     }
@@ -78,7 +83,8 @@ public:
     }
     // Keeps the connection open until the peer stops.
     void hold() {
-        while (!m_stop) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::unique_lock lock(m_stopLock);
+        m_stopped.wait(lock, [this] { return m_stop.load(); });
     }
 
 private:
@@ -100,6 +106,8 @@ private:
     int m_fd = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::mutex m_stopLock;
+    std::condition_variable m_stopped;
     std::atomic<int> m_accepted{0};
     std::atomic<int> m_finished{0};
     mutable std::mutex m_lock;
