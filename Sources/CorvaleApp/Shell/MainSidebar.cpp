@@ -160,7 +160,10 @@ std::vector<SidebarRow> MainSidebar::planRows() const {
 }
 
 void MainSidebar::refresh() {
+    // Rows that go away move the view's current row; the model's selection is not the view's to change.
+    m_following = true;
     m_rows->setSections(SidebarContent::build(input()));
+    m_following = false;
     // Sections are always open; a section that had no rows yet has nothing to remember it by.
     for (int s = 0; s < m_rows->rowCount(); ++s)
         if (!isExpanded(m_rows->index(s, 0))) setExpanded(m_rows->index(s, 0), true);
