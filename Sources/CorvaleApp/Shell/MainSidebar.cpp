@@ -238,7 +238,8 @@ QMenu* MainSidebar::contextMenuFor(const QModelIndex& index, QWidget* parent) {
     const SidebarItem item = *row->item;
     auto* menu = new QMenu(parent);
     switch (row->kind) {
-    case SidebarRow::Kind::service: {
+    case SidebarRow::Kind::service:
+    case SidebarRow::Kind::remote: {  // a remote adapter is hidden under its key
         const std::string name = *item.text();
         const bool hidden = m_model.hiddenServices().contains(name);
         menu->addAction(hidden ? QStringLiteral("Show in Sidebar") : QStringLiteral("Hide from Sidebar"), this,
