@@ -143,12 +143,10 @@ std::vector<SidebarRow> MainSidebar::remoteRows() const {
     const auto sections = RemoteInterfaceRows::sections(m_model.windowsRelay()->remotePCs(), m_model.hiddenServices(),
                                                         m_model.presets(), true);
     for (const auto& pc : sections) {
-        for (const auto& adapter : pc.rows) {
-            std::string subtitle = adapter.subtitle;
-            if (pc.notAnswering) subtitle = pc.name + " " + RemoteInterfaceRows::notAnswering;
-            rows.push_back(SidebarContent::remoteRow(adapter.key, adapter.name, subtitle, remoteLook(adapter.dot),
-                                                     adapter.hidden));
-        }
+        rows.push_back(SidebarContent::remoteHeader(pc.relayId, pc.name, pc.notAnswering));
+        for (const auto& adapter : pc.rows)
+            rows.push_back(SidebarContent::remoteRow(adapter.key, adapter.name, adapter.subtitle,
+                                                     remoteLook(adapter.dot), adapter.hidden));
     }
     return rows;
 }

@@ -21,6 +21,7 @@ const std::vector<std::pair<std::string_view, std::string_view>>& table() {
         {"number", "input-dialpad-symbolic"},
         {"tag", "bookmark-new-symbolic"},
         {"dot.radiowaves.left.and.right", "network-wireless-symbolic"},
+        {"pc", "computer-symbolic"},
         // Tools
         {"list.number", "view-list-ordered-symbolic"},
         {"dot.radiowaves.up.forward", "network-wireless-signal-excellent-symbolic"},
