@@ -159,7 +159,8 @@ TEST(SidebarContentTest, ShowingHiddenListsThemInRankOrderAndTheButtonReadsDone)
     Fixture f;
     auto sections = SidebarContent::build(f.input(true));
     EXPECT_EQ(titles(sections[0]), (std::vector<std::string>{"Wi-Fi", "Ethernet", "Spare", "USB LAN", "Bridge", "Tunnel",
-                                                            "Old", "Ethernet 2", "Wi-Fi", "Done"}));
+                                                            "Old",
+                                                            "BOOTH-PC \u00B7 not answering", "Ethernet 2", "Wi-Fi", "Done"}));
     EXPECT_EQ(titles(sections[2]), (std::vector<std::string>{"Stage VLAN", "Lights VLAN", "Lighting", "New VLAN"}));
     EXPECT_EQ(sections[0].rows.back().symbol, "eye.slash");
     EXPECT_EQ(sections[0].rows.back().tooltip, "Hide them again");
