@@ -57,29 +57,11 @@ ServiceDetailPane::ServiceDetailPane(AppModel& model, std::string name, QWidget*
 }
 
 void ServiceDetailPane::build() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll, 1);
-
-    auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    m_empty = new QWidget;
-    auto* emptyLayout = new QVBoxLayout(m_empty);
-    DetailWidgets::addEmpty(emptyLayout);
-    emptyLayout->addStretch(1);
-    pageLayout->addWidget(m_empty);
-    m_content = new QWidget;
-    pageLayout->addWidget(m_content);
-    scroll->setWidget(page);
-
-    auto* form = new QVBoxLayout(m_content);
-    form->setContentsMargins(20, 16, 20, 16);
-    form->setSpacing(8);
+    const DetailWidgets::PaneFrame frame = DetailWidgets::addPaneFrame(this);
+    m_empty = frame.empty;
+    m_content = frame.content;
+    QVBoxLayout* outer = frame.outer;
+    QVBoxLayout* form = frame.form;
 
     // Header row.
     auto* header = new QHBoxLayout;

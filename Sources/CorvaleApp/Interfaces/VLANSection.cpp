@@ -18,14 +18,7 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-QLabel* caption(const QString& text) {
-    QLabel* label = Ui::secondaryLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(11);
-    label->setFont(font);
-    label->setWordWrap(true);
-    return label;
-}
+using DetailWidgets::caption;
 
 }  // namespace
 

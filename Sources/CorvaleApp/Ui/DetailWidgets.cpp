@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <map>
@@ -42,6 +43,44 @@ void addEmpty(QVBoxLayout* layout) {
     empty->setObjectName(QStringLiteral("empty"));
     empty->setAlignment(Qt::AlignCenter);
     layout->addWidget(empty);
+}
+
+QLabel* caption(const QString& text) {
+    QLabel* label = Ui::secondaryLabel(text);
+    QFont font = label->font();
+    font.setPixelSize(11);
+    label->setFont(font);
+    label->setWordWrap(true);
+    return label;
+}
+
+PaneFrame addPaneFrame(QWidget* pane) {
+    auto* outer = new QVBoxLayout(pane);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll, 1);
+
+    PaneFrame frame;
+    frame.outer = outer;
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    frame.empty = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(frame.empty);
+    addEmpty(emptyLayout);
+    emptyLayout->addStretch(1);
+    pageLayout->addWidget(frame.empty);
+    frame.content = new QWidget;
+    pageLayout->addWidget(frame.content);
+    scroll->setWidget(page);
+
+    frame.form = new QVBoxLayout(frame.content);
+    frame.form->setContentsMargins(20, 16, 20, 16);
+    frame.form->setSpacing(8);
+    return frame;
 }
 
 QPushButton* applyButton(AppModel& model, std::function<void()> apply, bool enabled) {

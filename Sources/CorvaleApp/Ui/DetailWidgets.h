@@ -21,6 +21,18 @@ namespace DetailWidgets {
 void addHeading(QVBoxLayout* layout, const QString& title, const QString& subtitle = QString());
 // "Select an interface", centred: nothing selected, or the selection is gone.
 void addEmpty(QVBoxLayout* layout);
+// A small secondary note that wraps.
+QLabel* caption(const QString& text);
+
+// A detail pane's frame: a scrolling page that shows either the empty detail or the content, whose
+// layout (`form`) the pane fills; what goes below the page (a footer) is added to `outer`.
+struct PaneFrame {
+    QVBoxLayout* outer = nullptr;
+    QWidget* empty = nullptr;
+    QWidget* content = nullptr;
+    QVBoxLayout* form = nullptr;
+};
+PaneFrame addPaneFrame(QWidget* pane);
 // An Apply button, disabled while a change runs. Its command starts on the next turn: applying keeps
 // the event loop going, during which the pane may be drawn anew.
 QPushButton* applyButton(AppModel& model, std::function<void()> apply, bool enabled);
