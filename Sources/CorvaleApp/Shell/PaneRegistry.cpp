@@ -3,9 +3,11 @@
 #include <QVBoxLayout>
 
 #include "BridgeCheck/DanteDevicesView.h"
+#include "Console/CommandConsoleView.h"
 #include "Interfaces/PlannedVLANPane.h"
 #include "Interfaces/ServiceDetailPane.h"
 #include "Model/AppModel.h"
+#include "Ping/PingMonitor.h"
 #include "Ping/SpeedTestSection.h"
 #include "Presets/GlobalPresetPane.h"
 #include "Relay/RemoteAdapterPane.h"
@@ -60,5 +62,10 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::plannedVLAN,
                  [](AppModel& m, const SidebarItem& i) { return new PlannedVLANPane(m, *i.identifier()); });
     registry.add(Kind::danteDevices, [](AppModel& m, const SidebarItem&) { return new DanteDevicesView(m); });
+    registry.add(Kind::console, [](AppModel& m, const SidebarItem&) {
+        CommandConsoleView::Options options;
+        options.learning.ping = [](const std::string& host, int waitMs) { return PingMonitor::ping(host, waitMs, std::nullopt); };
+        return new CommandConsoleView(m, std::move(options));
+    });
     return registry;
 }
