@@ -283,10 +283,12 @@ void CommandConsoleView::showDetail() {
         m_placeholder->setObjectName(QStringLiteral("selectDevice"));
         static_cast<QLabel*>(m_placeholder)->setAlignment(Qt::AlignCenter);
         m_detailHost->addWidget(m_placeholder);
+        if (m_main->isVisible()) m_placeholder->show();
         return;
     }
     m_detail = new ConsoleDeviceDetail(m_model, *binding, m_model.console()->session(*m_selected), m_options.learning);
     m_detailHost->addWidget(m_detail);
+    if (m_main->isVisible()) m_detail->show();
 }
 
 void CommandConsoleView::addDevice() {

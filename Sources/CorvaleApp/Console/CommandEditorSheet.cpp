@@ -154,7 +154,7 @@ void CommandEditorSheet::refresh() {
     m_checksum->setVisible(showsChecksum);
     const auto preview = CommandEditorRules::preview(m_command);
     m_preview->setText(QString::fromStdString(preview.text));
-    QPalette palette = m_preview->palette();
+    QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText,
                      preview.invalid ? StateColors::red() : palette.color(QPalette::Disabled, QPalette::WindowText));
     m_preview->setPalette(palette);

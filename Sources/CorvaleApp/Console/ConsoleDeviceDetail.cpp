@@ -200,12 +200,13 @@ ConsoleDeviceDetail::ConsoleDeviceDetail(AppModel& model, Binding<ConsoleDevice>
     // format and ending taken from the first command.
     std::string saved = ConsoleSecrets::get(start.id.string()).value_or(std::string());
     if (saved.empty() && start.mac) saved = ConsoleSecrets::get(ConsoleSecrets::macAccount(*start.mac)).value_or(std::string());
-    m_password = saved;
+    // Being filled counts as a change of the password, which files it under the id and the MAC again.
+    setPassword(saved);
     if (!start.commands.empty()) {
         m_draft.ending = start.commands.front().ending;
         m_draft.format = start.commands.front().format;
     }
-    Ui::post(this, [this] { m_learner->start(); });
+    m_learner->startSoon();
 
     rebuildLog();
     refresh();

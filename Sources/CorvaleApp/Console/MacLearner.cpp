@@ -21,8 +21,15 @@ std::map<std::string, std::string> MacLearner::readARP(const std::string& tool) 
 }
 
 void MacLearner::start() {
+    m_startPending = false;
     m_settle.stop();
     begin();
+}
+
+void MacLearner::startSoon() {
+    m_startPending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { if (m_startPending) start(); }, Qt::QueuedConnection);
 }
 
 void MacLearner::hostChanged() {

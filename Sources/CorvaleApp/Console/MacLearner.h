@@ -52,10 +52,12 @@ public:
 
     // A run now (the detail appeared).
     void start();
+    // A run once the current turn of the event loop is done; busy() from now on.
+    void startSoon();
     // The host text changed: a run starts once it has been still for `settle`.
     void hostChanged();
     // Whether a run is waiting to start or under way.
-    bool busy() const { return m_settle.isActive() || m_running > 0; }
+    bool busy() const { return m_startPending || m_settle.isActive() || m_running > 0; }
 
     // The ARP table read with the tool: address to lower-case MAC.
     static std::map<std::string, std::string> readARP(const std::string& tool);
@@ -87,4 +89,5 @@ private:
     QTimer m_settle;
     std::uint64_t m_newest = 0;
     int m_running = 0;
+    bool m_startPending = false;
 };

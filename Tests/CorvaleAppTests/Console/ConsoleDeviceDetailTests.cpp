@@ -233,24 +233,19 @@ TEST_F(DetailTest, ARunWhoseHostWasRetypedWritesNothing) {
     EXPECT_TRUE(view.session()->log().empty());
 }
 
-TEST_F(DetailTest, AWebSocketDeviceWithoutHostNeitherLearnsNorRestores) {
+TEST_F(DetailTest, AWebSocketDeviceWithoutHostLearnsNothingButLoadsItsPassword) {
     ConsoleSecrets::set(std::string("kept"), ConsoleSecrets::macAccount(macA));
+    arp.setTable({{"10.0.0.9", macA}});
     auto d = device("OBS", "", 4455, ConsoleDevice::Transport::websocket);
     d.mac = macA;
+    d.auth = ConsoleDevice::Auth::obs;
     auto& view = open(d);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(learnt());
-    EXPECT_EQ(view.password(), "");
+    ASSERT_TRUE(learnt());
+    EXPECT_EQ(view.password(), "kept");  // read on appearing, under the MAC, and filed under the id as well
+    EXPECT_EQ(ConsoleSecrets::get(d.id.string()), "kept");
     EXPECT_TRUE(ping->hosts().empty());
-
-    // A TCP device without host still gets its login back by MAC.
-    detail.reset();
-    auto tcp = device("Projector", "", 23);
-    tcp.mac = macA;
-    model->setConsoleDevices({tcp});
-    detail = std::make_unique<ConsoleDeviceDetail>(*model, *model->consoleBinding(tcp.id), model->console()->session(tcp.id),
-                                                   learning());
-    ASSERT_TRUE(eventually([&] { return detail->password() == "kept"; }));
+    EXPECT_EQ(current().host, "");
+    EXPECT_TRUE(view.session()->log().empty());
 }
 
 }  // namespace

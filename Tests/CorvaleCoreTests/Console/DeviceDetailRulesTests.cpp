@@ -51,7 +51,8 @@ TEST(ConsoleDetailCommands, TheFilterMatchesNameOrPayloadWithoutRegardToCase) {
         {"pwr", {"Power"}},
         {"powr", {"PJ status"}},
         {"31", {"Input"}},
-        {"\nbreak", {}},  // line breaks are not trimmed from the filter
+        {"\nbreak", {"Line\nbreak"}},
+        {"break\n", {}},  // line breaks are not trimmed from the filter
         {"zzz", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(names(R::shownCommands(commands, c.filter)), c.shown) << "filter " << c.filter;

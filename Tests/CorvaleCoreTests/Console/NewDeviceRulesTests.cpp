@@ -60,7 +60,7 @@ TEST(NewDeviceSearch, MatchesNameLabelNotesTransportAndPort) {
         {"udp", {"birddog"}},                         // transport text
         {"  TCP\t", {"samsung-mdc", "pjlink", "canon-lx", "qsys-ecp"}},
         {"4352", {"pjlink", "canon-lx"}},             // port in decimal
-        {"23", {"extron-sis"}},
+        {"23", {"birddog", "extron-sis"}},           // 52381 holds 23 too
         {"mdc", {"samsung-mdc"}},
         {"shelly relay", {"shelly"}},
         {"qsys-ecp", {}},                             // ids are not searched
