@@ -22,6 +22,7 @@
 #include "Console/DeviceDetailRules.h"
 #include "Console/NewConsoleDeviceSheet.h"
 #include "Model/AppModel.h"
+#include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
@@ -96,7 +97,7 @@ CommandConsoleView::CommandConsoleView(AppModel& model, Options options, QWidget
     emptyColumn->setSpacing(10);
     emptyColumn->addStretch();
     auto* symbol = new QLabel;
-    symbol->setPixmap(QIcon::fromTheme(QStringLiteral("utilities-terminal-symbolic")).pixmap(36, 36));
+    symbol->setPixmap(Icons::icon("terminal").pixmap(36, 36));
     symbol->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(symbol);
     auto* blurb = Ui::secondaryLabel(QStringLiteral(
@@ -138,7 +139,7 @@ CommandConsoleView::CommandConsoleView(AppModel& model, Options options, QWidget
     bottom->setContentsMargins(10, 10, 10, 10);
     auto* add = new QToolButton;
     add->setText(QStringLiteral("New Device\u2026"));
-    add->setIcon(QIcon::fromTheme(QStringLiteral("list-add-symbolic")));
+    add->setIcon(Icons::icon("plus"));
     add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     add->setAutoRaise(true);
     connect(add, &QToolButton::clicked, this, &CommandConsoleView::addDevice);

@@ -33,6 +33,7 @@
 #include "Console/ConsoleSession.h"
 #include "Console/ConsoleTemplates.h"
 #include "Platform/Defaults.h"
+#include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
@@ -412,7 +413,7 @@ QWidget* ConsoleDeviceDetail::buildGrid() {
     header->addStretch();
     auto* add = new QToolButton;
     add->setText(QStringLiteral("Add Command"));
-    add->setIcon(QIcon::fromTheme(QStringLiteral("list-add-symbolic")));
+    add->setIcon(Icons::icon("plus"));
     add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     add->setAutoRaise(true);
     connect(add, &QToolButton::clicked, this,
@@ -540,7 +541,7 @@ QWidget* ConsoleDeviceDetail::buildSendBar() {
     });
     row->addWidget(m_send);
     m_saveDraft = new QToolButton;
-    m_saveDraft->setIcon(QIcon::fromTheme(QStringLiteral("document-save-symbolic")));
+    m_saveDraft->setIcon(Icons::icon("square.and.arrow.down"));
     m_saveDraft->setToolTip(QStringLiteral("Save as a command button"));
     connect(m_saveDraft, &QToolButton::clicked, this,
             [this] { edit(DeviceDetailRules::savedDraft(m_draft, m_device.get().transport)); });
