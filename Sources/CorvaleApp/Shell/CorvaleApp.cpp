@@ -6,6 +6,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "Console/ConsoleTemplates.h"
 #include "Updates/AppUpdater.h"
 #include "Updates/UpdateDialogs.h"
 #include "Feedback/FeedbackView.h"
@@ -17,6 +18,7 @@
 #include "Scanner/ScanWindow.h"
 #include "Shell/SettingsWindow.h"
 #include "Platform/ToolVisibility.h"
+#include "Ui/Ui.h"
 
 CorvaleApp::CorvaleApp() : CorvaleApp(Options{}) {}
 
@@ -54,6 +56,16 @@ CorvaleApp::CorvaleApp(Options options) : m_options(std::move(options)) {
     m_menuBarMenu = std::make_unique<MenuBarMenu>(*m_model, std::move(trayHooks), m_trayAvailable);
 
     if (m_options.showMainWindow) m_mainWindow->show();
+
+    // The template catalogue is read now, so that a damaged one is reported at start rather than when the
+    // user first adds a console device; the rest of the program runs without templates.
+    if (const auto& error = ConsoleTemplates::loadError()) {
+        qWarning("%s", qPrintable(*error));
+        auto* box = Ui::messageBox(QMessageBox::Warning, QStringLiteral("The device templates could not be loaded."),
+                                   *error, m_mainWindow);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    }
 }
 
 CorvaleApp::~CorvaleApp() {

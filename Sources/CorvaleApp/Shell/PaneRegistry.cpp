@@ -5,6 +5,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "BridgeCheck/DanteDevicesView.h"
+#include "Console/CommandConsoleView.h"
 #include "Interfaces/PlannedVLANPane.h"
 #include "Interfaces/ServiceDetailPane.h"
 #include "Interfaces/VLANEditorSheet.h"
@@ -83,6 +84,11 @@ PaneRegistry PaneRegistry::standard() {
             watcher->setFuture(QtConcurrent::run([ip] { PingMonitor::ping(ip, danteLookupPingMs, std::nullopt); }));
         };
         return new DanteDevicesView(m, nullptr, std::move(env));
+    });
+    registry.add(Kind::console, [](AppModel& m, const SidebarItem&) {
+        CommandConsoleView::Options options;
+        options.learning.ping = [](const std::string& host, int waitMs) { return PingMonitor::ping(host, waitMs, std::nullopt); };
+        return new CommandConsoleView(m, std::move(options));
     });
     return registry;
 }

@@ -46,6 +46,7 @@ const std::vector<std::pair<std::string_view, std::string_view>>& table() {
         {"rectangle.grid.3x2.fill", "video-display-symbolic"},
         {"lightbulb.2", "display-brightness-symbolic"},
         {"terminal", "utilities-terminal-symbolic"},
+        {"square.and.arrow.down", "document-save-symbolic"},
     };
     return symbols;
 }

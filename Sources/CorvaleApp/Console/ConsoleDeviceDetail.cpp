@@ -1,0 +1,792 @@
+#include "Console/ConsoleDeviceDetail.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <charconv>
+
+#include "Console/CommandEditorSheet.h"
+#include "Console/ConsoleManager.h"
+#include "Console/ConsoleSecrets.h"
+#include "Console/ConsoleSession.h"
+#include "Console/ConsoleTemplates.h"
+#include "Platform/Defaults.h"
+#include "Ui/Icons.h"
+#include "Ui/StateColors.h"
+#include "Ui/Ui.h"
+
+namespace {
+
+using LogKind = ConsoleSession::LogEntry::Kind;
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+QFrame* divider() {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QColor secondary(const QWidget* w) { return w->palette().color(QPalette::Disabled, QPalette::WindowText); }
+
+// Sets a field's text only when it differs, so a field being typed into keeps its cursor.
+void syncText(QLineEdit* field, const QString& text) {
+    if (field->text() == text) return;
+    const int cursor = field->cursorPosition();
+    field->setText(text);
+    if (field->hasFocus()) field->setCursorPosition(std::min(cursor, int(text.size())));
+}
+
+// The time of a log line in the user's locale: hour, minute and second, with the AM/PM marker where the
+// locale uses a 12-hour clock.
+QString logTime(const QDateTime& time) {
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return QLocale().toString(time.toLocalTime().time(), format.trimmed());
+}
+
+struct Marker {
+    QString text;
+    QColor marker;
+    QColor message;
+};
+
+Marker markerOf(LogKind kind, const QWidget* w) {
+    const QColor primary = w->palette().color(QPalette::Text);
+    switch (kind) {
+    case LogKind::sent: return {QStringLiteral("\u2192"), QColor(0x1E, 0x6F, 0xE0), primary};
+    case LogKind::received: return {QStringLiteral("\u2190"), StateColors::green(), primary};
+    case LogKind::info: return {QStringLiteral("\u2022"), secondary(w), secondary(w)};
+    case LogKind::error: return {QStringLiteral("!"), StateColors::red(), StateColors::red()};
+    }
+    return {};
+}
+
+constexpr int kindRole = Qt::UserRole + 1;
+constexpr int timeRole = Qt::UserRole + 2;
+
+// One log line: the time in the tertiary colour, the kind's marker in bold and colour, then the message.
+class LogLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const auto* widget = opt.widget;
+        if (opt.state & QStyle::State_Selected) painter->fillRect(opt.rect, opt.palette.highlight());
+        const auto marker = markerOf(LogKind(index.data(kindRole).toInt()), widget);
+        QRect r = opt.rect.adjusted(10, 1, -10, -1);
+        painter->save();
+        painter->setFont(opt.font);
+        QColor tertiary = secondary(widget);
+        tertiary.setAlphaF(0.7f);
+        const QString time = index.data(timeRole).toString();
+        painter->setPen(tertiary);
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignTop, time);
+        r.setLeft(r.left() + opt.fontMetrics.horizontalAdvance(time) + 6);
+        QFont bold = opt.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->setPen(marker.marker);
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignTop, marker.text);
+        r.setLeft(r.left() + QFontMetrics(bold).horizontalAdvance(marker.text) + 6);
+        painter->setFont(opt.font);
+        painter->setPen(marker.message);
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(option.fontMetrics.lineSpacing() + 2);
+        return size;
+    }
+};
+
+QString pillStyle(const QColor& colour) {
+    QColor fill = colour;
+    fill.setAlphaF(0.15f);
+    return QStringLiteral("QLabel { color: %1; background: %2; border-radius: 9px; padding: 3px 8px; font-weight: 500; }")
+        .arg(colour.name(QColor::HexArgb), fill.name(QColor::HexArgb));
+}
+
+QToolButton* segment(const QString& title) {
+    auto* button = new QToolButton;
+    button->setText(title);
+    button->setCheckable(true);
+    return button;
+}
+
+}  // namespace
+
+ConsoleDeviceDetail::ConsoleDeviceDetail(AppModel& model, Binding<ConsoleDevice> device, ConsoleSession* session,
+                                         MacLearner::Ports learning, QWidget* parent)
+    : QWidget(parent), m_model(model), m_device(std::move(device)), m_session(session) {
+    const ConsoleDevice start = m_device.get();
+    m_lastHost = start.host;
+
+    MacLearner::Hooks hooks;
+    QPointer<ConsoleSession> weakSession(session);
+    hooks.device = [binding = m_device]() -> std::optional<ConsoleDevice> { return binding.get(); };
+    hooks.writeDevice = [binding = m_device](const ConsoleDevice& d) { binding.set(d); };
+    hooks.password = [this] { return m_password; };
+    hooks.setPassword = [this](const std::string& p) { setPassword(p); };
+    hooks.savePassword = [this](const std::string& p, const ConsoleDevice& d) { return m_model.console()->savePassword(p, d); };
+    hooks.log = [weakSession](const QString& text) {
+        if (weakSession) weakSession->append(ConsoleSession::LogEntry::Kind::info, {}, text);
+    };
+    m_learner = new MacLearner(std::move(learning), std::move(hooks), this);
+
+    auto* upper = new QWidget;
+    auto* upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(16, 16, 16, 16);
+    upperLayout->setSpacing(14);
+    upperLayout->addWidget(buildHeader());
+    upperLayout->addWidget(buildSettings());
+    upperLayout->addWidget(buildGrid());
+    upperLayout->addStretch();
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(upper);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMinimumHeight(220);
+    scroll->setMaximumHeight(420);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scroll);
+    layout->addWidget(divider());
+    layout->addWidget(buildLog(), 1);
+    layout->addWidget(divider());
+    auto* bar = buildSendBar();
+    layout->addWidget(bar);
+
+    connect(&m_model, &AppModel::consoleDevicesChanged, this, [this] {
+        const auto now = m_device.get();
+        if (now.host != m_lastHost) {
+            m_lastHost = now.host;
+            m_learner->hostChanged();
+        }
+        refresh();
+    });
+    connect(m_session, &ConsoleSession::stateChanged, this, &ConsoleDeviceDetail::refreshState);
+    connect(m_session, &ConsoleSession::logAppended, this, &ConsoleDeviceDetail::appendLogLine);
+    connect(m_session, &ConsoleSession::logCleared, this, &ConsoleDeviceDetail::rebuildLog);
+
+    // On appearing: the saved password, a learning run (once these steps are done), and the send bar's
+    // format and ending taken from the first command.
+    std::string saved = ConsoleSecrets::get(start.id.string()).value_or(std::string());
+    if (saved.empty() && start.mac) saved = ConsoleSecrets::get(ConsoleSecrets::macAccount(*start.mac)).value_or(std::string());
+    // Being filled counts as a change of the password, which files it under the id and the MAC again.
+    setPassword(saved);
+    if (!start.commands.empty()) {
+        m_draft.ending = start.commands.front().ending;
+        m_draft.format = start.commands.front().format;
+    }
+    m_learner->startSoon();
+
+    rebuildLog();
+    refresh();
+}
+
+QWidget* ConsoleDeviceDetail::buildHeader() {
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    m_name = new QLineEdit;
+    m_name->setPlaceholderText(QStringLiteral("Name"));
+    m_name->setFrame(false);
+    QFont title = m_name->font();
+    title.setPointSizeF(title.pointSizeF() * 1.4);
+    title.setWeight(QFont::DemiBold);
+    m_name->setFont(title);
+    m_name->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
+        modify([&](ConsoleDevice& d) { d.name = text.toStdString(); });
+    });
+    row->addWidget(m_name, 1);
+    m_pill = new QLabel;
+    m_pill->setTextFormat(Qt::PlainText);
+    QFont caption = m_pill->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    m_pill->setFont(caption);
+    row->addWidget(m_pill);
+    m_connect = new QPushButton;
+    connect(m_connect, &QPushButton::clicked, this, [this] {
+        const auto active = m_session->state().kind == ConsoleSession::State::Kind::connected ||
+                            m_session->state().kind == ConsoleSession::State::Kind::connecting;
+        if (active)
+            m_session->disconnect(false);
+        else
+            m_session->connect(m_device.get());
+    });
+    row->addWidget(m_connect);
+    m_collapse = new QToolButton;
+    m_collapse->setAutoRaise(true);
+    connect(m_collapse, &QToolButton::clicked, this, [this] {
+        const bool collapsed = !Defaults::boolValue(collapsedKey).value_or(false);
+        Defaults::set(collapsedKey, collapsed);
+        refresh();
+    });
+    row->addWidget(m_collapse);
+    return header;
+}
+
+QWidget* ConsoleDeviceDetail::buildSettings() {
+    m_settings = new QWidget;
+    auto* column = new QVBoxLayout(m_settings);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+
+    auto* row1 = new QHBoxLayout;
+    row1->setSpacing(8);
+    row1->addWidget(new QLabel(QStringLiteral("Host")));
+    m_host = new QLineEdit;
+    m_host->setPlaceholderText(QStringLiteral("IP or host name"));
+    m_host->setMinimumWidth(110);
+    m_host->setFont(mono);
+    connect(m_host, &QLineEdit::textEdited, this,
+            [this](const QString& text) { modify([&](ConsoleDevice& d) { d.host = text.toStdString(); }); });
+    row1->addWidget(m_host, 1);
+    row1->addWidget(new QLabel(QStringLiteral("Port")));
+    m_port = new QLineEdit;
+    m_port->setFixedWidth(64);
+    connect(m_port, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // Text that is no whole number keeps the last port that was one.
+        const std::string digits = text.trimmed().toStdString();
+        std::int64_t port = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return;
+        modify([&](ConsoleDevice& d) { d.port = port; });
+    });
+    row1->addWidget(m_port);
+    m_transport = new QComboBox;
+    for (const auto transport : allCases<ConsoleDevice::Transport>()) m_transport->addItem(qs(toRaw(transport)));
+    m_transport->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_transport, &QComboBox::activated, this,
+            [this](int index) { modify([&](ConsoleDevice& d) { d.transport = ConsoleDevice::Transport(index); }); });
+    row1->addWidget(m_transport);
+    m_tls = new QCheckBox(QStringLiteral("HTTPS"));
+    m_tls->setToolTip(QStringLiteral("Use https:// (self-signed certificates are accepted)"));
+    connect(m_tls, &QCheckBox::clicked, this, [this](bool on) { modify([&](ConsoleDevice& d) { d.tls = on; }); });
+    row1->addWidget(m_tls);
+    column->addLayout(row1);
+
+    auto* row2 = new QHBoxLayout;
+    row2->setSpacing(8);
+    row2->addWidget(new QLabel(QStringLiteral("Login")));
+    m_auth = new QComboBox;
+    for (const auto auth : allCases<ConsoleDevice::Auth>()) m_auth->addItem(qs(label(auth)));
+    m_auth->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_auth, &QComboBox::activated, this,
+            [this](int index) { modify([&](ConsoleDevice& d) { d.auth = ConsoleDevice::Auth(index); }); });
+    row2->addWidget(m_auth);
+    row2->addStretch();
+    column->addLayout(row2);
+
+    m_loginRow = new QWidget;
+    auto* row3 = new QHBoxLayout(m_loginRow);
+    row3->setContentsMargins(0, 0, 0, 0);
+    row3->setSpacing(8);
+    m_user = new QLineEdit;
+    m_user->setPlaceholderText(QStringLiteral("User"));
+    m_user->setMinimumWidth(80);
+    m_user->setMaximumWidth(150);
+    connect(m_user, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const std::string user = text.toStdString();
+        modify([&](ConsoleDevice& d) { d.user = user; });
+        if (const auto mac = m_device.get().mac) ConsoleSecrets::saveUser(user, *mac);
+    });
+    row3->addWidget(m_user);
+    m_passwordField = new QLineEdit;
+    m_passwordField->setEchoMode(QLineEdit::Password);
+    m_passwordField->setPlaceholderText(QStringLiteral("Password (stored in Keychain)"));
+    m_passwordField->setToolTip(QStringLiteral("Login is automatic from the device\u2019s greeting."));
+    m_passwordField->setMinimumWidth(120);
+    m_passwordField->setMaximumWidth(240);
+    connect(m_passwordField, &QLineEdit::textEdited, this, [this](const QString& text) { setPassword(text.toStdString()); });
+    row3->addWidget(m_passwordField);
+    row3->addStretch();
+    column->addWidget(m_loginRow);
+
+    auto* row4 = new QHBoxLayout;
+    row4->setSpacing(8);
+    row4->addWidget(new QLabel(QStringLiteral("MAC for Wake-on-LAN")));
+    m_mac = new QLineEdit;
+    m_mac->setPlaceholderText(QStringLiteral("MAC for Wake-on-LAN (optional)"));
+    m_mac->setMinimumWidth(120);
+    m_mac->setMaximumWidth(240);
+    m_mac->setFont(mono);
+    connect(m_mac, &QLineEdit::textEdited, this, [this](const QString& text) {
+        modify([&](ConsoleDevice& d) {
+            if (text.isEmpty())
+                d.mac.reset();
+            else
+                d.mac = text.toStdString();
+        });
+    });
+    row4->addWidget(m_mac);
+    m_wake = new QPushButton(QStringLiteral("Wake (WOL)"));
+    connect(m_wake, &QPushButton::clicked, this, [this] { m_model.sendWakeOnLAN(m_device.get().mac.value_or(std::string())); });
+    row4->addWidget(m_wake);
+    row4->addStretch();
+    column->addLayout(row4);
+
+    m_templateRow = new QWidget;
+    auto* row5 = new QHBoxLayout(m_templateRow);
+    row5->setContentsMargins(0, 0, 0, 0);
+    row5->setSpacing(6);
+    auto* info = new QLabel;
+    info->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-information-symbolic")).pixmap(14, 14));
+    row5->addWidget(info, 0, Qt::AlignTop);
+    auto* notes = new QVBoxLayout;
+    notes->setSpacing(3);
+    m_templateNotes = Ui::secondaryLabel(QString());
+    m_templateNotes->setWordWrap(true);
+    QFont caption = m_templateNotes->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    m_templateNotes->setFont(caption);
+    notes->addWidget(m_templateNotes);
+    m_templateLink = new QLabel;
+    m_templateLink->setFont(caption);
+    m_templateLink->setOpenExternalLinks(true);
+    notes->addWidget(m_templateLink);
+    row5->addLayout(notes, 1);
+    column->addWidget(m_templateRow);
+    return m_settings;
+}
+
+QWidget* ConsoleDeviceDetail::buildGrid() {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    auto* title = new QLabel(QStringLiteral("Commands"));
+    QFont headline = title->font();
+    headline.setBold(true);
+    title->setFont(headline);
+    header->addWidget(title);
+    m_filterBox = new QWidget;
+    auto* filterRow = new QHBoxLayout(m_filterBox);
+    filterRow->setContentsMargins(0, 0, 0, 0);
+    filterRow->setSpacing(4);
+    auto* glass = new QLabel;
+    glass->setPixmap(QIcon::fromTheme(QStringLiteral("edit-find-symbolic")).pixmap(14, 14));
+    filterRow->addWidget(glass);
+    m_filter = new QLineEdit;
+    m_filter->setAccessibleName(QStringLiteral("Filter"));
+    m_filter->setPlaceholderText(QStringLiteral("Search commands"));
+    m_filter->setMaximumWidth(220);
+    connect(m_filter, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_commandFilter = text;
+        refreshGrid();
+    });
+    filterRow->addWidget(m_filter);
+    header->addWidget(m_filterBox);
+    header->addStretch();
+    auto* add = new QToolButton;
+    add->setText(QStringLiteral("Add Command"));
+    add->setIcon(Icons::icon("plus"));
+    add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    add->setAutoRaise(true);
+    connect(add, &QToolButton::clicked, this,
+            [this] { edit(DeviceDetailRules::newCommand(m_draft.format, m_draft.ending)); });
+    header->addWidget(add);
+    column->addLayout(header);
+    m_noCommands = Ui::secondaryLabel(QStringLiteral("No saved commands yet \u2014 type one below, then save it."));
+    column->addWidget(m_noCommands);
+    m_gridBox = new QWidget;
+    m_grid = new QGridLayout(m_gridBox);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setHorizontalSpacing(DeviceDetailRules::gridSpacing);
+    m_grid->setVerticalSpacing(DeviceDetailRules::gridSpacing);
+    column->addWidget(m_gridBox);
+    return box;
+}
+
+QWidget* ConsoleDeviceDetail::buildLog() {
+    auto* box = new QWidget;
+    box->setMinimumHeight(140);
+    box->setAutoFillBackground(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    box->setPalette(palette);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(10, 4, 10, 4);
+    auto* title = Ui::secondaryLabel(QStringLiteral("Log"));
+    QFont caption = title->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    QFont captionBold = caption;
+    captionBold.setWeight(QFont::DemiBold);
+    title->setFont(captionBold);
+    header->addWidget(title);
+    header->addStretch();
+    m_hex = new QCheckBox(QStringLiteral("Hex"));
+    m_hex->setFont(caption);
+    connect(m_hex, &QCheckBox::toggled, this, [this](bool on) {
+        m_showHex = on;
+        rebuildLog();
+    });
+    header->addWidget(m_hex);
+    auto* clear = new QToolButton;
+    clear->setText(QStringLiteral("Clear"));
+    clear->setFont(caption);
+    clear->setAutoRaise(true);
+    connect(clear, &QToolButton::clicked, this, [this] { m_session->clearLog(); });
+    header->addWidget(clear);
+    column->addLayout(header);
+    m_log = new QListWidget;
+    m_log->setFrameShape(QFrame::NoFrame);
+    m_log->setItemDelegate(new LogLineDelegate(m_log));
+    m_log->setUniformItemSizes(true);
+    m_log->setSpacing(1);
+    m_log->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(mono.pointSizeF() * 0.95);
+    m_log->setFont(mono);
+    column->addWidget(m_log, 1);
+    return box;
+}
+
+QWidget* ConsoleDeviceDetail::buildSendBar() {
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(8);
+    auto* formats = new QWidget;
+    auto* formatRow = new QHBoxLayout(formats);
+    formatRow->setContentsMargins(0, 0, 0, 0);
+    formatRow->setSpacing(0);
+    m_draftFormat = new QButtonGroup(this);
+    const char* titles[] = {"Text", "Hex", "OSC"};
+    for (const auto format : allCases<ConsolePayload::Format>()) {
+        auto* button = segment(QString::fromLatin1(titles[int(format)]));
+        m_draftFormat->addButton(button, int(format));
+        formatRow->addWidget(button);
+    }
+    connect(m_draftFormat, &QButtonGroup::idClicked, this, [this](int id) { chooseDraftFormat(ConsolePayload::Format(id)); });
+    row->addWidget(formats);
+    const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_path = new QLineEdit(qs(m_draft.path));
+    m_path->setAccessibleName(QStringLiteral("Path"));
+    m_path->setPlaceholderText(QStringLiteral("/sony/audio"));
+    m_path->setFont(mono);
+    m_path->setFixedWidth(120);
+    connect(m_path, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_draft.path = text.toStdString();
+        refreshSendBar();
+    });
+    row->addWidget(m_path);
+    m_draftField = new QLineEdit;
+    m_draftField->setAccessibleName(QStringLiteral("Command"));
+    m_draftField->setFont(mono);
+    m_draftField->setMinimumWidth(100);
+    connect(m_draftField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_draft.payload = text.toStdString();
+        refreshSendBar();
+    });
+    connect(m_draftField, &QLineEdit::returnPressed, this, &ConsoleDeviceDetail::sendDraft);
+    row->addWidget(m_draftField, 1);
+    m_ending = new QComboBox;
+    m_ending->setToolTip(QStringLiteral("Line ending"));
+    for (const auto ending : allCases<ConsolePayload::LineEnding>()) m_ending->addItem(qs(ConsolePayload::label(ending)));
+    connect(m_ending, &QComboBox::activated, this, [this](int index) {
+        m_draft.ending = ConsolePayload::LineEnding(index);
+        refreshSendBar();
+    });
+    row->addWidget(m_ending);
+    m_checksum = new QComboBox;
+    m_checksum->setToolTip(QStringLiteral("Checksum"));
+    for (const auto checksum : allCases<ConsolePayload::Checksum>()) m_checksum->addItem(qs(ConsolePayload::label(checksum)));
+    connect(m_checksum, &QComboBox::activated, this, [this](int index) {
+        m_draft.checksum = ConsolePayload::Checksum(index);
+        refreshSendBar();
+    });
+    row->addWidget(m_checksum);
+    m_send = new QPushButton(QStringLiteral("Send"));
+    connect(m_send, &QPushButton::clicked, this, &ConsoleDeviceDetail::sendDraft);
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), bar);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        if (m_send->isEnabled()) sendDraft();
+    });
+    row->addWidget(m_send);
+    m_saveDraft = new QToolButton;
+    m_saveDraft->setIcon(Icons::icon("square.and.arrow.down"));
+    m_saveDraft->setToolTip(QStringLiteral("Save as a command button"));
+    connect(m_saveDraft, &QToolButton::clicked, this,
+            [this] { edit(DeviceDetailRules::savedDraft(m_draft, m_device.get().transport)); });
+    row->addWidget(m_saveDraft);
+    return bar;
+}
+
+void ConsoleDeviceDetail::modify(const std::function<void(ConsoleDevice&)>& change) {
+    ConsoleDevice device = m_device.get();
+    change(device);
+    m_device.set(device);
+}
+
+void ConsoleDeviceDetail::setPassword(const std::string& password) {
+    if (password == m_password) return;
+    m_password = password;
+    syncText(m_passwordField, qs(password));
+    m_model.console()->savePassword(password, m_device.get());
+}
+
+void ConsoleDeviceDetail::refresh() {
+    const ConsoleDevice d = m_device.get();
+    syncText(m_name, qs(d.name));
+    const bool collapsed = Defaults::boolValue(collapsedKey).value_or(false);
+    m_collapse->setIcon(QIcon::fromTheme(collapsed ? QStringLiteral("pan-down-symbolic") : QStringLiteral("pan-up-symbolic")));
+    m_collapse->setText(collapsed ? QStringLiteral("\u2304") : QStringLiteral("\u2303"));
+    m_collapse->setToolTip(collapsed ? QStringLiteral("Show connection settings") : QStringLiteral("Hide connection settings"));
+    m_settings->setVisible(!collapsed);
+
+    syncText(m_host, qs(d.host));
+    syncText(m_port, QString::number(d.port));
+    m_transport->setCurrentIndex(int(d.transport));
+    m_tls->setVisible(d.transport == ConsoleDevice::Transport::http);
+    m_tls->setChecked(d.tls.value_or(false));
+    m_auth->setCurrentIndex(int(d.auth.value_or(ConsoleDevice::Auth::none)));
+    m_loginRow->setVisible(DeviceDetailRules::showsLoginRow(d.auth));
+    m_user->setVisible(DeviceDetailRules::showsUserField(d.auth));
+    if (!m_user->hasFocus()) {
+        const std::string user = d.user ? *d.user : (d.mac ? ConsoleSecrets::user(d).value_or(std::string()) : std::string());
+        syncText(m_user, qs(user));
+    }
+    syncText(m_passwordField, qs(m_password));
+    syncText(m_mac, qs(d.mac.value_or(std::string())));
+    m_wake->setEnabled(DeviceDetailRules::canWake(d.mac));
+
+    const auto t = ConsoleTemplates::find(d.templateID);
+    m_templateRow->setVisible(t.has_value());
+    if (t) {
+        Ui::setPlainText(m_templateNotes, qs(t->notes));
+        const QUrl url(qs(t->source), QUrl::StrictMode);
+        const bool link = !t->source.empty() && url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty();
+        m_templateLink->setVisible(link);
+        if (link)
+            m_templateLink->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                                        .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                                             (qs(t->name) + QStringLiteral(" protocol document")).toHtmlEscaped()));
+    }
+    refreshState();
+    refreshGrid();
+    refreshSendBar();
+}
+
+void ConsoleDeviceDetail::refreshState() {
+    using Kind = ConsoleSession::State::Kind;
+    const auto& state = m_session->state();
+    QString text;
+    QColor colour;
+    switch (state.kind) {
+    case Kind::disconnected: text = QStringLiteral("Not connected"), colour = secondary(this); break;
+    case Kind::connecting: text = QStringLiteral("Connecting\u2026"), colour = StateColors::yellow(); break;
+    case Kind::connected: text = QStringLiteral("Connected"), colour = StateColors::green(); break;
+    case Kind::failed: text = state.message, colour = StateColors::red(); break;
+    }
+    m_pill->setText(text);
+    m_pill->setStyleSheet(pillStyle(colour));
+    const ConsoleDevice d = m_device.get();
+    const auto control =
+        DeviceDetailRules::connectControl(d.transport, state.kind == Kind::connected || state.kind == Kind::connecting);
+    m_connect->setVisible(control != DeviceDetailRules::ConnectControl::none);
+    const bool disconnect = control == DeviceDetailRules::ConnectControl::disconnect;
+    m_connect->setText(disconnect ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    m_connect->setDefault(!disconnect);
+    m_connect->setEnabled(disconnect || DeviceDetailRules::hasHost(d));
+}
+
+void ConsoleDeviceDetail::refreshGrid() {
+    const ConsoleDevice d = m_device.get();
+    m_filterBox->setVisible(DeviceDetailRules::showsFilter(d.commands.size()));
+    m_noCommands->setVisible(d.commands.empty());
+    auto shown = DeviceDetailRules::shownCommands(d.commands, m_commandFilter.toStdString());
+    if (shown == m_gridCommands && d.host == m_gridDevice.host && !m_cells.isEmpty() == !shown.empty()) return;
+    m_gridCommands = std::move(shown);
+    m_gridDevice = d;
+    qDeleteAll(m_cells);
+    m_cells.clear();
+    for (const auto& command : m_gridCommands) {
+        auto* cell = new QPushButton(qs(command.name));
+        cell->setMinimumHeight(30);
+        cell->setMinimumWidth(DeviceDetailRules::gridMinimumWidth);
+        cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        const auto shownCell = DeviceDetailRules::commandCell(command, d);
+        cell->setEnabled(shownCell.enabled);
+        cell->setToolTip(qs(shownCell.tooltip));
+        cell->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(cell, &QPushButton::clicked, this, [this, command] { send(command); });
+        connect(cell, &QPushButton::customContextMenuRequested, this,
+                [this, cell, command](const QPoint& at) { showCommandMenu(command, cell->mapToGlobal(at)); });
+        m_cells.push_back(cell);
+    }
+    m_gridColumns = 0;
+    layOutGrid();
+}
+
+void ConsoleDeviceDetail::layOutGrid() {
+    const int columns = DeviceDetailRules::gridColumns(m_gridBox->width());
+    if (columns == m_gridColumns) return;
+    m_gridColumns = columns;
+    for (auto* cell : m_cells) m_grid->removeWidget(cell);
+    for (int i = 0; i < m_cells.size(); ++i) m_grid->addWidget(m_cells[i], i / columns, i % columns);
+    for (int c = 0; c < 12; ++c) m_grid->setColumnStretch(c, c < columns ? 1 : 0);
+}
+
+void ConsoleDeviceDetail::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOutGrid();
+}
+
+void ConsoleDeviceDetail::refreshSendBar() {
+    const ConsoleDevice d = m_device.get();
+    if (auto* button = m_draftFormat->button(int(m_draft.format))) button->setChecked(true);
+    m_path->setVisible(d.transport == ConsoleDevice::Transport::http);
+    syncText(m_path, qs(m_draft.path));
+    syncText(m_draftField, qs(m_draft.payload));
+    m_draftField->setPlaceholderText(qs(DeviceDetailRules::placeholder(m_draft.format)));
+    m_ending->setCurrentIndex(int(m_draft.ending));
+    m_checksum->setCurrentIndex(int(m_draft.checksum));
+    // Hidden for OSC, but the kind chosen still frames what is sent.
+    m_checksum->setVisible(m_draft.format != ConsolePayload::Format::osc);
+    m_send->setEnabled(DeviceDetailRules::canSend(m_draft, d));
+    m_saveDraft->setEnabled(DeviceDetailRules::canSave(m_draft));
+}
+
+void ConsoleDeviceDetail::chooseDraftFormat(ConsolePayload::Format format) {
+    m_draft.format = format;
+    refreshSendBar();
+}
+
+QList<QPushButton*> ConsoleDeviceDetail::commandButtons() const { return m_cells; }
+
+void ConsoleDeviceDetail::send(const ConsoleCommand& command) {
+    const auto bytes = command.bytes();
+    if (!bytes) return;
+    const ConsoleDevice device = m_device.get();
+    QPointer<ConsoleSession> session(m_session);
+    const bool isText = command.format == ConsolePayload::Format::text;
+    const bool viscaIP = command.checksum == ConsolePayload::Checksum::viscaIP;
+    QMetaObject::invokeMethod(
+        m_session,
+        [session, device, command, bytes = *bytes, isText, viscaIP] {
+            if (!session) return;
+            if (device.transport == ConsoleDevice::Transport::http)
+                session->sendHTTP(bytes, command.path, command.httpMethod, device);
+            else
+                session->send(bytes, isText, viscaIP, device);
+        },
+        Qt::QueuedConnection);
+}
+
+void ConsoleDeviceDetail::sendDraft() {
+    const auto bytes = DeviceDetailRules::encode(m_draft);
+    if (!bytes) return;
+    const ConsoleDevice device = m_device.get();
+    QPointer<ConsoleSession> session(m_session);
+    const auto draft = m_draft;
+    QMetaObject::invokeMethod(
+        m_session,
+        [session, device, draft, bytes = *bytes] {
+            if (!session) return;
+            if (device.transport == ConsoleDevice::Transport::http)
+                session->sendHTTP(bytes, draft.path, std::nullopt, device);
+            else
+                session->send(bytes, draft.format == ConsolePayload::Format::text,
+                              draft.checksum == ConsolePayload::Checksum::viscaIP, device);
+        },
+        Qt::QueuedConnection);
+}
+
+void ConsoleDeviceDetail::edit(const ConsoleCommand& command) {
+    if (m_editor) m_editor->close();
+    QPointer<ConsoleDeviceDetail> self(this);
+    auto* sheet = new CommandEditorSheet(command, [self](const ConsoleCommand& saved) {
+        if (!self) return;
+        self->modify([&](ConsoleDevice& d) { d.commands = DeviceDetailRules::applied(d.commands, saved); });
+    }, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    m_editor = sheet;
+    sheet->open();
+}
+
+void ConsoleDeviceDetail::showCommandMenu(const ConsoleCommand& command, const QPoint& at) {
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Edit\u2026"), this, [this, command] { edit(command); });
+    menu.addAction(QStringLiteral("Load into Send Box"), this, [this, command] {
+        m_draft = DeviceDetailRules::loaded(command);
+        refreshSendBar();
+    });
+    menu.addAction(QStringLiteral("Duplicate"), this, [this, command] {
+        modify([&](ConsoleDevice& d) { d.commands = DeviceDetailRules::duplicated(d.commands, command); });
+    });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Delete"), this, [this, command] {
+        modify([&](ConsoleDevice& d) { d.commands = DeviceDetailRules::deleted(d.commands, command.id); });
+    });
+    menu.exec(at);
+}
+
+QListWidgetItem* ConsoleDeviceDetail::logItem(const ConsoleSession::LogEntry& entry) const {
+    std::optional<std::string> note;
+    if (entry.note) note = entry.note->toStdString();
+    const QString message = qs(DeviceDetailRules::logMessage(entry.bytes, note, m_showHex));
+    auto* item = new QListWidgetItem(message);
+    const QString time = logTime(entry.time);
+    item->setData(kindRole, int(entry.kind));
+    item->setData(timeRole, time);
+    // The whole line as read aloud (and as tests read it): time, marker, message.
+    item->setData(Qt::AccessibleTextRole, time + QLatin1Char(' ') + markerOf(entry.kind, m_log).text + QLatin1Char(' ') + message);
+    return item;
+}
+
+void ConsoleDeviceDetail::appendLogLine(int dropped) {
+    for (int i = 0; i < dropped && m_log->count() > 0; ++i) delete m_log->takeItem(0);
+    const auto& log = m_session->log();
+    if (log.empty()) return;
+    m_log->addItem(logItem(log.back()));
+    m_log->scrollToBottom();
+}
+
+void ConsoleDeviceDetail::rebuildLog() {
+    const int scroll = m_log->verticalScrollBar()->value();
+    const bool atEnd = scroll >= m_log->verticalScrollBar()->maximum();
+    m_log->clear();
+    for (const auto& entry : m_session->log()) m_log->addItem(logItem(entry));
+    if (atEnd)
+        m_log->scrollToBottom();
+    else
+        m_log->verticalScrollBar()->setValue(scroll);
+}

@@ -1,0 +1,251 @@
+// The device detail offscreen: sending from the grid to a loopback device, the log, the command editor,
+// and learning the MAC address with a fake ARP tool and a fake ping.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include "Console/CommandEditorSheet.h"
+#include "Console/ConsoleDeviceDetail.h"
+#include "Ui/StateColors.h"
+#include "ConsoleViewTestSupport.h"
+
+namespace {
+
+class DetailTest : public ConsoleViewTest {
+protected:
+    ConsoleDeviceDetail& open(const ConsoleDevice& d) {
+        makeModel();
+        model->setConsoleDevices({d});
+        detail = std::make_unique<ConsoleDeviceDetail>(*model, *model->consoleBinding(d.id), model->console()->session(d.id),
+                                                       learning());
+        detail->resize(760, 560);
+        detail->show();
+        return *detail;
+    }
+    ConsoleDevice current() const { return model->consoleDevices().front(); }
+    // Waits until every learning run asked for so far has ended.
+    bool learnt() { return eventually([this] { return !detail->learner()->busy(); }); }
+
+    std::unique_ptr<ConsoleDeviceDetail> detail;
+};
+
+TEST_F(DetailTest, AGridButtonSendsToTheDeviceAndTheLogShowsTheArrow) {
+    TcpPeer peer;
+    auto d = device("Projector", "127.0.0.1", peer.port());
+    d.commands = {textCommand("Power on", "PWR ON"), textCommand("Broken", "")};
+    d.commands[1].format = ConsolePayload::Format::hex;
+    d.commands[1].payload = "AA 1";
+    auto& view = open(d);
+    const auto buttons = view.commandButtons();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->toolTip(), "PWR ON\\r");
+    EXPECT_FALSE(buttons[1]->isEnabled());  // its payload does not encode
+
+    buttons[0]->click();
+    ASSERT_TRUE(waitFor([&] { return peer.received() == "PWR ON\r"; })) << peer.received().toStdString();
+    ASSERT_TRUE(waitFor([&] {
+        const auto lines = spokenLog(view.logList());
+        return std::find(lines.begin(), lines.end(), "\u2192 PWR ON\\r") != lines.end();
+    }));
+    EXPECT_EQ(view.statusPill()->text(), "Connected");
+    EXPECT_EQ(view.connectButton()->text(), "Disconnect");
+    view.connectButton()->click();
+    ASSERT_TRUE(waitFor([&] { return view.statusPill()->text() == "Not connected"; }));
+    EXPECT_EQ(view.connectButton()->text(), "Connect");
+}
+
+TEST_F(DetailTest, TheHexSwitchRedrawsEveryLineWithBytes) {
+    auto& view = open(device("Projector", "127.0.0.1", 9));
+    view.session()->append(ConsoleSession::LogEntry::Kind::received, {0x48, 0x69, 0x0D});
+    view.session()->append(ConsoleSession::LogEntry::Kind::info, {}, QStringLiteral("Connected."));
+    view.session()->append(ConsoleSession::LogEntry::Kind::sent, {0x41}, QStringLiteral("handshake"));
+    EXPECT_EQ(spokenLog(view.logList()),
+              (std::vector<std::string>{"\u2190 Hi\\r", "\u2022 Connected.", "\u2192 A  (handshake)"}));
+    view.hexToggle()->click();
+    EXPECT_EQ(spokenLog(view.logList()),
+              (std::vector<std::string>{"\u2190 48 69 0D", "\u2022 Connected.", "\u2192 41  (handshake)"}));
+    view.session()->clearLog();
+    EXPECT_EQ(view.logList()->count(), 0);
+    view.session()->append(ConsoleSession::LogEntry::Kind::error, {}, QStringLiteral("Send failed: x"));
+    EXPECT_EQ(spokenLog(view.logList()), (std::vector<std::string>{"! Send failed: x"}));
+}
+
+TEST_F(DetailTest, TheSendBarFollowsTheDraftAndTheHost) {
+    auto& view = open(device("Projector", " ", 9));
+    EXPECT_FALSE(view.connectButton()->isEnabled());  // a blank host
+    EXPECT_FALSE(view.sendButton()->isEnabled());
+    EXPECT_FALSE(view.saveDraftButton()->isEnabled());  // an empty draft
+    PaneTest::type(view.hostField(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(current().host, "127.0.0.1");
+    EXPECT_TRUE(view.connectButton()->isEnabled());
+    EXPECT_TRUE(view.sendButton()->isEnabled());  // the empty text draft is one CR
+    view.chooseDraftFormat(ConsolePayload::Format::hex);
+    PaneTest::type(view.commandField(), QStringLiteral("AA 11 0"));
+    EXPECT_FALSE(view.sendButton()->isEnabled());
+    EXPECT_FALSE(view.saveDraftButton()->isEnabled());
+    view.chooseDraftFormat(ConsolePayload::Format::text);
+    EXPECT_TRUE(view.sendButton()->isEnabled());
+    EXPECT_TRUE(view.saveDraftButton()->isEnabled());
+    EXPECT_EQ(view.commandField()->placeholderText(), "Type a command \u2014 escapes: \\r \\n \\x0D");
+}
+
+TEST_F(DetailTest, InvalidHexDisablesSaveUntilThePayloadIsFixed) {
+    ConsoleCommand command = textCommand("Power on", "AA 1");
+    command.format = ConsolePayload::Format::hex;
+    command.ending = ConsolePayload::LineEnding::none;
+    std::optional<ConsoleCommand> saved;
+    CommandEditorSheet sheet(command, [&](const ConsoleCommand& c) { saved = c; });
+    sheet.show();
+    EXPECT_EQ(sheet.preview()->text(), "Invalid hex");
+    EXPECT_EQ(sheet.preview()->palette().color(QPalette::WindowText), StateColors::red());
+    EXPECT_FALSE(sheet.saveButton()->isEnabled());
+    sheet.payloadField()->setPlainText(QStringLiteral("AA 11"));
+    EXPECT_EQ(sheet.preview()->text(), "AA 11");
+    EXPECT_NE(sheet.preview()->palette().color(QPalette::WindowText), StateColors::red());
+    EXPECT_TRUE(sheet.saveButton()->isEnabled());
+    PaneTest::type(sheet.nameField(), QString());
+    EXPECT_FALSE(sheet.saveButton()->isEnabled());  // no name
+    QTest::keyClicks(sheet.nameField(), " ");
+    EXPECT_TRUE(sheet.saveButton()->isEnabled());  // a name of one space is a name
+    sheet.chooseFormat(ConsolePayload::Format::osc);
+    EXPECT_FALSE(sheet.checksumPicker()->isVisibleTo(&sheet));
+    EXPECT_EQ(sheet.preview()->text(), "Invalid hex");  // "AA 11" is no OSC address
+    sheet.saveButton()->click();
+    EXPECT_FALSE(saved);
+}
+
+TEST_F(DetailTest, TheEditorSavesInPlaceOrAppendsAndCancelChangesNothing) {
+    auto d = device("Projector", "10.0.0.5", 23);
+    d.commands = {textCommand("A", "a"), textCommand("B", "b")};
+    auto& view = open(d);
+    view.edit(d.commands[1]);
+    ASSERT_TRUE(view.editor());
+    PaneTest::type(view.editor()->nameField(), QStringLiteral("B2"));
+    view.editor()->saveButton()->click();
+    ASSERT_EQ(current().commands.size(), 2u);
+    EXPECT_EQ(current().commands[1].name, "B2");
+    EXPECT_EQ(current().commands[1].id, d.commands[1].id);
+
+    view.edit(DeviceDetailRules::newCommand(ConsolePayload::Format::text, ConsolePayload::LineEnding::cr));
+    view.editor()->payloadField()->setPlainText(QStringLiteral("c"));
+    view.editor()->saveButton()->click();
+    ASSERT_EQ(current().commands.size(), 3u);
+    EXPECT_EQ(current().commands[2].name, "New command");
+    EXPECT_EQ(view.commandButtons().size(), 3);
+
+    view.edit(current().commands[0]);
+    PaneTest::type(view.editor()->nameField(), QStringLiteral("changed"));
+    view.editor()->reject();
+    EXPECT_EQ(current().commands[0].name, "A");
+}
+
+// ---- Learning the MAC address --------------------------------------------------------------------
+
+const char* const macA = "00:1c:42:0a:0b:0c";
+const char* const macB = "00:1c:42:0a:0b:0d";
+
+TEST_F(DetailTest, AnAddressLearnsItsMACAndTheLoginSavedForThatHardware) {
+    ConsoleSecrets::set(std::string("kept"), ConsoleSecrets::macAccount(macA));
+    arp.setTable({{"10.0.0.5", macA}, {"10.0.0.6", macB}});
+    auto d = device("Projector", "10.0.0.5", 4352);
+    d.auth = ConsoleDevice::Auth::pjlink;
+    auto& view = open(d);
+    ASSERT_TRUE(learnt());
+    EXPECT_EQ(ping->hosts(), std::vector<std::string>{"10.0.0.5"});
+    EXPECT_EQ(current().mac, macA);
+    EXPECT_EQ(view.password(), "kept");
+    EXPECT_EQ(view.passwordField()->text(), "kept");
+    EXPECT_EQ(ConsoleSecrets::get(d.id.string()), "kept");
+    EXPECT_EQ(logLines(*view.session()),
+              std::vector<std::string>{"info Restored the saved login for this hardware (MAC 00:1c:42:0a:0b:0c)."});
+}
+
+TEST_F(DetailTest, AKnownDeviceIsMovedOnlyWhenItsOldAddressTimesOut) {
+    const struct {
+        PingOutcome outcome;
+        const char* host;
+    } cases[] = {
+        {PingOutcome::reply(0.4), "10.0.0.5"},
+        {PingOutcome::unresolved(), "10.0.0.5"},
+        {PingOutcome::timeout(), "10.0.0.9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        detail.reset();
+        model.reset();
+        ping = std::make_shared<FakePing>();
+        ping->answer(c.outcome);
+        arp.setTable({{"10.0.0.9", macA}});
+        auto d = device("Projector", "10.0.0.5", 4352);
+        d.mac = macA;
+        auto& view = open(d);
+        ASSERT_TRUE(learnt());
+        EXPECT_EQ(current().host, c.host);
+        EXPECT_EQ(ping->hosts(), std::vector<std::string>{"10.0.0.5"});  // a moved device's next run pings nothing
+        if (std::string(c.host) == "10.0.0.9")
+            EXPECT_EQ(logLines(*view.session()),
+                      std::vector<std::string>{
+                          "info Projector moved: 10.0.0.5 \u2192 10.0.0.9 (found by MAC 00:1c:42:0a:0b:0c). Host updated."});
+        else
+            EXPECT_TRUE(view.session()->log().empty());
+    }
+}
+
+TEST_F(DetailTest, AHostTypedKeyByKeyLearnsOnlyTheFinishedAddress) {
+    // 192.168.1.1 belongs to another device; typing 192.168.1.10 passes through it.
+    arp.setTable({{"192.168.1.1", macA}, {"192.168.1.10", macB}});
+    auto d = device("Projector", "", 4352);
+    d.auth = ConsoleDevice::Auth::pjlink;
+    auto& view = open(d);
+    ASSERT_TRUE(learnt());
+    QTest::keyClicks(view.passwordField(), "secret");
+    PaneTest::type(view.hostField(), QStringLiteral("192.168.1.10"));
+    ASSERT_TRUE(learnt());
+    EXPECT_EQ(ping->hosts(), std::vector<std::string>{"192.168.1.10"});
+    EXPECT_EQ(current().mac, macB);
+    EXPECT_EQ(ConsoleSecrets::get(ConsoleSecrets::macAccount(macB)), "secret");
+    EXPECT_EQ(ConsoleSecrets::get(ConsoleSecrets::macAccount(macA)), std::nullopt);
+}
+
+TEST_F(DetailTest, ARunWhoseHostWasRetypedWritesNothing) {
+    arp.setTable({{"192.168.1.1", macA}, {"192.168.1.10", macB}});
+    ping->hold("192.168.1.1");
+    auto d = device("Projector", "192.168.1.1", 4352);
+    d.auth = ConsoleDevice::Auth::pjlink;
+    ConsoleSecrets::set(std::string("secret"), d.id.string());
+    auto& view = open(d);
+    EXPECT_EQ(view.password(), "secret");
+    // The run for 192.168.1.1 is waiting for its ping when the user types on.
+    ASSERT_TRUE(waitFor([&] { return ping->hosts() == std::vector<std::string>{"192.168.1.1"}; }));
+    view.hostField()->setFocus();
+    view.hostField()->end(false);
+    QTest::keyClick(view.hostField(), Qt::Key_0);
+    ping->release();
+    ASSERT_TRUE(learnt());
+    EXPECT_EQ(current().host, "192.168.1.10");
+    EXPECT_EQ(current().mac, macB);
+    EXPECT_EQ(ConsoleSecrets::get(ConsoleSecrets::macAccount(macA)), std::nullopt);
+    EXPECT_EQ(ConsoleSecrets::get(ConsoleSecrets::macAccount(macB)), "secret");
+    EXPECT_TRUE(view.session()->log().empty());
+}
+
+TEST_F(DetailTest, AWebSocketDeviceWithoutHostLearnsNothingButLoadsItsPassword) {
+    ConsoleSecrets::set(std::string("kept"), ConsoleSecrets::macAccount(macA));
+    arp.setTable({{"10.0.0.9", macA}});
+    auto d = device("OBS", "", 4455, ConsoleDevice::Transport::websocket);
+    d.mac = macA;
+    d.auth = ConsoleDevice::Auth::obs;
+    auto& view = open(d);
+    ASSERT_TRUE(learnt());
+    EXPECT_EQ(view.password(), "kept");  // read on appearing, under the MAC, and filed under the id as well
+    EXPECT_EQ(ConsoleSecrets::get(d.id.string()), "kept");
+    EXPECT_TRUE(ping->hosts().empty());
+    EXPECT_EQ(current().host, "");
+    EXPECT_TRUE(view.session()->log().empty());
+}
+
+}  // namespace
