@@ -28,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     roundTrip<WindowsRelay::ApplyResult>(bytes, "ApplyResult");
     roundTrip<WindowsRelay::ErrorReply>(bytes, "ErrorReply");
     roundTrip<WindowsRelay::ApplyRequest>(bytes, "ApplyRequest");
+    roundTrip<WindowsRelay::Adapter>(bytes, "Adapter");
+    roundTrip<std::vector<WindowsRelay::Adapter>>(bytes, "Adapter list");
+    roundTrip<WindowsRelay::Settings>(bytes, "Settings");
     if (const auto adapters = WindowsRelay::decode<std::vector<WindowsRelay::Adapter>>(bytes)) {
         for (const auto& a : *adapters) {
             (void)a.ip();
