@@ -5,9 +5,10 @@
 #include "BridgeCheck/DanteDevicesView.h"
 #include "Interfaces/PlannedVLANPane.h"
 #include "Interfaces/ServiceDetailPane.h"
+#include "Interfaces/ServiceOrderView.h"
 #include "Model/AppModel.h"
 #include "Ping/SpeedTestSection.h"
-#include "Presets/GlobalPresetPane.h"
+#include "Presets/GlobalDetail.h"
 #include "Relay/RemoteAdapterPane.h"
 #include "Shell/Tool.h"
 #include "Ui/DetailWidgets.h"
@@ -56,7 +57,8 @@ PaneRegistry PaneRegistry::standard() {
         });
     });
     registry.add(Kind::remote, [](AppModel& m, const SidebarItem& i) { return new RemoteAdapterPane(m, *i.text()); });
-    registry.add(Kind::global, [](AppModel& m, const SidebarItem& i) { return new GlobalPresetPane(m, *i.identifier()); });
+    registry.add(Kind::global, [](AppModel& m, const SidebarItem& i) { return new GlobalDetail(m, *i.identifier()); });
+    registry.add(Kind::serviceOrder, [](AppModel& m, const SidebarItem&) { return new ServiceOrderView(m); });
     registry.add(Kind::plannedVLAN,
                  [](AppModel& m, const SidebarItem& i) { return new PlannedVLANPane(m, *i.identifier()); });
     registry.add(Kind::danteDevices, [](AppModel& m, const SidebarItem&) { return new DanteDevicesView(m); });
