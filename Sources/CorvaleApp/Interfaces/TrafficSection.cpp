@@ -1,18 +1,14 @@
 #include "Interfaces/TrafficSection.h"
 
-#include <QAreaSeries>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QLocale>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "Interfaces/TrafficChart.h"
 #include "Interfaces/TrafficDisplay.h"
 #include "Interfaces/TrafficMonitor.h"
 #include "Model/AppModel.h"
@@ -29,27 +25,8 @@ void setPlain(QLabel* label, const QString& text) {
     if (label->text() != text) label->setText(text);
 }
 
-QLineSeries* line(const QString& name, const QColor& color, qreal width) {
-    auto* series = new QLineSeries;
-    series->setName(name);
-    QPen pen(color);
-    pen.setWidthF(width);
-    series->setPen(pen);
-    return series;
-}
-
-QAreaSeries* area(QLineSeries* upper, QColor color) {
-    auto* series = new QAreaSeries(upper);
-    color.setAlphaF(0.12);
-    series->setBrush(color);
-    series->setPen(Qt::NoPen);
-    return series;
-}
-
 }  // namespace
 
-QColor TrafficSection::rxColor() { return QColor(0, 122, 255); }
-QColor TrafficSection::txColor() { return QColor(255, 149, 0); }
 
 TrafficSection::TrafficSection(AppModel& model, TrafficMonitor& monitor, std::string service, QWidget* parent)
     : QWidget(parent), m_model(model), m_monitor(monitor), m_service(std::move(service)) {
@@ -78,8 +55,14 @@ QWidget* TrafficSection::rateBlock(const QString& title, const std::string& symb
     return block;
 }
 
+bool TrafficSection::shown() const { return !m_body->isHidden(); }
+
 void TrafficSection::build() {
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_body = new QWidget;
+    outer->addWidget(m_body);
+    auto* layout = new QVBoxLayout(m_body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
 
@@ -92,49 +75,13 @@ void TrafficSection::build() {
     traffic->setContentsMargins(18, 2, 0, 0);
     auto* rates = new QHBoxLayout;
     rates->setSpacing(24);
-    rates->addWidget(rateBlock(QStringLiteral("Download"), "arrow.down", rxColor(), &m_download));
-    rates->addWidget(rateBlock(QStringLiteral("Upload"), "arrow.up", txColor(), &m_upload));
+    rates->addWidget(rateBlock(QStringLiteral("Download"), "arrow.down", TrafficChart::rxColor(), &m_download));
+    rates->addWidget(rateBlock(QStringLiteral("Upload"), "arrow.up", TrafficChart::txColor(), &m_upload));
     rates->addStretch(1);
     traffic->addLayout(rates);
 
-    m_chart = new QChart;
-    m_chart->legend()->hide();
-    m_chart->setMargins(QMargins(0, 0, 0, 0));
-    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
-    m_chart->setBackgroundRoundness(0);
-    m_chart->setBackgroundVisible(false);
-    m_rxUpper = new QLineSeries;
-    m_txUpper = new QLineSeries;
-    m_rxArea = area(m_rxUpper, rxColor());
-    m_txArea = area(m_txUpper, txColor());
-    m_rxLine = line(QStringLiteral("Download"), rxColor(), 1.6);
-    m_txLine = line(QStringLiteral("Upload"), txColor(), 1.6);
-    for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{m_rxArea, m_txArea, m_rxLine, m_txLine})
-        m_chart->addSeries(series);
-    m_xAxis = new QCategoryAxis;
-    m_xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    m_xAxis->setRange(TrafficDisplay::domainFirst, TrafficDisplay::domainLast);
-    for (int mark : TrafficDisplay::xMarks())
-        if (mark >= TrafficDisplay::domainFirst) m_xAxis->append(qs(TrafficDisplay::xLabel(mark)), mark);
-    m_yAxis = new QCategoryAxis;
-    m_yAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    QFont small = m_xAxis->labelsFont();
-    small.setPixelSize(10);
-    m_xAxis->setLabelsFont(small);
-    m_yAxis->setLabelsFont(small);
-    m_chart->addAxis(m_xAxis, Qt::AlignBottom);
-    m_chart->addAxis(m_yAxis, Qt::AlignRight);
-    for (QAbstractSeries* series : m_chart->series()) {
-        series->attachAxis(m_xAxis);
-        series->attachAxis(m_yAxis);
-    }
-    m_chartView = new QChartView(m_chart);
-    m_chartView->setObjectName(QStringLiteral("chart"));
-    m_chartView->setRenderHint(QPainter::Antialiasing);
+    m_chartView = new TrafficChart;
     m_chartView->setFixedHeight(110);
-    m_chartView->setAccessibleName(QStringLiteral("Traffic over the last minute"));
-    m_chartView->setFrameShape(QFrame::NoFrame);
-    m_chartView->setStyleSheet(QStringLiteral("background: transparent"));
     traffic->addWidget(m_chartView);
     traffic->setContentsMargins(18, 2, 0, 4);
     layout->addWidget(m_trafficContent);
@@ -179,33 +126,15 @@ void TrafficSection::build() {
     layout->addWidget(m_linkContent);
 }
 
-void TrafficSection::showHistory(const TrafficHistory& history) {
-    QList<QPointF> rx, tx;
-    rx.reserve(qsizetype(history.samples().size()));
-    tx.reserve(qsizetype(history.samples().size()));
-    for (const auto& point : TrafficDisplay::points(history))
-        (point.series == "Download" ? rx : tx).append(QPointF(point.secondsAgo, point.bps));
-    m_rxLine->replace(rx);
-    m_rxUpper->replace(rx);
-    m_txLine->replace(tx);
-    m_txUpper->replace(tx);
-    const auto marks = TrafficDisplay::yMarks(history.peak());
-    if (marks == m_yMarks) return;
-    m_yMarks = marks;
-    for (const QString& label : m_yAxis->categoriesLabels()) m_yAxis->remove(label);
-    for (double mark : marks) m_yAxis->append(qs(TrafficFormat::bitsPerSecond(mark)), mark);
-    m_yAxis->setRange(0, std::max(marks.back(), 1.0));
-}
-
 void TrafficSection::refresh() {
     const auto info = m_model.service(m_service);
     const auto& counters = m_monitor.counters();
     const auto found = info && info->device ? counters.find(*info->device) : counters.end();
     if (found == counters.end()) {
-        setVisible(false);
+        m_body->setVisible(false);
         return;
     }
-    setVisible(true);
+    m_body->setVisible(true);
     const InterfaceCounters& current = found->second;
     const auto histories = m_monitor.history().find(*info->device);
     const TrafficHistory empty(TrafficSampler::historyCapacity);
@@ -220,7 +149,7 @@ void TrafficSection::refresh() {
     if (trafficOpen) {
         setPlain(m_download, qs(TrafficFormat::bitsPerSecond(latest.rx)));
         setPlain(m_upload, qs(TrafficFormat::bitsPerSecond(latest.tx)));
-        showHistory(history);
+        m_chartView->showHistory(history);
     }
 
     const std::string speed = TrafficDisplay::linkSpeed(*info, current);

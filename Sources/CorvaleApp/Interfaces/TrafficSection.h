@@ -12,13 +12,9 @@
 
 class AppModel;
 class CollapsibleHeader;
-class QAreaSeries;
-class QCategoryAxis;
-class QChart;
-class QChartView;
 class QFormLayout;
 class QLabel;
-class QLineSeries;
+class TrafficChart;
 class TrafficMonitor;
 
 class TrafficSection : public QWidget {
@@ -28,11 +24,8 @@ public:
 
     // Brings the section up to the monitor and the service.
     void refresh();
-    // The chart's part of a refresh: the four series and the rate axis.
-    void showHistory(const TrafficHistory& history);
-
-    static QColor rxColor();
-    static QColor txColor();
+    // False while the service has no interface in the monitor's latest reading: nothing is drawn.
+    bool shown() const;
 
 private:
     void build();
@@ -41,21 +34,12 @@ private:
     AppModel& m_model;
     TrafficMonitor& m_monitor;
     std::string m_service;
+    QWidget* m_body = nullptr;
     CollapsibleHeader* m_trafficHeader = nullptr;
     QWidget* m_trafficContent = nullptr;
     QLabel* m_download = nullptr;
     QLabel* m_upload = nullptr;
-    QChartView* m_chartView = nullptr;
-    QChart* m_chart = nullptr;
-    QLineSeries* m_rxLine = nullptr;
-    QLineSeries* m_txLine = nullptr;
-    QLineSeries* m_rxUpper = nullptr;
-    QLineSeries* m_txUpper = nullptr;
-    QAreaSeries* m_rxArea = nullptr;
-    QAreaSeries* m_txArea = nullptr;
-    QCategoryAxis* m_xAxis = nullptr;
-    QCategoryAxis* m_yAxis = nullptr;
-    std::vector<double> m_yMarks;
+    TrafficChart* m_chartView = nullptr;
     CollapsibleHeader* m_linkHeader = nullptr;
     QWidget* m_linkContent = nullptr;
     QFormLayout* m_rows = nullptr;
