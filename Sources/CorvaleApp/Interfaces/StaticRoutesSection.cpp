@@ -61,9 +61,11 @@ RouteRow::RouteRow(const StaticRoute& route, QWidget* parent) : QWidget(parent),
     layout->addWidget(remove);
     setRoute(route);
     // Every keystroke goes into the draft as typed, nothing trimmed.
-    for (auto [edit, member] : {std::pair{m_destination, &StaticRoute::destination}, std::pair{m_mask, &StaticRoute::mask},
-                                std::pair{m_gateway, &StaticRoute::gateway}})
-        connect(edit, &QLineEdit::textEdited, this, [this, member](const QString& text) {
+    using Field = std::string StaticRoute::*;
+    for (const auto& [edit, member] : {std::pair<QLineEdit*, Field>{m_destination, &StaticRoute::destination},
+                                       std::pair<QLineEdit*, Field>{m_mask, &StaticRoute::mask},
+                                       std::pair<QLineEdit*, Field>{m_gateway, &StaticRoute::gateway}})
+        connect(edit, &QLineEdit::textEdited, this, [this, member = member](const QString& text) {
             m_route.*member = text.toStdString();
             mark();
             emit edited(m_route);
@@ -117,7 +119,7 @@ StaticRoutesSection::StaticRoutesSection(AppModel& model, std::string service, Q
     buttons->addWidget(m_add);
     buttons->addStretch(1);
     m_revert = new QPushButton(QStringLiteral("Revert"));
-    m_revert->setObjectName(QStringLiteral("revert"));
+    m_revert->setObjectName(QStringLiteral("revertRoutes"));
     connect(m_revert, &QPushButton::clicked, this, [this] {
         m_draft.routes = saved();
         refresh();

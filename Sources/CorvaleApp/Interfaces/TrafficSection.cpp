@@ -14,6 +14,7 @@
 #include "Model/AppModel.h"
 #include "Ui/CollapsibleHeader.h"
 #include "Ui/DetailWidgets.h"
+#include "Ui/Ui.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ void setPlain(QLabel* label, const QString& text) {
 }
 
 }  // namespace
-
 
 TrafficSection::TrafficSection(AppModel& model, TrafficMonitor& monitor, std::string service, QWidget* parent)
     : QWidget(parent), m_model(model), m_monitor(monitor), m_service(std::move(service)) {
@@ -72,7 +72,6 @@ void TrafficSection::build() {
     layout->addWidget(m_trafficHeader);
     m_trafficContent = new QWidget;
     auto* traffic = new QVBoxLayout(m_trafficContent);
-    traffic->setContentsMargins(18, 2, 0, 0);
     auto* rates = new QHBoxLayout;
     rates->setSpacing(24);
     rates->addWidget(rateBlock(QStringLiteral("Download"), "arrow.down", TrafficChart::rxColor(), &m_download));

@@ -2,10 +2,12 @@
 // The editor of a global preset: its name, one row per interface it may change, the service to put
 // first, the ping list, the problems that stop an apply, and Delete and Apply. Built once for its global
 // preset and brought up to the model in place, so a refresh never disturbs a field being typed in.
+#include <QStringList>
 #include <QWidget>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Foundation/Uuid.h"
 #include "Ui/Ui.h"

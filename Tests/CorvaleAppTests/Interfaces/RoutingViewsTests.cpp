@@ -99,7 +99,7 @@ TEST_F(RoutingViewsTest, RoutesCannotBeSavedBeforeTheyHaveLoaded) {
     section.resize(700, 400);
     section.show();
     auto* save = child<QPushButton>(&section, "saveRoutes");
-    auto* revert = child<QPushButton>(&section, "revert");
+    auto* revert = child<QPushButton>(&section, "revertRoutes");
     // The draft is still empty while the saved routes are known: nothing is offered for saving.
     EXPECT_TRUE(section.draft().routes.empty());
     EXPECT_FALSE(save->isVisible());

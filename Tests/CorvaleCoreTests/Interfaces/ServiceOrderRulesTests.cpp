@@ -20,18 +20,20 @@ TEST(ServiceOrderRules, MoveToTop) {
 }
 
 TEST(ServiceOrderRules, DragMovesAndBackAgainIsUnchanged) {
+    using Offsets = std::vector<std::size_t>;
     const struct {
-        std::vector<std::size_t> sources;
+        Offsets sources;
         std::size_t destination;
         Order expected;
     } cases[] = {
-        {{0}, 4, {"B", "C", "D", "A"}}, {{3}, 0, {"D", "A", "B", "C"}}, {{1}, 3, {"A", "C", "B", "D"}},
-        {{0, 2}, 4, {"B", "D", "A", "C"}}, {{2}, 2, four}, {{2}, 3, four},
+        {Offsets{0}, 4, Order{"B", "C", "D", "A"}},      {Offsets{3}, 0, Order{"D", "A", "B", "C"}},
+        {Offsets{1}, 3, Order{"A", "C", "B", "D"}},      {Offsets{0, 2}, 4, Order{"B", "D", "A", "C"}},
+        {Offsets{2}, 2, four},                           {Offsets{2}, 3, four},
     };
-    for (const auto& c : cases) EXPECT_EQ(move(four, c.sources, c.destination), c.expected);
-    const Order away = move(four, {0}, 3);
+    for (const auto& c : cases) EXPECT_EQ(ServiceOrderRules::move(four, c.sources, c.destination), c.expected);
+    const Order away = ServiceOrderRules::move(four, {0}, 3);
     EXPECT_TRUE(changed(away, four));
-    EXPECT_FALSE(changed(move(away, {2}, 0), four));
+    EXPECT_FALSE(changed(ServiceOrderRules::move(away, {2}, 0), four));
     EXPECT_TRUE(changed(Order{"A", "B", "C"}, four));  // a missing name
     EXPECT_FALSE(changed(Order{}, Order{}));
 }

@@ -90,7 +90,7 @@ TEST(StaticRoutesRules, FooterAndSummary) {
                                                              "Gateway isn't a valid IPv4 address.",
                                                              "Mask isn't valid (use 255.255.0.0 or /16)."}));
     EXPECT_EQ(footerWarnings(draft), (std::vector<std::string>{"Destination has host bits set \u2014 did you mean 10.20.0.0?"}));
-    EXPECT_EQ(Draft{draft, {}}.errors().size(), 4u);  // repeats kept until the footer merges them
+    EXPECT_EQ((Draft{draft, {}}.errors().size()), 4u);  // repeats kept until the footer merges them
 
     CurrentConfig config;
     config.router = "192.168.1.1";
