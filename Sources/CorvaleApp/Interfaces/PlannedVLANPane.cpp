@@ -95,8 +95,8 @@ void PlannedVLANPane::build() {
     m_subtitle = Ui::secondaryLabel(QString());
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
     titles->addWidget(m_subtitle);
-    header->addLayout(titles);
-    header->addStretch(1);
+    // The titles take the room the header has left, so a long name is cut only when it must be.
+    header->addLayout(titles, 1);
     form->addLayout(header);
     m_status = Ui::plainLabel(QString());
     m_status->setObjectName(QStringLiteral("status"));

@@ -106,8 +106,8 @@ void ServiceDetailPane::build() {
     m_subtitle = Ui::secondaryLabel(QString());
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
     titles->addWidget(m_subtitle);
-    header->addLayout(titles);
-    header->addStretch(1);
+    // The titles take the room the header has left, so a long name is cut only when it must be.
+    header->addLayout(titles, 1);
     m_badge = DetailWidgets::internetBadge();
     header->addWidget(m_badge);
     m_dot = Ui::plainLabel(QStringLiteral("\u25CF"));

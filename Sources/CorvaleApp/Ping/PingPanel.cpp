@@ -239,7 +239,8 @@ void PingPanel::refreshHeader() {
     // The picker is refilled only when the lists changed, so an open popup is not disturbed.
     QStringList names;
     for (const auto& g : groups) names << QString::fromStdString(g.name) + QLatin1Char('\n') + QString::fromStdString(g.id.string());
-    if (m_picker->property("lists").toStringList() != names) {
+    const QVariant shown = m_picker->property("lists");
+    if (!shown.isValid() || shown.toStringList() != names) {
         const QSignalBlocker block(m_picker);
         m_picker->clear();
         if (groups.empty()) m_picker->addItem(QStringLiteral("No device lists"), QString());

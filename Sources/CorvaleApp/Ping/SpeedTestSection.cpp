@@ -108,7 +108,7 @@ SpeedTestSection::SpeedTestSection(const ServiceInfo& info, SpeedTestRunner& run
     block(QStringLiteral("rgb(255,149,0)"), m_upTitle, m_upValue);
     block(QStringLiteral("palette(placeholder-text)"), latencyTitle, m_latencyValue);
     block(QStringLiteral("palette(placeholder-text)"), rpmTitle, m_rpmValue);
-    latencyTitle->setText(QStringLiteral("⏱ Latency"));
+    latencyTitle->setText(QStringLiteral("◷ Latency"));
     rpmTitle->setText(QStringLiteral("◔ Responsiveness"));
     const QString rpmTip = QStringLiteral(
         "Round-trips per minute while the link is busy — higher is better. Low numbers mean calls and remote sessions will "

@@ -143,12 +143,10 @@ std::vector<SidebarRow> MainSidebar::remoteRows() const {
     const auto sections = RemoteInterfaceRows::sections(m_model.windowsRelay()->remotePCs(), m_model.hiddenServices(),
                                                         m_model.presets(), true);
     for (const auto& pc : sections) {
-        for (const auto& adapter : pc.rows) {
-            std::string subtitle = adapter.subtitle;
-            if (pc.notAnswering) subtitle = pc.name + " " + RemoteInterfaceRows::notAnswering;
-            rows.push_back(SidebarContent::remoteRow(adapter.key, adapter.name, subtitle, remoteLook(adapter.dot),
-                                                     adapter.hidden));
-        }
+        rows.push_back(SidebarContent::remoteHeader(pc.relayId, pc.name, pc.notAnswering));
+        for (const auto& adapter : pc.rows)
+            rows.push_back(SidebarContent::remoteRow(adapter.key, adapter.name, adapter.subtitle,
+                                                     remoteLook(adapter.dot), adapter.hidden));
     }
     return rows;
 }
@@ -160,7 +158,10 @@ std::vector<SidebarRow> MainSidebar::planRows() const {
 }
 
 void MainSidebar::refresh() {
+    // Rows that go away move the view's current row; the model's selection is not the view's to change.
+    m_following = true;
     m_rows->setSections(SidebarContent::build(input()));
+    m_following = false;
     // Sections are always open; a section that had no rows yet has nothing to remember it by.
     for (int s = 0; s < m_rows->rowCount(); ++s)
         if (!isExpanded(m_rows->index(s, 0))) setExpanded(m_rows->index(s, 0), true);
@@ -235,7 +236,8 @@ QMenu* MainSidebar::contextMenuFor(const QModelIndex& index, QWidget* parent) {
     const SidebarItem item = *row->item;
     auto* menu = new QMenu(parent);
     switch (row->kind) {
-    case SidebarRow::Kind::service: {
+    case SidebarRow::Kind::service:
+    case SidebarRow::Kind::remote: {  // a remote adapter is hidden under its key
         const std::string name = *item.text();
         const bool hidden = m_model.hiddenServices().contains(name);
         menu->addAction(hidden ? QStringLiteral("Show in Sidebar") : QStringLiteral("Hide from Sidebar"), this,

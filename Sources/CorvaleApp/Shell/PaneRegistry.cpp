@@ -1,12 +1,16 @@
 #include "Shell/PaneRegistry.h"
 
+#include <QFutureWatcher>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "BridgeCheck/DanteDevicesView.h"
 #include "Interfaces/PlannedVLANPane.h"
 #include "Interfaces/ServiceDetailPane.h"
 #include "Interfaces/ServiceOrderView.h"
+#include "Interfaces/VLANEditorSheet.h"
 #include "Model/AppModel.h"
+#include "Ping/PingMonitor.h"
 #include "Ping/SpeedTestSection.h"
 #include "Presets/GlobalDetail.h"
 #include "Relay/RemoteAdapterPane.h"
@@ -48,6 +52,10 @@ QWidget* PaneRegistry::make(AppModel& model, const std::optional<SidebarItem>& s
     return new PlaceholderPane(QString());
 }
 
+namespace {
+constexpr int danteLookupPingMs = 500;
+}  // namespace
+
 PaneRegistry PaneRegistry::standard() {
     using Kind = SidebarItem::Kind;
     PaneRegistry registry;
@@ -61,6 +69,22 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::serviceOrder, [](AppModel& m, const SidebarItem&) { return new ServiceOrderView(m); });
     registry.add(Kind::plannedVLAN,
                  [](AppModel& m, const SidebarItem& i) { return new PlannedVLANPane(m, *i.identifier()); });
-    registry.add(Kind::danteDevices, [](AppModel& m, const SidebarItem&) { return new DanteDevicesView(m); });
+    registry.setNewVLANSheet([](AppModel& m, QWidget* parent) -> QDialog* {
+        return new VLANEditorSheet(m, VLANEditorSheet::Mode::create(std::nullopt), parent);
+    });
+    registry.add(Kind::danteDevices, [](AppModel& m, const SidebarItem&) {
+        DanteDevicesView::Environment env;
+        // Before a device's hardware address is read from the ARP table it is pinged once, so that the
+        // table has had a chance to learn it; only the ping's end matters.
+        env.browser.ping = [](const std::string& ip, std::function<void()> done) {
+            auto* watcher = new QFutureWatcher<void>;
+            QObject::connect(watcher, &QFutureWatcher<void>::finished, [watcher, done] {
+                done();
+                watcher->deleteLater();
+            });
+            watcher->setFuture(QtConcurrent::run([ip] { PingMonitor::ping(ip, danteLookupPingMs, std::nullopt); }));
+        };
+        return new DanteDevicesView(m, nullptr, std::move(env));
+    });
     return registry;
 }

@@ -40,6 +40,9 @@ bool isButton(const SidebarRow& row) {
            row.kind == SidebarRow::Kind::newGlobal;
 }
 
+// Drawn dimmed like the buttons: a Windows PC's heading.
+bool isSecondary(const SidebarRow& row) { return isButton(row) || row.kind == SidebarRow::Kind::remoteHeader; }
+
 // Where each part of a row goes, so painting and tooltips agree.
 struct Layout {
     QRect lead;
@@ -54,7 +57,8 @@ struct Layout {
 
 Layout layoutOf(const SidebarRow& row, const QStyleOptionViewItem& option) {
     Layout l;
-    l.titleFont = option.font;
+    l.titleFont = row.kind == SidebarRow::Kind::remoteHeader ? smaller(option.font, 1.5) : option.font;
+    if (row.kind == SidebarRow::Kind::remoteHeader) l.titleFont.setWeight(QFont::DemiBold);
     l.subtitleFont = smaller(option.font, 1.5);
     l.detailFont = smaller(option.font, 2);
     l.badgeFont = smaller(option.font, 2.5);
@@ -136,12 +140,12 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (row->dot) {
         StateColors::paintDot(*painter, l.lead, row->dot->look);
     } else if (!row->symbol.empty()) {
-        const QColor tint = isButton(*row) ? secondary : accent;
+        const QColor tint = isSecondary(*row) ? secondary : accent;
         const QRect icon(l.lead.center().x() - iconSize / 2 + 1, l.lead.center().y() - iconSize / 2 + 1, iconSize, iconSize);
         painter->drawPixmap(icon, Icons::tinted(row->symbol, tint, iconSize, ratio));
     }
 
-    painter->setPen(isButton(*row) ? secondary : text);
+    painter->setPen(isSecondary(*row) ? secondary : text);
     drawElided(painter, l.title, l.titleFont, qt(row->title));
     if (row->internet)
         painter->drawPixmap(l.globe, Icons::tinted("globe", selected ? text : StateColors::green(), globeSize, ratio));

@@ -21,6 +21,7 @@ const std::vector<std::pair<std::string_view, std::string_view>>& table() {
         {"number", "input-dialpad-symbolic"},
         {"tag", "bookmark-new-symbolic"},
         {"dot.radiowaves.left.and.right", "network-wireless-symbolic"},
+        {"pc", "computer-symbolic"},
         // Tools
         {"list.number", "view-list-ordered-symbolic"},
         {"dot.radiowaves.up.forward", "network-wireless-signal-excellent-symbolic"},
@@ -60,6 +61,16 @@ QIcon icon(std::string_view symbol) {
     // application, so look there when the running theme lacks an icon.
     static std::once_flag fallback;
     std::call_once(fallback, [] {
+        // Some platforms (the offscreen one among them) search only the resources for themes: add the
+        // system's icon folders as the desktop does.
+        QStringList paths = QIcon::themeSearchPaths();
+        QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+        if (dataDirs.isEmpty()) dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+        for (const QString& dir : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+            const QString icons = dir + QStringLiteral("/icons");
+            if (!paths.contains(icons)) paths << icons;
+        }
+        QIcon::setThemeSearchPaths(paths);
         if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
             QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
         if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("Adwaita"));

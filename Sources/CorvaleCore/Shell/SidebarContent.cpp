@@ -6,8 +6,10 @@
 #include <unordered_set>
 
 #include "Relay/RemoteInterface.h"
+#include "Relay/RemoteInterfaceRows.h"
 #include "Shell/GlobalRowText.h"
 #include "Shell/ServiceRowText.h"
+
 
 namespace SidebarContent {
 
@@ -233,6 +235,15 @@ SidebarRow remoteRow(const std::string& key, const std::string& title, const std
     row.subtitle = subtitle;
     row.dot = StatusDot{look, {}};
     row.hidden = hidden;
+    return row;
+}
+
+SidebarRow remoteHeader(const std::string& relayId, const std::string& name, bool notAnswering) {
+    SidebarRow row;
+    row.kind = SidebarRow::Kind::remoteHeader;
+    row.key = "pc:" + relayId;
+    row.title = notAnswering ? name + " " + RemoteInterfaceRows::notAnswering : name;
+    row.symbol = "pc";
     return row;
 }
 

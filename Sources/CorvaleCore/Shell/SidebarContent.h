@@ -56,5 +56,7 @@ int hiddenCount(const Input& input);
 SidebarRow plannedRow(const PlannedVLAN& plan);
 SidebarRow remoteRow(const std::string& key, const std::string& title, const std::string& subtitle,
                      StatusDot::Look look, bool hidden);
+// The small heading above a Windows PC's adapters: its name, and "· not answering" while it doesn't.
+SidebarRow remoteHeader(const std::string& relayId, const std::string& name, bool notAnswering);
 
 }  // namespace SidebarContent

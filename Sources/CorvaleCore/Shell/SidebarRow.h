@@ -8,7 +8,7 @@
 #include "Shell/StatusDot.h"
 
 struct SidebarRow {
-    enum class Kind { service, remote, showHidden, tool, plannedVLAN, newVLAN, global, newGlobal };
+    enum class Kind { service, remoteHeader, remote, showHidden, tool, plannedVLAN, newVLAN, global, newGlobal };
 
     Kind kind = Kind::service;
     std::string key;                  // unique within its section; a row keeps it across refreshes

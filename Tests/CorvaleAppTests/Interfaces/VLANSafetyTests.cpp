@@ -90,7 +90,9 @@ TEST_F(VLANSafetyTest, DeleteDialogNeverOffersAnotherInterfacesPresets) {
     QString informative;
     readNextBox(&buttons, &informative);
     pane.confirmDelete();
-    EXPECT_EQ(buttons, (QStringList{"Delete Plan", "Cancel"}));
+    // The order of a message box's buttons is the style's; what matters is which ones it offers.
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "Delete Plan"}));
     EXPECT_EQ(informative, "Nothing on the Mac changes \u2014 this VLAN was never created.");
 }
 

@@ -58,7 +58,9 @@ TEST_F(VLANViewsTest, CreateFromThePortSheet) {
     type(tag, "2");
     EXPECT_EQ(name->text(), "USB 10/100/1000 LAN VLAN 2");
     type(tag, "10");
-    EXPECT_EQ(messages(editor), QStringList{"This port already has a VLAN with tag 10."});
+    // A new message row shows on the next event-loop turn.
+    EXPECT_TRUE(eventually([&] { return messages(editor) == QStringList{"This port already has a VLAN with tag 10."}; }))
+        << messages(editor).join('|').toStdString();
     EXPECT_FALSE(save->isEnabled());
     type(tag, "20");
     EXPECT_EQ(name->text(), "USB 10/100/1000 LAN VLAN 20");
@@ -105,7 +107,8 @@ TEST_F(VLANViewsTest, RetagInPlaceThenDelete) {
     QString informative;
     readNextBox(&buttons, &informative);
     child<QPushButton>(section, "deleteVLAN")->click();
-    EXPECT_EQ(buttons, (QStringList{"Delete VLAN", "Keep its presets instead", "Cancel"}));
+    buttons.sort();  // the style orders the buttons
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "Delete VLAN", "Keep its presets instead"}));
     EXPECT_EQ(informative, "Removes tag 12 from this Mac's network settings. Its 1 preset will be deleted too.");
     EXPECT_TRUE(macVLAN("Stage"));
 

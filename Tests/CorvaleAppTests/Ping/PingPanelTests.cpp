@@ -159,7 +159,7 @@ TEST_F(PingPanelTest, WithoutListsTheAddRowCreatesOne) {
     EXPECT_EQ(pickerEntries(), QStringList{"No device lists"});
     EXPECT_EQ(menuEntries(), QStringList{"New Device List"});
     EXPECT_FALSE(panel->emptyState()->isHidden());
-    EXPECT_TRUE(panel->pauseButton()->isHidden());
+    EXPECT_FALSE(panel->pauseButton()->isVisibleTo(panel.get()));
 
     panel->newHostField()->setText(" \t ");
     EXPECT_FALSE(panel->addButton()->isEnabled());

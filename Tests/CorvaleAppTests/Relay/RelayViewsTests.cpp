@@ -73,8 +73,9 @@ protected:
         QStringList rows;
         for (const QString& row : sidebar.rowTexts(MainSidebar::interfacesTitle)) {
             const QString title = row.section(QLatin1Char('\n'), 0, 0);
+            // A PC's heading is one line; every adapter row has its subtitle.
             if (model->service(title.toStdString()) || title.startsWith(QStringLiteral("Show ")) ||
-                title == QStringLiteral("Done"))
+                title == QStringLiteral("Done") || !row.contains(QLatin1Char('\n')))
                 continue;
             rows << row;
         }
@@ -245,7 +246,9 @@ TEST_F(RelayViewsTest, AnUnreachablePCAndAnAdapterItDoesNotList) {
     EXPECT_TRUE(text(&pane, "unreachableNotice").endsWith("HTTP 503"));
     EXPECT_EQ(child<RelayStatusDot>(&pane, "statusDot")->accessibleName(), "grey");
     EXPECT_EQ(text(&pane, "IP Address"), "192.168.1.20") << "the last adapters stay shown";
-    EXPECT_EQ(interfaceRows(sidebar).value(0), QStringLiteral("Ethernet\nWIN-PC \u00B7 not answering"));
+    sidebar.refresh();
+    EXPECT_TRUE(sidebar.rowTexts(MainSidebar::interfacesTitle).contains(QStringLiteral("WIN-PC \u00B7 not answering")));
+    EXPECT_EQ(interfaceRows(sidebar).value(0), QStringLiteral("Ethernet\n192.168.1.20 \u00B7 Manual"));
     QWidget* row = child<QWidget>(&tab, "paired:RELAY-1");
     ASSERT_TRUE(row);
     EXPECT_EQ(child<RelayStatusDot>(row, "dot")->accessibleName(), "red");

@@ -499,7 +499,8 @@ TEST_F(ShellTest, NamesFromOutsideAreShownAsWritten) {
     makeWindow();
     model->setSelection(SidebarItem::service(hostile));
     const QString name = QString::fromStdString(hostile);
-    EXPECT_TRUE(sidebarRows("Interfaces").contains(name + "\nConnected"));
+    EXPECT_TRUE(sidebarRows("Interfaces").contains(name + "\n192.168.0.42 \u00B7 <i>Home</i> & away"))
+        << sidebarRows("Interfaces").join(" | ").toStdString();
     QCoreApplication::processEvents();
     bool sawName = false;
     bool sawPreset = false;

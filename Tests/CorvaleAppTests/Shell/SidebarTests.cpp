@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -169,14 +170,15 @@ TEST_F(SidebarTest, SelectionRoutesToOnePanePerKindAndKey) {
     DetailArea detail(*model, PaneRegistry::standard());
 
     choose(sidebar->indexOfTitle("Interfaces", "Wi-Fi"));
-    QWidget* wifiPane = detail.currentPane();
+    // Held weakly: a pane that was replaced is deleted, and a new one may come at the same address.
+    QPointer<QWidget> wifiPane = detail.currentPane();
     EXPECT_EQ(detail.route().pane, DetailRoute::Pane::service);
     refreshNow();
     settle();
     EXPECT_EQ(detail.currentPane(), wifiPane) << "a refresh keeps the pane";
 
     choose(sidebar->indexOfTitle("Interfaces", QString::fromStdString(usbLAN)));
-    EXPECT_NE(detail.currentPane(), wifiPane);
+    EXPECT_TRUE(wifiPane.isNull() || detail.currentPane() != wifiPane);
     QWidget* usbPane = detail.currentPane();
     choose(sidebar->indexOfTitle("Global Presets", "Show Day"));
     EXPECT_EQ(detail.route(), (DetailRoute{DetailRoute::Pane::global, SidebarItem::global(global.id)}));
@@ -194,7 +196,7 @@ TEST_F(SidebarTest, SelectionRoutesToOnePanePerKindAndKey) {
     ASSERT_EQ(mac.ctl({"rename-service", "Wireless", "Wi-Fi"}).exitCode, 0);
     refreshNow();
     EXPECT_EQ(detail.route().pane, DetailRoute::Pane::service);
-    EXPECT_NE(detail.currentPane(), wifiPane);
+    EXPECT_TRUE(wifiPane.isNull() || detail.currentPane() != wifiPane);
 
     // Headers and buttons never take the selection.
     choose(sidebar->rows()->sectionIndex(SidebarSection::Id::tools));
@@ -259,7 +261,8 @@ TEST_F(SidebarTest, TheAddToolMenuListsHiddenToolsByGroupAndSelectsTheChosenOne)
     emit menu->aboutToShow();
     QStringList expected{"Audio && Video"};
     for (const Tool tool : Tool::allCases())
-        if (tool.group() == Tool::Group::av) expected << QString::fromUtf8(tool.title().data(), qsizetype(tool.title().size()));
+        if (tool.group() == Tool::Group::av)  // an ampersand in a menu is written twice ("Shure Mics && DSP")
+            expected << QString::fromUtf8(tool.title().data(), qsizetype(tool.title().size())).replace('&', "&&");
     EXPECT_EQ(menuTexts(*menu), expected);
     EXPECT_EQ(expected.size(), 15) << "the group's title and its fourteen tools";
     EXPECT_EQ(sidebar->addToolButton()->toolTip(), "Add a tool to the sidebar");

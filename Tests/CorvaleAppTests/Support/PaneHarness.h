@@ -75,7 +75,9 @@ protected:
     }
 
     std::optional<nlohmann::json> macVLAN(const std::string& name) const {
-        for (const auto& v : mac.dump()["vlans"])
+        // The dump is held by name: a loop over a member of the temporary would read freed memory.
+        const nlohmann::json state = mac.dump();
+        for (const auto& v : state["vlans"])
             if (v["name"] == name) return v;
         return std::nullopt;
     }

@@ -74,6 +74,7 @@ struct Fixture {
         in.presets = &presets;
         in.pingGroups = &groups;
         in.hiddenServices = &hidden;
+        in.remoteRows.push_back(SidebarContent::remoteHeader("PC1", "BOOTH-PC", true));
         for (const char* adapter : {"Ethernet 2", "Wi-Fi"}) {
             const auto key = RemoteInterface::key("PC1", adapter);
             in.remoteRows.push_back(
@@ -109,9 +110,13 @@ TEST(SidebarContentTest, SectionsInOrderWithServicesByLinkRankAndVLANsApart) {
     EXPECT_EQ(headers, (std::vector<std::string>{"Interfaces", "Tools", "VLANs", "Global Presets"}));
 
     // Connected first (model order among equals), then no link, inactive, disabled; hidden ones left out;
-    // then the visible adapter of the PC, then the button counting two services and one adapter.
+    // then the PC's heading and its visible adapter, then the button counting two services and one adapter.
     EXPECT_EQ(titles(sections[0]), (std::vector<std::string>{"Wi-Fi", "Ethernet", "USB LAN", "Bridge", "Tunnel", "Old",
-                                                            "Ethernet 2", "Show 3 Hidden"}));
+                                                            "BOOTH-PC \u00B7 not answering", "Ethernet 2",
+                                                            "Show 3 Hidden"}));
+    const auto& heading = row(sections[0], "BOOTH-PC \u00B7 not answering");
+    EXPECT_EQ(heading.symbol, "pc");
+    EXPECT_FALSE(heading.selectable());
     const auto& button = sections[0].rows.back();
     EXPECT_EQ(button.kind, SidebarRow::Kind::showHidden);
     EXPECT_EQ(button.symbol, "eye");
