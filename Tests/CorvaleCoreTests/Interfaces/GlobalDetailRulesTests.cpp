@@ -65,7 +65,7 @@ TEST(GlobalDetailRules, DeletedMembersAreNotCountedNorValidated) {
     global.members.push_back(uuid(2));
     const auto found = errors(global, presets, {"Ethernet", "Wi-Fi"});
     ASSERT_FALSE(found.empty());
-    EXPECT_TRUE(found.front().starts_with("Broken: ")) << found.front();
+    EXPECT_NE(found.front().find("isn't a valid IPv4 address"), std::string::npos) << found.front();
     EXPECT_EQ(title(global), "Show");
     EXPECT_EQ(title(GlobalPreset{}), "Untitled");
 }
