@@ -1044,3 +1044,43 @@ TEST(Macnetsim, BrokenStateIsReportedAndResetRecovers) {
               SimulatedMac::readFile(fixtures + "default/listallnetworkservices.txt"));
     EXPECT_EQ(mac.ctl({"reset", QString::fromStdString(mac.path("missing.json"))}).exitCode, 2);
 }
+
+TEST(Macnetsim, DelayedToolLogsItsWaitSoOverlapsShow) {
+    SimulatedMac mac;
+    mac.clearLog();
+    auto start = [&](QProcess& process, const QString& program, const QStringList& args, const QString& delay) {
+        QProcessEnvironment env = mac.environment();
+        env.insert("VANTREL_SIM_DELAY", delay);
+        process.setProcessEnvironment(env);
+        process.setProgram(program);
+        process.setArguments(args);
+        process.start();
+    };
+    auto netstatCalls = [&] {
+        std::vector<json> calls;
+        for (const auto& call : mac.loggedCalls())
+            if (call[0] == "netstat") calls.push_back(call);
+        return calls;
+    };
+    // A long run, and a short one inside it: the log shows the second begin and end within the first.
+    QProcess slow, quick, other;
+    start(slow, SimulatedMac::netstat(), {"-ibn"}, "route=x,netstat=600");
+    ASSERT_TRUE(eventually([&] { return netstatCalls().size() == 2; }));
+    start(quick, SimulatedMac::netstat(), {"-ibn"}, "netstat=0.05");
+    ASSERT_TRUE(quick.waitForFinished(20000));
+    EXPECT_EQ(quick.exitCode(), 0);
+    EXPECT_FALSE(NetstatCounters::parse(quick.readAllStandardOutput().toStdString()).empty());
+    const std::vector<json> expected = {{"netstat", "-ibn"}, {"netstat", "begin"}, {"netstat", "-ibn"},
+                                        {"netstat", "begin"}, {"netstat", "end"}};
+    EXPECT_EQ(netstatCalls(), expected);
+    slow.kill();
+    slow.waitForFinished();
+
+    // Other tools, and entries that are not a positive number of seconds, are not delayed.
+    mac.clearLog();
+    start(other, SimulatedMac::route(), {"-n", "get", "default"}, "route=x,netstat=600");
+    ASSERT_TRUE(other.waitForFinished(20000));
+    start(quick, SimulatedMac::netstat(), {"-ibn"}, "netstat=-1");
+    ASSERT_TRUE(quick.waitForFinished(20000));
+    EXPECT_EQ(mac.loggedCalls(), (std::vector<json>{{"route", "-n", "get", "default"}, {"netstat", "-ibn"}}));
+}

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +43,39 @@ void logCall(const std::string& tool, const Arguments& args) {
     if (fd < 0) return;
     writeAll(fd, text);
     close(fd);
+}
+
+double delayFor(const std::string& tool) {
+    const char* setting = std::getenv("VANTREL_SIM_DELAY");
+    if (!setting) return 0;
+    const std::string text = setting;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string entry = text.substr(start, end - start);
+        const size_t equals = entry.find('=');
+        if (equals != std::string::npos && entry.substr(0, equals) == tool) {
+            double seconds = 0;
+            const char* first = entry.data() + equals + 1;
+            const char* last = entry.data() + entry.size();
+            const auto [p, ec] = std::from_chars(first, last, seconds);
+            if (ec == std::errc() && p == last && std::isfinite(seconds) && seconds > 0) return seconds;
+            return 0;
+        }
+        start = end + 1;
+    }
+    return 0;
+}
+
+void delay(const std::string& tool) {
+    const double seconds = delayFor(tool);
+    if (seconds <= 0) return;
+    logCall(tool, {"begin"});
+    timespec left{static_cast<time_t>(seconds), static_cast<long>((seconds - std::floor(seconds)) * 1e9)};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+    logCall(tool, {"end"});
 }
 
 bool elevated() {

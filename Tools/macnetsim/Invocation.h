@@ -19,6 +19,11 @@ namespace Invocation {
 
 // Appends [tool, args…] as one JSON line to the file named by VANTREL_SIM_LOG, when set.
 void logCall(const std::string& tool, const Arguments& args);
+// VANTREL_SIM_DELAY ("netstat=1.5,route=0.2"): seconds the tool takes before it answers; 0 when unset.
+double delayFor(const std::string& tool);
+// Waits out a tool's delay, never holding the state's lock. The wait is logged around it as
+// ["<tool>", "begin"] … ["<tool>", "end"] so that tests can see whether two runs overlapped.
+void delay(const std::string& tool);
 // True only inside a script run by the administrator facility (VANTREL_SIM_ELEVATED=1).
 bool elevated();
 // Removes and returns the first pending fault that matches this run.

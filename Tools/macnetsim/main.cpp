@@ -19,6 +19,7 @@ using Tool = ToolResult (*)(StateStore&, const Arguments&);
 
 int runTool(const std::string& name, const Arguments& args, Tool tool) {
     Invocation::logCall(name, args);
+    Invocation::delay(name);
     try {
         StateStore store;
         if (auto fault = Invocation::takeFault(store.state(), name, args)) {

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include "Interfaces/ServiceDetailRules.h"
+#include "Interfaces/StaticRoutesSection.h"
+#include "Interfaces/TrafficSection.h"
 #include "Interfaces/VLANSection.h"
 #include "Model/AppModel.h"
 #include "Ui/CollapsibleHeader.h"
@@ -156,12 +158,6 @@ void ServiceDetailPane::build() {
     m_stranded = new StrandedPresetsSection(m_model, m_name, m_name);
     form->addWidget(m_stranded);
 
-    m_extraHost = new QWidget;
-    m_extraHost->setObjectName(QStringLiteral("extraSections"));
-    auto* extraLayout = new QVBoxLayout(m_extraHost);
-    extraLayout->setContentsMargins(0, 0, 0, 0);
-    form->addWidget(m_extraHost);
-
     // Current settings.
     form->addSpacing(8);
     m_settingsHeader = new CollapsibleHeader(QStringLiteral("Current settings"), QStringLiteral("collapsed.settings"));
@@ -181,6 +177,19 @@ void ServiceDetailPane::build() {
         m_settingValues.push_back(value);
     }
     form->addWidget(m_settings);
+
+    // Traffic, then what the shell adds (the speed test), then the static routes.
+    form->addSpacing(8);
+    m_traffic = new TrafficSection(m_model, *m_model.traffic(), m_name);
+    form->addWidget(m_traffic);
+    m_extraHost = new QWidget;
+    m_extraHost->setObjectName(QStringLiteral("extraSections"));
+    auto* extraLayout = new QVBoxLayout(m_extraHost);
+    extraLayout->setContentsMargins(0, 0, 0, 0);
+    form->addWidget(m_extraHost);
+    form->addSpacing(8);
+    m_routes = new StaticRoutesSection(m_model, m_name);
+    form->addWidget(m_routes);
 
     // VLANs.
     form->addSpacing(8);
@@ -301,6 +310,8 @@ void ServiceDetailPane::refresh() {
     for (size_t i = 0; i < rows.size() && i < m_settingValues.size(); ++i)
         Ui::setPlainText(m_settingValues[i], qs(rows[i].value));
 
+    m_routes->setVisible(info.device.has_value());
+    if (info.device) m_routes->refresh();
     m_vlans->refresh(info);
 
     m_saveCurrent->setEnabled(info.enabled);

@@ -1,6 +1,6 @@
 #pragma once
 // The detail of one network service: the header with its link state, the hints, its presets as cards,
-// presets left behind by a renamed interface, its current settings and its VLANs, and under the form
+// presets left behind by a renamed interface, its current settings, traffic, static routes and VLANs, and under the form
 // the bar that saves, adds or applies presets. The pane is built once for its service and updated in
 // place as the model changes, so the periodic refresh never disturbs a field being typed in.
 #include <QWidget>
@@ -19,7 +19,9 @@ class PresetCardList;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class StaticRoutesSection;
 class StrandedPresetsSection;
+class TrafficSection;
 class VLANSection;
 
 class ServiceDetailPane : public QWidget {
@@ -69,6 +71,8 @@ private:
     CollapsibleHeader* m_settingsHeader = nullptr;
     QWidget* m_settings = nullptr;
     std::vector<QLabel*> m_settingValues;
+    TrafficSection* m_traffic = nullptr;
+    StaticRoutesSection* m_routes = nullptr;
     VLANSection* m_vlans = nullptr;
     QPushButton* m_saveCurrent = nullptr;
     QPushButton* m_addPreset = nullptr;

@@ -50,7 +50,7 @@ AppModel::~AppModel() {
 void AppModel::construct() {
     // The device services, in a fixed order; each lives as long as the model. The library, the network
     // state and the change runner are in place before anything can ask for them.
-    m_devices = std::make_unique<DeviceServices>(this, std::move(m_env.relayTransport));
+    m_devices = std::make_unique<DeviceServices>(this, std::move(m_env.relayTransport), m_env.readCounters);
     m_library = new LibraryStore(this);
     m_network = new NetworkState(m_env.readSnapshot, this);
     m_runner = new ChangeRunner(m_env.runPrivileged, m_env.ui, m_env.privilegedTimeLimit, this);

@@ -28,6 +28,7 @@
 #include "Interfaces/PrivilegedTask.h"
 #include "Interfaces/Routing.h"
 #include "Interfaces/ServiceInfo.h"
+#include "Interfaces/Traffic.h"
 #include "Shell/SidebarItem.h"
 #include "Interfaces/VLAN.h"
 #include "Platform/AppleScriptHost.h"
@@ -97,6 +98,8 @@ public:
         // Runs an action once after a delay on the main thread; default: a single-shot timer.
         std::function<void(std::chrono::milliseconds, std::function<void()>)> schedule;
         std::chrono::milliseconds bannerDuration{3000};
+        // The traffic monitor's reading of the interface counters; default: the statistics tool.
+        std::function<std::map<std::string, InterfaceCounters>()> readCounters;
         double hookDelayScale = 1.0;                             // the development hooks' 1.0–2.0 s delays
     };
 
@@ -367,6 +370,7 @@ signals:
     void serviceOrderChanged();
     void internetDeviceChanged();
     void routesChanged();
+    void routesLoaded(const std::string& service);  // a load of that service's routes has been stored
     void selectionChanged();
     void expandedChanged();
     void bannerChanged();

@@ -40,6 +40,7 @@ void AppModel::loadRoutes(const std::string& service) {
     connect(watcher, &QFutureWatcher<std::vector<StaticRoute>>::finished, this, [this, watcher, service] {
         watcher->deleteLater();
         setRoutes(service, watcher->result());
+        emit routesLoaded(service);
     });
     // The tool's text for an unknown service or an error names no addresses: the entry becomes empty.
     watcher->setFuture(QtConcurrent::run([runTool = m_env.runTool, service] {

@@ -8,11 +8,12 @@
 #include "Console/CommandConsoleView.h"
 #include "Interfaces/PlannedVLANPane.h"
 #include "Interfaces/ServiceDetailPane.h"
+#include "Interfaces/ServiceOrderView.h"
 #include "Interfaces/VLANEditorSheet.h"
 #include "Model/AppModel.h"
 #include "Ping/PingMonitor.h"
 #include "Ping/SpeedTestSection.h"
-#include "Presets/GlobalPresetPane.h"
+#include "Presets/GlobalDetail.h"
 #include "Relay/RemoteAdapterPane.h"
 #include "Shell/Tool.h"
 #include "Ui/DetailWidgets.h"
@@ -65,7 +66,8 @@ PaneRegistry PaneRegistry::standard() {
         });
     });
     registry.add(Kind::remote, [](AppModel& m, const SidebarItem& i) { return new RemoteAdapterPane(m, *i.text()); });
-    registry.add(Kind::global, [](AppModel& m, const SidebarItem& i) { return new GlobalPresetPane(m, *i.identifier()); });
+    registry.add(Kind::global, [](AppModel& m, const SidebarItem& i) { return new GlobalDetail(m, *i.identifier()); });
+    registry.add(Kind::serviceOrder, [](AppModel& m, const SidebarItem&) { return new ServiceOrderView(m); });
     registry.add(Kind::plannedVLAN,
                  [](AppModel& m, const SidebarItem& i) { return new PlannedVLANPane(m, *i.identifier()); });
     registry.setNewVLANSheet([](AppModel& m, QWidget* parent) -> QDialog* {

@@ -130,6 +130,10 @@ QString symbol(const std::string& name) {
         {"eye.slash", QStringLiteral("\u25CC")},
         {"arrow.triangle.2.circlepath", QStringLiteral("\u21BB")},
         {"number", QStringLiteral("#")},
+        {"arrow.down", QStringLiteral("\u2193")},
+        {"arrow.up", QStringLiteral("\u2191")},
+        {"line.3.horizontal", QStringLiteral("\u2261")},
+        {"minus.circle.fill", QStringLiteral("\u2296")},
     };
     const auto it = glyphs.find(name);
     return it == glyphs.end() ? QString() : it->second;

@@ -47,6 +47,12 @@ std::map<std::string, InterfaceCounters> parse(std::string_view output) {
 
 }  // namespace NetstatCounters
 
+std::uint64_t InterfaceCounters::errors() const {
+    std::uint64_t sum = 0;
+    if (__builtin_add_overflow(rxErrors, txErrors, &sum)) return std::numeric_limits<std::uint64_t>::max();
+    return sum;
+}
+
 TrafficRate TrafficRate::between(const InterfaceCounters& earlier, const InterfaceCounters& later, double seconds) {
     if (!(seconds > 0)) return zero;  // also catches NaN
     const auto rate = [seconds](std::uint64_t before, std::uint64_t after) {
@@ -103,6 +109,16 @@ std::string bytes(std::uint64_t count) {
     double value = static_cast<double>(count);
     const auto unit = scaled(value, units);
     return Text::formatFixed(value, value < 10 ? 2 : value < 100 ? 1 : 0) + " " + std::string(unit);
+}
+
+std::string count(std::uint64_t value, std::string_view separator) {
+    const std::string digits = std::to_string(value);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
+        out += digits[i];
+    }
+    return out;
 }
 
 }  // namespace TrafficFormat

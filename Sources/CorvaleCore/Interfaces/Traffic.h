@@ -18,7 +18,9 @@ struct InterfaceCounters {
     std::uint64_t baudRate = 0;  // bits per second; 0 when the source does not give it
     std::uint32_t mtu = 0;       // 0 when the source does not give it
 
-    std::uint64_t errors() const { return rxErrors + txErrors; }
+    // Receive and send errors together; the counters come from a tool's output, so the sum stops at the
+    // largest value instead of wrapping round to a small one.
+    std::uint64_t errors() const;
     bool operator==(const InterfaceCounters&) const = default;
 };
 
@@ -73,5 +75,7 @@ namespace TrafficFormat {
 std::string bitsPerSecond(double rate);
 // "999 B", "1.50 KB", "15.0 KB", "150 KB": steps of 1000 up to TB.
 std::string bytes(std::uint64_t count);
+// Decimal digits grouped by threes with `separator` ("12,345,678").
+std::string count(std::uint64_t value, std::string_view separator = ",");
 
 }  // namespace TrafficFormat

@@ -2,7 +2,19 @@
 // server. Not part of the suite (disabled); it saves PNGs into $VANTREL_SHOT_DIR.
 #include <QDir>
 
+#include <cmath>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+
 #include "Interfaces/PlannedVLANPane.h"
+#include "Interfaces/ServiceOrderView.h"
+#include "Interfaces/StaticRoutesSection.h"
+#include "Interfaces/TrafficMonitor.h"
+#include "Interfaces/TrafficSection.h"
+#include "Presets/GlobalDetail.h"
 #include "Interfaces/ServiceDetailPane.h"
 #include "Interfaces/VLANEditorSheet.h"
 #include "Support/LibrarySamples.h"
@@ -55,6 +67,93 @@ TEST_F(DetailScreenshots, DISABLED_Panes) {
     PlannedVLANPane plan(*model, model->plannedVLANs()[0].id);
     plan.resize(860, 600);
     save(&plan, "planned-vlan.png");
+}
+
+TEST_F(DetailScreenshots, DISABLED_GlobalPresetOrderRoutesTraffic) {
+    auto env = environment();
+    env.readCounters = &TrafficMonitor::readAll;
+    makeModel(std::move(env));
+    const auto show = manualPreset("USB 10/100/1000 LAN", "Show LAN", "10.0.50.20", "/24", "10.0.50.1");
+    const auto office = dhcpPreset("USB 10/100/1000 LAN", "Office DHCP");
+    const auto broken = manualPreset("Stage", "Dante Primary", "10.100.10", "255.255.255.0");
+    const auto home = dhcpPreset("Wi-Fi", "Home DHCP");
+    model->setPresets({show, office, broken, home});
+    model->setExpanded({broken.id});
+    GlobalPreset global = Samples::global("Show Day", {show.id, broken.id, home.id});
+    global.internetService = "Wi-Fi";
+    model->setGlobals({global});
+    model->addPingGroup();
+    auto globals = model->globals();
+    globals[0].pingGroup = model->activePingGroup();
+    model->setGlobals(globals);
+
+    GlobalDetail detail(*model, global.id);
+    detail.resize(860, 1000);
+    save(&detail, "global-preset.png");
+
+    ServiceOrderView order(*model);
+    order.resize(860, 560);
+    order.show();
+    if (auto* list = order.findChild<QListWidget*>("rows"))
+        if (QWidget* row = list->itemWidget(list->item(3)))
+            if (auto* move = row->findChild<QAction*>("moveToTop")) move->trigger();
+    save(&order, "service-order.png");
+
+    StaticRoutesSection routes(*model, "Thunderbolt Ethernet Slot 1");
+    routes.resize(760, 320);
+    routes.show();
+    QSignalSpy loaded(model.get(), &AppModel::routesLoaded);
+    ASSERT_TRUE(loaded.wait(20000));
+    QTest::qWait(50);
+    if (auto* add = routes.findChild<QPushButton*>("addRoute")) add->click();
+    auto rows = routes.findChildren<RouteRow*>();
+    if (rows.size() == 3) {
+        type(rows[2]->findChild<QLineEdit*>("Destination"), "10.40.1.0");
+        type(rows[2]->findChild<QLineEdit*>("Mask"), "/16");
+    }
+    save(&routes, "static-routes.png");
+
+    // A full minute of traffic with a burst of errors, from readings the picture writes itself.
+    double now = 0;
+    std::uint64_t rx = 0, tx = 0, errors = 0;
+    int step = 0;
+    TrafficMonitor::Options options;
+    options.timer = false;
+    options.now = [&now] { return now; };
+    options.read = [&] {
+        const double wave = 0.5 + 0.5 * std::sin(step / 6.0);
+        rx += std::uint64_t(6e6 + 5e6 * wave);
+        tx += std::uint64_t(1.2e6 + 0.8e6 * (1 - wave));
+        if (step > 40 && step < 52) errors += 2;
+        ++step;
+        InterfaceCounters c;
+        c.rxBytes = rx;
+        c.txBytes = tx;
+        c.rxPackets = rx / 1000;
+        c.txPackets = tx / 1000;
+        c.rxErrors = errors;
+        c.mtu = 1500;
+        return TrafficMonitor::Reading{{"en7", c}};
+    };
+    TrafficMonitor monitor(options);
+    for (int i = 0; i <= 60; ++i) {
+        QSignalSpy applied(&monitor, &TrafficMonitor::updated);
+        if (i > 0) {
+            now += 1;
+            ASSERT_TRUE(monitor.tick());
+        }
+        ASSERT_TRUE(applied.wait(5000));
+    }
+    TrafficSection traffic(*model, monitor, "USB 10/100/1000 LAN");
+    traffic.resize(760, 420);
+    save(&traffic, "traffic-chart.png");
+
+    ServiceDetailPane pane(*model, "USB 10/100/1000 LAN");
+    pane.resize(860, 1600);
+    pane.show();
+    QSignalSpy sampled(model->traffic(), &TrafficMonitor::updated);
+    sampled.wait(5000);
+    save(&pane, "service-pane-traffic-routes.png");
 }
 
 }  // namespace

@@ -141,6 +141,8 @@ protected:
         env.followUpRefreshDelay = std::chrono::milliseconds(200);
         env.bannerDuration = std::chrono::milliseconds(300);
         env.hookDelayScale = 0.05;
+        // No statistics tool runs every second behind the tests' backs (they read the call log).
+        env.readCounters = [] { return std::map<std::string, InterfaceCounters>{}; };
         return env;
     }
 

@@ -25,7 +25,8 @@
 #include "Video/HyperDeckClient.h"
 #include "Video/VideohubClient.h"
 
-DeviceServices::DeviceServices(QObject* owner, std::unique_ptr<RelayTransport> relayTransport) {
+DeviceServices::DeviceServices(QObject* owner, std::unique_ptr<RelayTransport> relayTransport,
+                               std::function<std::map<std::string, InterfaceCounters>()> readCounters) {
     unifi = new UniFiService(owner);
     netgear = new NetgearService(owner);
     luminex = new LuminexService(owner);
@@ -52,5 +53,7 @@ DeviceServices::DeviceServices(QObject* owner, std::unique_ptr<RelayTransport> r
     // The console, the pinger and the traffic monitor come after the library has its place.
     console = new ConsoleManager(owner);
     pinger = new PingMonitor(owner);
-    traffic = new TrafficMonitor(owner);
+    TrafficMonitor::Options traffic;
+    traffic.read = std::move(readCounters);
+    this->traffic = new TrafficMonitor(std::move(traffic), owner);
 }

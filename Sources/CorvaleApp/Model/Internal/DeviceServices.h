@@ -3,7 +3,12 @@
 // made. None of them opens a socket or reads the network on construction.
 #include <QObject>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+
+#include "Interfaces/Traffic.h"
 
 class ATEMClient;
 class ConsoleManager;
@@ -33,7 +38,8 @@ class WindowsRelayService;
 
 struct DeviceServices {
     // Every service is a child of `owner`; a null transport gives the relay service its own.
-    DeviceServices(QObject* owner, std::unique_ptr<RelayTransport> relayTransport);
+    DeviceServices(QObject* owner, std::unique_ptr<RelayTransport> relayTransport,
+                   std::function<std::map<std::string, InterfaceCounters>()> readCounters);
 
     UniFiService* unifi = nullptr;
     NetgearService* netgear = nullptr;

@@ -1,0 +1,97 @@
+#include "Interfaces/TrafficChart.h"
+
+#include <QAreaSeries>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QLineSeries>
+
+#include <algorithm>
+
+#include "Interfaces/TrafficDisplay.h"
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+QLineSeries* line(const QString& name, const QColor& color) {
+    auto* series = new QLineSeries;
+    series->setName(name);
+    QPen pen(color);
+    pen.setWidthF(1.6);
+    series->setPen(pen);
+    return series;
+}
+
+QAreaSeries* area(QLineSeries* upper, QColor color) {
+    auto* series = new QAreaSeries(upper);
+    color.setAlphaF(0.12);
+    series->setBrush(color);
+    series->setPen(Qt::NoPen);
+    return series;
+}
+
+}  // namespace
+
+QColor TrafficChart::rxColor() { return QColor(0, 122, 255); }
+QColor TrafficChart::txColor() { return QColor(255, 149, 0); }
+
+TrafficChart::TrafficChart(QWidget* parent) : QChartView(parent) {
+    setObjectName(QStringLiteral("chart"));
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
+    chart->setBackgroundVisible(false);
+    m_rxUpper = new QLineSeries;
+    m_txUpper = new QLineSeries;
+    m_rxLine = line(QStringLiteral("Download"), rxColor());
+    m_txLine = line(QStringLiteral("Upload"), txColor());
+    chart->addSeries(area(m_rxUpper, rxColor()));
+    chart->addSeries(area(m_txUpper, txColor()));
+    chart->addSeries(m_rxLine);
+    chart->addSeries(m_txLine);
+    m_xAxis = new QCategoryAxis;
+    m_xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_xAxis->setRange(TrafficDisplay::domainFirst, TrafficDisplay::domainLast);
+    for (int mark : TrafficDisplay::xMarks())
+        if (mark >= TrafficDisplay::domainFirst) m_xAxis->append(qs(TrafficDisplay::xLabel(mark)), mark);
+    m_yAxis = new QCategoryAxis;
+    m_yAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    QFont small = m_xAxis->labelsFont();
+    small.setPixelSize(10);
+    m_xAxis->setLabelsFont(small);
+    m_yAxis->setLabelsFont(small);
+    chart->addAxis(m_xAxis, Qt::AlignBottom);
+    chart->addAxis(m_yAxis, Qt::AlignRight);
+    for (QAbstractSeries* series : chart->series()) {
+        series->attachAxis(m_xAxis);
+        series->attachAxis(m_yAxis);
+    }
+    setChart(chart);
+    setRenderHint(QPainter::Antialiasing);
+    setAccessibleName(QStringLiteral("Traffic over the last minute"));
+    setFrameShape(QFrame::NoFrame);
+    setStyleSheet(QStringLiteral("background: transparent"));
+    showHistory(TrafficHistory(0));
+}
+
+void TrafficChart::showHistory(const TrafficHistory& history) {
+    QList<QPointF> rx, tx;
+    rx.reserve(qsizetype(history.samples().size()));
+    tx.reserve(qsizetype(history.samples().size()));
+    for (const auto& point : TrafficDisplay::points(history))
+        (point.series == "Download" ? rx : tx).append(QPointF(point.secondsAgo, point.bps));
+    m_rxLine->replace(rx);
+    m_rxUpper->replace(rx);
+    m_txLine->replace(tx);
+    m_txUpper->replace(tx);
+    // The rate axis changes only when the rounded marks do.
+    const auto marks = TrafficDisplay::yMarks(history.peak());
+    if (marks == m_yMarks) return;
+    m_yMarks = marks;
+    for (const QString& label : m_yAxis->categoriesLabels()) m_yAxis->remove(label);
+    for (double mark : marks) m_yAxis->append(qs(TrafficFormat::bitsPerSecond(mark)), mark);
+    m_yAxis->setRange(0, std::max(marks.back(), 1.0));
+}

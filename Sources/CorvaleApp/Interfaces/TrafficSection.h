@@ -1,0 +1,53 @@
+#pragma once
+// A service's live traffic in its pane: the "Traffic" section with the current rates and a chart of the
+// last minute, and the "Link & counters" section with the link speed, MTU, MAC address, totals and
+// errors. It follows the traffic monitor each second and changes its widgets in place: the chart's series
+// are replaced, never rebuilt, and nothing else of the pane is touched.
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "Interfaces/Traffic.h"
+
+class AppModel;
+class CollapsibleHeader;
+class QFormLayout;
+class QLabel;
+class TrafficChart;
+class TrafficMonitor;
+
+class TrafficSection : public QWidget {
+    Q_OBJECT
+public:
+    TrafficSection(AppModel& model, TrafficMonitor& monitor, std::string service, QWidget* parent = nullptr);
+
+    // Brings the section up to the monitor and the service.
+    void refresh();
+    // False while the service has no interface in the monitor's latest reading: nothing is drawn.
+    bool shown() const;
+
+private:
+    void build();
+    QWidget* rateBlock(const QString& title, const std::string& symbol, const QColor& color, QLabel** value);
+
+    AppModel& m_model;
+    TrafficMonitor& m_monitor;
+    std::string m_service;
+    QWidget* m_body = nullptr;
+    CollapsibleHeader* m_trafficHeader = nullptr;
+    QWidget* m_trafficContent = nullptr;
+    QLabel* m_download = nullptr;
+    QLabel* m_upload = nullptr;
+    TrafficChart* m_chartView = nullptr;
+    CollapsibleHeader* m_linkHeader = nullptr;
+    QWidget* m_linkContent = nullptr;
+    QFormLayout* m_rows = nullptr;
+    QLabel* m_linkSpeed = nullptr;
+    QLabel* m_mtu = nullptr;
+    QLabel* m_mac = nullptr;
+    QLabel* m_received = nullptr;
+    QLabel* m_sent = nullptr;
+    QLabel* m_errors = nullptr;
+    QLabel* m_errorsWarning = nullptr;
+};

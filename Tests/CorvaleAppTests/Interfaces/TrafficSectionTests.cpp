@@ -1,0 +1,148 @@
+// The traffic section of a service's pane, fed by a monitor whose readings the test writes: what shows
+// before the first rates, the rates and chart after, errors climbing, a missing interface, folding.
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QSignalSpy>
+
+#include <deque>
+#include <mutex>
+
+#include "Interfaces/TrafficMonitor.h"
+#include "Interfaces/TrafficSection.h"
+#include "Ui/CollapsibleHeader.h"
+#include "Support/PaneHarness.h"
+
+namespace {
+
+constexpr const char* lan = "USB 10/100/1000 LAN";  // en7, media 1000baseT
+
+InterfaceCounters reading(std::uint64_t rx, std::uint64_t tx, std::uint64_t rxErrors = 0) {
+    InterfaceCounters c;
+    c.rxBytes = rx;
+    c.txBytes = tx;
+    c.rxPackets = 1234567;
+    c.rxErrors = rxErrors;
+    c.mtu = 1500;
+    return c;
+}
+
+class TrafficSectionTest : public PaneTest {
+protected:
+    // Readings handed out one per sample, the clock moved by the test.
+    struct Script {
+        std::mutex lock;
+        std::deque<TrafficMonitor::Reading> readings;
+    };
+
+    std::unique_ptr<TrafficMonitor> makeMonitor() {
+        TrafficMonitor::Options o;
+        o.read = [script = m_script] {
+            std::lock_guard guard(script->lock);
+            if (script->readings.empty()) return TrafficMonitor::Reading{};
+            auto next = script->readings.front();
+            script->readings.pop_front();
+            return next;
+        };
+        o.now = [this] { return m_now; };
+        o.timer = false;
+        return std::make_unique<TrafficMonitor>(o);
+    }
+    void queue(TrafficMonitor::Reading r) {
+        std::lock_guard guard(m_script->lock);
+        m_script->readings.push_back(std::move(r));
+    }
+    static void sample(TrafficMonitor& monitor, bool start = true) {
+        QSignalSpy spy(&monitor, &TrafficMonitor::updated);
+        if (start) ASSERT_TRUE(monitor.tick());
+        ASSERT_TRUE(spy.wait(5000));
+    }
+    static QList<QLineSeries*> lines(QWidget* section) {
+        QList<QLineSeries*> out;
+        for (auto* s : child<QChartView>(section, "chart")->chart()->series())
+            if (auto* line = qobject_cast<QLineSeries*>(s)) out << line;
+        return out;
+    }
+
+    std::shared_ptr<Script> m_script = std::make_shared<Script>();
+    double m_now = 100;
+};
+
+TEST_F(TrafficSectionTest, RatesChartAndCounters) {
+    makeModel();
+    queue({{"en7", reading(1000, 1000)}});
+    auto monitor = makeMonitor();
+    sample(*monitor, false);
+    TrafficSection section(*model, *monitor, lan);
+    section.resize(700, 500);
+    section.show();
+
+    // The first reading: sections shown, zero rates, an empty chart with its axes.
+    ASSERT_TRUE(section.shown());
+    EXPECT_EQ(child<QLabel>(&section, "download")->text(), "0 b/s");
+    auto* header = child<CollapsibleHeader>(&section, "trafficHeader");
+    EXPECT_EQ(header->summary(), "\u2193 0 b/s  \u2191 0 b/s");
+    const auto series = lines(&section);
+    ASSERT_EQ(series.size(), 2);
+    for (auto* s : series) EXPECT_EQ(s->count(), 0);
+    auto* x = qobject_cast<QCategoryAxis*>(child<QChartView>(&section, "chart")->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->categoriesLabels(), (QStringList{"45s", "30s", "15s", "now"}));
+    EXPECT_EQ(x->min(), -59);
+    EXPECT_EQ(child<QLabel>(&section, "linkSpeed")->text(), "1 Gb/s");
+    EXPECT_EQ(child<QLabel>(&section, "mtu")->text(), "1500");
+    EXPECT_TRUE(child<QLabel>(&section, "received")->text().endsWith(" packets"));
+
+    // Two seconds later: 1.5 kb/s down, 20 b/s up, one point per series at "now".
+    queue({{"en7", reading(1375, 1005)}});
+    m_now += 2;
+    sample(*monitor);
+    EXPECT_EQ(header->summary(), "\u2193 1.5 kb/s  \u2191 20 b/s");
+    EXPECT_EQ(child<QLabel>(&section, "download")->text(), "1.5 kb/s");
+    EXPECT_EQ(lines(&section), series);  // the same series, their points replaced
+    EXPECT_EQ(series[0]->at(0), QPointF(0, 1500));
+    EXPECT_EQ(series[1]->at(0), QPointF(0, 20));
+    auto* link = child<CollapsibleHeader>(&section, "linkHeader");
+    EXPECT_EQ(link->summary(), "1 Gb/s");
+    EXPECT_FALSE(child<QLabel>(&section, "errorsWarning")->isVisible());
+
+    // Errors rising over the window: the header says so and the line warns in red.
+    queue({{"en7", reading(1375, 1005, 3)}});
+    m_now += 1;
+    sample(*monitor);
+    EXPECT_EQ(link->summary(), "1 Gb/s \u00B7 errors climbing");
+    auto* warning = child<QLabel>(&section, "errorsWarning");
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_TRUE(warning->text().endsWith("+3 in the last minute"));
+    EXPECT_EQ(series[0]->count(), 2);
+    EXPECT_EQ(series[0]->at(0).x(), -1);
+
+    // Folding "Traffic" keeps its summary and drops the rates and chart.
+    header->toggle();
+    EXPECT_FALSE(child<QChartView>(&section, "chart")->isVisible());
+    EXPECT_EQ(header->summary(), "\u2193 0 b/s  \u2191 0 b/s");
+    header->toggle();
+
+    // A reading without the interface hides the section.
+    queue({{"en0", reading(1, 1)}});
+    m_now += 1;
+    sample(*monitor);
+    EXPECT_FALSE(section.shown());
+}
+
+TEST_F(TrafficSectionTest, AServiceTheMonitorDoesNotListShowsNothing) {
+    makeModel();
+    queue({{"en7", reading(1, 1)}});
+    auto monitor = makeMonitor();
+    sample(*monitor, false);
+    TrafficSection wifi(*model, *monitor, "Wi-Fi");  // en0, not in the reading
+    wifi.show();
+    EXPECT_FALSE(wifi.shown());
+    TrafficSection gone(*model, *monitor, "No such service");
+    gone.show();
+    EXPECT_FALSE(gone.shown());
+}
+
+}  // namespace
