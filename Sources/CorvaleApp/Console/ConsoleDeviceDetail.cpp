@@ -39,6 +39,21 @@
 
 namespace {
 
+// Asks for the height of what it holds (the layout keeps it between its minimum and maximum), so the
+// settings and the grid show whole when there is room, and the log takes the rest.
+class FittingScrollArea : public QScrollArea {
+public:
+    QSize sizeHint() const override {
+        QSize hint = QScrollArea::sizeHint();
+        if (widget()) hint.setHeight(widget()->sizeHint().height() + 2 * frameWidth());
+        return hint;
+    }
+};
+
+}  // namespace
+
+namespace {
+
 using LogKind = ConsoleSession::LogEntry::Kind;
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
@@ -167,7 +182,7 @@ ConsoleDeviceDetail::ConsoleDeviceDetail(AppModel& model, Binding<ConsoleDevice>
     upperLayout->addWidget(buildSettings());
     upperLayout->addWidget(buildGrid());
     upperLayout->addStretch();
-    auto* scroll = new QScrollArea;
+    auto* scroll = new FittingScrollArea;
     scroll->setWidget(upper);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

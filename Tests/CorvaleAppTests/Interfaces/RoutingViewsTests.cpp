@@ -28,14 +28,14 @@ protected:
     }
     std::vector<std::string> macOrder() const {
         std::vector<std::string> names;
-        for (const auto& s : mac.dump()["services"]) names.push_back(s["name"]);
+        const nlohmann::json state = mac.dump();  // held: a loop over a member of a temporary reads freed memory
+        for (const auto& s : state["services"]) names.push_back(s["name"]);
         return names;
     }
     nlohmann::json macRoutes(const std::string& service) const { return stateService(mac.dump(), service)["routes"]; }
 };
 
-// Disabled: the apply does not reach the simulated Mac in this test yet (under investigation).
-TEST_F(RoutingViewsTest, DISABLED_ReorderServicesAndApplyReadsBack) {
+TEST_F(RoutingViewsTest, ReorderServicesAndApplyReadsBack) {
     makeModel();
     ServiceOrderView view(*model);
     view.resize(700, 600);
@@ -73,7 +73,9 @@ TEST_F(RoutingViewsTest, DISABLED_ReorderServicesAndApplyReadsBack) {
     answer();
     apply->click();
     ASSERT_TRUE(eventually([&] { return macOrder() == wanted; }, 20000));
-    ASSERT_TRUE(eventually([&] { return model->serviceOrder() == wanted; }, 20000));
+    // A refresh already under way when the change ended may publish the old order; the next one reads the new.
+    refreshNow();
+    ASSERT_EQ(model->serviceOrder(), wanted);
     view.refreshNow();
     EXPECT_EQ(view.draft(), wanted);
     EXPECT_FALSE(unsaved->isVisible());

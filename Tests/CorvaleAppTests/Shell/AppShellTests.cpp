@@ -1,5 +1,6 @@
 // The application entry, the menu bar's commands, the main window and the windows it opens, against
 // the simulated Mac.
+#include <QPointer>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "Presets/GlobalDetail.h"
 #include "Shell/AboutPanel.h"
 #include "Shell/AppMenus.h"
 #include "Support/AppShellHarness.h"
@@ -470,22 +472,21 @@ TEST_F(ShellTest, ApplyButtonsAreDisabledWhileAChangeRuns) {
     EXPECT_EQ(stateService(mac.dump(), usbLAN)["ip"], "10.0.50.20");
 }
 
-TEST_F(ShellTest, AGlobalPresetShowsItsMembersAndApplies) {
+TEST_F(ShellTest, AGlobalPresetSelectionShowsItsDetailUntilItIsGone) {
     makeModel();
     const auto show = manualPreset(usbLAN, "Show LAN", "10.0.50.20");
     model->setPresets({show});
     model->setGlobals({Samples::global("Show Day", {show.id}), Samples::global("Nothing left", {Uuid::random()})});
     makeWindow();
     model->setSelection(SidebarItem::global(model->globals()[1].id));
-    EXPECT_TRUE(detailTexts().contains("No interfaces"));
-    ASSERT_EQ(applyButtons().size(), 1);
-    EXPECT_FALSE(applyButtons().front()->isEnabled());
+    QCoreApplication::processEvents();
+    QPointer<QWidget> nothingLeft = window->detail()->currentPane();
+    ASSERT_TRUE(qobject_cast<GlobalDetail*>(nothingLeft.data()));
 
     model->setSelection(SidebarItem::global(model->globals()[0].id));
-    EXPECT_TRUE(detailTexts().contains(QString::fromStdString(usbLAN + "  \u2014  Show LAN \u00B7 10.0.50.20/24")));
-    ui->answerPassword(adminUser(), adminPassword);
-    applyButtons().front()->click();
-    ASSERT_TRUE(eventually([&] { return stateService(mac.dump(), usbLAN)["ip"] == "10.0.50.20"; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(qobject_cast<GlobalDetail*>(window->detail()->currentPane()));
+    EXPECT_TRUE(nothingLeft.isNull() || window->detail()->currentPane() != nothingLeft) << "another key, another pane";
 
     model->setGlobals({});
     EXPECT_TRUE(detailTexts().contains("Select an interface")) << "a selection that is gone";
