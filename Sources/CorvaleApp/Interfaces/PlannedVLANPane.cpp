@@ -58,30 +58,10 @@ void PlannedVLANPane::build() {
     QVBoxLayout* outer = frame.outer;
     QVBoxLayout* form = frame.form;
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(12);
-    QLabel* icon = Ui::secondaryLabel(DetailWidgets::symbol("tag"));
-    QFont iconFont = icon->font();
-    iconFont.setPixelSize(28);
-    icon->setFont(iconFont);
-    icon->setFixedWidth(40);
-    icon->setAlignment(Qt::AlignCenter);
-    header->addWidget(icon);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    m_title = new ElidedLabel;
-    m_title->setObjectName(QStringLiteral("title"));
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(20);
-    titleFont.setWeight(QFont::DemiBold);
-    m_title->setFont(titleFont);
-    titles->addWidget(m_title);
-    m_subtitle = Ui::secondaryLabel(QString());
-    m_subtitle->setObjectName(QStringLiteral("subtitle"));
-    titles->addWidget(m_subtitle);
-    // The titles take the room the header has left, so a long name is cut only when it must be.
-    header->addLayout(titles, 1);
-    form->addLayout(header);
+    const DetailWidgets::PaneHeader header = DetailWidgets::paneHeader(Ui::secondaryLabel(DetailWidgets::symbol("tag")));
+    m_title = header.title;
+    m_subtitle = header.subtitle;
+    form->addLayout(header.row);
     m_status = Ui::plainLabel(QString());
     m_status->setObjectName(QStringLiteral("status"));
     form->addWidget(m_status);

@@ -66,30 +66,12 @@ void ServiceDetailPane::build() {
     QVBoxLayout* form = frame.form;
 
     // Header row.
-    auto* header = new QHBoxLayout;
-    header->setSpacing(12);
     m_icon = Ui::plainLabel(QString());
     m_icon->setObjectName(QStringLiteral("icon"));
-    QFont iconFont = m_icon->font();
-    iconFont.setPixelSize(28);
-    m_icon->setFont(iconFont);
-    m_icon->setFixedWidth(40);
-    m_icon->setAlignment(Qt::AlignCenter);
-    header->addWidget(m_icon);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    m_title = new ElidedLabel;
-    m_title->setObjectName(QStringLiteral("title"));
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(20);
-    titleFont.setWeight(QFont::DemiBold);
-    m_title->setFont(titleFont);
-    titles->addWidget(m_title);
-    m_subtitle = Ui::secondaryLabel(QString());
-    m_subtitle->setObjectName(QStringLiteral("subtitle"));
-    titles->addWidget(m_subtitle);
-    // The titles take the room the header has left, so a long name is cut only when it must be.
-    header->addLayout(titles, 1);
+    const DetailWidgets::PaneHeader top = DetailWidgets::paneHeader(m_icon);
+    m_title = top.title;
+    m_subtitle = top.subtitle;
+    QHBoxLayout* header = top.row;
     m_badge = DetailWidgets::internetBadge();
     header->addWidget(m_badge);
     m_dot = Ui::plainLabel(QStringLiteral("\u25CF"));

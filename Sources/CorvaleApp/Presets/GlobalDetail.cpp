@@ -72,28 +72,11 @@ GlobalDetail::GlobalDetail(AppModel& model, Uuid id, QWidget* parent)
 }
 
 void GlobalDetail::build() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll, 1);
-    auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    m_empty = new QWidget;
-    auto* emptyLayout = new QVBoxLayout(m_empty);
-    DetailWidgets::addEmpty(emptyLayout);
-    pageLayout->addWidget(m_empty);
-    m_content = new QWidget;
-    pageLayout->addWidget(m_content);
-    pageLayout->addStretch(1);
-    scroll->setWidget(page);
-
-    auto* form = new QVBoxLayout(m_content);
-    form->setContentsMargins(20, 16, 20, 16);
-    form->setSpacing(8);
+    const DetailWidgets::PaneFrame frame = DetailWidgets::addPaneFrame(this);
+    m_empty = frame.empty;
+    m_content = frame.content;
+    QVBoxLayout* outer = frame.outer;
+    QVBoxLayout* form = frame.form;
 
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(Ui::plainLabel(QStringLiteral("Name")));
@@ -170,6 +153,7 @@ void GlobalDetail::build() {
     m_problemsLayout = new QVBoxLayout(m_problems);
     m_problemsLayout->setContentsMargins(0, 8, 0, 0);
     form->addWidget(m_problems);
+    form->addStretch(1);
 
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);

@@ -83,6 +83,34 @@ PaneFrame addPaneFrame(QWidget* pane) {
     return frame;
 }
 
+PaneHeader paneHeader(QLabel* icon) {
+    PaneHeader header;
+    header.row = new QHBoxLayout;
+    header.row->setSpacing(12);
+    header.icon = icon;
+    QFont iconFont = icon->font();
+    iconFont.setPixelSize(28);
+    icon->setFont(iconFont);
+    icon->setFixedWidth(40);
+    icon->setAlignment(Qt::AlignCenter);
+    header.row->addWidget(icon);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    header.title = new ElidedLabel;
+    header.title->setObjectName(QStringLiteral("title"));
+    QFont titleFont = header.title->font();
+    titleFont.setPixelSize(20);
+    titleFont.setWeight(QFont::DemiBold);
+    header.title->setFont(titleFont);
+    titles->addWidget(header.title);
+    header.subtitle = Ui::secondaryLabel(QString());
+    header.subtitle->setObjectName(QStringLiteral("subtitle"));
+    titles->addWidget(header.subtitle);
+    // The titles take the room the header has left, so a long name is cut only when it must be.
+    header.row->addLayout(titles, 1);
+    return header;
+}
+
 QPushButton* applyButton(AppModel& model, std::function<void()> apply, bool enabled) {
     auto* button = new QPushButton(QStringLiteral("Apply"));
     button->setEnabled(enabled && !model.busy());

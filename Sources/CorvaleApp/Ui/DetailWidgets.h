@@ -13,6 +13,8 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+class QHBoxLayout;
+class ElidedLabel;
 struct ServiceInfo;
 
 namespace DetailWidgets {
@@ -33,6 +35,16 @@ struct PaneFrame {
     QVBoxLayout* form = nullptr;
 };
 PaneFrame addPaneFrame(QWidget* pane);
+
+// A pane's header row: a large icon, then the title (cut to the room left, whole in the tooltip) over a
+// secondary subtitle. The caller adds what follows the titles to `row`.
+struct PaneHeader {
+    QHBoxLayout* row = nullptr;
+    QLabel* icon = nullptr;
+    ElidedLabel* title = nullptr;
+    QLabel* subtitle = nullptr;
+};
+PaneHeader paneHeader(QLabel* icon);
 // An Apply button, disabled while a change runs. Its command starts on the next turn: applying keeps
 // the event loop going, during which the pane may be drawn anew.
 QPushButton* applyButton(AppModel& model, std::function<void()> apply, bool enabled);

@@ -7,6 +7,7 @@
 #include "Console/CommandConsoleView.h"
 #include "Console/ConsoleTemplates.h"
 #include "ConsoleViewTestSupport.h"
+#include "Support/Screenshot.h"
 
 namespace {
 
@@ -14,10 +15,7 @@ class ConsoleScreenshots : public ConsoleViewTest {
 protected:
     static void save(QWidget* widget, const char* name) {
         const QString dir = qEnvironmentVariable("VANTREL_SHOT_DIR", QDir::tempPath());
-        widget->show();
-        widget->raise();
-        QTest::qWait(300);  // a real X server paints asynchronously
-        EXPECT_TRUE(widget->grab().save(dir + "/" + name, "PNG"));
+        EXPECT_TRUE(saveScreenshot(*widget, dir + "/" + name));
     }
 };
 

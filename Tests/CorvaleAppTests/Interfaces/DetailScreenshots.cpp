@@ -19,6 +19,7 @@
 #include "Interfaces/VLANEditorSheet.h"
 #include "Support/LibrarySamples.h"
 #include "Support/PaneHarness.h"
+#include "Support/Screenshot.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ class DetailScreenshots : public PaneTest {
 protected:
     static void save(QWidget* widget, const char* name) {
         const QString dir = qEnvironmentVariable("VANTREL_SHOT_DIR", QDir::tempPath());
-        widget->show();
-        widget->raise();
-        QTest::qWait(200);  // a real X server paints asynchronously
-        EXPECT_TRUE(widget->grab().save(dir + "/" + name, "PNG"));
+        EXPECT_TRUE(saveScreenshot(*widget, dir + "/" + name));
     }
 };
 
@@ -104,7 +102,7 @@ TEST_F(DetailScreenshots, DISABLED_GlobalPresetOrderRoutesTraffic) {
     routes.show();
     QSignalSpy loaded(model.get(), &AppModel::routesLoaded);
     ASSERT_TRUE(loaded.wait(20000));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // the section takes the loaded routes in
     if (auto* add = routes.findChild<QPushButton*>("addRoute")) add->click();
     auto rows = routes.findChildren<RouteRow*>();
     if (rows.size() == 3) {

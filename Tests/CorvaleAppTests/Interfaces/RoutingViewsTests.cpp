@@ -7,8 +7,8 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
-#include <atomic>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 #include "Interfaces/ServiceOrderView.h"
 #include "Interfaces/StaticRoutesSection.h"
@@ -83,11 +83,27 @@ TEST_F(RoutingViewsTest, ReorderServicesAndApplyReadsBack) {
 }
 
 TEST_F(RoutingViewsTest, RoutesCannotBeSavedBeforeTheyHaveLoaded) {
-    auto gate = std::make_shared<std::atomic<bool>>(true);
+    // Route reads pass while the gate is open and wait (on the reading thread) while it is shut.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = true;
+        void set(bool value) {
+            {
+                const std::lock_guard lock(mutex);
+                open = value;
+            }
+            changed.notify_all();
+        }
+        void pass() {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [this] { return open; });
+        }
+    };
+    auto gate = std::make_shared<Gate>();
     auto env = environment();
     env.runTool = [gate](const std::string& path, const std::vector<std::string>& args) {
-        if (!args.empty() && args[0] == "-getadditionalroutes")
-            while (!gate->load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!args.empty() && args[0] == "-getadditionalroutes") gate->pass();
         return Shell::run(path, args);
     };
     makeModel(std::move(env));
@@ -97,7 +113,7 @@ TEST_F(RoutingViewsTest, RoutesCannotBeSavedBeforeTheyHaveLoaded) {
     ASSERT_TRUE(loaded.wait(20000));
     ASSERT_EQ(model->routes().at(slot).size(), 2u);
 
-    gate->store(false);
+    gate->set(false);
     StaticRoutesSection section(*model, slot);
     section.resize(700, 400);
     section.show();
@@ -113,7 +129,7 @@ TEST_F(RoutingViewsTest, RoutesCannotBeSavedBeforeTheyHaveLoaded) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(ui->passwordAsks.empty());
 
-    gate->store(true);
+    gate->set(true);
     ASSERT_TRUE(loaded.wait(20000));
     EXPECT_EQ(section.draft().routes.size(), 2u);
     EXPECT_FALSE(save->isVisible());

@@ -16,6 +16,7 @@
 #include "Support/AppShellHarness.h"
 #include "Support/FakeNetwork.h"
 #include "Support/RelayProgramHarness.h"
+#include "Support/Screenshot.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ TEST_F(RelayScreenshots, SettingsSheetAndMainWindow) {
     if (folder.isEmpty()) GTEST_SKIP() << "set VANTREL_SCREENSHOT_DIR to take the pictures";
     QDir().mkpath(QString::fromUtf8(folder));
     auto save = [&](QWidget& widget, const char* name) {
-        QTest::qWait(200);  // let the window system draw it once
-        EXPECT_TRUE(widget.grab().save(QDir(QString::fromUtf8(folder)).filePath(name)));
+        EXPECT_TRUE(saveScreenshot(widget, QDir(QString::fromUtf8(folder)).filePath(name)));
     };
 
     RelayProgram studio(relayState(

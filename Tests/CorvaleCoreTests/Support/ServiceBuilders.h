@@ -7,13 +7,16 @@
 
 namespace TestServices {
 
-// A manual 10.1.1.5/24 service whose interface details put it in `kind`; `router` and `media` as given.
+// A manual 10.1.1.5/24 service whose interface details put it in `kind`; `router`, `media` and the
+// hardware port as given.
 inline ServiceInfo service(std::string name, std::optional<std::string> device, LinkState::Kind kind,
                            std::optional<std::string> router = std::nullopt,
-                           std::optional<std::string> media = std::nullopt) {
+                           std::optional<std::string> media = std::nullopt,
+                           std::optional<std::string> port = std::nullopt) {
     ServiceInfo info;
     info.name = std::move(name);
     info.device = std::move(device);
+    info.hardwarePort = std::move(port);
     CurrentConfig config;
     config.mode = CurrentConfig::Mode::manual();
     config.ip = "10.1.1.5";
