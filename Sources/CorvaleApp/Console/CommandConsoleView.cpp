@@ -22,6 +22,7 @@
 #include "Console/DeviceDetailRules.h"
 #include "Console/NewConsoleDeviceSheet.h"
 #include "Model/AppModel.h"
+#include "Ui/ElidedLabel.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
@@ -59,8 +60,10 @@ public:
         row->addWidget(m_dot, 0, Qt::AlignVCenter);
         auto* lines = new QVBoxLayout;
         lines->setSpacing(1);
-        lines->addWidget(Ui::plainLabel(qs(device.name)));
-        auto* address = Ui::secondaryLabel(qs(DeviceDetailRules::listSubtitle(device)));
+        // A long name or address is cut to the list's width, whole in the tooltip.
+        lines->addWidget(new ElidedLabel(qs(device.name)));
+        auto* address = new ElidedLabel(qs(DeviceDetailRules::listSubtitle(device)));
+        address->setForegroundRole(QPalette::PlaceholderText);
         QFont caption = address->font();
         caption.setPointSizeF(caption.pointSizeF() * 0.85);
         address->setFont(caption);
@@ -104,8 +107,13 @@ CommandConsoleView::CommandConsoleView(AppModel& model, Options options, QWidget
         "Add a device to send commands \u2014 start from a template for displays, projectors, DSPs and switchers."));
     blurb->setWordWrap(true);
     blurb->setAlignment(Qt::AlignCenter);
-    blurb->setMaximumWidth(360);
-    emptyColumn->addWidget(blurb, 0, Qt::AlignHCenter);
+    blurb->setFixedWidth(360);  // a wrapping label needs its width to know its height
+    // Centred by stretches: a label placed with an alignment is not given the height its wrapped lines need.
+    auto* blurbRow = new QHBoxLayout;
+    blurbRow->addStretch();
+    blurbRow->addWidget(blurb);
+    blurbRow->addStretch();
+    emptyColumn->addLayout(blurbRow);
     auto* addFirst = new QPushButton(QStringLiteral("New Device\u2026"));
     addFirst->setDefault(true);
     connect(addFirst, &QPushButton::clicked, this, &CommandConsoleView::addDevice);
@@ -129,6 +137,7 @@ CommandConsoleView::CommandConsoleView(AppModel& model, Options options, QWidget
     listLayout->setSpacing(0);
     m_list = new QListWidget;
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     listLayout->addWidget(m_list, 1);
     auto* line = new QFrame;

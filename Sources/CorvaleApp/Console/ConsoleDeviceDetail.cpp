@@ -1,5 +1,6 @@
 #include "Console/ConsoleDeviceDetail.h"
 
+#include <QEvent>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,6 +44,16 @@ namespace {
 // settings and the grid show whole when there is room, and the log takes the rest.
 class FittingScrollArea : public QScrollArea {
 public:
+    // What it holds changes size without telling the outer layout (a scroll area stops the news): it
+    // asks again whenever the held page's layout changes.
+    void hold(QWidget* page) {
+        setWidget(page);
+        page->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
     QSize sizeHint() const override {
         QSize hint = QScrollArea::sizeHint();
         if (widget()) hint.setHeight(widget()->sizeHint().height() + 2 * frameWidth());
@@ -183,7 +194,7 @@ ConsoleDeviceDetail::ConsoleDeviceDetail(AppModel& model, Binding<ConsoleDevice>
     upperLayout->addWidget(buildGrid());
     upperLayout->addStretch();
     auto* scroll = new FittingScrollArea;
-    scroll->setWidget(upper);
+    scroll->hold(upper);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMinimumHeight(220);

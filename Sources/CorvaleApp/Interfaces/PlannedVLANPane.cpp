@@ -18,6 +18,7 @@
 #include "Interfaces/VLANWorld.h"
 #include "Model/AppModel.h"
 #include "Ui/DetailWidgets.h"
+#include "Ui/Icons.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/PresetCardList.h"
 
@@ -58,7 +59,10 @@ void PlannedVLANPane::build() {
     QVBoxLayout* outer = frame.outer;
     QVBoxLayout* form = frame.form;
 
-    const DetailWidgets::PaneHeader header = DetailWidgets::paneHeader(Ui::secondaryLabel(DetailWidgets::symbol("tag")));
+    // The tag symbol from the icon table: no common font has a glyph for it.
+    QLabel* tag = Ui::plainLabel(QString());
+    tag->setPixmap(Icons::tinted("tag", palette().color(QPalette::PlaceholderText), 28, devicePixelRatioF()));
+    const DetailWidgets::PaneHeader header = DetailWidgets::paneHeader(tag);
     m_title = header.title;
     m_subtitle = header.subtitle;
     form->addLayout(header.row);

@@ -2,6 +2,7 @@
 // X server. Not part of the suite (disabled); it saves PNGs into $VANTREL_SHOT_DIR. The one connected
 // device is a loopback peer that answers what it is sent.
 #include <QDir>
+#include <QTcpServer>
 #include <QPlainTextEdit>
 
 #include "Console/CommandConsoleView.h"
@@ -64,6 +65,44 @@ TEST_F(ConsoleScreenshots, DISABLED_Console) {
     QTest::keyClicks(view.newDeviceSheet()->searchField(), "dsp");
     view.newDeviceSheet()->chooseTemplate(std::string("biamp-tesira"));
     save(view.newDeviceSheet(), "new-device-sheet-search.png");
+}
+
+
+// The empty console; a device with a long name whose host refuses the connection; a search that finds
+// no template.
+TEST_F(ConsoleScreenshots, DISABLED_EdgeCases) {
+    makeModel();
+    CommandConsoleView::Options options;
+    options.learning = learning();
+    CommandConsoleView view(*model, options);
+    view.resize(1100, 700);
+    view.show();
+    ASSERT_TRUE(view.showsEmptyState());
+    save(&view, "console-empty.png");
+
+    quint16 refusing = 0;
+    {
+        QTcpServer closed;  // a port that was just free: nothing listens on it any more
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        refusing = closed.serverPort();
+    }
+    auto device = ConsoleTemplates::find(std::string("pjlink"))
+                      ->makeDevice(std::string("Upstage left rear projection — balcony rail, second position"),
+                                   "127.0.0.1");
+    device.port = refusing;
+    device.auth = ConsoleDevice::Auth::none;
+    model->setConsoleDevices({device});
+    view.select(device.id);
+    auto* detail = view.detail();
+    ASSERT_TRUE(detail);
+    detail->connectButton()->click();
+    ASSERT_TRUE(waitFor([&] { return detail->logList()->count() >= 2; }));
+    save(&view, "console-long-name-refused.png");
+
+    view.addDevice();
+    ASSERT_TRUE(view.newDeviceSheet());
+    QTest::keyClicks(view.newDeviceSheet()->searchField(), "no such maker");
+    save(view.newDeviceSheet(), "new-device-sheet-no-match.png");
 }
 
 }  // namespace
