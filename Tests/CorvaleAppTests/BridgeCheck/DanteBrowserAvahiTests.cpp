@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "BridgeCheck/DanteBrowser.h"
-#include "BridgeCheck/TestNamespaces.h"
+#include "Support/TestNamespaces.h"
 
 namespace {
 
