@@ -240,10 +240,12 @@ protected:
         m_sacn = std::make_unique<DMXFake::Capture>(
             DMXFake::Capture::Options{"0.0.0.0", 0, {"239.255.0.1", "239.255.0.2"}, "127.0.0.1"});
         ASSERT_EQ(m_sacn->error(), "");
+        m_artNet = std::make_unique<DMXFake::Capture>(DMXFake::Capture::Options{"127.0.0.1", 0, {}, "0.0.0.0"});
+        ASSERT_EQ(m_artNet->error(), "");
         DMXSceneStore::Environment env;
         env.file = m_dir.filePath(QStringLiteral("DMXScenes.json"));
         env.player.sacnPort = m_sacn->port();
-        env.player.artNetPort = freePort();
+        env.player.artNetPort = m_artNet->port();
         env.player.sendingThread = false;
         env.player.now = m_clock.function();
         m_store = std::make_unique<DMXSceneStore>(env);
@@ -270,6 +272,7 @@ protected:
     QTemporaryDir m_dir;
     TestClock m_clock;
     std::unique_ptr<DMXFake::Capture> m_sacn;
+    std::unique_ptr<DMXFake::Capture> m_artNet;
     std::unique_ptr<DMXSceneStore> m_store;
     DMXScene m_a, m_b;
 };
@@ -306,9 +309,13 @@ TEST_F(DMXSceneStoreNamespace, ChangingTheOutputSwitchesWithoutTermination) {
     EXPECT_EQ(m_store->playing(), m_a.id);
     m_sacn->clear();
     m_store->player().tick(m_clock.now() + 1s);
+    ASSERT_TRUE(m_artNet->waitFor([](const auto& p) { return !p.empty(); }));
+    const auto frame = ArtNet::parse(m_artNet->packets()[0].bytes);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->universe, 0);  // sACN universe 1 as Art-Net
     m_store->player().stop();
     m_store->setPlaying(std::nullopt);
-    // Neither sACN rounds nor termination packets: the universe now goes out as Art-Net.
+    // Neither sACN rounds nor termination packets: the universe now goes out as Art-Net only.
     EXPECT_EQ(m_sacn->count(), 0u);
 }
 

@@ -82,7 +82,8 @@ TEST(SACN, PacketFieldEdges) {
     const Bytes named = SACN::packet(1, {}, std::string(100, 'n'), cid, 100, 0, false);
     EXPECT_EQ(std::string(named.begin() + 44, named.begin() + 107), std::string(63, 'n'));
     EXPECT_EQ(named[107], 0);
-    const std::string euros = std::string(62, 'e') + "\xE2\x82\xAC";  // 62 bytes and a three-byte euro sign
+    std::string euros(62, 'e');
+    euros.append("\xE2\x82\xAC");  // 62 bytes and a three-byte euro sign
     const Bytes split = SACN::packet(1, {}, euros, cid, 100, 0, false);
     EXPECT_EQ(split[106], 0xE2);
     EXPECT_EQ(split[107], 0);
