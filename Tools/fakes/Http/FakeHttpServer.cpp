@@ -135,6 +135,9 @@ void Server::setFallback(Handler handler) { m_fallback = std::move(handler); }
 void Server::setCertificate(const QSslConfiguration& tls) {
     m_options.tls = tls;
     if (auto* secure = qobject_cast<QSslServer*>(m_server)) secure->setSslConfiguration(tls);
+    // As a device that was reset or replaced: clients meet the new certificate on their next request.
+    const QList<QTcpSocket*> open = m_open.keys();
+    for (QTcpSocket* socket : open) socket->abort();
 }
 
 void Server::setSilent(bool silent) { m_silent = silent; }

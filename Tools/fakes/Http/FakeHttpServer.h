@@ -89,7 +89,7 @@ public:
     void setFallback(Handler handler);
 
     // Knobs.
-    void setCertificate(const QSslConfiguration& tls);  // for connections accepted from now on
+    void setCertificate(const QSslConfiguration& tls);  // drops open connections; new ones get it
     void setSilent(bool silent);                        // accept and read, never answer
     void setDelay(std::chrono::milliseconds delay);     // before every answer
     // The next `times` requests for this path (any method) get `response` instead of their route.
