@@ -102,11 +102,19 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return over; }, 60000));
     }
 
+    // A new switch, once the read that follows its adding has ended (without a login: at once).
+    NetgearService::Switch added(const std::string& host) {
+        const auto record = service->add(host);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return service->state(record.id).has_value(); }, 60000));
+        return record;
+    }
+
     // A saved switch at 127.0.0.2, logged in with admin / pw.
     NetgearService::Switch loggedIn() {
-        const auto record = service->add("127.0.0.2");
+        const auto record = added("127.0.0.2");
         run([&](auto done) { service->logIn(record.id, "admin", "pw", done); });
-        return service->switches().front();
+        return *std::find_if(service->switches().begin(), service->switches().end(),
+                             [&](const auto& s) { return s.id == record.id; });
     }
 
     std::optional<State> stateOf(const NetgearService::Switch& record) const { return service->state(record.id); }
@@ -192,7 +200,7 @@ TEST_F(NetgearServiceTest, FirstLogInLearnsTheSwitchReadsItAndMapsItsPorts) {
 TEST_F(NetgearServiceTest, AWrongPasswordLeavesTheSwitchNeedingALoginWithTheSwitchsMessage) {
     startFakes();
     makeService();
-    const auto record = service->add("127.0.0.2");
+    const auto record = added("127.0.0.2");
     run([&](auto done) { service->logIn(record.id, "admin", "wrong", done); });
     EXPECT_EQ(stateOf(record), State::needsLogin("Invalid user name or password"));
     EXPECT_TRUE(keychain->items().empty());
@@ -220,6 +228,7 @@ TEST_F(NetgearServiceTest, NoAnswerFailsWithTheSwitchsAddress) {
     for (const Case& c : {Case{"closed port", false}, Case{"silent switch", true}}) {
         SCOPED_TRACE(c.what);
         keychain->removeAll(NetgearService::keychainService);
+        Defaults::remove(NetgearService::switchesKey);
         int port = fake->port();
         if (!c.silent) {
             fake.reset();
@@ -227,7 +236,7 @@ TEST_F(NetgearServiceTest, NoAnswerFailsWithTheSwitchsAddress) {
             fake->server().setSilent(true);
         }
         makeService(std::chrono::milliseconds(300), port);
-        const auto record = service->add("127.0.0.2");
+        const auto record = added("127.0.0.2");
         service->saveLogin({"admin", "pw"}, record);
         run([&](auto done) { service->refresh(record.id, done); });
         const std::string message = "No answer from 127.0.0.2:" + std::to_string(port) +
@@ -415,7 +424,7 @@ TEST_F(NetgearServiceTest, TwoSwitchesAreReadTogetherAndRemovalTakesTheirEntries
     startFakes(true);
     makeService();
     const auto first = loggedIn();
-    const auto second = service->add("127.0.0.3");
+    const auto second = added("127.0.0.3");
     run([&](auto done) { service->logIn(second.id, "admin", "pw", done); });
     other->fdb = Json::array({{{"mac", "AA:BB:CC:00:00:77"}, {"interface", 3}, {"vlanId", 1}, {"entryType", 8}}});
     run([&](auto done) { service->refreshAll(done); });
@@ -435,9 +444,8 @@ TEST_F(NetgearServiceTest, TwoSwitchesAreReadTogetherAndRemovalTakesTheirEntries
 TEST_F(NetgearServiceTest, TheMACComesFromTheARPTableAndFollowsTheSwitchToANewAddress) {
     startFakes();
     makeService();
-    // Nothing answers at 127.0.0.9: the read that follows the add fails at once.
-    const auto record = service->add("127.0.0.9");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stateOf(record).has_value(); }, 60000));
+    // Nothing answers at 127.0.0.9 (and nothing is sent without a login).
+    const auto record = added("127.0.0.9");
     EXPECT_EQ(stateOf(record), State::needsLogin());
     // A login saved while only the address was known moves to the MAC account.
     service->saveLogin({"admin", "pw"}, service->switches().front());
