@@ -1,6 +1,6 @@
 // NETGEAR discovery: Bonjour names are filtered to the AV line, each found switch is resolved, its IPv4
 // address asked for, and listed once a TCP connection to its port is made. Against a scripted DNS-SD
-// library; the addresses are loopback listeners of the test.
+// library with loopback listeners of the test, and against real Avahi daemons in namespaces of the test.
 #include <gtest/gtest.h>
 
 #include <QTcpServer>
@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include "Platform/Defaults.h"
+#include "Support/AvahiPair.h"
 #include "Support/FakeDnsSd.h"
+#include "Support/TestNamespaces.h"
 #include "Switches/NetgearService.h"
 
 namespace {
@@ -80,6 +82,42 @@ TEST_F(NetgearDiscovery, AFoundSwitchIsListedByItsIPv4AddressOnceItAnswers) {
     EXPECT_EQ(service->discovered().size(), 1u);
     service->startDiscovery();
     EXPECT_EQ(dns->count("browse"), 2);
+}
+
+// Against a real Avahi daemon, across a veth link between two namespaces made by the test: the switch's
+// web service is announced and answers on its address in one, the service browses from the other.
+class NetgearDiscoveryAvahi : public AvahiTest::AvahiPair {};
+
+TEST_F(NetgearDiscoveryAvahi, AnAnnouncedSwitchIsFoundByItsAddress) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SYSTEM_BUS_ADDRESS", publishBus);
+    const auto publish = [&](const QStringList& args) {
+        processes.push_back(std::make_unique<QProcess>());
+        QProcess* process = processes.back().get();
+        process->setProcessEnvironment(env);
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->start("ip", QStringList{"netns", "exec", publishing} + args);
+        return process->waitForStarted(10000);
+    };
+    // The switch's web port: a listener on its address in the publishing namespace.
+    ASSERT_TRUE(publish({"python3", "-c",
+                         "import socket,time\ns=socket.socket()\ns.bind(('10.90.0.2',18443))\ns.listen(8)\n"
+                         "while True:\n c,_=s.accept()\n c.close()\n"}));
+    ASSERT_TRUE(publish({"avahi-publish", "-s", "M4250-26G4F-PoE+ (Rack 1)", "_http._tcp", "18443"}));
+    ASSERT_TRUE(publish({"avahi-publish", "-s", "GS724T", "_http._tcp", "18443"}));
+
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", browseBus.toUtf8());
+    TestNamespaces::Entered entered(browsing);
+    ASSERT_TRUE(entered);
+    QTemporaryDir folder;
+    Defaults::setFolder(folder.path());
+    NetgearService service;
+    service.startDiscovery();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.discovered().count("M4250-26G4F-PoE+ (Rack 1)") > 0; }, 30000));
+    EXPECT_EQ(service.discovered().at("M4250-26G4F-PoE+ (Rack 1)"), "10.90.0.2");
+    EXPECT_EQ(service.discovered().size(), 1u);
+    service.stopDiscovery();
+    qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 }
 
 }  // namespace
