@@ -1,5 +1,6 @@
 #include "Netgear/FakeNetgearSwitch.h"
 
+#include <cstdio>
 #include <set>
 
 namespace FakeNetgear {
