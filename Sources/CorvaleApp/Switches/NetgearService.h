@@ -212,8 +212,10 @@ private:
 
     // Writes.
     void writeFailed(const Uuid& id, const Error& error);
-    void postPoE(const Uuid& id, std::int64_t port, const std::map<std::string, Netgear::Json>& changes,
-                 std::string message, Done done);
+    // Reads `path`, builds the write from the reply (`missing` when it cannot), posts it back, then reports.
+    void readThenWrite(const Uuid& id, const std::string& path,
+                       std::function<std::optional<std::string>(const std::optional<Netgear::Json>&)> body,
+                       std::string missing, std::string message, Done done);
     void vlanExists(const Uuid& id, std::int64_t vlan, std::function<void(std::optional<bool>, std::optional<Error>)> done);
     void ensureVLANs(const Uuid& id, std::vector<std::int64_t> missingCheck, std::map<std::int64_t, std::string> newNames,
                      std::function<void(std::optional<Error>)> done);

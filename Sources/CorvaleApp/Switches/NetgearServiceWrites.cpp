@@ -42,36 +42,33 @@ void NetgearService::setPoE(const Uuid& id, std::int64_t port, std::optional<boo
     if (powerCycle) changes["reset"] = true;
     const std::string message = powerCycle ? "Power-cycled PoE on port " + number(port)
                                            : "PoE " + std::string(enabled.value_or(false) ? "on" : "off") + " on port " + number(port);
-    postPoE(id, port, changes, message, std::move(done));
+    readThenWrite(
+        id, "/swcfg_poe?portid=" + number(port),
+        [port, changes](const std::optional<Netgear::Json>& reply) -> std::optional<std::string> {
+            if (reply)
+                for (const auto& config : Netgear::poe(*reply))
+                    if (config.port == port) return Netgear::poeBody(config, changes);
+            return std::nullopt;
+        },
+        "No PoE settings reported for port " + number(port) + ".", message, std::move(done));
 }
 
-void NetgearService::postPoE(const Uuid& id, std::int64_t port, const std::map<std::string, Netgear::Json>& changes,
-                             std::string message, Done done) {
-    // The port's PoE record is read again just before it is written back, so that a limit or priority
-    // changed since the last refresh is not reverted.
+void NetgearService::readThenWrite(const Uuid& id, const std::string& path,
+                                   std::function<std::optional<std::string>(const std::optional<Netgear::Json>&)> body,
+                                   std::string missing, std::string message, Done done) {
+    // What the write sends back is read from the switch just before, never taken from an older refresh, so
+    // that a setting changed since (on the switch's own page, by another user) is not reverted.
     QPointer<NetgearService> self(this);
-    const std::string path = "/swcfg_poe?portid=" + number(port);
-    request(id, path, "GET", std::nullopt, [self, id, port, path, changes, message, done](const Outcome& current) {
+    request(id, path, "GET", std::nullopt, [self, id, path, body, missing, message, done](const Outcome& current) {
         if (!self) return;
-        if (current.error) {
-            self->writeFailed(id, *current.error);
+        const auto fail = [&](const std::string& text) {
+            self->setState(id, State::failed(text));
             if (done) done();
-            return;
-        }
-        std::optional<Netgear::PoEConfig> record;
-        if (current.value)
-            for (const auto& config : Netgear::poe(*current.value))
-                if (config.port == port) {
-                    record = config;
-                    break;
-                }
-        const auto body = record ? Netgear::poeBody(*record, changes) : std::nullopt;
-        if (!body) {
-            self->setState(id, State::failed("No PoE settings reported for port " + number(port) + "."));
-            if (done) done();
-            return;
-        }
-        self->request(id, path, "POST", *body, [self, id, message, done](const Outcome& written) {
+        };
+        if (current.error) return fail(current.error->message());
+        const auto bytes = body(current.value);
+        if (!bytes) return fail(missing);
+        self->request(id, path, "POST", *bytes, [self, id, message, done](const Outcome& written) {
             if (!self) return;
             if (written.error) {
                 self->writeFailed(id, *written.error);
@@ -102,33 +99,11 @@ void NetgearService::powerCycle(const std::string& switchMAC, long long port, Do
 }
 
 void NetgearService::setPortEnabled(const Uuid& id, std::int64_t port, bool enabled, Done done) {
-    const std::string message = "Port " + number(port) + (enabled ? " enabled" : " disabled");
-    const std::string path = "/swcfg_port?portid=" + number(port);
-    QPointer<NetgearService> self(this);
-    request(id, path, "GET", std::nullopt, [self, id, port, path, enabled, message, done](const Outcome& current) {
-        if (!self) return;
-        if (current.error) {
-            self->writeFailed(id, *current.error);
-            if (done) done();
-            return;
-        }
-        const auto body = Netgear::portConfigBody(current.value.value_or(Netgear::Json()), enabled);
-        if (!body) {
-            self->setState(id, State::failed("The switch didn't return port " + number(port) + "'s settings."));
-            if (done) done();
-            return;
-        }
-        self->request(id, path, "POST", *body, [self, id, message, done](const Outcome& written) {
-            if (!self) return;
-            if (written.error) {
-                self->writeFailed(id, *written.error);
-                if (done) done();
-                return;
-            }
-            self->setLastAction(message);
-            self->refresh(id, done);
-        });
-    });
+    readThenWrite(
+        id, "/swcfg_port?portid=" + number(port),
+        [enabled](const std::optional<Netgear::Json>& reply) { return Netgear::portConfigBody(reply.value_or(Netgear::Json()), enabled); },
+        "The switch didn't return port " + number(port) + "'s settings.",
+        "Port " + number(port) + (enabled ? " enabled" : " disabled"), std::move(done));
 }
 
 void NetgearService::portVLAN(const Uuid& id, std::int64_t port, std::function<void(const VLANResult&)> done) {
