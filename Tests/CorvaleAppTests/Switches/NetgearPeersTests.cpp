@@ -23,13 +23,15 @@
 
 namespace {
 
-// `openssl s_server -WWW` serving the folder on 127.0.0.2, on a port it picks.
+// `openssl s_server -HTTP` serving the folder on 127.0.0.2, on a port it picks. Each file holds a whole
+// HTTP reply: with -WWW the replies carry no length and the server waits for a TLS close from the client
+// before it closes, which Qt's clients never send, so a reply would only end at the time-out.
 class OpenSSLServer {
 public:
     OpenSSLServer(const QString& folder, const FakeHttp::Certificates::Files& files) {
         m_process.setWorkingDirectory(folder);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start("openssl", {"s_server", "-cert", files.certificate, "-key", files.key, "-accept", "127.0.0.2:0", "-WWW"});
+        m_process.start("openssl", {"s_server", "-cert", files.certificate, "-key", files.key, "-accept", "127.0.0.2:0", "-HTTP"});
         const QRegularExpression accept("ACCEPT 127\\.0\\.0\\.2:(\\d+)");
         QByteArray seen;
         // A server that never says where it listens leaves port() at 0, which the test asserts.
@@ -65,7 +67,9 @@ TEST(NetgearOpenSSLPeer, ItsCertificateIsPinnedAndAnotherOneIsRefused) {
     ASSERT_TRUE(QDir(folder.path()).mkpath("www/api/v1"));
     QFile page(folder.filePath("www/api/v1/device_info"));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write(R"({"deviceInfo":{"name":"Stage rack","model":"M4250-26G4F-PoE+"}})");
+    const QByteArray body = R"({"deviceInfo":{"name":"Stage rack","model":"M4250-26G4F-PoE+"}})";
+    page.write("HTTP/1.0 200 ok\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+               "\r\n\r\n" + body);
     page.close();
 
     {

@@ -180,11 +180,12 @@ TEST_F(NetgearServiceTest, FirstLogInLearnsTheSwitchReadsItAndMapsItsPorts) {
     ASSERT_EQ(live.ports.size(), 4u);
     EXPECT_EQ(live.ports[0].poeMilliwatts, 4500);
     EXPECT_EQ(live.fdb.size(), 3u);
-    // The device on port 1 is mapped; the neighbour switch behind the uplink and unlearnt entries are not.
+    // The device on port 1 is mapped, and the neighbour switch (not saved here) on the uplink; entries the
+    // switch did not learn are not.
     ASSERT_TRUE(service->portMap().count("aabbcc000001"));
     EXPECT_EQ(service->portMap().at("aabbcc000001").port, 1);
     EXPECT_EQ(service->portMap().at("aabbcc000001").switchName, "Stage rack");
-    EXPECT_FALSE(service->portMap().count("0050c2112233"));
+    EXPECT_EQ(service->portMap().at("0050c2112233").port, 24);
     EXPECT_FALSE(service->portMap().count("aabbcc000009"));
     EXPECT_EQ(service->names().at("0050c2112233"), "sw-b");
     EXPECT_TRUE(service->portMapUpdated().has_value());
@@ -427,18 +428,29 @@ TEST_F(NetgearServiceTest, TwoSwitchesAreReadTogetherAndRemovalTakesTheirEntries
     const auto second = added("127.0.0.3");
     run([&](auto done) { service->logIn(second.id, "admin", "pw", done); });
     other->fdb = Json::array({{{"mac", "AA:BB:CC:00:00:77"}, {"interface", 3}, {"vlanId", 1}, {"entryType", 8}}});
+    // The first switch learns it too, on its uplink toward the second: that entry does not count.
+    fake->fdb.push_back({{"mac", "AA:BB:CC:00:00:77"}, {"interface", 24}, {"vlanId", 1}, {"entryType", 1}});
     run([&](auto done) { service->refreshAll(done); });
     EXPECT_EQ(stateOf(first), State::ready());
     EXPECT_EQ(stateOf(service->switches()[1]), State::ready());
     ASSERT_TRUE(service->portMap().count("aabbcc000077"));
     EXPECT_EQ(service->portMap().at("aabbcc000077").switchName, "Side rack");
+    EXPECT_EQ(service->portMap().at("aabbcc000077").port, 3);
+    // A saved switch is not a device on another switch's port.
+    EXPECT_FALSE(service->portMap().count("0050c2112233"));
     // Each switch has its own pin, under its own MAC.
     const auto pins = Defaults::textMap(CertificatePins::switchStore);
     EXPECT_EQ(pins.at("0050c2112233"), certificates().pinB->toStdString());
 
+    // Removed, the second switch no longer stands behind the first one's uplink: the entry learnt there
+    // counts now, and the second switch's own entries are gone.
+    other->fdb.push_back({{"mac", "AA:BB:CC:00:00:78"}, {"interface", 4}, {"vlanId", 1}, {"entryType", 1}});
+    run([&](auto done) { service->refresh(second.id, done); });
+    ASSERT_TRUE(service->portMap().count("aabbcc000078"));
     service->remove(second.id);
-    EXPECT_FALSE(service->portMap().count("aabbcc000077"));
-    EXPECT_TRUE(service->portMap().count("aabbcc000001"));
+    EXPECT_FALSE(service->portMap().count("aabbcc000078"));
+    EXPECT_EQ(service->portMap().at("aabbcc000077").switchName, "Stage rack");
+    EXPECT_EQ(service->portMap().at("aabbcc000077").port, 24);
 }
 
 TEST_F(NetgearServiceTest, TheMACComesFromTheARPTableAndFollowsTheSwitchToANewAddress) {
