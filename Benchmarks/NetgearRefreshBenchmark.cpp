@@ -50,7 +50,7 @@ protected:
                 options.port = quint16(port);
                 options.tls = m_tls;
                 char mac[18];
-                std::snprintf(mac, sizeof mac, "00:50:C2:AA:00:%02X", i);
+                std::snprintf(mac, sizeof mac, "00:50:C2:AA:00:%02X", i & 0xFF);
                 options.mac = mac;
                 auto fake = std::make_unique<FakeNetgear::Switch>(options);
                 if (!fake->listen()) break;
