@@ -1,5 +1,7 @@
 // The REST session: the one road by which the service talks to a switch.
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
+#include <QtConcurrent>
 #include <QPointer>
 #include <QUrl>
 
@@ -17,6 +19,7 @@ constexpr const char* certificateChanged =
     "\u201CTrust New Certificate\u201D.";
 // Forwarding tables of tens of thousands of entries are a few megabytes.
 constexpr qint64 maxReplyBytes = 32 * 1024 * 1024;
+constexpr qsizetype offThreadReplyBytes = 64 * 1024;
 
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -108,19 +111,28 @@ void NetgearService::send(const Switch& record, const std::string& path, const s
                 self->m_tokens.erase(record.id);
                 return fail("Session expired", status);
             }
-            const std::string body = result.body.toStdString();
-            Netgear::Payload payload = Netgear::payload(body);
             // A switch reports its own errors in the reply's envelope, whose message then stands; an error
             // status without one (a proxy's page, an empty object) is a failure all the same, never a success.
-            if (payload.ok() && (status < 200 || status > 299))
-                payload.failure = Netgear::Failure{status, "The switch returned HTTP " + std::to_string(status) + "."};
-            if (!payload.ok()) {
-                const std::string message = lowered(payload.failure->message);
-                if (authed && (message.find("token") != std::string::npos || message.find("auth") != std::string::npos))
-                    self->m_tokens.erase(record.id);
-                return done({std::nullopt, Error{*payload.failure, true}});
-            }
-            done({std::move(payload.value), std::nullopt});
+            const auto conclude = [self, record, authed, flight, status, done](Netgear::Payload payload) {
+                if (!self || (flight && flight->cancelled)) return;
+                if (payload.ok() && (status < 200 || status > 299))
+                    payload.failure = Netgear::Failure{status, "The switch returned HTTP " + std::to_string(status) + "."};
+                if (!payload.ok()) {
+                    const std::string message = lowered(payload.failure->message);
+                    if (authed && (message.find("token") != std::string::npos || message.find("auth") != std::string::npos))
+                        self->m_tokens.erase(record.id);
+                    return done({std::nullopt, Error{*payload.failure, true}});
+                }
+                done({std::move(payload.value), std::nullopt});
+            };
+            // A large reply (a forwarding table of thousands of entries) is read off the main thread.
+            if (result.body.size() < offThreadReplyBytes) return conclude(Netgear::payload(result.body.toStdString()));
+            auto* watcher = new QFutureWatcher<Netgear::Payload>(self);
+            QObject::connect(watcher, &QFutureWatcher<Netgear::Payload>::finished, self, [watcher, conclude] {
+                watcher->deleteLater();
+                conclude(watcher->result());
+            });
+            watcher->setFuture(QtConcurrent::run([body = result.body] { return Netgear::payload(body.toStdString()); }));
         },
         m_network);
     if (flight) flight->calls.push_back(handle);
