@@ -113,7 +113,8 @@ bool Server::listen() { return m_server->listen(m_options.address, m_options.por
 
 void Server::close() {
     m_server->close();
-    for (auto it = m_open.begin(); it != m_open.end(); ++it) it.key()->abort();
+    const QList<QTcpSocket*> open = m_open.keys();  // each abort takes its entry out
+    for (QTcpSocket* socket : open) socket->abort();
 }
 
 quint16 Server::port() const { return m_server->serverPort(); }
