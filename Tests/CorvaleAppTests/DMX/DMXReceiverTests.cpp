@@ -213,6 +213,8 @@ TEST_F(DMXReceiverLoopback, PortsInUseGiveTheirMessages) {
     EXPECT_EQ(m_receiver->error(), artNetMessage);
     EXPECT_EQ(m_receiver->fds().size(), 1u);
 
+    // The running receiver holds the sACN port itself: it lets go before another program takes it.
+    m_receiver->stop();
     const int sacnTaken = occupy(m_env.sacnPort);
     m_receiver->start(loopback, std::pair<std::int64_t, std::int64_t>{1, 4}, true);
     EXPECT_FALSE(m_receiver->running());
