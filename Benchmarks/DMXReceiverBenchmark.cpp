@@ -4,9 +4,9 @@
 // (Release):
 //   build-bench/Benchmarks/DMXReceiverBenchmark
 // Counters: sent and lost datagrams (the namespace's UDP receive-buffer drops), fps (the mean smoothed
-// rate at the end) and settle_s (from the first frame until the mean rate is within 2 % of 44),
-// reader_cpu_pct (the reader thread's CPU time over the run), tick_mean_us and tick_max_us (publish
-// ticks), rcvbuf (the socket's receive buffer as the system granted it).
+// rate over the ticks from settling until the last round went out), settle_s (from the first frame until
+// the mean rate is within 2 % of 44), reader_cpu_pct (the reader thread's CPU time over the run),
+// tick_mean_us and tick_max_us (publish ticks), rcvbuf (the socket's receive buffer as the system granted it).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -96,6 +96,9 @@ void BM_DMXReceiverMulticast(benchmark::State& state) {
         const long long dropsBefore = *TestNamespaces::in(ns, receiveBufferErrors);
 
         std::vector<double> ticks;
+        std::vector<double> settledRates;  // the mean rate at each tick from settling until the last round went out
+        const auto rounds = static_cast<std::uint64_t>(10 * hertz);
+        const std::uint64_t total = rounds * static_cast<std::uint64_t>(universes);
         std::optional<Clock::time_point> firstFrame, settled;
         QTimer publish;
         publish.setInterval(100);
@@ -110,11 +113,11 @@ void BM_DMXReceiverMulticast(benchmark::State& state) {
             for (const auto& s : streams) sum += s.fps;
             if (!settled && static_cast<int>(streams.size()) == universes && sum / universes >= hertz * 0.98)
                 settled = before;
+            if (settled && sender->sent() < total) settledRates.push_back(sum / universes);
         });
         publish.start();
         const double cpuBefore = threadCpuSeconds("DMX receiver");
         const auto began = Clock::now();
-        const auto rounds = static_cast<std::uint64_t>(10 * hertz);
         sender->run(std::chrono::nanoseconds(static_cast<long long>(1e9 / hertz)), [&](std::uint64_t n) {
             std::vector<DMXFake::Datagram> out;
             for (int u = 1; u <= universes; ++u) {
@@ -134,14 +137,14 @@ void BM_DMXReceiverMulticast(benchmark::State& state) {
         const double cpu = threadCpuSeconds("DMX receiver") - cpuBefore;
         publish.stop();
         const long long drops = *TestNamespaces::in(ns, receiveBufferErrors) - dropsBefore;
-        double sum = 0;
-        for (const auto& s : receiver.streams()) sum += s.fps;
         receiver.stop();
 
         state.SetIterationTime(seconds);
         state.counters["sent"] = static_cast<double>(sender->sent());
         state.counters["lost"] = static_cast<double>(drops);
-        state.counters["fps"] = receiver.streams().empty() ? 0 : sum / static_cast<double>(receiver.streams().size());
+        state.counters["fps"] = settledRates.empty() ? 0
+                                                     : std::accumulate(settledRates.begin(), settledRates.end(), 0.0) /
+                                                           static_cast<double>(settledRates.size());
         state.counters["settle_s"] =
             firstFrame && settled ? std::chrono::duration<double>(*settled - *firstFrame).count() : -1;
         state.counters["reader_cpu_pct"] = 100 * cpu / seconds;
