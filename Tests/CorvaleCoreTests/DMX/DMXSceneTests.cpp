@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "DMX/DMXScene.h"
 #include "Support/JsonCases.h"
 
@@ -115,6 +117,24 @@ TEST(DMXScene, EncodesCompactInDeclarationOrder) {
     ASSERT_EQ(decoded.value().size(), 1u);
     EXPECT_EQ(decoded.value()[0], scene);
     EXPECT_FALSE(decoded.value()[0].universes[1].source);
+}
+
+TEST(DMXScene, TheRecordIgnoresTheProcessLocale) {
+    // A decimal comma from the environment must not reach the file, nor break reading it back.
+    const char* before = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = before ? before : "C";
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is not installed";
+    DMXScene scene = DMXScene::make("Walk-in", 752000000.25,
+                                    {{"sACN", 1, Bytes{0, 128, 255}, "Desk"}, {"Art-Net", 0, {}, std::nullopt}},
+                                    DMXScene::Output::asCaptured, 150);
+    scene.id = *Uuid::parse("6f1c2a4b-8d3e-4f50-9a61-7b8c9d0e1f23");
+    const auto text = DMXScene::encodeList({scene});
+    const auto decoded = DMXScene::decodeList("[" + std::string(storedScene) + "]");
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(text, "[" + std::string(storedScene) + "]");
+    ASSERT_TRUE(decoded) << decoded.error();
+    ASSERT_EQ(decoded.value().size(), 1u);
+    EXPECT_EQ(decoded.value()[0].captured, 752000000.25);
 }
 
 TEST(DMXScene, RoundTripKeepsEveryField) {
