@@ -68,9 +68,9 @@ TEST_F(DetailScreenshots, DISABLED_Panes) {
 }
 
 TEST_F(DetailScreenshots, DISABLED_ServiceStates) {
-    // The USB port connected at 1 Gb/s; the Thunderbolt port on DHCP without a lease (link up, no address);
+    // The USB port connected at 1 Gb/s; the Thunderbolt port set to manual with no address yet (link up);
     // then the USB port unplugged under its VLAN.
-    withoutLease("Thunderbolt Ethernet Slot 1");
+    withoutAddress("Thunderbolt Ethernet Slot 1");
     makeModel();
 
     ServiceDetailPane connected(*model, "USB 10/100/1000 LAN");

@@ -110,8 +110,8 @@ TEST_F(ServiceDetailPaneTest, SetToDHCPAppliesWithoutStoringAndFollowsTheService
 }
 
 TEST_F(ServiceDetailPaneTest, TheHeaderAndTheVLANRowsReadTheStateAsTheSidebarDoes) {
-    // The Thunderbolt port on DHCP without a lease: its link is up, it has no address.
-    withoutLease(slot);
+    // The Thunderbolt port set to manual with no address yet: its link is up, it has no address.
+    withoutAddress(slot);
     makeModel();
 
     struct Shown {

@@ -23,6 +23,7 @@ protected:
 
     // Runs one test of `device` to its end; the live figures seen on the way are kept.
     void runToEnd(SpeedTestRunner& runner, const QString& device) {
+        sawRunning = false;  // this run's start, not an earlier one's
         QMetaObject::Connection watch = QObject::connect(&runner, &SpeedTestRunner::changed, &runner, [&] {
             if (runner.live()) liveSeen.push_back(*runner.live());
             if (runner.running()) sawRunning = true;

@@ -431,7 +431,7 @@ TEST_F(ShellTest, TheDetailPaneShowsTheServiceAndAppliesItsPresets) {
 
     model->setSelection(SidebarItem::service(usbLAN));
     const QStringList texts = detailTexts();
-    for (const char* expected : {"USB 10/100/1000 LAN", "Connected", "Current settings", "Configure", "DHCP",
+    for (const char* expected : {"USB 10/100/1000 LAN", "Connected \u00B7 1 Gb/s", "Current settings", "Configure", "DHCP",
                                  "IP Address", "192.168.1.20", "Subnet Mask", "255.255.255.0  (/24)", "Router",
                                  "192.168.1.1", "DNS Servers", "Automatic", "Presets for this interface", "Office",
                                  "Show LAN", "USB 10/100/1000 LAN \u00B7 10.0.50.20/24 \u00B7 gw 10.0.50.1", "\u2713"})

@@ -83,17 +83,18 @@ protected:
         return std::nullopt;
     }
 
-    // Starts the simulated Mac again with the service on DHCP and no lease: its link stays up, it has no
-    // address. Before makeModel(), so that the model reads it so from the start.
-    void withoutLease(const std::string& service) {
+    // Starts the simulated Mac again with the service set to manual and no address typed in yet: its link
+    // stays up, it has no address (a DHCP service without a server would take a self-assigned one).
+    // Before makeModel(), so that the model reads it so from the start.
+    void withoutAddress(const std::string& service) {
         nlohmann::json state = mac.dump();
         for (auto& s : state["services"])
             if (s["name"] == service) {
-                s["mode"] = "dhcp";
+                s["mode"] = "manual";
                 s["ip"] = nullptr;
                 s["mask"] = nullptr;
             }
-        const std::string path = mac.path("leaseless-state.json");
+        const std::string path = mac.path("addressless-state.json");
         std::ofstream(path) << state.dump();
         ASSERT_EQ(mac.ctl({"reset", QString::fromStdString(path)}).exitCode, 0);
     }
