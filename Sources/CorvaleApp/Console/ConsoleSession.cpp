@@ -91,7 +91,8 @@ void ConsoleSession::connect(const ConsoleDevice& device) {
     if (device.transport == ConsoleDevice::Transport::websocket) {
         std::string path = "/";
         if (!device.commands.empty() && device.commands.front().path) path = *device.commands.front().path;
-        if (!path.starts_with('/')) path.insert(0, "/");
+        // Not insert(0, "/"): g++ 12 takes that for an overlapping copy.
+        if (!path.starts_with('/')) path = "/" + path;
         target.url = QUrl(QStringLiteral("ws://") + host + u':' + QString::number(device.port) +
                               QString::fromStdString(path),
                           QUrl::StrictMode);

@@ -18,6 +18,8 @@
 #include "Ui/DetailWidgets.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/PresetCardList.h"
+#include "Shell/StatusDot.h"
+#include "Ui/StatusDotView.h"
 #include "Ui/StrandedPresetsSection.h"
 
 namespace {
@@ -74,8 +76,7 @@ void ServiceDetailPane::build() {
     QHBoxLayout* header = top.row;
     m_badge = DetailWidgets::internetBadge();
     header->addWidget(m_badge);
-    m_dot = Ui::plainLabel(QStringLiteral("\u25CF"));
-    m_dot->setObjectName(QStringLiteral("statusDot"));
+    m_dot = new StatusDotView;
     header->addWidget(m_dot);
     m_status = Ui::secondaryLabel(QString());
     m_status->setObjectName(QStringLiteral("status"));
@@ -245,8 +246,8 @@ void ServiceDetailPane::refresh() {
     const auto parentName = vlan ? m_model.serviceName(vlan->parentDevice) : std::nullopt;
     Ui::setPlainText(m_subtitle, qs(ServiceDetailRules::headerSubtitle(info, vlan, parentName)));
     m_badge->setVisible(m_model.internetService() == info.name);
-    DetailWidgets::setStatusDot(m_dot, info);
-    Ui::setPlainText(m_status, qs(info.state().title()));
+    m_dot->setService(info);
+    Ui::setPlainText(m_status, qs(ServiceStatus::longStatus(info)));
     const bool hidden = m_model.hiddenServices().contains(m_name);
     m_hide->setText(DetailWidgets::symbol(hidden ? "eye.slash" : "eye"));
     m_hide->setProperty("symbolName", hidden ? QStringLiteral("eye.slash") : QStringLiteral("eye"));

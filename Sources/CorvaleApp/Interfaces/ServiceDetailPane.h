@@ -12,6 +12,7 @@
 #include "Interfaces/ServiceInfo.h"
 #include "Ui/Ui.h"
 
+class StatusDotView;
 class AppModel;
 class ElidedLabel;
 class CollapsibleHeader;
@@ -54,7 +55,7 @@ private:
     ElidedLabel* m_title = nullptr;  // a long name is cut, whole in the tooltip
     QLabel* m_subtitle = nullptr;
     QLabel* m_badge = nullptr;
-    QLabel* m_dot = nullptr;
+    StatusDotView* m_dot = nullptr;
     QLabel* m_status = nullptr;
     QToolButton* m_hide = nullptr;
     QWidget* m_hint = nullptr;

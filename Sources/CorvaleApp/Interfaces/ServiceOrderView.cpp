@@ -14,6 +14,7 @@
 #include "Interfaces/ServiceOrderRules.h"
 #include "Model/AppModel.h"
 #include "Ui/DetailWidgets.h"
+#include "Ui/StatusDotView.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "Relay/RelayStatusDot.h"
 #include "Relay/WindowsRelayService.h"
 #include "Ui/InlinePresetSection.h"
+#include "Ui/StrandedPresetsSection.h"
 #include "Ui/Ui.h"
 
 namespace {
@@ -226,26 +227,10 @@ void RemoteAdapterPane::addStranded(QVBoxLayout* layout, const RemoteInterfaceDe
     const auto stranded = m_model.strandedPresets(parsed->relayId);
     if (stranded.empty()) return;
     layout->addSpacing(8);
-    layout->addWidget(Ui::sectionTitle(QStringLiteral("Presets from an interface that's gone")));
-    for (const auto& entry : stranded) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(Ui::plainLabel(qs(m_model.displayName(entry.name))), 1);
-        row->addWidget(Ui::secondaryLabel(QString::number(entry.count) +
-                                          (entry.count == 1 ? QStringLiteral(" preset") : QStringLiteral(" presets"))));
-        auto* move = new QPushButton(QStringLiteral("Move Here"));
-        connect(move, &QPushButton::clicked, this, [this, from = entry.name] {
-            m_model.moveInterfaceData({{from, m_key}}, false);
-        });
-        row->addWidget(move);
-        layout->addLayout(row);
-    }
-    QLabel* footer = Ui::secondaryLabel(
-        QStringLiteral("These belong to an interface name that isn't on this PC any more \u2014 usually because it was "
-                       "renamed. If \u201C") +
-        qs(view.strandedDisplayTarget) +
-        QStringLiteral("\u201D is that interface, move them here. Renames are followed automatically from now on."));
-    footer->setWordWrap(true);
-    layout->addWidget(footer);
+    // The service pane's section: the same rows, names and footer, with this adapter as the target.
+    auto* section = new StrandedPresetsSection(m_model, m_key, view.strandedDisplayTarget);
+    section->refresh(stranded);
+    layout->addWidget(section);
 }
 
 void RemoteAdapterPane::addSettings(QVBoxLayout* layout, const RemoteInterfaceDetail::View& view) {

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "Foundation/Text.h"
 #include "Relay/PairSheet.h"
 #include "Relay/RelayStatusDot.h"
 #include "Relay/WindowsRelayService.h"
@@ -53,6 +54,14 @@ void clear(QVBoxLayout* layout) {
         }
         delete item;
     }
+}
+
+QLabel* orangeCaption(const QString& text) {
+    QLabel* label = caption(text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(230, 126, 0));
+    label->setPalette(palette);
+    return label;
 }
 
 QWidget* row(QWidget* left, QWidget* right) {
@@ -140,6 +149,11 @@ WindowsPCsSettings::WindowsPCsSettings(AppModel& model, WindowsRelayService& svc
     m_addPair->setAutoDefault(false);
     typed->addWidget(m_addPair);
     foundLayout->addLayout(typed);
+    m_addressProblem = orangeCaption(QString());
+    m_addressProblem->setObjectName(QStringLiteral("addressProblem"));
+    m_addressProblem->setWordWrap(true);
+    m_addressProblem->hide();
+    foundLayout->addWidget(m_addressProblem);
     layout->addWidget(found);
     connect(m_addHost, &QLineEdit::returnPressed, this, &WindowsPCsSettings::addTyped);
     connect(m_addPair, &QPushButton::clicked, this, &WindowsPCsSettings::addTyped);
@@ -244,13 +258,10 @@ void WindowsPCsSettings::showPaired() {
         detail->setObjectName(QStringLiteral("detail"));
         texts->addWidget(detail);
         if (shown.problem) {
-            QLabel* problem = caption(qs(*shown.problem));
+            QLabel* problem = orangeCaption(qs(*shown.problem));
             problem->setObjectName(QStringLiteral("problem"));
             problem->setWordWrap(true);
             problem->setMaximumHeight(problem->fontMetrics().lineSpacing() * 2 + 2);  // two lines at most
-            QPalette palette = problem->palette();
-            palette.setColor(QPalette::WindowText, QColor(230, 126, 0));
-            problem->setPalette(palette);
             texts->addWidget(problem);
         }
         line->addLayout(texts, 1);
@@ -295,11 +306,18 @@ void WindowsPCsSettings::showFound() {
 }
 
 void WindowsPCsSettings::showAddressState() {
-    m_addPair->setEnabled(WindowsPCsList::typedTarget(m_addHost->text().toStdString()).has_value());
+    m_addPair->setEnabled(!Text::trimmed(m_addHost->text().toStdString()).empty());
+    m_addressProblem->hide();  // a refusal stands until the text is changed
 }
 
 void WindowsPCsSettings::addTyped() {
-    const auto target = WindowsPCsList::typedTarget(m_addHost->text().toStdString());
+    const std::string typed = m_addHost->text().toStdString();
+    if (const auto refusal = WindowsPCsList::typedRefusal(typed)) {
+        m_addressProblem->setText(qs(*refusal));
+        m_addressProblem->show();
+        return;
+    }
+    const auto target = WindowsPCsList::typedTarget(typed);
     if (!target) return;
     pair(*target);
     m_addHost->clear();

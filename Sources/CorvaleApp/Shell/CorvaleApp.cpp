@@ -140,12 +140,7 @@ ScanWindow* CorvaleApp::openScanWindow(const QString& serviceName) {
             if (makeNetwork)
                 network = makeNetwork();
             else
-                network = std::make_shared<SystemScanNetwork>(
-                    [](const std::string& ip, int waitMs, const std::string& device) {
-                        const auto outcome = PingMonitor::ping(ip, waitMs, device);
-                        return outcome.isReply() ? std::optional<double>(outcome.ms) : std::nullopt;
-                    },
-                    &ShureScanProbe::status);
+                network = std::make_shared<SystemScanNetwork>(&CorvaleApp::scanPing, &ShureScanProbe::status);
             return std::make_unique<SubnetScanner>(network, std::make_shared<SystemScanClock>(),
                                                    [](std::string_view mac) { return VendorTable::vendor(mac); },
                                                    [] { return ConsoleTemplates::all(); });
@@ -169,6 +164,11 @@ ScanWindow* CorvaleApp::openScanWindow(const QString& serviceName) {
 }
 
 SettingsWindow* CorvaleApp::settingsWindow() const { return m_settingsWindow; }
+
+std::optional<double> CorvaleApp::scanPing(const std::string& ip, int waitMs, const std::string& device) {
+    const auto outcome = PingMonitor::ping(ip, waitMs, device);
+    return outcome.isReply() ? std::optional<double>(outcome.ms) : std::nullopt;
+}
 
 QList<ScanWindow*> CorvaleApp::scanWindows() const {
     QList<ScanWindow*> open;

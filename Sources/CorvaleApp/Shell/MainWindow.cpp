@@ -14,6 +14,7 @@
 #include "Shell/DetailArea.h"
 #include "Ping/PingPanel.h"
 #include "Shell/MainSidebar.h"
+#include "Ui/DetailWidgets.h"
 #include "Ui/Icons.h"
 
 namespace {
@@ -102,7 +103,10 @@ void MainWindow::showBanner() {
         m_banner->hide();
         return;
     }
-    m_banner->setText(QString::fromStdString(banner->text));
+    // The banner leads with its symbol: a cross for an error, a check mark otherwise.
+    const char* symbol = banner->isError ? "xmark.octagon.fill" : "checkmark.circle.fill";
+    m_banner->setText(DetailWidgets::symbol(symbol) + QStringLiteral("  ") + QString::fromStdString(banner->text));
+    m_banner->setProperty("symbolName", QString::fromLatin1(symbol));
     m_banner->setProperty("isError", banner->isError);
     m_banner->setStyleSheet(banner->isError
                                ? QStringLiteral("QLabel { background: rgba(176, 32, 32, 235); color: white; "

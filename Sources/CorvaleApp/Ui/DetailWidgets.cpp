@@ -12,6 +12,7 @@
 #include "Interfaces/ServiceInfo.h"
 #include "Model/AppModel.h"
 #include "Ui/ElidedLabel.h"
+#include "Ui/StatusDotView.h"
 #include "Ui/Ui.h"
 
 namespace DetailWidgets {
@@ -209,28 +210,10 @@ QLabel* internetBadge() {
     return badge;
 }
 
-QLabel* statusDot(const ServiceInfo& info) {
-    QLabel* dot = Ui::plainLabel(QStringLiteral("\u25CF"));
-    dot->setObjectName(QStringLiteral("statusDot"));
-    dot->setFixedWidth(12);
-    setStatusDot(dot, info);
+StatusDotView* statusDot(const ServiceInfo& info) {
+    auto* dot = new StatusDotView;
+    dot->setService(info);
     return dot;
-}
-
-void setStatusDot(QLabel* dot, const ServiceInfo& info) {
-    const LinkState state = info.state();
-    std::string colour = "secondary";
-    switch (state.kind) {
-    case LinkState::Kind::connected: colour = "green"; break;
-    case LinkState::Kind::selfAssigned:
-    case LinkState::Kind::noAddress: colour = "orange"; break;
-    case LinkState::Kind::noLink: colour = "red"; break;
-    case LinkState::Kind::disabled:
-    case LinkState::Kind::adapterMissing:
-    case LinkState::Kind::inactive: break;
-    }
-    dot->setStyleSheet(QStringLiteral("color: %1;").arg(tone(colour).name()));
-    dot->setToolTip(QString::fromStdString(state.title()).toHtmlEscaped());
 }
 
 }  // namespace DetailWidgets

@@ -15,6 +15,7 @@ class QVBoxLayout;
 class QWidget;
 class QHBoxLayout;
 class ElidedLabel;
+class StatusDotView;
 struct ServiceInfo;
 
 namespace DetailWidgets {
@@ -60,8 +61,7 @@ QWidget* message(const QString& text, const std::string& symbolName, const QColo
 void setMessage(QWidget* message, const QString& text, const std::string& symbolName, const QColor& color);
 // The green "Internet" badge of the service that carries the default route.
 QLabel* internetBadge();
-// A small dot coloured by the service's link state, with its status as help.
-QLabel* statusDot(const ServiceInfo& info);
-void setStatusDot(QLabel* dot, const ServiceInfo& info);
+// The service's state dot, as the sidebar draws it and with its tooltip.
+StatusDotView* statusDot(const ServiceInfo& info);
 
 }  // namespace DetailWidgets

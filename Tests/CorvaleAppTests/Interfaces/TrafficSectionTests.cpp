@@ -56,7 +56,9 @@ protected:
     }
     static void sample(TrafficMonitor& monitor, bool start = true) {
         QSignalSpy spy(&monitor, &TrafficMonitor::updated);
-        if (start) ASSERT_TRUE(monitor.tick());
+        if (start) {
+            ASSERT_TRUE(monitor.tick());
+        }
         ASSERT_TRUE(spy.wait(5000));
     }
     static QList<QLineSeries*> lines(QWidget* section) {

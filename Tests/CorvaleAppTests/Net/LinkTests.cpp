@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include "Net/DatagramLink.h"
 #include "Net/StreamLink.h"
@@ -52,11 +53,20 @@ TEST(StreamLink, ClosingWhileConnectingReportsNoFailure) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     StreamLink link;
-    link.open(QStringLiteral("127.0.0.1"), server.serverPort());
+    QSignalSpy states(&link, &StreamLink::stateChanged);
+    StreamLink::Options options;
+    options.connectTimeout = std::chrono::milliseconds(1);  // a time-out that, left running, comes at once
+    link.open(QStringLiteral("127.0.0.1"), server.serverPort(), options);
     link.close();
     EXPECT_EQ(link.state(), StreamLink::State::closed);
-    QTest::qWait(20);
+    // A timer started after the link's fires after it: by then a time-out still running would have failed
+    // the link, and the server has seen the attempt, if any, come and go.
+    bool later = false;
+    QTimer::singleShot(5, [&] { later = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later; }, 5000));
     EXPECT_EQ(link.state(), StreamLink::State::closed);
+    ASSERT_EQ(states.size(), 2);  // connecting, closed
+    EXPECT_EQ(states[1][0].value<StreamLink::State>(), StreamLink::State::closed);
 }
 
 TEST(DatagramLink, ExchangesWithItsPeerAndCanIgnoreOthers) {
@@ -78,10 +88,11 @@ TEST(DatagramLink, ExchangesWithItsPeerAndCanIgnoreOthers) {
     QObject::connect(&client, &DatagramLink::received,
                      [&](const QByteArray& bytes, const QHostAddress&, quint16) { atClient << bytes; });
 
+    // The stranger's datagram is queued at the client before the device's reply is even sent, and the
+    // client reads its datagrams in order: once the reply is in, the noise has been dealt with.
     stranger.sendTo("noise", QHostAddress::LocalHost, client.localPort());
     EXPECT_TRUE(client.send("hello"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !atClient.isEmpty(); }, 5000));
-    QTest::qWait(20);
     EXPECT_EQ(atDevice, QList<QByteArray>{"hello"});
     EXPECT_EQ(atClient, QList<QByteArray>{"reply"});
 }

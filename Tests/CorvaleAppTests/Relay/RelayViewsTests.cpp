@@ -24,6 +24,7 @@
 #include "Shell/MainSidebar.h"
 #include "Shell/SettingsWindow.h"
 #include "Support/FakeNetwork.h"
+#include "Support/LibrarySamples.h"
 #include "Support/ModelHarness.h"
 #include "Support/RelayProgramHarness.h"
 
@@ -148,11 +149,29 @@ TEST_F(RelayViewsTest, TypedAddressesOpenTheSheet) {
     WindowsPCsSettings tab(*model, *model->windowsRelay());
     QLineEdit* field = tab.addressField();
 
-    for (const QString blank : {QString(), QStringLiteral(" \t "), QStringLiteral(":::")}) {
+    for (const QString& blank : {QString(), QStringLiteral(" \t ")}) {
         field->setText(blank);
         EXPECT_FALSE(tab.addressPairButton()->isEnabled()) << blank.toStdString();
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(tab.pairSheet(), nullptr) << blank.toStdString();
+        EXPECT_TRUE(tab.addressProblem()->isHidden());
+    }
+
+    // Text that is no address is refused in the field: no sheet opens, so nothing is sent, and the text stays
+    // for the user to mend; changing it takes the sentence away.
+    for (const QString& refused : {QStringLiteral(":::"), QStringLiteral("127.0.0.1/24:%1").arg(relay.httpPort),
+                                  QStringLiteral("pc@127.0.0.1:%1").arg(relay.httpPort)}) {
+        field->setText(refused);
+        ASSERT_TRUE(tab.addressPairButton()->isEnabled()) << refused.toStdString();
+        tab.addressPairButton()->click();
+        EXPECT_EQ(tab.pairSheet(), nullptr) << refused.toStdString();
+        EXPECT_FALSE(tab.addressProblem()->isHidden()) << refused.toStdString();
+        EXPECT_EQ(tab.addressProblem()->text(),
+                  QStringLiteral("Type the PC's IPv4 address (like 192.168.1.50) or its name, made of letters, digits, "
+                                 "\u201C-\u201D and \u201C.\u201D only."));
+        EXPECT_EQ(field->text(), refused);
+        field->insert(QStringLiteral(" "));
+        EXPECT_TRUE(tab.addressProblem()->isHidden());
     }
 
     field->setText(QStringLiteral("  127.0.0.1:%1 ").arg(relay.httpPort));
@@ -254,6 +273,35 @@ TEST_F(RelayViewsTest, AnUnreachablePCAndAnAdapterItDoesNotList) {
     ASSERT_TRUE(row);
     EXPECT_EQ(child<RelayStatusDot>(row, "dot")->accessibleName(), "red");
     EXPECT_EQ(text(row, "problem"), "HTTP 503");
+}
+
+TEST_F(RelayViewsTest, TheAdapterPaneOffersThePresetsOfAnAdapterThatIsGone) {
+    RelayProgram relay;
+    ASSERT_TRUE(relay.start());
+    start(relay);
+    pairDirectly(relay);
+    const std::string gone = "win:RELAY-1:Old NIC";
+    model->setPresets({dhcpPreset(gone, "Stage"), dhcpPreset(gone, "Office")});
+    RemoteAdapterPane pane(*model, ethernetKey);
+
+    // As in the service pane: the name in typographic quotes, the count with the presets' names, the footer.
+    auto* section = child<QWidget>(&pane, "strandedPresets");
+    ASSERT_TRUE(section);
+    EXPECT_FALSE(section->isHidden());
+    EXPECT_EQ(text(section, "name"), "\u201COld NIC on WIN-PC\u201D");
+    EXPECT_EQ(text(section, "detail"), "2 presets \u00B7 Stage, Office");
+    EXPECT_EQ(text(section, "footer"),
+              "These belong to an interface name that isn't on this PC any more \u2014 usually because it was renamed. "
+              "If \u201CEthernet\u201D is that interface, move them here. Renames are followed automatically from now on.");
+
+    QPushButton* move = nullptr;
+    for (auto* button : section->findChildren<QPushButton*>())
+        if (button->text() == "Move Here") move = button;
+    ASSERT_TRUE(move);
+    move->click();
+    ASSERT_EQ(model->presets().size(), 2u);
+    for (const auto& preset : model->presets()) EXPECT_EQ(preset.service, ethernetKey);
+    EXPECT_FALSE(model->banner());
 }
 
 TEST_F(RelayViewsTest, ForgetRemovesThePCItsAdaptersAndItsKey) {

@@ -64,6 +64,17 @@ protected:
         return problem;
     }
 
+    // Waits until `n` turns of the event loop, each queued behind everything already queued, have run.
+    static bool afterTurns(int n) {
+        for (int i = 0; i < n; ++i) {
+            QObject context;  // takes the turn along if the wait gives up
+            bool ran = false;
+            QTimer::singleShot(0, &context, [&ran] { ran = true; });
+            if (!QTest::qWaitFor([&] { return ran; }, 15000)) return false;
+        }
+        return true;
+    }
+
     void refreshAndWait(WindowsRelayService& service, const QString& relayId) {
         bool finished = false;
         service.refresh(relayId, [&] { finished = true; });
@@ -384,8 +395,9 @@ TEST_F(WindowsRelayServiceTest, RefreshLoopPassesNeverOverlap) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake->held.size() == 2; }));
     EXPECT_EQ(fake->requests[0].relayId, "R1");
     EXPECT_EQ(fake->requests[1].relayId, "R2");
-    // With no time between passes, a second pass would start at once if passes could overlap.
-    QTest::qWait(50);
+    // With no time between passes, a second pass would start on the next turns of the event loop if passes
+    // could overlap; by the time two turns queued after now have run, it would have asked again.
+    ASSERT_TRUE(afterTurns(2));
     EXPECT_EQ(fake->count("/adapters"), 2u);
     fake->release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake->count("/adapters") == 4; }));
@@ -395,7 +407,9 @@ TEST_F(WindowsRelayServiceTest, RefreshLoopPassesNeverOverlap) {
 TEST_F(WindowsRelayServiceTest, TheLoopSendsNothingWithoutPairedPCs) {
     Defaults::remove(WindowsRelayService::relaysKey);
     const auto service = make(/*loop=*/true);
-    QTest::qWait(50);
+    // The loop's first look is queued before these turns, and with no time between looks it looks again
+    // on each of them: it has looked, and found no PC to ask.
+    ASSERT_TRUE(afterTurns(3));
     EXPECT_TRUE(fake->requests.empty());
 }
 

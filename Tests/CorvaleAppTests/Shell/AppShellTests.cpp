@@ -298,7 +298,8 @@ TEST_F(ShellTest, ForgetSavedPasswordReportsAKeychainThatKeepsIt) {
     EXPECT_TRUE(menus().forgetPassword()->isEnabled()) << "still there to try again";
     ASSERT_TRUE(model->banner());
     EXPECT_TRUE(model->banner()->isError);
-    EXPECT_EQ(window->banner()->text(), QString::fromStdString(model->banner()->text));
+    EXPECT_EQ(window->banner()->text(), "\u2716  " + QString::fromStdString(model->banner()->text));
+    EXPECT_EQ(window->banner()->property("symbolName").toString(), "xmark.octagon.fill");
     EXPECT_TRUE(window->banner()->property("isError").toBool());
 }
 
@@ -430,7 +431,7 @@ TEST_F(ShellTest, TheDetailPaneShowsTheServiceAndAppliesItsPresets) {
 
     model->setSelection(SidebarItem::service(usbLAN));
     const QStringList texts = detailTexts();
-    for (const char* expected : {"USB 10/100/1000 LAN", "Connected", "Current settings", "Configure", "DHCP",
+    for (const char* expected : {"USB 10/100/1000 LAN", "Connected \u00B7 1 Gb/s", "Current settings", "Configure", "DHCP",
                                  "IP Address", "192.168.1.20", "Subnet Mask", "255.255.255.0  (/24)", "Router",
                                  "192.168.1.1", "DNS Servers", "Automatic", "Presets for this interface", "Office",
                                  "Show LAN", "USB 10/100/1000 LAN \u00B7 10.0.50.20/24 \u00B7 gw 10.0.50.1", "\u2713"})
@@ -515,7 +516,7 @@ TEST_F(ShellTest, NamesFromOutsideAreShownAsWritten) {
 
     model->flash("Applied \u201C<i>Home</i> & away\u201D to " + hostile + ".");
     EXPECT_EQ(window->banner()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(window->banner()->text().toStdString(), "Applied \u201C<i>Home</i> & away\u201D to " + hostile + ".");
+    EXPECT_EQ(window->banner()->text().toStdString(), "\u2713  Applied \u201C<i>Home</i> & away\u201D to " + hostile + ".");
 
     // In menus an '&' marks a shortcut letter: names have theirs doubled.
     MenuBarMenu tray(*model, {}, false);
@@ -532,7 +533,8 @@ TEST_F(ShellTest, TheBannerShowsAndGoesAway) {
     EXPECT_FALSE(window->banner()->isVisible());
     model->flash("Saved.");
     EXPECT_TRUE(window->banner()->isVisible());
-    EXPECT_EQ(window->banner()->text(), "Saved.");
+    EXPECT_EQ(window->banner()->text(), "\u2713  Saved.");  // led by its symbol
+    EXPECT_EQ(window->banner()->property("symbolName").toString(), "checkmark.circle.fill");
     EXPECT_FALSE(window->banner()->property("isError").toBool());
     // Bottom centre of the detail column.
     const QWidget* column = window->banner()->parentWidget();
