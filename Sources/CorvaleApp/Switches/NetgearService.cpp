@@ -2,12 +2,11 @@
 
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QtConcurrent>
 
 #include "Net/CertificatePins.h"
 #include "Net/DnsSd.h"
+#include "Net/EphemeralNetwork.h"
 #include "Platform/Defaults.h"
 #include "Platform/Keychain.h"
 #include "Scanner/SubnetScan.h"
@@ -16,14 +15,6 @@
 QPointer<NetgearService> NetgearService::s_shared;
 
 namespace {
-
-// The switches' REST sessions keep nothing between requests but their bearer tokens.
-class NoCookies : public QNetworkCookieJar {
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-};
 
 std::string trimmedBlanks(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
@@ -61,9 +52,8 @@ std::optional<std::vector<NetgearService::Switch>> decodeSwitches(const std::str
 NetgearService::NetgearService(QObject* parent) : NetgearService(Options{}, parent) {}
 
 NetgearService::NetgearService(Options options, QObject* parent) : QObject(parent), m_options(std::move(options)) {
-    m_network = new QNetworkAccessManager(this);
-    m_network->setCookieJar(new NoCookies(m_network));
-    m_network->setCache(nullptr);
+    // The switches' REST sessions keep nothing between requests but their bearer tokens.
+    m_network = EphemeralNetwork::make(this);
     load();
     s_shared = this;
 }
