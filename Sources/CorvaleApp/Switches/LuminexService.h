@@ -39,6 +39,8 @@
 #include "Switches/LuminexSnapshot.h"
 #include "Switches/LuminexTopology.h"
 #include "Switches/PortLocation.h"
+#include "Switches/SwitchLogins.h"
+#include "Switches/SwitchState.h"
 
 class QNetworkAccessManager;
 
@@ -56,23 +58,8 @@ public:
         bool operator==(const Switch&) const = default;
     };
 
-    struct Login {
-        std::string user;
-        std::string password;
-        bool operator==(const Login&) const = default;
-    };
-
-    struct State {
-        enum class Kind { needsLogin, failed, idle, loading, ready };
-        Kind kind = Kind::idle;
-        std::optional<std::string> message;  // needsLogin: why, if known; failed: what went wrong
-        bool operator==(const State&) const = default;
-
-        static State needsLogin(std::optional<std::string> why = std::nullopt) { return {Kind::needsLogin, std::move(why)}; }
-        static State failed(std::string message) { return {Kind::failed, std::move(message)}; }
-        static State loading() { return {Kind::loading, std::nullopt}; }
-        static State ready() { return {Kind::ready, std::nullopt}; }
-    };
+    using Login = SwitchLogins::Login;
+    using State = SwitchState;
 
     // The data of one switch's last good poll.
     struct Live {
@@ -145,7 +132,7 @@ public:
     const std::map<std::string, std::string>& names() const { return m_names; }
     const std::optional<std::string>& lastAction() const { return m_lastAction; }
     // Set once, at the first login the keychain would not keep.
-    const std::optional<std::string>& keychainProblem() const { return m_keychainProblem; }
+    const std::optional<std::string>& keychainProblem() const { return m_logins.problem(); }
     // Switches with a change under way.
     const std::set<Uuid>& changing() const { return m_changing; }
     int pollers() const { return m_pollers; }
@@ -256,10 +243,6 @@ private:
     Luminex::EventDate eventDate() const;
     void later(std::chrono::milliseconds delay, std::function<void()> action);
 
-    // Keychain.
-    std::optional<Login> keychainLogin(const std::string& account);
-    void storeLogin(const std::optional<Login>& login, const std::string& account, const std::string& label);
-    static std::string account(const Switch& record);
     // The key of the switch's certificate pin: its MAC once known, else its address.
     static QString pinKey(const Switch& record);
 
@@ -298,7 +281,6 @@ private:
     std::map<std::string, std::string> m_names;
     std::map<Uuid, std::vector<Luminex::Event>> m_events;
     std::optional<std::string> m_lastAction;
-    std::optional<std::string> m_keychainProblem;
     std::map<Uuid, OwnChange> m_ownChange;
     std::set<Uuid> m_changing;
     // Switches whose last poll failed for want of an answer (not a login or a refused write).
@@ -306,6 +288,6 @@ private:
     int m_pollers = 0;
     std::uint64_t m_pollGeneration = 0;  // the running poll loop's; 0 while none runs
     std::uint64_t m_nextGeneration = 0;
-    std::map<std::string, std::optional<Login>> m_logins;  // by keychain account
+    SwitchLogins m_logins{keychainService, "Vantrel \u2014 Luminex "};
     QNetworkAccessManager* m_network = nullptr;
 };

@@ -190,9 +190,14 @@ void LuminexService::logIn(const Uuid& id, const std::string& user, const std::s
     const Login typed{user, password};
     auto signIn = [self, id, typed, done] {
         if (!self) return;
+        // A switch that is gone, or goes while the sign-in waits, gets no state back.
+        if (!self->index(id)) {
+            if (done) done();
+            return;
+        }
         self->setState(id, State::loading());
         const auto refused = [self, id, done](const Luminex::Failure& failure) {
-            self->setState(id, State::needsLogin(failure.message));
+            if (self->index(id)) self->setState(id, State::needsLogin(failure.message));
             if (done) done();
         };
         self->call(id, "/device", "GET", std::nullopt, typed, [self, id, typed, refused, done](const Outcome& device) {

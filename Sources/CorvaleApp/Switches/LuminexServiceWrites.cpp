@@ -28,6 +28,17 @@ std::string joined(std::vector<std::int64_t> numbers) {
     return out;
 }
 
+// One poll of the switch, once the caller has returned.
+void pollSoon(LuminexService* service, const Uuid& id) {
+    QPointer<LuminexService> self(service);
+    QMetaObject::invokeMethod(
+        service,
+        [self, id] {
+            if (self) self->refresh(id);
+        },
+        Qt::QueuedConnection);
+}
+
 }  // namespace
 
 void LuminexService::send(const Uuid& id, std::vector<Step> steps, size_t next,
@@ -268,23 +279,11 @@ void LuminexService::trustNewCertificate(const Uuid& id) {
     const Switch* record = find(id);
     if (!record) return;
     HttpClient::forgetPin({CertificatePins::switchStore, pinKey(*record)}, m_network);
-    QPointer<LuminexService> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, id] {
-            if (self) self->refresh(id);
-        },
-        Qt::QueuedConnection);
+    pollSoon(this, id);
 }
 
 void LuminexService::retry(const Uuid& id) {
     if (!find(id)) return;
     setState(id, State::loading());
-    QPointer<LuminexService> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, id] {
-            if (self) self->refresh(id);
-        },
-        Qt::QueuedConnection);
+    pollSoon(this, id);
 }

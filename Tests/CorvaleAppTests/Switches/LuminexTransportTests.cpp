@@ -251,10 +251,17 @@ TEST_F(LuminexServiceTest, ASignInSavesNothingUnlessTheSwitchAcceptsBothReads) {
     EXPECT_EQ(Json::parse(keychain->items()[0].secret), (Json{{"user", "admin"}, {"password", "secret"}}));
     EXPECT_EQ(saved(record.id).name, "Stage Left");
 
-    // A switch removed before its sign-in.
+    // A switch removed before its sign-in, or while it waits, gets no state back.
     service->remove(record.id);
     run([&](auto done) { service->logIn(record.id, "admin", "secret", done); });
-    EXPECT_EQ(stateOf(record.id), State::needsLogin("Switch removed"));
+    EXPECT_EQ(stateOf(record.id), std::nullopt);
+    const auto other = added();
+    QObject::connect(&fake(), &FakeLuminex::Switch::received, service.get(), [&](const FakeHttp::Request& request) {
+        if (request.path == "/api/device") service->remove(other.id);
+    });
+    run([&](auto done) { service->logIn(other.id, "admin", "secret", done); });
+    EXPECT_EQ(stateOf(other.id), std::nullopt);
+    EXPECT_TRUE(fake().log("GET", "/security/enabled").isEmpty());
 }
 
 }  // namespace
