@@ -259,6 +259,7 @@ TEST_F(LuminexServiceTest, ASignInSavesNothingUnlessTheSwitchAcceptsBothReads) {
     QObject::connect(&fake(), &FakeLuminex::Switch::received, service.get(), [&](const FakeHttp::Request& request) {
         if (request.path == "/api/device") service->remove(other.id);
     });
+    fake().clearLog();
     run([&](auto done) { service->logIn(other.id, "admin", "secret", done); });
     EXPECT_EQ(stateOf(other.id), std::nullopt);
     EXPECT_TRUE(fake().log("GET", "/security/enabled").isEmpty());

@@ -54,7 +54,7 @@ TEST_F(LuminexServiceTest, EachChangeSendsItsRequestsAndNamesItself) {
          "Group 31 updated", std::nullopt,
          [](FakeLuminex::Switch& fake) { fake.groups[31] = {{"group_id", 31}, {"name", "Group 31"}}; }},
         {"new group", [](auto& s, auto& id, auto done) { s.createGroup(id, 30, "Video \u201Cmain\u201D", 30, "#3498DB", true, done); },
-         {R"(POST /api/groups/group {"allow_config":true,"color":"#3498DB","group_id":30,"name":"Video \u201Cmain\u201D","vid":30})"},
+         {"POST /api/groups/group {\"allow_config\":true,\"color\":\"#3498DB\",\"group_id\":30,\"name\":\"Video \u201Cmain\u201D\",\"vid\":30}"},
          "Group 30 \u201CVideo \u201Cmain\u201D\u201D created", std::nullopt},
         {"delete group", [](auto& s, auto& id, auto done) { s.deleteGroup(id, 30, done); },
          {"DELETE /api/groups/group/30"}, "Group 30 deleted", std::nullopt},

@@ -540,6 +540,11 @@ void Switch::swapCertificate(const QSslConfiguration& tls) {
     if (m_https) m_https->setCertificate(tls);
 }
 
+void Switch::clearLog() {
+    m_log.clear();
+    eachServer([](FakeHttp::Server& server) { server.clearLog(); });
+}
+
 QList<Switch::Logged> Switch::log(const QByteArray& method, const QByteArray& apiPath) const {
     QList<Logged> out;
     for (const Logged& entry : m_log)

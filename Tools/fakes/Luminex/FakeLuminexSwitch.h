@@ -109,7 +109,8 @@ public:
     QList<Logged> log(const QByteArray& method, const QByteArray& apiPath) const;
     // The requests that changed something (not GETs), in order: "PUT /api/ports/port/7/enabled false".
     QStringList writes() const;
-    void clearLog() { m_log.clear(); }
+    // Empties the log, and the servers' own request logs and byte counts.
+    void clearLog();
 
 signals:
     void received(const FakeHttp::Request& request);
