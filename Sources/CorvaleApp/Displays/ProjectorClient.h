@@ -51,6 +51,7 @@ public:
     const PJLink::State& state() const { return m_state; }
     bool started() const { return m_wanted; }
     bool hasConnection() const { return m_link != nullptr; }
+    bool awaitingReply() const { return m_inFlight.has_value(); }
     const std::deque<std::string>& queue() const { return m_queue; }
 
     // Connects and keeps connected, polling; nothing for a client already started.

@@ -80,8 +80,17 @@ TEST_F(DisplayClientTest, TheStateFollowsTheRepliesOfEveryDialect) {
         fake.volume = 37;
         fake.muted = true;
         auto client = connect(fake, brand, 3);
-        pumpAll(*client, Ms(600));
-        ASSERT_TRUE(eventually([&] { return fake.received().size() == 4; }));
+        // Power, input, volume and mute are read in that order, each reply in before the next query goes
+        // out, as the gap between frames gives a real display.
+        const auto answered = [&](int n) {
+            const auto& s = client->state();
+            return (n < 1 || s.power) && (n < 2 || s.input) && (n < 3 || s.volume) && (n < 4 || s.muted);
+        };
+        for (int n = 1; n <= 4; ++n) {
+            ASSERT_TRUE(eventually([&] { return answered(n); })) << n;
+            if (n < 4) timers->advance(brand == Brand::nec ? Ms(600) : Ms(300));
+        }
+        EXPECT_EQ(fake.received().size(), 4u);
         Displays::State expected;
         expected.power = true;
         expected.input = fake.input;
@@ -186,7 +195,9 @@ TEST_F(DisplayClientTest, StopKeepsStatusAndStateAndClosesTheConnection) {
     EXPECT_EQ(fake.connections(), 1);
     // A command still opens a connection; start() after stop() polls again.
     client->send(Displays::power(Brand::philips, 1, false));
-    ASSERT_TRUE(eventually([&] { return fake.connections() == 2 && !fake.power; }));
+    ASSERT_TRUE(eventually([&] { return fake.connections() == 2 && client->status().kind == Kind::connected; }));
+    pumpAll(*client);
+    ASSERT_TRUE(eventually([&] { return !fake.power; }));
     client->start();
     client->start();
     EXPECT_TRUE(client->started());

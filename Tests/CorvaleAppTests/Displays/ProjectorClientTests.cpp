@@ -20,7 +20,7 @@ protected:
     std::unique_ptr<ProjectorClient> settled(FakeProjector& fake) {
         auto c = client(fake);
         c->start();
-        EXPECT_TRUE(eventually([&] { return fake.commands().size() == opening.size() && c->queue().empty(); }));
+        EXPECT_TRUE(eventually([&] { return fake.commands().size() == opening.size() && c->queue().empty() && !c->awaitingReply(); }));
         return c;
     }
 
@@ -155,10 +155,11 @@ TEST_F(ProjectorClientTest, AControlGoesOutAtOnceThenItsReadBackOneByOne) {
     FakeProjector fake;
     auto c = settled(fake);
     const int before = fake.commands().size();
+    // The same body twice is queued twice; its read-back is queued once, behind the first.
     c->send("POWR 1");
     c->send("POWR 1");
     ASSERT_TRUE(eventually([&] { return fake.commands().size() == before + 5; }));
-    EXPECT_EQ(fake.commands().mid(before), (QStringList{"POWR 1", "POWR 1", "POWR ?", "AVMT ?", "INPT ?"}));
+    EXPECT_EQ(fake.commands().mid(before), (QStringList{"POWR 1", "POWR ?", "AVMT ?", "INPT ?", "POWR 1"}));
     EXPECT_EQ(fake.received()[std::size_t(before)].bytes, "%1POWR 1\r");
     ASSERT_TRUE(eventually([&] { return c->state().power == PJLink::Power::on; }));
 }
@@ -168,7 +169,7 @@ TEST_F(ProjectorClientTest, PollsAddOnlyWhatIsNotQueuedAndOnlyWhileConnected) {
     auto c = settled(fake);
     const int before = fake.commands().size();
     timers->advance(Ms(5000));
-    ASSERT_TRUE(eventually([&] { return fake.commands().size() == before + 5; }));
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == before + 5 && !c->awaitingReply(); }));
     EXPECT_EQ(fake.commands().mid(before), (QStringList{"POWR ?", "INPT ?", "AVMT ?", "ERST ?", "LAMP ?"}));
 
     // A silent projector: each command waits its time-out, and polls meanwhile add no second copy.
@@ -232,7 +233,7 @@ TEST_F(ProjectorClientTest, AProjectorThatClosesBeforeItsGreetingIsTriedAgainLat
     timers->advance(Ms(3999));
     EXPECT_EQ(fake.connections(), 1);
     timers->advance(Ms(1));
-    ASSERT_TRUE(eventually([&] { return fake.connections() == 2; }));
+    ASSERT_TRUE(eventually([&] { return fake.connections() == 2 && !c->hasConnection(); }));
     fake.knobs.acceptAndClose = false;
     timers->advance(Ms(4000));
     ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::connected; }));

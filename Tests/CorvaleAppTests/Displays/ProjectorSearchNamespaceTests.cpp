@@ -3,7 +3,7 @@
 // it. Skipped where namespaces cannot be made (not root).
 #include <gtest/gtest.h>
 
-#include "BridgeCheck/TestNamespaces.h"
+#include "Support/TestNamespaces.h"
 #include "Displays/DisplaysTestSupport.h"
 #include "Displays/ProjectorSearch.h"
 #include "Displays/ProjectorsManager.h"

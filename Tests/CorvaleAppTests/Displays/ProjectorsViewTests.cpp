@@ -83,7 +83,7 @@ protected:
         ProjectorCard* card = view->card(QStringLiteral("127.0.0.1"));
         EXPECT_TRUE(card);
         if (!card) return nullptr;
-        EXPECT_TRUE(eventually([&] { return projector.commands().size() >= 9 && card->client()->queue().empty(); }));
+        EXPECT_TRUE(eventually([&] { return projector.commands().size() >= 9 && card->client()->queue().empty() && !card->client()->awaitingReply(); }));
         return card;
     }
 
@@ -196,9 +196,9 @@ TEST_F(ProjectorsViewTest, PowerDecidesWhatCanBeUsed) {
 
     // "On" sends POWR 1 and reads power, mutes and input back.
     const int before = projector.commands().size();
-    QTest::mouseClick(part<QPushButton>(card, "on"), Qt::LeftButton);  // disabled: nothing
+    part<QPushButton>(card, "on")->click();  // disabled: nothing
     card->client()->handleBytes("%1POWR=0\r");
-    QTest::mouseClick(part<QPushButton>(card, "on"), Qt::LeftButton);
+    part<QPushButton>(card, "on")->click();
     ASSERT_TRUE(eventually([&] { return projector.commands().size() >= before + 4; }));
     EXPECT_EQ(projector.commands().mid(before, 4), (QStringList{"POWR 1", "POWR ?", "AVMT ?", "INPT ?"}));
     ASSERT_TRUE(eventually([&] { return part<QLabel>(card, "power")->text() == QStringLiteral("On"); }));
@@ -226,8 +226,14 @@ TEST_F(ProjectorsViewTest, TheInputPickerMutesLampsAndErrors) {
 
     const int before = projector.commands().size();
     card->chooseInput("32");
-    QTest::mouseClick(part<QPushButton>(card, "pictureMute"), Qt::LeftButton);
+    part<QPushButton>(card, "pictureMute")->click();
     EXPECT_FALSE(part<QPushButton>(card, "pictureMute")->isChecked());  // until the projector reports it
+    // The mute's read-back was already queued behind the input command, so the next poll reads it.
+    ASSERT_TRUE(eventually([&] {
+        return projector.commands().contains(QStringLiteral("AVMT 11")) && card->client()->queue().empty() &&
+               !card->client()->awaitingReply();
+    }));
+    timers->advance(Ms(5000));
     ASSERT_TRUE(eventually([&] { return card->client()->state().videoMuted == true; }));
     EXPECT_TRUE(part<QPushButton>(card, "pictureMute")->isChecked());
     const QStringList sent = projector.commands().mid(before);
@@ -248,10 +254,10 @@ TEST_F(ProjectorsViewTest, LogInSendsThePasswordAsTypedEvenWhenEmpty) {
     ASSERT_TRUE(card);
     ASSERT_TRUE(eventually([&] { return card->client()->status().kind == Kind::needsPassword; }));
     EXPECT_TRUE(part(card, "passwordBox")->isVisible());
-    QTest::mouseClick(part<QPushButton>(card, "logIn"), Qt::LeftButton);
+    part<QPushButton>(card, "logIn")->click();
     ASSERT_TRUE(eventually([&] { return card->client()->status().kind == Kind::needsPassword && keychain->items().empty(); }));
     part<QLineEdit>(card, "password")->setText(QStringLiteral("pw"));
-    QTest::mouseClick(part<QPushButton>(card, "logIn"), Qt::LeftButton);
+    part<QPushButton>(card, "logIn")->click();
     ASSERT_TRUE(eventually([&] { return card->client()->status().kind == Kind::connected; }));
     EXPECT_TRUE(part(card, "controls")->isVisible());
 }
