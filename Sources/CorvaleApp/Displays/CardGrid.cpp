@@ -6,6 +6,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// A card's height at the column width; a layout that gives none for a width (-1) gives its size hint.
+int heightOf(const QWidget* card, int width) {
+    const int forWidth = card->hasHeightForWidth() ? card->heightForWidth(width) : -1;
+    return forWidth > 0 ? forWidth : card->sizeHint().height();
+}
+
+}  // namespace
+
 CardGrid::CardGrid(Factory factory, QWidget* parent)
     : QScrollArea(parent), m_factory(std::move(factory)), m_relayout(this, [this] { place(); }) {
     setFrameShape(QFrame::NoFrame);
@@ -97,17 +107,14 @@ void CardGrid::place() {
                 m_cards.emplace(m_keys[i], card);
                 card->show();
             }
-            const int height = !card                     ? m_estimate
-                               : card->hasHeightForWidth() ? card->heightForWidth(column)
-                                                           : card->sizeHint().height();
+            const int height = card ? heightOf(card, column) : m_estimate;
             if (card) m_estimate = std::max(m_estimate, height);
             rowHeight = std::max(rowHeight, height);
         }
         for (std::size_t i = first; i < last; ++i) {
             if (QWidget* card = this->card(m_keys[i])) {
                 const int x = margin + int(i - first) * (column + spacing);
-                card->setGeometry(x, y, column, card->hasHeightForWidth() ? card->heightForWidth(column)
-                                                                          : card->sizeHint().height());
+                card->setGeometry(x, y, column, heightOf(card, column));
             }
         }
         y += rowHeight + spacing;
