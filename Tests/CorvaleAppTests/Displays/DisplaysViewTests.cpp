@@ -263,17 +263,14 @@ TEST_F(DisplaysViewTest, RemoveTakesTheCardAwayAtOnceAndStopsTheClient) {
     EXPECT_TRUE(view->card(QStringLiteral("127.0.0.21"))->client()->started());
 }
 
-// Disabled: offscreen, cards added in one burst measure 0 high when the grid places them, so all 40 are
-// made at once; lazy building is not shown by this test yet.
-TEST_F(DisplaysViewTest, DISABLED_CardsAreMadeAsTheyComeIntoViewAndOnlyThoseClientsStart) {
+TEST_F(DisplaysViewTest, CardsAreMadeAsTheyComeIntoViewAndOnlyThoseClientsStart) {
     show();
     for (int i = 0; i < 40; ++i) manager->add("127.0.1." + std::to_string(i + 1), Brand::samsung, std::nullopt);
     QCoreApplication::processEvents();
     CardGrid* grid = view->grid();
     const int made = grid->madeCount();
     EXPECT_GT(made, 0);
-    EXPECT_LT(made, 40) << grid->viewport()->height() << " " << grid->widget()->height() << " "
-                        << view->card(QStringLiteral("127.0.1.1"))->height();
+    EXPECT_LT(made, 40);
     int started = 0;
     for (const auto* client : manager->clients()) started += client->started() ? 1 : 0;
     EXPECT_EQ(started, made);
