@@ -6,6 +6,8 @@
 
 #include "BridgeCheck/DanteDevicesView.h"
 #include "Console/CommandConsoleView.h"
+#include "Displays/DisplaysView.h"
+#include "Displays/ProjectorsView.h"
 #include "Interfaces/PlannedVLANPane.h"
 #include "Interfaces/ServiceDetailPane.h"
 #include "Interfaces/ServiceOrderView.h"
@@ -92,5 +94,7 @@ PaneRegistry PaneRegistry::standard() {
         options.learning.ping = [](const std::string& host, int waitMs) { return PingMonitor::ping(host, waitMs, std::nullopt); };
         return new CommandConsoleView(m, std::move(options));
     });
+    registry.add(Kind::displays, [](AppModel& m, const SidebarItem&) { return new DisplaysView(m, *m.displays()); });
+    registry.add(Kind::projectors, [](AppModel& m, const SidebarItem&) { return new ProjectorsView(m, *m.projectors()); });
     return registry;
 }

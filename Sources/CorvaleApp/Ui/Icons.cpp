@@ -55,6 +55,11 @@ const std::vector<std::pair<std::string_view, std::string_view>>& table() {
         {"lightbulb.2", "display-brightness-symbolic"},
         {"terminal", "utilities-terminal-symbolic"},
         {"square.and.arrow.down", "document-save-symbolic"},
+        {"ellipsis.circle", "view-more-symbolic"},
+        {"speaker.wave.2", "audio-volume-medium-symbolic"},
+        {"lightbulb", "display-brightness-symbolic"},
+        {"checkmark.circle", "emblem-ok-symbolic"},
+        {"xmark.octagon.fill", "dialog-error-symbolic"},
     };
     return symbols;
 }
