@@ -564,7 +564,9 @@ void ScanSheet::refreshControls() {
     Ui::setPlainText(m_subtitle, qs(ScanWindowRules::subtitle(m_serviceName.toStdString(), found ? &*found : nullptr)));
 
     const int count = rangeCount();
-    Ui::setPlainText(m_rangeLabel, qs(ScanWindowRules::rangeLabel(count, grouped)));
+    // A scan through an interface this computer does not have sends nothing and takes no time.
+    const bool sends = !(found && found->device) || m_scanner->sendsThrough(*found->device);
+    Ui::setPlainText(m_rangeLabel, qs(ScanWindowRules::rangeLabel(count, grouped, sends)));
     setColor(m_rangeLabel, count == 0 ? StateColors::red() : palette().color(QPalette::PlaceholderText));
 
     const auto& phase = m_scanner->phase();
@@ -582,7 +584,7 @@ void ScanSheet::refreshControls() {
     m_largeNotice->setVisible(m_clamped && whole.has_value());
     if (whole) {
         const int wholeCount = SubnetScan::count(whole->start, whole->end);
-        m_wholeButton->setText(qs(ScanWindowRules::wholeSubnetButton(wholeCount, grouped)));
+        m_wholeButton->setText(qs(ScanWindowRules::wholeSubnetButton(wholeCount, grouped, sends)));
     }
     m_wholeButton->setEnabled(!phase.busy());
 
@@ -615,7 +617,9 @@ void ScanSheet::refreshProgress() {
 void ScanSheet::refreshContent() {
     const bool empty = m_scanner->devices().empty();
     m_stack->setCurrentIndex(empty ? 0 : 1);
-    if (empty) Ui::setPlainText(m_placeholder, qs(ScanWindowRules::placeholder(m_scanner->phase(), m_scanner->lastRange())));
+    if (empty)
+        Ui::setPlainText(m_placeholder, qs(ScanWindowRules::placeholder(m_scanner->phase(), m_scanner->lastRange(),
+                                                                        m_scanner->notice().has_value())));
 }
 
 void ScanSheet::refreshFooter() {
