@@ -420,7 +420,8 @@ QWidget* ConsoleDeviceDetail::buildSettings() {
     notes->addWidget(m_templateNotes);
     m_templateLink = new QLabel;
     m_templateLink->setFont(caption);
-    m_templateLink->setOpenExternalLinks(true);
+    connect(m_templateLink, &QLabel::linkActivated, this,
+            [this](const QString& address) { Ui::openAddress(QUrl(address), this); });
     notes->addWidget(m_templateLink);
     row5->addLayout(notes, 1);
     column->addWidget(m_templateRow);

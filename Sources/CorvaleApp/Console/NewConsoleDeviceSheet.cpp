@@ -223,8 +223,8 @@ void NewConsoleDeviceSheet::fillDetails() {
         link->setTextFormat(Qt::RichText);
         link->setText(QStringLiteral("<a href=\"%1\">Manufacturer\u2019s protocol document</a>")
                           .arg(url->toString(QUrl::FullyEncoded).toHtmlEscaped()));
-        link->setOpenExternalLinks(true);
         link->setObjectName(QStringLiteral("protocolLink"));
+        connect(link, &QLabel::linkActivated, this, [this](const QString& address) { Ui::openAddress(QUrl(address), this); });
         m_detailsLayout->addWidget(link);
     }
 }

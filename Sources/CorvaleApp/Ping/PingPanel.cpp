@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "Foundation/IPv4.h"
+#include "Ui/Ui.h"
+#include "Ui/Icons.h"
 #include "Foundation/Text.h"
 #include "Model/AppModel.h"
 #include "Ping/PingMonitor.h"
@@ -409,9 +410,9 @@ void PingPanel::showRowMenu(const Uuid& id, const QPoint& at) {
     menu.addAction(QStringLiteral("Copy Address"), this, [host] {
         QGuiApplication::clipboard()->setText(QString::fromStdString(host));
     });
-    menu.addAction(QStringLiteral("Open in Browser"), this, [host] {
+    menu.addAction(QStringLiteral("Open in Browser"), this, [this, host] {
         const QUrl url(QStringLiteral("http://") + QString::fromStdString(host), QUrl::StrictMode);
-        if (url.isValid() && !url.host().isEmpty()) QDesktopServices::openUrl(url);
+        if (url.isValid() && !url.host().isEmpty()) Ui::openAddress(url, window());
     });
     menu.addSeparator();
     menu.addAction(QStringLiteral("Delete"), this, [this, id] { m_model.deletePingTarget(id); });

@@ -1,8 +1,8 @@
 #include "Relay/WindowsPCsSettings.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -160,9 +160,9 @@ WindowsPCsSettings::WindowsPCsSettings(AppModel& model, WindowsRelayService& svc
     download->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(download);
     menu->addAction(QStringLiteral("For Parallels on Apple silicon / Windows on Arm (arm64)"), this,
-                    [] { QDesktopServices::openUrl(QUrl(WindowsPCsSettings::download(QStringLiteral("arm64")))); });
+                    [this] { Ui::openAddress(QUrl(WindowsPCsSettings::download(QStringLiteral("arm64"))), this); });
     menu->addAction(QStringLiteral("For Intel / AMD PCs (x64)"), this,
-                    [] { QDesktopServices::openUrl(QUrl(WindowsPCsSettings::download(QStringLiteral("x64")))); });
+                    [this] { Ui::openAddress(QUrl(WindowsPCsSettings::download(QStringLiteral("x64"))), this); });
     menu->addSeparator();
     // setText replaces whatever the clipboard held with this one plain-text item.
     menu->addAction(QStringLiteral("Copy Download Link (arm64)"), this,
@@ -344,7 +344,7 @@ void WindowsPCsSettings::revealInstaller() {
     const auto folder = installerFolder();
     if (!folder) return;
     // File managers differ in how a file is selected; the folder holding the installers opens either way.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(*folder));
+    Ui::openAddress(QUrl::fromLocalFile(*folder), QApplication::activeWindow());
 }
 
 QString WindowsPCsSettings::download(const QString& architecture) {

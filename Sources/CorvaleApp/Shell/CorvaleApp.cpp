@@ -1,7 +1,6 @@
 #include "Shell/CorvaleApp.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QUrl>
 #include <QMenu>
 #include <QScreen>
@@ -158,7 +157,7 @@ ScanWindow* CorvaleApp::openScanWindow(const QString& serviceName) {
                 m_mainWindow->activateWindow();
             }
         };
-        context.openURL = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+        context.openURL = [](const QString& url) { Ui::openAddress(QUrl(url), QApplication::activeWindow()); };
         slot = new ScanWindow(serviceName, std::move(context));
         slot->setAttribute(Qt::WA_DeleteOnClose);
     }

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -30,6 +32,9 @@
 #include "Shell/Tool.h"
 #include "Platform/ToolVisibility.h"
 #include "Shell/ToolsMenu.h"
+#include "Support/WidgetChecks.h"
+#include "Ui/ElidedLabel.h"
+#include "Ui/Ui.h"
 
 namespace {
 
@@ -78,7 +83,7 @@ protected:
     }
 
     MainWindow& makeWindow(bool inAppUpdates = false) {
-        updater = makeUpdater(inAppUpdates);
+        updater = makeUpdater(inAppUpdates, desktopOpens);
         MainWindow::Hooks hooks;
         hooks.menus.openFeedback = [this] { ++feedbackOpened; };
         hooks.menus.openSettings = [this] { ++settingsOpened; };
@@ -111,6 +116,7 @@ protected:
     }
 
     bool quitOnLastWindowClosed = true;
+    std::function<bool(const QUrl&)> desktopOpens;  // none: the desktop's own handler
     std::unique_ptr<ToolVisibility> m_tools;
     std::unique_ptr<AppUpdater> updater;
     std::unique_ptr<MainWindow> window;
@@ -249,6 +255,38 @@ TEST_F(ShellTest, WithoutInAppUpdatesCheckingOpensTheDownloadPage) {
     EXPECT_FALSE(menus().automaticChecks()->isVisible());
     menus().checkForUpdates()->trigger();
     EXPECT_EQ(guard.catcher.opened, QList<QUrl>{AppUpdater::downloadPage()});
+}
+
+// With no browser set up the desktop opens nothing: an alert says so and shows the address, selectable.
+TEST_F(ShellTest, AnAddressTheDesktopCannotOpenIsShownInAnAlert) {
+    makeModel();
+    QList<QUrl> tried;
+    desktopOpens = [&](const QUrl& url) {
+        tried << url;
+        return false;
+    };
+    makeWindow(false);
+    menus().checkForUpdates()->trigger();
+    ASSERT_EQ(tried, QList<QUrl>{AppUpdater::downloadPage()});
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(eventually([&] { return (alert = window->findChild<QMessageBox*>("addressNotOpened")) != nullptr; }));
+    EXPECT_EQ(alert->text(), "Couldn't open the address.");
+    EXPECT_TRUE(alert->informativeText().endsWith(AppUpdater::downloadPage().toString()));
+    auto* label = alert->findChild<QLabel*>("qt_msgbox_informativelabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+    alert->close();
+
+    // Every other address the windows hand to the desktop goes the same way.
+    Ui::setAddressOpener([](const QUrl&) { return false; });
+    EXPECT_FALSE(Ui::openAddress(QUrl("http://127.0.0.1/"), window.get()));
+    Ui::setAddressOpener(nullptr);
+    QMessageBox* second = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QMessageBox* box : window->findChildren<QMessageBox*>("addressNotOpened"))
+            if (box->informativeText().endsWith("http://127.0.0.1/")) second = box;
+        return second != nullptr;
+    }));
 }
 
 TEST_F(ShellTest, WithInAppUpdatesTheItemsFollowTheUpdater) {
