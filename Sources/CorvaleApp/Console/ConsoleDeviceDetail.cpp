@@ -36,6 +36,7 @@
 #include "Console/ConsoleSession.h"
 #include "Console/ConsoleTemplates.h"
 #include "Platform/Defaults.h"
+#include "Platform/KeychainQueue.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
@@ -201,7 +202,7 @@ ConsoleDeviceDetail::ConsoleDeviceDetail(AppModel& model, Binding<ConsoleDevice>
     hooks.writeDevice = [binding = m_device](const ConsoleDevice& d) { binding.set(d); };
     hooks.password = [this] { return m_password; };
     hooks.setPassword = [this](const std::string& p) { setPassword(p); };
-    hooks.savePassword = [this](const std::string& p, const ConsoleDevice& d) { return m_model.console()->savePassword(p, d); };
+    hooks.savePassword = [this](const std::string& p, const ConsoleDevice& d) { m_model.console()->savePassword(p, d); };
     hooks.log = [weakSession](const QString& text) {
         if (weakSession) weakSession->append(ConsoleSession::LogEntry::Kind::info, {}, text);
     };
@@ -244,11 +245,23 @@ ConsoleDeviceDetail::ConsoleDeviceDetail(AppModel& model, Binding<ConsoleDevice>
     connect(m_session, &ConsoleSession::stateChanged, this, &ConsoleDeviceDetail::refreshState);
 
     // On appearing: the saved password, a learning run (once these steps are done), and the send bar's
-    // format and ending taken from the first command.
-    std::string saved = ConsoleSecrets::get(start.id.string()).value_or(std::string());
-    if (saved.empty() && start.mac) saved = ConsoleSecrets::get(ConsoleSecrets::macAccount(*start.mac)).value_or(std::string());
-    // Being filled counts as a change of the password, which files it under the id and the MAC again.
-    setPassword(saved);
+    // format and ending taken from the first command. The password is read on the keychain's thread (its
+    // keyring may first want to be unlocked) and fills the field when it comes, unless one was typed
+    // meanwhile; the learning run's own keychain reads are queued behind it.
+    const std::string id = start.id.string();
+    const std::optional<std::string> macAccount =
+        start.mac ? std::optional(ConsoleSecrets::macAccount(*start.mac)) : std::nullopt;
+    KeychainQueue::call(
+        this,
+        [id, macAccount] {
+            std::string saved = ConsoleSecrets::get(id).value_or(std::string());
+            if (saved.empty() && macAccount) saved = ConsoleSecrets::get(*macAccount).value_or(std::string());
+            return saved;
+        },
+        [this](std::string saved) {
+            // Being filled counts as a change of the password, which files it under the id and the MAC again.
+            if (m_password.empty()) setPassword(saved);
+        });
     if (!start.commands.empty()) {
         m_draft.ending = start.commands.front().ending;
         m_draft.format = start.commands.front().format;

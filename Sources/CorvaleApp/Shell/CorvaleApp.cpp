@@ -15,6 +15,7 @@
 #include "Shell/MenuBarMenu.h"
 #include "Shell/PasswordPromptDialog.h"
 #include "Shell/QtModelUI.h"
+#include "Platform/KeychainQueue.h"
 #include "Platform/Migration.h"
 #include "Ping/PingMonitor.h"
 #include "Platform/VendorTable.h"
@@ -82,6 +83,9 @@ CorvaleApp::~CorvaleApp() {
     delete m_mainWindow;
     m_menuBarMenu.reset();
     m_model.reset();
+    // A password still being stored gets a moment; one held up by a keyring window that nobody answers
+    // is given up, so that quitting never hangs.
+    KeychainQueue::finish(std::chrono::seconds(2));
 }
 
 void CorvaleApp::quit() {

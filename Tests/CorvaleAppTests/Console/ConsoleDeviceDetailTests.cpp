@@ -28,11 +28,16 @@ protected:
                                                        learning());
         detail->resize(760, 560);
         detail->show();
+        settleKeychain();  // the password, read on appearing
         return *detail;
     }
     ConsoleDevice current() const { return model->consoleDevices().front(); }
-    // Waits until every learning run asked for so far has ended.
-    bool learnt() { return eventually([this] { return !detail->learner()->busy(); }); }
+    // Waits until every learning run asked for so far has ended, and the passwords it filed are stored.
+    bool learnt() {
+        const bool ended = eventually([this] { return !detail->learner()->busy(); });
+        settleKeychain();
+        return ended;
+    }
 
     std::unique_ptr<ConsoleDeviceDetail> detail;
 };

@@ -297,6 +297,7 @@ TEST_F(RelayViewsTest, ForgetRemovesThePCItsAdaptersAndItsKey) {
     forget->click();
     ASSERT_TRUE(eventually([&] { return model->windowsRelay()->relays().empty(); }, 15000));
     EXPECT_TRUE(relay.waitForLine("unpaired "));
+    settleKeychain();
     EXPECT_FALSE(WindowsRelayService::key("RELAY-1"));
     ASSERT_TRUE(eventually([&] { return interfaceRows(sidebar).isEmpty(); }));
     ASSERT_TRUE(eventually([&] { return child<QLabel>(tab, "noneYet") != nullptr; }));

@@ -317,6 +317,7 @@ TEST_F(ShellTest, ForgetSavedPasswordEmptiesBothKeychainServices) {
     makeWindow();
     ASSERT_TRUE(menus().forgetPassword()->isEnabled());
     menus().forgetPassword()->trigger();
+    settleKeychain();
     EXPECT_FALSE(Keychain::exists(Keychain::currentService));
     EXPECT_FALSE(Keychain::exists(Keychain::formerService));
     EXPECT_FALSE(model->hasSavedPassword());
@@ -332,6 +333,7 @@ TEST_F(ShellTest, ForgetSavedPasswordReportsAKeychainThatKeepsIt) {
     makeModel();
     makeWindow();
     menus().forgetPassword()->trigger();
+    settleKeychain();
     EXPECT_TRUE(model->hasSavedPassword());
     EXPECT_TRUE(menus().forgetPassword()->isEnabled()) << "still there to try again";
     ASSERT_TRUE(model->banner());
@@ -653,6 +655,88 @@ TEST_F(ShellTest, AHungChangeEndsAtItsTimeLimitWhileTheWindowStaysUsable) {
     ASSERT_EQ(ui->alerts.size(), 1u);
     EXPECT_NE(ui->alerts.front().informative.find("took too long"), std::string::npos) << ui->alerts.front().informative;
     EXPECT_NE(ui->alerts.front().informative.find("2 seconds"), std::string::npos);
+}
+
+// ---- The keychain's own windows ------------------------------------------------------------------
+// The desktop's keyring may put up a window of its own (choose a password for a new keyring, unlock one)
+// and answer only once the user has dealt with it. The held keychain stands for that: nothing it is asked
+// answers until the test releases it.
+
+TEST_F(ShellTest, AStoreThatWaitsForTheKeyringHoldsNeitherTheChangeNorTheWindow) {
+    makeModel();
+    makeWindow().show();
+    const auto preset = manualPreset(usbLAN, "Show LAN", "10.0.50.20");
+    model->setPresets({preset});
+    const int mainThreadCallsBefore = keychain->mainThreadCalls();
+    keychain->hold(true);
+    ui->answerPassword(adminUser(), adminPassword, true);
+
+    model->apply(preset);
+
+    // The change is done and said so, while the store still waits.
+    EXPECT_EQ(stateService(mac.dump(), usbLAN)["ip"], "10.0.50.20");
+    ASSERT_TRUE(model->banner());
+    EXPECT_EQ(model->banner()->text, "Applied “Show LAN” to USB 10/100/1000 LAN.");
+    EXPECT_FALSE(model->busy());
+    ASSERT_TRUE(eventually([&] { return keychain->waitingCalls() == 1; }));
+    EXPECT_FALSE(model->hasSavedPassword());
+    // The window takes menu commands meanwhile.
+    menus().pingPanel()->trigger();
+    EXPECT_TRUE(model->showPing());
+    menus().refresh()->trigger();
+    waitForRefresh();
+
+    keychain->release();
+    ASSERT_TRUE(eventually([&] { return model->hasSavedPassword(); }));
+    EXPECT_EQ(Keychain::load(), (Keychain::Credentials{adminUser(), adminPassword}));
+    EXPECT_EQ(keychain->mainThreadCalls() - mainThreadCallsBefore, 1) << "only the test's own read";
+}
+
+TEST_F(ShellTest, ALookupThatWaitsForTheKeyringLeavesTheWindowServingAndTheChangeCompletes) {
+    Keychain::save({adminUser(), adminPassword});
+    makeModel();
+    makeWindow().show();
+    ASSERT_TRUE(model->hasSavedPassword());
+    const auto preset = manualPreset(usbLAN, "Show LAN", "10.0.50.20");
+    model->setPresets({preset});
+    const int mainThreadCallsBefore = keychain->mainThreadCalls();
+    keychain->hold();
+
+    bool servedWhileWaiting = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        ASSERT_TRUE(eventually([&] { return keychain->waitingCalls() == 1; }));
+        EXPECT_TRUE(model->busy());
+        menus().pingPanel()->trigger();
+        servedWhileWaiting = model->showPing();
+        model->apply(preset);  // a second change is refused while the first waits
+        keychain->release();
+    });
+    model->apply(preset);
+
+    EXPECT_TRUE(servedWhileWaiting);
+    EXPECT_TRUE(ui->passwordAsks.empty()) << "the saved password was used";
+    EXPECT_EQ(stateService(mac.dump(), usbLAN)["ip"], "10.0.50.20");
+    ASSERT_TRUE(model->banner());
+    EXPECT_EQ(model->banner()->text, "Applied “Show LAN” to USB 10/100/1000 LAN.");
+    EXPECT_EQ(keychain->mainThreadCalls(), mainThreadCallsBefore);
+}
+
+TEST_F(ShellTest, AStoreTheKeyringRefusesOrDismissesIsReportedOnce) {
+    makeModel();
+    makeWindow();
+    const auto preset = manualPreset(usbLAN, "Show LAN", "10.0.50.20");
+    model->setPresets({preset});
+    keychain->hold(true);
+    ui->answerPassword(adminUser(), adminPassword, true);
+    model->apply(preset);
+    ASSERT_TRUE(eventually([&] { return keychain->waitingCalls() == 1; }));
+    keychain->cancelWaits();  // the keyring's window was dismissed
+    settleKeychain();
+    EXPECT_FALSE(model->hasSavedPassword());
+    ASSERT_TRUE(model->banner());
+    EXPECT_TRUE(model->banner()->isError);
+    EXPECT_EQ(model->banner()->text, "Couldn't save the password in the keychain.");
+    EXPECT_TRUE(keychain->items().empty());
 }
 
 // ---- The application entry -------------------------------------------------------------------------
