@@ -293,6 +293,10 @@ QWidget* ConsoleDeviceDetail::buildHeader() {
     QFont caption = m_pill->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     m_pill->setFont(caption);
+    m_address = Ui::secondaryLabel(QString());
+    m_address->setObjectName(QStringLiteral("connectionAddress"));
+    m_address->setFont(caption);
+    row->addWidget(m_address);
     row->addWidget(m_pill);
     m_connect = new QPushButton;
     connect(m_connect, &QPushButton::clicked, this, [this] {
@@ -679,6 +683,13 @@ void ConsoleDeviceDetail::refreshState() {
     m_pill->setText(text);
     m_pill->setStyleSheet(pillStyle(colour));
     const ConsoleDevice d = m_device.get();
+    const auto address = DeviceDetailRules::connectionAddress(
+        m_session->device(), state.kind == Kind::connected || state.kind == Kind::connecting, d);
+    m_address->setVisible(address.has_value());
+    Ui::setPlainText(m_address, address ? qs(address->text) : QString());
+    m_address->setToolTip(address ? qs(address->help) : QString());
+    m_address->setStyleSheet(address && address->edited ? QStringLiteral("color: %1;").arg(StateColors::orange().name())
+                                                        : QString());
     const auto control =
         DeviceDetailRules::connectControl(d.transport, state.kind == Kind::connected || state.kind == Kind::connecting);
     m_connect->setVisible(control != DeviceDetailRules::ConnectControl::none);

@@ -6,9 +6,11 @@
 #include <QListView>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include "Console/CommandEditorSheet.h"
@@ -65,6 +67,30 @@ TEST_F(DetailTest, AGridButtonSendsToTheDeviceAndTheLogShowsTheArrow) {
     view.connectButton()->click();
     ASSERT_TRUE(waitFor([&] { return view.statusPill()->text() == "Not connected"; }));
     EXPECT_EQ(view.connectButton()->text(), "Connect");
+}
+
+// The header names the address the connection goes to; a host typed meanwhile waits for the next Connect
+// and is never shown as the connected one.
+TEST_F(DetailTest, TheHeaderNamesTheAddressOfTheOpenConnection) {
+    TcpPeer peer;
+    auto& view = open(device("Projector", "127.0.0.1", peer.port()));
+    EXPECT_FALSE(view.connectionAddress()->isVisible()) << "nothing is connected yet";
+    view.connectButton()->click();
+    ASSERT_TRUE(waitFor([&] { return view.statusPill()->text() == "Connected"; }));
+    const QString connected = QStringLiteral("127.0.0.1:%1").arg(peer.port());
+    EXPECT_TRUE(view.connectionAddress()->isVisible());
+    EXPECT_EQ(view.connectionAddress()->text(), connected);
+
+    view.hostField()->selectAll();
+    QTest::keyClicks(view.hostField(), "127.0.0.9");
+    EXPECT_EQ(current().host, "127.0.0.9");
+    EXPECT_EQ(view.statusPill()->text(), "Connected");
+    EXPECT_EQ(view.connectionAddress()->text(), connected) << "the open connection, not the edited host";
+    EXPECT_TRUE(view.connectionAddress()->toolTip().contains("127.0.0.9"));
+
+    view.connectButton()->click();  // Disconnect
+    ASSERT_TRUE(waitFor([&] { return view.statusPill()->text() == "Not connected"; }));
+    EXPECT_FALSE(view.connectionAddress()->isVisible());
 }
 
 TEST_F(DetailTest, TheHexSwitchRedrawsEveryLineWithBytes) {
