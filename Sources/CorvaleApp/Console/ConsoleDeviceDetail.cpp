@@ -606,8 +606,7 @@ QWidget* ConsoleDeviceDetail::buildSendBar() {
     });
     row->addWidget(m_send);
     m_saveDraft = new QToolButton;
-    m_saveDraft->setIcon(Icons::icon("square.and.arrow.down"));
-    m_saveDraft->setToolTip(QStringLiteral("Save as a command button"));
+    Icons::setButtonSymbol(m_saveDraft, "square.and.arrow.down", QStringLiteral("Save as a command button"));
     connect(m_saveDraft, &QToolButton::clicked, this,
             [this] { edit(DeviceDetailRules::savedDraft(m_draft, m_device.get().transport)); });
     row->addWidget(m_saveDraft);
@@ -631,9 +630,8 @@ void ConsoleDeviceDetail::refresh() {
     const ConsoleDevice d = m_device.get();
     syncText(m_name, qs(d.name));
     const bool collapsed = Defaults::boolValue(collapsedKey).value_or(false);
-    m_collapse->setIcon(Icons::icon(collapsed ? "chevron.down" : "chevron.up"));
-    m_collapse->setText(collapsed ? QStringLiteral("\u2304") : QStringLiteral("\u2303"));
-    m_collapse->setToolTip(collapsed ? QStringLiteral("Show connection settings") : QStringLiteral("Hide connection settings"));
+    Icons::setButtonSymbol(m_collapse, collapsed ? "chevron.down" : "chevron.up",
+                           collapsed ? QStringLiteral("Show connection settings") : QStringLiteral("Hide connection settings"));
     m_settings->setVisible(!collapsed);
 
     syncText(m_host, qs(d.host));

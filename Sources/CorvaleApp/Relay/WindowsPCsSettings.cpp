@@ -14,12 +14,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "Relay/PairSheet.h"
+#include "Ui/Icons.h"
 #include "Relay/RelayStatusDot.h"
 #include "Relay/WindowsRelayService.h"
 #include "Ui/Ui.h"
@@ -121,9 +121,7 @@ WindowsPCsSettings::WindowsPCsSettings(AppModel& model, WindowsRelayService& svc
     header->addWidget(m_spinner);
     m_lookAgain = new QToolButton;
     m_lookAgain->setAutoRaise(true);
-    m_lookAgain->setToolTip(QStringLiteral("Look again"));
-    m_lookAgain->setAccessibleName(QStringLiteral("Look again"));
-    m_lookAgain->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh"), style()->standardIcon(QStyle::SP_BrowserReload)));
+    Icons::setButtonSymbol(m_lookAgain, "arrow.clockwise", QStringLiteral("Look again"));
     connect(m_lookAgain, &QToolButton::clicked, this, [this] { m_svc.search(); });  // allowed while one runs
     header->addWidget(m_lookAgain);
     foundLayout->addLayout(header);

@@ -296,6 +296,7 @@ QWidget* ScanSheet::buildControls() {
     m_clearSearch = new QToolButton(area);
     m_clearSearch->setObjectName(QStringLiteral("scanClearSearch"));
     m_clearSearch->setAutoRaise(true);
+    Icons::setButtonSymbol(m_clearSearch, "xmark.circle.fill", QStringLiteral("Clear the search"));
     m_clearSearch->setIcon(QIcon(Icons::tinted("xmark.circle.fill", palette().color(QPalette::PlaceholderText), 14,
                                                devicePixelRatioF())));
     searchRow->addWidget(m_clearSearch);
@@ -387,8 +388,7 @@ QWidget* ScanSheet::buildUniFiBadge() {
     row->addWidget(m_unifiError);
     auto* refresh = new QToolButton(m_unifiBadge);
     refresh->setAutoRaise(true);
-    refresh->setIcon(Icons::icon("arrow.clockwise"));
-    refresh->setToolTip(QStringLiteral("Refresh UniFi ports"));
+    Icons::setButtonSymbol(refresh, "arrow.clockwise", QStringLiteral("Refresh UniFi ports"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_context.switches->unifiLoadCurrent(); });
     row->addWidget(refresh);
     return m_unifiBadge;

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "Platform/ToolVisibility.h"
+#include "Ui/SymbolText.h"
 #include "Relay/NetworkRelayTransport.h"
 #include "Relay/PairSheet.h"
 #include "Relay/RemoteAdapterPane.h"
@@ -63,8 +64,9 @@ protected:
         return parent->findChild<T*>(name);
     }
     static QString text(QWidget* parent, const QString& name) {
-        auto* label = child<QLabel>(parent, name);
-        return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
+        if (auto* label = child<QLabel>(parent, name)) return label->text();
+        if (auto* line = child<SymbolText>(parent, name)) return line->text();
+        return QStringLiteral("<missing %1>").arg(name);
     }
 
     // The Windows PCs' adapter rows under Interfaces, after this Mac's services ("title\nsubtitle").
@@ -243,7 +245,7 @@ TEST_F(RelayViewsTest, AnUnreachablePCAndAnAdapterItDoesNotList) {
     RemoteAdapterPane pane(*model, ethernetKey);
     ASSERT_TRUE(relay.command("fault status 503"));
     child<QToolButton>(&pane, "refresh")->click();
-    ASSERT_TRUE(eventually([&] { return child<QLabel>(&pane, "unreachableNotice") != nullptr; }, 15000));
+    ASSERT_TRUE(eventually([&] { return child<SymbolText>(&pane, "unreachableNotice") != nullptr; }, 15000));
     EXPECT_TRUE(text(&pane, "unreachableNotice").endsWith("HTTP 503"));
     EXPECT_EQ(child<RelayStatusDot>(&pane, "statusDot")->accessibleName(), "grey");
     EXPECT_EQ(text(&pane, "IP Address"), "192.168.1.20") << "the last adapters stay shown";

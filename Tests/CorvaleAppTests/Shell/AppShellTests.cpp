@@ -473,8 +473,12 @@ TEST_F(ShellTest, TheDetailPaneShowsTheServiceAndAppliesItsPresets) {
     for (const char* expected : {"USB 10/100/1000 LAN", "Connected", "Current settings", "Configure", "DHCP",
                                  "IP Address", "192.168.1.20", "Subnet Mask", "255.255.255.0  (/24)", "Router",
                                  "192.168.1.1", "DNS Servers", "Automatic", "Presets for this interface", "Office",
-                                 "Show LAN", "USB 10/100/1000 LAN \u00B7 10.0.50.20/24 \u00B7 gw 10.0.50.1", "\u2713"})
+                                 "Show LAN", "USB 10/100/1000 LAN \u00B7 10.0.50.20/24 \u00B7 gw 10.0.50.1"})
         EXPECT_TRUE(texts.contains(expected)) << expected;
+    QStringList marks;
+    for (const QLabel* label : window->detail()->currentPane()->findChildren<QLabel*>(QStringLiteral("mark")))
+        marks << label->property("symbolName").toString();
+    EXPECT_TRUE(marks.contains("checkmark.circle.fill")) << "the preset in force";
     EXPECT_FALSE(texts.contains("Home")) << "another service's preset";
     ASSERT_EQ(applyButtons().size(), 2);
 
