@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QToolButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -671,16 +672,35 @@ void ScanSheet::updatePortColumns() {
 
 void ScanSheet::fitColumns() {
     const int available = m_table->viewport()->width() - 1;
+    // An address or a MAC is never cut: their columns are at least as wide as the longest one in this font.
+    const QFontMetrics metrics(m_table->font());
+    int lows[ScanTableModel::columnCount_];
+    int ideals[ScanTableModel::columnCount_];
+    for (int column = 0; column < ScanTableModel::columnCount_; ++column) {
+        lows[column] = ScanTableModel::minimumWidths[column];
+        ideals[column] = ScanTableModel::idealWidths[column];
+    }
+    const int padding = 2 * m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 16;
+    lows[ScanTableModel::macColumn] =
+        std::max(lows[ScanTableModel::macColumn], metrics.horizontalAdvance(QStringLiteral("88:88:88:88:88:88")) + padding);
+    lows[ScanTableModel::ipColumn] =
+        std::max(lows[ScanTableModel::ipColumn], metrics.horizontalAdvance(QStringLiteral("888.888.888.888")) + padding);
     int least = 0, ideal = 0;
     for (int column = 0; column < ScanTableModel::columnCount_; ++column) {
+        ideals[column] = std::max(ideals[column], lows[column]);
         if (m_table->isColumnHidden(column)) continue;
-        least += ScanTableModel::minimumWidths[column];
-        ideal += ScanTableModel::idealWidths[column];
+        least += lows[column];
+        ideal += ideals[column];
     }
     const double share = ideal <= least ? 1.0 : std::clamp(double(available - least) / double(ideal - least), 0.0, 1.0);
+    // Room beyond every ideal width goes to the columns of words (maker, control), so none stays empty.
+    const int surplus = std::max(0, available - ideal);
+    const int wordy = ideals[ScanTableModel::makerColumn] + ideals[ScanTableModel::controlColumn];
     for (int column = 0; column < ScanTableModel::columnCount_; ++column) {
-        const int low = ScanTableModel::minimumWidths[column];
-        m_table->setColumnWidth(column, low + int(std::floor((ScanTableModel::idealWidths[column] - low) * share)));
+        int width = lows[column] + int(std::floor((ideals[column] - lows[column]) * share));
+        if (column == ScanTableModel::makerColumn || column == ScanTableModel::controlColumn)
+            width += surplus * ideals[column] / wordy;
+        m_table->setColumnWidth(column, width);
     }
 }
 

@@ -234,6 +234,22 @@ TEST_F(DetailTest, InvalidHexDisablesSaveUntilThePayloadIsFixed) {
     EXPECT_FALSE(saved);
 }
 
+// The Command box grows with the command as it is shown, a long line wrapped over several counting as
+// several, up to four; the sheet grows with it.
+TEST_F(DetailTest, TheCommandBoxGrowsWithTheWrappedCommand) {
+    CommandEditorSheet sheet(textCommand("Scene", "GO"), [](const ConsoleCommand&) {});
+    sheet.show();
+    QCoreApplication::processEvents();
+    const int line = sheet.payloadField()->fontMetrics().lineSpacing();
+    const int oneLine = sheet.payloadField()->height();
+    EXPECT_LT(oneLine, 2 * line);
+    sheet.payloadField()->setPlainText(QString(160, QLatin1Char('x')).replace(QStringLiteral("xxxxxxx"), QStringLiteral("xxxxxx ")));
+    QCoreApplication::processEvents();
+    EXPECT_GE(sheet.payloadField()->height(), oneLine + 2 * line) << "three or more lines shown";
+    EXPECT_LE(sheet.payloadField()->height(), oneLine + 3 * line + 1) << "four at most";
+    EXPECT_GE(sheet.height(), sheet.layout()->totalMinimumSize().height());
+}
+
 TEST_F(DetailTest, TheEditorSavesInPlaceOrAppendsAndCancelChangesNothing) {
     auto d = device("Projector", "10.0.0.5", 23);
     d.commands = {textCommand("A", "a"), textCommand("B", "b")};

@@ -92,6 +92,11 @@ TEST_F(TrafficSectionTest, RatesChartAndCounters) {
     ASSERT_TRUE(x);
     EXPECT_EQ(x->categoriesLabels(), (QStringList{"45s", "30s", "15s", "now"}));
     EXPECT_EQ(x->min(), -59);
+    // The top rate label is centred on the plot's top edge: the chart leaves room above it for its upper half.
+    auto* chart = child<QChartView>(&section, "chart")->chart();
+    auto* y = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(y);
+    EXPECT_GE(chart->plotArea().top(), QFontMetrics(y->labelsFont()).height() / 2.0);
     EXPECT_EQ(child<QLabel>(&section, "linkSpeed")->text(), "1 Gb/s");
     EXPECT_EQ(child<QLabel>(&section, "mtu")->text(), "1500");
     EXPECT_TRUE(child<QLabel>(&section, "received")->text().endsWith(" packets"));

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QPointer>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -116,7 +117,7 @@ TEST_F(RelayViewsTest, TheSheetPairsWithAFoundPCWhichMovesToPairedPCs) {
     QTest::keyClick(code, Qt::Key_Return);
     ASSERT_TRUE(eventually([&] { return !sheet->busy() && sheet->errorLabel()->isVisible(); }));
     EXPECT_TRUE(sheet->errorLabel()->text().endsWith(QStringLiteral("Enter the 6-digit code shown on the PC.")));
-    EXPECT_EQ(sheet->errorLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(sheet->errorLabel()->textLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(code->text(), "12345");  // kept for correcting
     code->setText("1234567");
     EXPECT_FALSE(sheet->pairButton()->isEnabled());
@@ -173,6 +174,10 @@ TEST_F(RelayViewsTest, TypedAddressesOpenTheSheet) {
     EXPECT_TRUE(sheet->errorLabel()->isVisible());
     EXPECT_FALSE(sheet->error().isEmpty());
     EXPECT_TRUE(model->windowsRelay()->relays().empty());
+    // The message makes the sheet taller; the code keeps the height its digits need.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->codeField()->height(), sheet->codeField()->sizeHint().height());
+    EXPECT_GE(sheet->height(), sheet->layout()->totalHeightForWidth(sheet->width()));
 }
 
 TEST_F(RelayViewsTest, SidebarRowsAndSetToDHCPOnTheRelayProgramsAdapter) {

@@ -433,6 +433,52 @@ TEST_F(ShellTest, TheMainWindowOpensAtItsDefaultSizeAndListsWhatIsVisible) {
     EXPECT_TRUE(sidebarRows("Interfaces")[1].startsWith(QString::fromStdString(slot1) + "\n"));
 }
 
+// At the default size, with the ping panel open and a service shown, nothing in the detail is cut: the
+// buttons keep their width (the footer takes a second row instead), no sideways scroll bar, and every
+// button of only a picture has a tooltip and an accessible name.
+TEST_F(ShellTest, AtTheDefaultSizeWithThePingPanelOpenNothingIsCut) {
+    makeModel();
+    model->setPresets({manualPreset(usbLAN, "Show LAN", "10.0.50.20"), dhcpPreset(usbLAN, "Office")});
+    model->setShowPing(true);
+    makeWindow().show();
+    model->setSelection(SidebarItem::service(usbLAN));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->size(), QSize(MainWindow::defaultWidth, MainWindow::defaultHeight));
+    ASSERT_TRUE(window->pingPanel()->isVisible());
+    QWidget* pane = window->detail()->currentPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(WidgetChecks::cutButtons(pane), QStringList());
+    EXPECT_EQ(WidgetChecks::sidewaysScrollers(pane), QStringList());
+    EXPECT_EQ(WidgetChecks::unnamedPictureButtons(window.get()), QStringList());
+    // The name is cut only when the header has no room left for it.
+    auto* title = pane->findChild<ElidedLabel*>("title");
+    ASSERT_NE(title, nullptr);
+    if (title->text() != title->fullText())
+        EXPECT_LT(title->width(), title->fontMetrics().horizontalAdvance(title->fullText()));
+}
+
+// The window opens where it was left, at its size, with its splitters where they were dragged.
+TEST_F(ShellTest, TheWindowKeepsItsFrameAndSplittersBetweenLaunches) {
+    makeModel();
+    model->setShowPing(true);
+    makeWindow().show();
+    window->setGeometry(QRect(QPoint(140, 90), QSize(1100, 700)));
+    QSplitter* inner = window->centralWidget()->findChild<QSplitter*>();
+    ASSERT_NE(inner, nullptr);
+    inner->setSizes({300, inner->width() - 300 - inner->handleWidth()});
+    const QList<int> sidebarAndDetail = inner->sizes();
+    const QRect frame = window->geometry();
+    window->saveLayout();
+    window.reset();
+
+    makeWindow().show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->geometry(), frame);
+    inner = window->centralWidget()->findChild<QSplitter*>();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->sizes(), sidebarAndDetail);
+}
+
 TEST_F(ShellTest, TheSidebarAndTheModelShareTheSelection) {
     makeModel();
     makeWindow();
