@@ -24,8 +24,6 @@
 
 namespace {
 
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 // Stands in for the VLAN editor until one is registered: it says what it is and closes.
 QDialog* placeholderVLANSheet(AppModel&, QWidget* parent) {
     auto* sheet = new QDialog(parent);
