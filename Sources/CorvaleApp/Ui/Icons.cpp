@@ -158,6 +158,7 @@ QPixmap tinted(std::string_view symbol, const QColor& color, int size, qreal dev
 }
 
 void setSymbol(QLabel* label, std::string_view symbol, const QColor& color, int size) {
+    label->setTextFormat(Qt::PlainText);  // a picture, and never markup should a text be set later
     label->setPixmap(tinted(symbol, color, size, label->devicePixelRatioF()));
     label->setFixedSize(size, size);
     label->setProperty("symbolName", QString::fromLatin1(symbol.data(), static_cast<qsizetype>(symbol.size())));

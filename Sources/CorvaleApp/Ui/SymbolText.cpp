@@ -14,6 +14,7 @@ SymbolText::SymbolText(std::string_view symbol, const QString& text, const QColo
     row->setSpacing(5);
     m_image = new QLabel(this);
     m_image->setObjectName(QStringLiteral("symbol"));
+    m_image->setTextFormat(Qt::PlainText);
     row->addWidget(m_image, 0, Qt::AlignTop);
     m_text = Ui::plainLabel(QString(), this);
     m_text->setObjectName(QStringLiteral("text"));

@@ -420,12 +420,7 @@ TEST_F(ScanSheetTest, AServiceOnAnInterfaceThatIsNotHereSendsNothingAndSaysSo) {
 // The whole subnet of an interface that is not here: the button promises no time, and the scan, which sends
 // nothing, says so instead of "No devices answered".
 TEST_F(ScanSheetTest, AWholeSubnetScanThroughAnInterfaceThatIsNotHereSaysItSentNothing) {
-    changeState([](nlohmann::json& state) {
-        for (auto& service : state["services"])
-            if (service["name"] == "USB 10/100/1000 LAN") service["mask"] = "255.255.0.0";
-    });
-    refreshNow();
-    makeSheet(QStringLiteral("USB 10/100/1000 LAN"));  // en7, not on this computer
+    makeSheet(QStringLiteral("Thunderbolt Ethernet Slot 1"));  // en8, 10.10.0.5/16, not on this computer
     scan();
     auto* whole = child<QPushButton>("scanWholeSubnet");
     ASSERT_TRUE(whole->isVisibleTo(sheet.get()));

@@ -453,8 +453,9 @@ TEST_F(ShellTest, AtTheDefaultSizeWithThePingPanelOpenNothingIsCut) {
     // The name is cut only when the header has no room left for it.
     auto* title = pane->findChild<ElidedLabel*>("title");
     ASSERT_NE(title, nullptr);
-    if (title->text() != title->fullText())
+    if (title->text() != title->fullText()) {
         EXPECT_LT(title->width(), title->fontMetrics().horizontalAdvance(title->fullText()));
+    }
 }
 
 // The window opens where it was left, at its size, with its splitters where they were dragged.
@@ -690,7 +691,10 @@ TEST_F(ShellTest, AHungChangeEndsAtItsTimeLimitWhileTheWindowStaysUsable) {
     ASSERT_EQ(mac.ctl({"hang-next", "networksetup:-setdhcp"}).exitCode, 0);
 
     bool sawRun = false;
-    QTimer::singleShot(0, window.get(), [&] {
+    // The saved password is looked up first, off the main thread, and the prompt follows: the checks run
+    // once the tool itself is running.
+    std::function<void()> during = [&] {
+        if (ui->passwordAsks.empty() && model->busy()) return QTimer::singleShot(0, window.get(), during);
         sawRun = model->busy();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(window->isEnabled());
@@ -698,7 +702,8 @@ TEST_F(ShellTest, AHungChangeEndsAtItsTimeLimitWhileTheWindowStaysUsable) {
         EXPECT_TRUE(model->showPing());
         model->apply(preset);  // a second change is refused while the first runs
         EXPECT_EQ(ui->passwordAsks.size(), 1u);
-    });
+    };
+    QTimer::singleShot(0, window.get(), during);
     model->apply(preset);
     EXPECT_TRUE(sawRun);
     EXPECT_FALSE(model->busy());
