@@ -63,6 +63,8 @@ TrafficChart::TrafficChart(QWidget* parent) : QChartView(parent) {
     small.setPixelSize(10);
     m_xAxis->setLabelsFont(small);
     m_yAxis->setLabelsFont(small);
+    // The top mark's label is centred on the plot's top edge: room above for its upper half.
+    chart->setMargins(QMargins(0, QFontMetrics(small).height() / 2 + 1, 0, 0));
     chart->addAxis(m_xAxis, Qt::AlignBottom);
     chart->addAxis(m_yAxis, Qt::AlignRight);
     for (QAbstractSeries* series : chart->series()) {

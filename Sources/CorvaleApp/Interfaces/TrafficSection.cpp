@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "Interfaces/TrafficChart.h"
+#include "Ui/SymbolText.h"
 #include "Interfaces/TrafficDisplay.h"
 #include "Interfaces/TrafficMonitor.h"
 #include "Model/AppModel.h"
@@ -42,9 +43,7 @@ QWidget* TrafficSection::rateBlock(const QString& title, const std::string& symb
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    QLabel* caption = Ui::plainLabel(DetailWidgets::symbol(symbol) + QStringLiteral(" ") + title);
-    caption->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
-    layout->addWidget(caption);
+    layout->addWidget(new SymbolText(symbol, title, color));
     *value = Ui::plainLabel(QString());
     (*value)->setObjectName(title == QStringLiteral("Download") ? QStringLiteral("download") : QStringLiteral("upload"));
     QFont big = DetailWidgets::monospacedFont((*value)->font());
@@ -105,9 +104,8 @@ void TrafficSection::build() {
     m_received = value("received", true);
     m_sent = value("sent", true);
     m_errors = value("errors", true);
-    m_errorsWarning = Ui::plainLabel(QString());
+    m_errorsWarning = new SymbolText;
     m_errorsWarning->setObjectName(QStringLiteral("errorsWarning"));
-    m_errorsWarning->setStyleSheet(QStringLiteral("color: %1").arg(DetailWidgets::tone("red").name()));
     m_errorsWarning->setToolTip(qs(TrafficDisplay::errorsHelp));
     auto* errorsLine = new QWidget;
     auto* errorsLayout = new QHBoxLayout(errorsLine);
@@ -168,5 +166,5 @@ void TrafficSection::refresh() {
     setPlain(m_errors, qs(TrafficDisplay::errorsLine(current, separator)));
     const auto warning = TrafficDisplay::errorsWarning(recent);
     m_errorsWarning->setVisible(warning.has_value());
-    if (warning) setPlain(m_errorsWarning, DetailWidgets::symbol("exclamationmark.triangle.fill") + " " + qs(*warning));
+    if (warning) m_errorsWarning->set("exclamationmark.triangle.fill", qs(*warning), DetailWidgets::tone("red"));
 }

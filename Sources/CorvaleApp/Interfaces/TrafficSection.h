@@ -14,6 +14,7 @@ class AppModel;
 class CollapsibleHeader;
 class QFormLayout;
 class QLabel;
+class SymbolText;
 class TrafficChart;
 class TrafficMonitor;
 
@@ -49,5 +50,5 @@ private:
     QLabel* m_received = nullptr;
     QLabel* m_sent = nullptr;
     QLabel* m_errors = nullptr;
-    QLabel* m_errorsWarning = nullptr;
+    SymbolText* m_errorsWarning = nullptr;
 };

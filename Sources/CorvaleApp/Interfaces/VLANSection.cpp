@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Interfaces/VLANEditorSheet.h"
+#include "Ui/Icons.h"
 #include "Interfaces/VLANTagRow.h"
 #include "Interfaces/VLANWorld.h"
 #include "Model/AppModel.h"
@@ -172,9 +173,7 @@ void VLANSection::showPortRows(const std::vector<VLANInfo>& vlans) {
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
         if (service) line->addWidget(DetailWidgets::statusDot(*service));
-        QLabel* tag = Ui::plainLabel(DetailWidgets::symbol("tag"));
-        tag->setStyleSheet(QStringLiteral("color: palette(highlight);"));
-        line->addWidget(tag);
+        line->addWidget(Icons::symbolLabel("tag", palette().color(QPalette::Highlight), 14));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
         texts->addWidget(Ui::plainLabel(qs(vlan.name)));

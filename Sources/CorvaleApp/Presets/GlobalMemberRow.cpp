@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "Interfaces/GlobalDetailRules.h"
+#include "Ui/Icons.h"
 #include "Model/AppModel.h"
 #include "Model/PresetCommands.h"
 #include "Ui/DetailWidgets.h"
@@ -202,19 +203,18 @@ void GlobalMemberRow::refresh(const std::optional<ServiceInfo>& info) {
     if (member) {
         switch (badge(PresetCommands::isLive(m_model, *member), member->isValid())) {
         case Badge::applied:
-            Ui::setPlainText(m_badge, DetailWidgets::symbol("checkmark.circle.fill"));
-            m_badge->setStyleSheet(QStringLiteral("color: %1").arg(DetailWidgets::tone("green").name()));
+            Icons::setSymbol(m_badge, "checkmark.circle.fill", DetailWidgets::tone("green"), 14);
             m_badge->setToolTip(QStringLiteral("Already applied"));
             m_badge->setProperty("state", QStringLiteral("applied"));
             break;
         case Badge::invalid:
-            Ui::setPlainText(m_badge, DetailWidgets::symbol("exclamationmark.triangle.fill"));
-            m_badge->setStyleSheet(QStringLiteral("color: %1").arg(DetailWidgets::tone("orange").name()));
+            Icons::setSymbol(m_badge, "exclamationmark.triangle.fill", DetailWidgets::tone("orange"), 14);
             m_badge->setToolTip(QString());
             m_badge->setProperty("state", QStringLiteral("invalid"));
             break;
         case Badge::none:
-            Ui::setPlainText(m_badge, QString());
+            m_badge->clear();
+            m_badge->setProperty("symbolName", QString());
             m_badge->setToolTip(QString());
             m_badge->setProperty("state", QString());
             break;

@@ -1,8 +1,8 @@
 #include "Relay/WindowsPCsSettings.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -14,13 +14,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "Foundation/Text.h"
 #include "Relay/PairSheet.h"
+#include "Ui/Icons.h"
 #include "Relay/RelayStatusDot.h"
 #include "Relay/WindowsRelayService.h"
 #include "Ui/Ui.h"
@@ -130,9 +130,7 @@ WindowsPCsSettings::WindowsPCsSettings(AppModel& model, WindowsRelayService& svc
     header->addWidget(m_spinner);
     m_lookAgain = new QToolButton;
     m_lookAgain->setAutoRaise(true);
-    m_lookAgain->setToolTip(QStringLiteral("Look again"));
-    m_lookAgain->setAccessibleName(QStringLiteral("Look again"));
-    m_lookAgain->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh"), style()->standardIcon(QStyle::SP_BrowserReload)));
+    Icons::setButtonSymbol(m_lookAgain, "arrow.clockwise", QStringLiteral("Look again"));
     connect(m_lookAgain, &QToolButton::clicked, this, [this] { m_svc.search(); });  // allowed while one runs
     header->addWidget(m_lookAgain);
     foundLayout->addLayout(header);
@@ -174,9 +172,9 @@ WindowsPCsSettings::WindowsPCsSettings(AppModel& model, WindowsRelayService& svc
     download->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(download);
     menu->addAction(QStringLiteral("For Parallels on Apple silicon / Windows on Arm (arm64)"), this,
-                    [] { QDesktopServices::openUrl(QUrl(WindowsPCsSettings::download(QStringLiteral("arm64")))); });
+                    [this] { Ui::openAddress(QUrl(WindowsPCsSettings::download(QStringLiteral("arm64"))), this); });
     menu->addAction(QStringLiteral("For Intel / AMD PCs (x64)"), this,
-                    [] { QDesktopServices::openUrl(QUrl(WindowsPCsSettings::download(QStringLiteral("x64")))); });
+                    [this] { Ui::openAddress(QUrl(WindowsPCsSettings::download(QStringLiteral("x64"))), this); });
     menu->addSeparator();
     // setText replaces whatever the clipboard held with this one plain-text item.
     menu->addAction(QStringLiteral("Copy Download Link (arm64)"), this,
@@ -362,7 +360,7 @@ void WindowsPCsSettings::revealInstaller() {
     const auto folder = installerFolder();
     if (!folder) return;
     // File managers differ in how a file is selected; the folder holding the installers opens either way.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(*folder));
+    Ui::openAddress(QUrl::fromLocalFile(*folder), QApplication::activeWindow());
 }
 
 QString WindowsPCsSettings::download(const QString& architecture) {

@@ -87,6 +87,8 @@ public:
     const std::map<std::string, QVariant>& shureNet() const { return m_shureNet; }
     // Set while the latest scan's interface is not on this computer (nothing was sent), with the reason.
     const std::optional<std::string>& notice() const { return m_notice; }
+    // Whether a scan of the interface would send anything (the interface is on this computer).
+    bool sendsThrough(const std::string& device) const { return m_network->canBind(device); }
     const std::optional<Args>& lastArgs() const { return m_lastArgs; }
 
 signals:

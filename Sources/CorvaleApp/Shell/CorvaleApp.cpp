@@ -1,7 +1,6 @@
 #include "Shell/CorvaleApp.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QUrl>
 #include <QMenu>
 #include <QScreen>
@@ -16,6 +15,7 @@
 #include "Shell/MenuBarMenu.h"
 #include "Shell/PasswordPromptDialog.h"
 #include "Shell/QtModelUI.h"
+#include "Platform/KeychainQueue.h"
 #include "Platform/Migration.h"
 #include "Ping/PingMonitor.h"
 #include "Platform/VendorTable.h"
@@ -83,6 +83,9 @@ CorvaleApp::~CorvaleApp() {
     delete m_mainWindow;
     m_menuBarMenu.reset();
     m_model.reset();
+    // A password still being stored gets a moment; one held up by a keyring window that nobody answers
+    // is given up, so that quitting never hangs.
+    KeychainQueue::finish(std::chrono::seconds(2));
 }
 
 void CorvaleApp::quit() {
@@ -153,7 +156,7 @@ ScanWindow* CorvaleApp::openScanWindow(const QString& serviceName) {
                 m_mainWindow->activateWindow();
             }
         };
-        context.openURL = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+        context.openURL = [](const QString& url) { Ui::openAddress(QUrl(url), QApplication::activeWindow()); };
         slot = new ScanWindow(serviceName, std::move(context));
         slot->setAttribute(Qt::WA_DeleteOnClose);
     }

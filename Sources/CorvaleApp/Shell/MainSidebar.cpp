@@ -69,8 +69,7 @@ MainSidebar::MainSidebar(AppModel& model, ToolVisibility& tools, QWidget* parent
     m_addToolMenu = new QMenu(this);
     connect(m_addToolMenu, &QMenu::aboutToShow, this, &MainSidebar::fillAddToolMenu);
     m_addToolButton = new QToolButton;
-    m_addToolButton->setIcon(Icons::icon("plus"));
-    m_addToolButton->setToolTip(QStringLiteral("Add a tool to the sidebar"));
+    Icons::setButtonSymbol(m_addToolButton, "plus", QStringLiteral("Add a tool to the sidebar"));
     m_addToolButton->setAutoRaise(true);
     m_addToolButton->setPopupMode(QToolButton::InstantPopup);
     m_addToolButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "Interfaces/PresetEditorRules.h"
+#include "Ui/Icons.h"
 #include "Model/AppModel.h"
 #include "Model/PresetCommands.h"
 #include "Relay/RemoteInterface.h"
@@ -41,8 +42,8 @@ InlinePresetSection::InlinePresetSection(AppModel& model, const Uuid& id, QWidge
 
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    m_kind = Ui::secondaryLabel(QString());
-    m_kind->setFixedWidth(16);
+    m_kind = new QLabel;
+    m_kind->setObjectName(QStringLiteral("kind"));
     row->addWidget(m_kind);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
@@ -145,22 +146,20 @@ bool InlinePresetSection::refresh() {
     const bool canApply = m_model.canApply(preset);
     const bool valid = preset.isValid();
 
-    Ui::setPlainText(m_kind, DetailWidgets::symbol(preset.mode == NetworkPreset::Mode::dhcp
-                                                       ? "arrow.triangle.2.circlepath"
-                                                       : "number"));
+    Icons::setSymbol(m_kind, preset.mode == NetworkPreset::Mode::dhcp ? "arrow.triangle.2.circlepath" : "number",
+                     palette().color(QPalette::PlaceholderText), 16);
     const QString name = preset.name.empty() ? QStringLiteral("Untitled") : qs(preset.name);
     m_name->setFullText(name);
     m_caption->setFullText(qs(m_model.displayName(preset.service)) + QStringLiteral(" \u00B7 ") + qs(preset.summary()));
     if (active) {
-        Ui::setPlainText(m_mark, DetailWidgets::symbol("checkmark.circle.fill"));
-        m_mark->setStyleSheet(QStringLiteral("color: %1;").arg(DetailWidgets::tone("green").name()));
+        Icons::setSymbol(m_mark, "checkmark.circle.fill", DetailWidgets::tone("green"), 16);
         m_mark->setToolTip(QStringLiteral("Currently applied"));
     } else if (!valid) {
-        Ui::setPlainText(m_mark, DetailWidgets::symbol("exclamationmark.triangle.fill"));
-        m_mark->setStyleSheet(QStringLiteral("color: %1;").arg(DetailWidgets::tone("orange").name()));
+        Icons::setSymbol(m_mark, "exclamationmark.triangle.fill", DetailWidgets::tone("orange"), 16);
         m_mark->setToolTip(QString());
     } else {
-        Ui::setPlainText(m_mark, QString());
+        m_mark->clear();
+        m_mark->setProperty("symbolName", QString());
         m_mark->setToolTip(QString());
     }
     m_mark->setProperty("active", active);

@@ -12,6 +12,7 @@
 
 #include "Interfaces/TrafficMonitor.h"
 #include "Interfaces/TrafficSection.h"
+#include "Ui/SymbolText.h"
 #include "Ui/CollapsibleHeader.h"
 #include "Support/PaneHarness.h"
 
@@ -93,6 +94,11 @@ TEST_F(TrafficSectionTest, RatesChartAndCounters) {
     ASSERT_TRUE(x);
     EXPECT_EQ(x->categoriesLabels(), (QStringList{"45s", "30s", "15s", "now"}));
     EXPECT_EQ(x->min(), -59);
+    // The top rate label is centred on the plot's top edge: the chart leaves room above it for its upper half.
+    auto* chart = child<QChartView>(&section, "chart")->chart();
+    auto* y = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(y);
+    EXPECT_GE(chart->plotArea().top(), QFontMetrics(y->labelsFont()).height() / 2.0);
     EXPECT_EQ(child<QLabel>(&section, "linkSpeed")->text(), "1 Gb/s");
     EXPECT_EQ(child<QLabel>(&section, "mtu")->text(), "1500");
     EXPECT_TRUE(child<QLabel>(&section, "received")->text().endsWith(" packets"));
@@ -108,14 +114,14 @@ TEST_F(TrafficSectionTest, RatesChartAndCounters) {
     EXPECT_EQ(series[1]->at(0), QPointF(0, 20));
     auto* link = child<CollapsibleHeader>(&section, "linkHeader");
     EXPECT_EQ(link->summary(), "1 Gb/s");
-    EXPECT_FALSE(child<QLabel>(&section, "errorsWarning")->isVisible());
+    EXPECT_FALSE(child<SymbolText>(&section, "errorsWarning")->isVisible());
 
     // Errors rising over the window: the header says so and the line warns in red.
     queue({{"en7", reading(1375, 1005, 3)}});
     m_now += 1;
     sample(*monitor);
     EXPECT_EQ(link->summary(), "1 Gb/s \u00B7 errors climbing");
-    auto* warning = child<QLabel>(&section, "errorsWarning");
+    auto* warning = child<SymbolText>(&section, "errorsWarning");
     EXPECT_TRUE(warning->isVisible());
     EXPECT_TRUE(warning->text().endsWith("+3 in the last minute"));
     EXPECT_EQ(series[0]->count(), 2);

@@ -12,6 +12,7 @@
 #include "Ping/SpeedTestSection.h"
 #include "Platform/Defaults.h"
 #include "Support/TestSupport.h"
+#include "Ui/SymbolText.h"
 
 namespace {
 
@@ -132,17 +133,17 @@ TEST_F(SpeedTestSectionTest, DuringATest) {
 
     // Downloading, as a sequential test begins.
     runner.setLive({75.9, 561, 0, 0});
-    EXPECT_EQ(tested.downloadTitle()->text(), "↓ Download — testing");
-    EXPECT_EQ(tested.uploadTitle()->text(), "↑ Upload");
+    EXPECT_EQ(tested.downloadTitle()->text(), "Download — testing");
+    EXPECT_EQ(tested.uploadTitle()->text(), "Upload");
     EXPECT_EQ(tested.uploadValue()->text(), "…");
     EXPECT_EQ(tested.downloadValue()->text(), "75.9 Mb/s");
     EXPECT_EQ(tested.latencyValue()->text(), "18 ms");  // the previous result's
 
     // Once the upload has begun, Download is done and Upload is under test.
     runner.setLive({151.8, 1123, 12.5, 900});
-    EXPECT_EQ(tested.downloadTitle()->text(), "↓ Download ✓");
+    EXPECT_EQ(tested.downloadTitle()->text(), "Download ✓");
     EXPECT_EQ(tested.downloadValue()->text(), "151.8 Mb/s");
-    EXPECT_EQ(tested.uploadTitle()->text(), "↑ Upload — testing");
+    EXPECT_EQ(tested.uploadTitle()->text(), "Upload — testing");
     EXPECT_EQ(tested.uploadValue()->text(), "12.5 Mb/s");
 
     tested.stopButton()->click();
@@ -151,7 +152,7 @@ TEST_F(SpeedTestSectionTest, DuringATest) {
     EXPECT_FALSE(tested.errorLine()->isHidden());
     EXPECT_TRUE(elsewhere.errorLine()->isHidden());
     EXPECT_TRUE(elsewhere.runButton()->isEnabled());
-    EXPECT_EQ(tested.downloadTitle()->text(), "↓ Download");
+    EXPECT_EQ(tested.downloadTitle()->text(), "Download");
 }
 
 TEST_F(SpeedTestSectionTest, SequentialLiveTitles) {
@@ -159,7 +160,9 @@ TEST_F(SpeedTestSectionTest, SequentialLiveTitles) {
     SpeedTestSection section(service("Wi-Fi", "en0"), runner);
     // Live figures count only while this interface is under test.
     runner.setLive({10, 100, 0, 0});
-    EXPECT_EQ(section.downloadTitle()->text(), "↓ Download");
+    EXPECT_EQ(section.downloadTitle()->text(), "Download");
+    EXPECT_EQ(section.downloadTitle()->symbol(), "arrow.down");
+    EXPECT_EQ(section.uploadTitle()->symbol(), "arrow.up");
 }
 
 }  // namespace

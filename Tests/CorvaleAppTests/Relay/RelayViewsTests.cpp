@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QPointer>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 
 #include "Platform/ToolVisibility.h"
+#include "Ui/SymbolText.h"
 #include "Relay/NetworkRelayTransport.h"
 #include "Relay/PairSheet.h"
 #include "Relay/RemoteAdapterPane.h"
@@ -64,8 +66,9 @@ protected:
         return parent->findChild<T*>(name);
     }
     static QString text(QWidget* parent, const QString& name) {
-        auto* label = child<QLabel>(parent, name);
-        return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
+        if (auto* label = child<QLabel>(parent, name)) return label->text();
+        if (auto* line = child<SymbolText>(parent, name)) return line->text();
+        return QStringLiteral("<missing %1>").arg(name);
     }
 
     // The Windows PCs' adapter rows under Interfaces, after this Mac's services ("title\nsubtitle").
@@ -115,7 +118,7 @@ TEST_F(RelayViewsTest, TheSheetPairsWithAFoundPCWhichMovesToPairedPCs) {
     QTest::keyClick(code, Qt::Key_Return);
     ASSERT_TRUE(eventually([&] { return !sheet->busy() && sheet->errorLabel()->isVisible(); }));
     EXPECT_TRUE(sheet->errorLabel()->text().endsWith(QStringLiteral("Enter the 6-digit code shown on the PC.")));
-    EXPECT_EQ(sheet->errorLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(sheet->errorLabel()->textLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(code->text(), "12345");  // kept for correcting
     code->setText("1234567");
     EXPECT_FALSE(sheet->pairButton()->isEnabled());
@@ -190,6 +193,10 @@ TEST_F(RelayViewsTest, TypedAddressesOpenTheSheet) {
     EXPECT_TRUE(sheet->errorLabel()->isVisible());
     EXPECT_FALSE(sheet->error().isEmpty());
     EXPECT_TRUE(model->windowsRelay()->relays().empty());
+    // The message makes the sheet taller; the code keeps the height its digits need.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->codeField()->height(), sheet->codeField()->sizeHint().height());
+    EXPECT_GE(sheet->height(), sheet->layout()->totalHeightForWidth(sheet->width()));
 }
 
 TEST_F(RelayViewsTest, SidebarRowsAndSetToDHCPOnTheRelayProgramsAdapter) {
@@ -262,7 +269,7 @@ TEST_F(RelayViewsTest, AnUnreachablePCAndAnAdapterItDoesNotList) {
     RemoteAdapterPane pane(*model, ethernetKey);
     ASSERT_TRUE(relay.command("fault status 503"));
     child<QToolButton>(&pane, "refresh")->click();
-    ASSERT_TRUE(eventually([&] { return child<QLabel>(&pane, "unreachableNotice") != nullptr; }, 15000));
+    ASSERT_TRUE(eventually([&] { return child<SymbolText>(&pane, "unreachableNotice") != nullptr; }, 15000));
     EXPECT_TRUE(text(&pane, "unreachableNotice").endsWith("HTTP 503"));
     EXPECT_EQ(child<RelayStatusDot>(&pane, "statusDot")->accessibleName(), "grey");
     EXPECT_EQ(text(&pane, "IP Address"), "192.168.1.20") << "the last adapters stay shown";
@@ -345,6 +352,7 @@ TEST_F(RelayViewsTest, ForgetRemovesThePCItsAdaptersAndItsKey) {
     forget->click();
     ASSERT_TRUE(eventually([&] { return model->windowsRelay()->relays().empty(); }, 15000));
     EXPECT_TRUE(relay.waitForLine("unpaired "));
+    settleKeychain();
     EXPECT_FALSE(WindowsRelayService::key("RELAY-1"));
     ASSERT_TRUE(eventually([&] { return interfaceRows(sidebar).isEmpty(); }));
     ASSERT_TRUE(eventually([&] { return child<QLabel>(tab, "noneYet") != nullptr; }));

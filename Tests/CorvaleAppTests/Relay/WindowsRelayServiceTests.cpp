@@ -14,6 +14,7 @@
 #include "Relay/RelayKeyStore.h"
 #include "Relay/WindowsRelayService.h"
 #include "Support/FakeRelayTransport.h"
+#include "Support/KeychainSupport.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ class WindowsRelayServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Defaults::setFolder(dir.path());
+        KeychainQueue::waitUntilIdle();  // an earlier test's calls go to its own keychain
         Keychain::setBackend(keychain);
         Defaults::set(WindowsRelayService::relaysKey,
                       QStringLiteral(R"([{"id":"R1","name":"Stage-PC","host":"192.168.1.20","port":52830},)"
@@ -588,6 +590,7 @@ TEST_F(WindowsRelayServiceTest, ForgettingRemovesRecordKeyAdaptersAndState) {
     EXPECT_EQ(service->relay("R1"), nullptr);
     EXPECT_FALSE(service->adapters().contains("R1"));
     EXPECT_FALSE(service->state().contains("R1"));
+    settleKeychain();
     EXPECT_FALSE(RelayKeyStore::key("R1"));
     EXPECT_FALSE(Defaults::stringValue(WindowsRelayService::relaysKey)->contains("\"R1\""));
     EXPECT_TRUE(service->relay("R2"));
@@ -598,6 +601,7 @@ TEST_F(WindowsRelayServiceTest, ForgettingRemovesRecordKeyAdaptersAndState) {
     service->forget("R7", [&] { done = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
     EXPECT_EQ(fake->count("/unpair"), 1u);
+    settleKeychain();
     EXPECT_FALSE(RelayKeyStore::key("R7"));
 }
 
