@@ -1,6 +1,7 @@
 // The stand-in's lock on the simulated Mac: runs that only read share it, so the many reads of one refresh
 // run side by side; a run that changes the state (or uses up a pending fault) waits for every reader.
-// The test holds a shared lock itself: a read must finish under it, a change must not.
+// The test holds a shared lock itself: a read must finish under it, a change must queue behind it (seen in
+// the kernel's list of locks, not guessed from a wait).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,6 +9,11 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "Support/MacnetsimHarness.h"
 
@@ -30,6 +36,19 @@ private:
     int m_fd;
 };
 
+// True while the process waits for a lock: the kernel lists its request as blocked ("-> FLOCK ... pid").
+bool waitsForLock(qint64 pid) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, arrow, kind, advisory, access, owner;
+        fields >> number >> arrow >> kind >> advisory >> access >> owner;
+        if (arrow == "->" && kind == "FLOCK" && owner == std::to_string(pid)) return true;
+    }
+    return false;
+}
+
 constexpr int generousMs = 60000;  // a run that should finish: only a broken lock makes it wait this long
 
 TEST(StandInLock, ReadsShareTheLockAndChangesWaitForIt) {
@@ -45,7 +64,8 @@ TEST(StandInLock, ReadsShareTheLockAndChangesWaitForIt) {
     // A change cannot run while anyone reads; it runs once the reader is done.
     QProcess change;
     mac.start(change, SimulatedMac::networksetup(), {"-setmanual", "Wi-Fi", "10.1.2.3", "255.255.255.0"}, true);
-    EXPECT_FALSE(change.waitForFinished(300)) << "a change ran beside a reader";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitsForLock(change.processId()); }, generousMs)) << "a change ran beside a reader";
+    EXPECT_EQ(change.state(), QProcess::Running);
     reader.release();
     ASSERT_TRUE(change.waitForFinished(generousMs));
     EXPECT_EQ(change.exitCode(), 0);
@@ -60,7 +80,8 @@ TEST(StandInLock, AReadThatMeetsAFaultTakesTheLockForItself) {
     // Using up the fault is a change: it waits for the reader, then reports the fault once.
     QProcess faulty;
     mac.start(faulty, SimulatedMac::networksetup(), {"-getinfo", "Wi-Fi"});
-    EXPECT_FALSE(faulty.waitForFinished(300)) << "a fault was used up beside a reader";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitsForLock(faulty.processId()); }, generousMs)) << "a fault was used up beside a reader";
+    EXPECT_EQ(faulty.state(), QProcess::Running);
     reader.release();
     ASSERT_TRUE(faulty.waitForFinished(generousMs));
     EXPECT_EQ(faulty.exitCode(), 1);

@@ -353,7 +353,8 @@ void SubnetScanner::finalARP(const RunPtr& run, const std::map<std::string, std:
     const auto context = mergeContext();
     const ScanMerge::VendorLookup vendorOf = m_vendorOf;
     offMain(
-        [run, arp, now = context.now, vendorOf] {
+        [run, arp, context, vendorOf] {
+            const Time now = context.now;
             std::vector<ScannedDevice> findings;
             std::unordered_set<std::string> inARP;
             for (const auto& [ip, mac] : arp) {

@@ -260,7 +260,9 @@ TEST(ScanMerge, SlicedMergeEndsAsTheWholeMerge) {
         }
         EXPECT_EQ(devices, whole);
         EXPECT_EQ(sliced.takeFresh(), wholeFresh);
-        if (size == 1) EXPECT_GT(steps, 20);
+        if (size == 1) {
+            EXPECT_GT(steps, 20);
+        }
     }
 }
 
