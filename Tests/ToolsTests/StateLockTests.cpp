@@ -64,6 +64,7 @@ TEST(StandInLock, ReadsShareTheLockAndChangesWaitForIt) {
     // A change cannot run while anyone reads; it runs once the reader is done.
     QProcess change;
     mac.start(change, SimulatedMac::networksetup(), {"-setmanual", "Wi-Fi", "10.1.2.3", "255.255.255.0"}, true);
+    ASSERT_TRUE(change.waitForStarted(generousMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return waitsForLock(change.processId()); }, generousMs)) << "a change ran beside a reader";
     EXPECT_EQ(change.state(), QProcess::Running);
     reader.release();
@@ -80,6 +81,7 @@ TEST(StandInLock, AReadThatMeetsAFaultTakesTheLockForItself) {
     // Using up the fault is a change: it waits for the reader, then reports the fault once.
     QProcess faulty;
     mac.start(faulty, SimulatedMac::networksetup(), {"-getinfo", "Wi-Fi"});
+    ASSERT_TRUE(faulty.waitForStarted(generousMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return waitsForLock(faulty.processId()); }, generousMs)) << "a fault was used up beside a reader";
     EXPECT_EQ(faulty.state(), QProcess::Running);
     reader.release();
