@@ -85,10 +85,16 @@ void TrafficChart::showHistory(const TrafficHistory& history) {
     tx.reserve(qsizetype(history.samples().size()));
     for (const auto& point : TrafficDisplay::points(history))
         (point.series == "Download" ? rx : tx).append(QPointF(point.secondsAgo, point.bps));
-    m_rxLine->replace(rx);
-    m_rxUpper->replace(rx);
-    m_txLine->replace(tx);
-    m_txUpper->replace(tx);
+    if (rx != m_rx) {
+        m_rxLine->replace(rx);
+        m_rxUpper->replace(rx);
+        m_rx = std::move(rx);
+    }
+    if (tx != m_tx) {
+        m_txLine->replace(tx);
+        m_txUpper->replace(tx);
+        m_tx = std::move(tx);
+    }
     // The rate axis changes only when the rounded marks do.
     const auto marks = TrafficDisplay::yMarks(history.peak());
     if (marks == m_yMarks) return;

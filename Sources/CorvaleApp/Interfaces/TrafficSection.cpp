@@ -1,5 +1,6 @@
 #include "Interfaces/TrafficSection.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +34,7 @@ TrafficSection::TrafficSection(AppModel& model, TrafficMonitor& monitor, std::st
     : QWidget(parent), m_model(model), m_monitor(monitor), m_service(std::move(service)) {
     setObjectName(QStringLiteral("trafficSection"));
     build();
-    connect(&m_monitor, &TrafficMonitor::updated, this, &TrafficSection::refresh);
+    connect(&m_monitor, &TrafficMonitor::updated, this, &TrafficSection::sampled);
     connect(&m_model, &AppModel::servicesChanged, this, &TrafficSection::refresh);
     refresh();
 }
@@ -55,6 +56,35 @@ QWidget* TrafficSection::rateBlock(const QString& title, const std::string& symb
 }
 
 bool TrafficSection::shown() const { return !m_body->isHidden(); }
+
+bool TrafficSection::onScreen() const {
+    const QWidget* top = window();
+    return isVisible() && !(top && top->isMinimized());
+}
+
+void TrafficSection::sampled() {
+    if (!onScreen()) {
+        m_behind = true;
+        return;
+    }
+    refresh();
+}
+
+void TrafficSection::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window coming back from the dock sends no show event to its children: its state changes are watched.
+    if (window() != m_watchedWindow) {
+        if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+    if (m_behind && onScreen()) refresh();
+}
+
+bool TrafficSection::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange && m_behind && onScreen()) refresh();
+    return QWidget::eventFilter(watched, event);
+}
 
 void TrafficSection::build() {
     auto* outer = new QVBoxLayout(this);
@@ -124,6 +154,7 @@ void TrafficSection::build() {
 }
 
 void TrafficSection::refresh() {
+    m_behind = false;
     const auto info = m_model.service(m_service);
     const auto& counters = m_monitor.counters();
     const auto found = info && info->device ? counters.find(*info->device) : counters.end();

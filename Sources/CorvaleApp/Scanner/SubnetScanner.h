@@ -130,6 +130,8 @@ private:
     void drainProbeResults(const RunPtr& run);
     void probingFinished(const RunPtr& run);
     void finalARP(const RunPtr& run, const std::map<std::string, std::string>& arp);
+    // Folds the next slice of the run's findings into the rows; the check stage follows the last one.
+    void mergeSlice(const RunPtr& run, const std::shared_ptr<ScanMerge::SlicedMerge>& merge);
     void afterMerge(const RunPtr& run, std::unordered_set<std::string> fresh);
     void checkWeb(const RunPtr& run, std::unordered_set<std::string> only);
     void checkControl(const RunPtr& run, std::unordered_set<std::string> only);

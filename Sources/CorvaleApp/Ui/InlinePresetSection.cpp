@@ -35,7 +35,6 @@ std::optional<NetworkPreset> stored(const AppModel& model, const Uuid& id) {
 InlinePresetSection::InlinePresetSection(AppModel& model, const Uuid& id, QWidget* parent)
     : QWidget(parent), m_model(model), m_id(id) {
     setObjectName(QStringLiteral("presetCard"));
-    const NetworkPreset preset = stored(model, id).value_or(NetworkPreset{});
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 2, 0, 2);
     column->setSpacing(4);
@@ -73,9 +72,20 @@ InlinePresetSection::InlinePresetSection(AppModel& model, const Uuid& id, QWidge
     row->addWidget(m_apply);
     column->addLayout(row);
 
+    // The editor's fields are made when the card is opened and dropped when it closes: a service with
+    // hundreds of presets holds hundreds of rows, not hundreds of editors.
     m_editor = new QWidget;
     m_editor->setObjectName(QStringLiteral("editor"));
-    auto* editor = new QVBoxLayout(m_editor);
+    m_editor->setVisible(false);
+    auto* editorLayout = new QVBoxLayout(m_editor);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_editor);
+    refresh();
+}
+
+void InlinePresetSection::buildEditor(const NetworkPreset& preset) {
+    m_editorBody = new QWidget;
+    auto* editor = new QVBoxLayout(m_editorBody);
     editor->setContentsMargins(24, 0, 0, 4);
     auto* nameForm = new QFormLayout;
     nameForm->setContentsMargins(0, 0, 0, 0);
@@ -91,6 +101,7 @@ InlinePresetSection::InlinePresetSection(AppModel& model, const Uuid& id, QWidge
     m_messages = new QVBoxLayout;
     m_messages->setSpacing(2);
     editor->addLayout(m_messages);
+    m_shownMessages.clear();
     auto* actions = new QHBoxLayout;
     auto* duplicate = new QPushButton(QStringLiteral("Duplicate"));
     duplicate->setObjectName(QStringLiteral("duplicate"));
@@ -103,8 +114,17 @@ InlinePresetSection::InlinePresetSection(AppModel& model, const Uuid& id, QWidge
     connect(remove, &QPushButton::clicked, this, [this] { m_model.deletePreset(m_id); });
     actions->addWidget(remove);
     editor->addLayout(actions);
-    column->addWidget(m_editor);
-    refresh();
+    m_editor->layout()->addWidget(m_editorBody);
+}
+
+void InlinePresetSection::dropEditor() {
+    m_editorBody->hide();
+    m_editorBody->deleteLater();
+    m_editorBody = nullptr;
+    m_nameField = nullptr;
+    m_fields = nullptr;
+    m_messages = nullptr;
+    m_shownMessages.clear();
 }
 
 void InlinePresetSection::writeName(const QString& name) {
@@ -168,7 +188,10 @@ bool InlinePresetSection::refresh() {
     m_edit->setText(expanded ? QStringLiteral("Done") : QStringLiteral("Edit"));
     m_apply->setEnabled(PresetEditorRules::applyEnabled(valid, m_model.busy(), canApply));
     m_apply->setToolTip(qs(PresetEditorRules::applyHelp(canApply, remote)));
+    if (expanded && !m_editorBody) buildEditor(preset);
+    if (!expanded && m_editorBody) dropEditor();
     m_editor->setVisible(expanded);
+    if (!m_editorBody) return true;
 
     if (m_nameField->text() != qs(preset.name)) m_nameField->setText(qs(preset.name));
     m_fields->setPreset(preset);

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "Interfaces/TrafficMonitor.h"
@@ -138,6 +139,49 @@ TEST_F(TrafficSectionTest, RatesChartAndCounters) {
     m_now += 1;
     sample(*monitor);
     EXPECT_FALSE(section.shown());
+}
+
+// Samples that arrive while the window is hidden or minimised change nothing on screen; the section
+// catches up with the latest one as soon as it can be seen again.
+TEST_F(TrafficSectionTest, SamplesOutOfSightAreShownOnReturn) {
+    makeModel();
+    queue({{"en7", reading(1000, 1000)}});
+    auto monitor = makeMonitor();
+    sample(*monitor, false);
+    QWidget window;
+    auto* section = new TrafficSection(*model, *monitor, lan, &window);
+    window.resize(700, 500);
+    window.show();
+    auto* download = child<QLabel>(section, "download");
+    ASSERT_EQ(download->text(), "0 b/s");
+
+    struct Case {
+        const char* name;
+        std::function<void()> away, back;
+    };
+    const Case cases[] = {
+        {"hidden", [&] { window.hide(); }, [&] { window.show(); }},
+        {"minimised", [&] { window.showMinimized(); }, [&] { window.showNormal(); }},
+    };
+    std::uint64_t rx = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = download->text();
+        c.away();
+        rx += 375;
+        queue({{"en7", reading(rx, 1000)}});
+        m_now += 2;
+        sample(*monitor);
+        EXPECT_EQ(download->text(), before);
+        c.back();
+        EXPECT_EQ(download->text(), "1.5 kb/s");
+        // Next time round the same rate again, so that the label's change is this case's.
+        rx += 750;
+        queue({{"en7", reading(rx, 1000)}});
+        m_now += 2;
+        sample(*monitor);
+        EXPECT_EQ(download->text(), "3.0 kb/s");
+    }
 }
 
 TEST_F(TrafficSectionTest, AServiceTheMonitorDoesNotListShowsNothing) {
