@@ -18,6 +18,7 @@
 #include "Shell/Tool.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/RebuildingPane.h"
+#include "Video/ATEMView.h"
 
 namespace {
 
@@ -92,5 +93,6 @@ PaneRegistry PaneRegistry::standard() {
         options.learning.ping = [](const std::string& host, int waitMs) { return PingMonitor::ping(host, waitMs, std::nullopt); };
         return new CommandConsoleView(m, std::move(options));
     });
+    registry.add(Kind::atem, [](AppModel& m, const SidebarItem&) { return new ATEMView(m, *m.atem()); });
     return registry;
 }

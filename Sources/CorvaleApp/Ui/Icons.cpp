@@ -55,6 +55,9 @@ const std::vector<std::pair<std::string_view, std::string_view>>& table() {
         {"lightbulb.2", "display-brightness-symbolic"},
         {"terminal", "utilities-terminal-symbolic"},
         {"square.and.arrow.down", "document-save-symbolic"},
+        {"clock", "document-open-recent-symbolic"},
+        {"record.circle", "media-record-symbolic"},
+        {"exclamationmark.triangle", "dialog-warning-symbolic"},
     };
     return symbols;
 }
