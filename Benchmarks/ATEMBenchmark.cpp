@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "Console/WakeOnLANSender.h"
-#include "FakeATEMSwitcher.h"
+#include "ATEM/FakeATEMSwitcher.h"
 #include "Model/AppModel.h"
 #include "Model/ModelUI.h"
 #include "Platform/Defaults.h"

@@ -51,6 +51,7 @@ std::vector<Entry> simulated(const State& state) {
         if (!routerIP) continue;
         out.push_back({Addresses::formatIPv4(*routerIP), routerMAC(*routerIP), *s.device, false});
     }
+    for (const auto& n : state.neighbours) out.push_back({n.ip, n.mac, n.device, false});
     return out;
 }
 

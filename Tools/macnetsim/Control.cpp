@@ -7,13 +7,16 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 
+#include "Addresses.h"
 #include "StateStore.h"
 
 namespace Control {
@@ -31,7 +34,8 @@ const char* usage =
     "  hang-next TOOL[:ARG]            the next matching run sleeps until killed\n"
     "  elevation-next -128|-60006|-60007\n"
     "  system-prompt cancel|allow\n"
-    "  set-admin USER                  new password on standard input\n";
+    "  set-admin USER                  new password on standard input\n"
+    "  neighbour IP MAC DEV [IP MAC DEV ...]  devices the ARP tool lists (an address's entry is replaced)\n";
 
 namespace {
 
@@ -129,6 +133,23 @@ State stateFromFile(const std::string& path) {
     }
 }
 
+// Six groups of one or two hexadecimal digits.
+bool isMAC(const std::string& text) {
+    int groups = 0, digits = 0;
+    for (char ch : text) {
+        if (ch == ':') {
+            if (digits == 0) return false;
+            ++groups;
+            digits = 0;
+        } else if (std::isxdigit(static_cast<unsigned char>(ch)) && digits < 2) {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return groups == 5 && digits > 0;
+}
+
 struct Verb {
     size_t minArgs, maxArgs;
     std::function<void(State&, const Arguments&)> apply;  // changes the state
@@ -190,6 +211,18 @@ const std::map<std::string, Verb>& verbs() {
               st.systemPrompt = a[0];
           }}},
         {"set-admin", {1, 1, [](State& st, const Arguments& a) { setAdmin(st, a[0]); }}},
+        {"neighbour",
+         {3, SIZE_MAX,
+          [](State& st, const Arguments& a) {
+              if (a.size() % 3 != 0) throw UsageError("neighbour takes IP MAC DEV triples");
+              for (size_t k = 0; k < a.size(); k += 3) {
+                  if (!Addresses::parseIPv4(a[k])) throw UsageError(a[k] + " is not an IPv4 address");
+                  if (!isMAC(a[k + 1])) throw UsageError(a[k + 1] + " is not a MAC address");
+                  const std::string ip = Addresses::formatIPv4(*Addresses::parseIPv4(a[k]));
+                  std::erase_if(st.neighbours, [&](const Neighbour& n) { return n.ip == ip; });
+                  st.neighbours.push_back({ip, a[k + 1], a[k + 2]});
+              }
+          }}},
     };
     return table;
 }

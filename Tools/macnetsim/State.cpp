@@ -294,6 +294,15 @@ State decode(const json& root) {
         state.faults.push_back(std::move(fault));
     }
 
+    const json& neighbours = r.array("neighbours");
+    for (size_t i = 0; i < neighbours.size(); ++i) {
+        ObjectReader n(neighbours[i], indexed("state.neighbours", i));
+        Neighbour entry{n.text("ip"), n.text("mac"), n.text("device")};
+        n.done();
+        if (!Addresses::parseIPv4(entry.ip)) ObjectReader::fail(n.path("ip"), "is not an IPv4 address");
+        state.neighbours.push_back(std::move(entry));
+    }
+
     if (const json* next = r.find("nextElevationError"); next && !next->is_null()) {
         if (!next->is_number_integer() || (*next != -128 && *next != -60006 && *next != -60007))
             ObjectReader::fail("state.nextElevationError", "must be -128, -60006, -60007 or null");
@@ -374,6 +383,9 @@ json encode(const State& state) {
                           {"message", f.message}});
     root["faults"] = faults;
     root["nextElevationError"] = state.nextElevationError ? json(*state.nextElevationError) : json(nullptr);
+    json neighbours = json::array();
+    for (const auto& n : state.neighbours) neighbours.push_back({{"ip", n.ip}, {"mac", n.mac}, {"device", n.device}});
+    root["neighbours"] = neighbours;
     return root;
 }
 

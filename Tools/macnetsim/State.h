@@ -98,6 +98,13 @@ struct Fault {
     std::string message;
 };
 
+// A device on one of the simulated Mac's networks that the ARP tool lists (a fake device of a test).
+struct Neighbour {
+    std::string ip;
+    std::string mac;
+    std::string device;
+};
+
 struct State {
     double timestamp = 0;  // when the counters were last brought up to date (seconds since the epoch)
     std::vector<Service> services;  // in service order
@@ -109,6 +116,7 @@ struct State {
     std::string systemPrompt = "cancel";
     std::vector<Fault> faults;
     std::optional<int> nextElevationError;
+    std::vector<Neighbour> neighbours;
 
     Service* service(const std::string& name);
     Device* device(const std::string& name);

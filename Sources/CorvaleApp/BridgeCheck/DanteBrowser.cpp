@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "BridgeCheck/SystemDnsSd.h"
+#include "Net/SystemDnsSd.h"
 #include "Platform/Shell.h"
 #include "Platform/VendorTable.h"
 #include "Scanner/SubnetScan.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "BridgeCheck/DanteDevice.h"
-#include "BridgeCheck/DnsSd.h"
+#include "Net/DnsSd.h"
 
 class DanteBrowser : public QObject {
     Q_OBJECT

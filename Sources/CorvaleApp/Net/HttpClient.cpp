@@ -7,6 +7,7 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include "Net/CertificatePins.h"
 #include "Net/HttpReply.h"
 
 namespace HttpClient {
@@ -142,7 +143,9 @@ void finish(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
 
     if (state->pending != Failure::none) {
         result.failure = state->pending;
-        result.errorText = state->pending == Failure::timedOut ? timedOutText : tooLargeText;
+        result.errorText = state->pending == Failure::timedOut       ? timedOutText
+                           : state->pending == Failure::refusedByPin ? refusedByPinText
+                                                                     : tooLargeText;
         state->deliver(result);
         return;
     }
@@ -174,6 +177,17 @@ void finish(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
         }
     }
     state->deliver(result);
+}
+
+bool pinAccepts(const Request::Pin& pin, const QNetworkReply& reply) {
+    const QSslCertificate peer = reply.sslConfiguration().peerCertificate();
+    if (pin.key.isEmpty() || peer.isNull()) return false;
+    return CertificatePins(pin.store).check(pin.key, peer) != CertificatePins::Verdict::changed;
+}
+
+void refuseByPin(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
+    if (state->pending == Failure::none) state->pending = Failure::refusedByPin;
+    reply->abort();
 }
 
 void start(const std::shared_ptr<Call::State>& state) {
@@ -213,10 +227,21 @@ void start(const std::shared_ptr<Call::State>& state) {
         }
     });
     QObject::connect(reply, &QNetworkReply::sslErrors, reply, [state, reply](const QList<QSslError>& errors) {
+        if (state->request.pin) {
+            if (pinAccepts(*state->request.pin, *reply))
+                reply->ignoreSslErrors(errors);
+            else
+                refuseByPin(state, reply);
+            return;
+        }
         if (state->request.acceptTLSErrors &&
             state->request.acceptTLSErrors(errors, reply->sslConfiguration().peerCertificate()))
             reply->ignoreSslErrors(errors);
     });
+    if (request.pin)
+        QObject::connect(reply, &QNetworkReply::encrypted, reply, [state, reply] {
+            if (state->pending == Failure::none && !pinAccepts(*state->request.pin, *reply)) refuseByPin(state, reply);
+        });
     QObject::connect(reply, &QNetworkReply::finished, reply, [state, reply] {
         reply->deleteLater();
         if (state->cancelled) return;
@@ -226,6 +251,11 @@ void start(const std::shared_ptr<Call::State>& state) {
 }
 
 }  // namespace
+
+void forgetPin(const Request::Pin& pin, QNetworkAccessManager* network) {
+    CertificatePins(pin.store).forget(pin.key);
+    (network ? network : &sharedNetwork())->clearConnectionCache();
+}
 
 Call send(Request request, QObject* context, std::function<void(const Result&)> done, QNetworkAccessManager* network) {
     auto state = std::make_shared<Call::State>();

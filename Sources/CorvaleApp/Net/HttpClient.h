@@ -51,6 +51,15 @@ struct Request {
     // Decides about TLS errors (for example a device's self-signed certificate checked against a pin);
     // none: every TLS error fails the request.
     std::function<bool(const QList<QSslError>& errors, const QSslCertificate& peer)> acceptTLSErrors;
+    // Trust on first use instead of the system's check: the peer's certificate must match the pin kept
+    // under `key` in the store (CertificatePins); the first one seen is pinned. Decided on the TLS errors
+    // and again once the session is encrypted, so a certificate the system trusts is pinned too; a refusal
+    // ends the transfer before any byte of the request is sent. An empty key refuses every certificate.
+    struct Pin {
+        QString store;
+        QString key;
+    };
+    std::optional<Pin> pin;
 };
 
 enum class Failure {
@@ -59,6 +68,7 @@ enum class Failure {
     notAllowed,    // the address (or a redirect's) is refused by the scheme policy
     tooLarge,      // the body went past maxBodyBytes
     transport,     // connection, TLS, proxy or a broken reply
+    refusedByPin,  // the certificate did not match the request's pin (or it had no key)
 };
 
 struct Result {
@@ -79,6 +89,7 @@ struct Result {
 inline const QString timedOutText = QStringLiteral("The request timed out.");
 inline const QString notAllowedText = QStringLiteral("The address is not allowed.");
 inline const QString tooLargeText = QStringLiteral("The reply was too large.");
+inline const QString refusedByPinText = QStringLiteral("The server's certificate is not the one trusted for it.");
 
 // A request under way. Cancelling it aborts the transfer; its callback is then never called.
 class Call {
@@ -98,6 +109,10 @@ private:
 // `context` is gone by then or the call was cancelled. `network`: none uses the application's shared one.
 Call send(Request request, QObject* context, std::function<void(const Result&)> done,
           QNetworkAccessManager* network = nullptr);
+
+// Drops a pin (the next certificate is pinned then) and the network's open connections, so that the
+// next request meets the server's certificate afresh. `network`: none is the shared one.
+void forgetPin(const Request::Pin& pin, QNetworkAccessManager* network = nullptr);
 
 // Whether `url` may be requested under `schemes`.
 bool isAllowed(const QUrl& url, Schemes schemes);

@@ -24,6 +24,7 @@
 #include "Scanner/SystemScanNetwork.h"
 #include "Shell/ModelScanSwitches.h"
 #include "Shell/SettingsWindow.h"
+#include "Shell/ShureScanProbe.h"
 #include "Platform/ToolVisibility.h"
 #include "Ui/Ui.h"
 
@@ -139,10 +140,12 @@ ScanWindow* CorvaleApp::openScanWindow(const QString& serviceName) {
             if (makeNetwork)
                 network = makeNetwork();
             else
-                network = std::make_shared<SystemScanNetwork>([](const std::string& ip, int waitMs, const std::string& device) {
-                    const auto outcome = PingMonitor::ping(ip, waitMs, device);
-                    return outcome.isReply() ? std::optional<double>(outcome.ms) : std::nullopt;
-                });
+                network = std::make_shared<SystemScanNetwork>(
+                    [](const std::string& ip, int waitMs, const std::string& device) {
+                        const auto outcome = PingMonitor::ping(ip, waitMs, device);
+                        return outcome.isReply() ? std::optional<double>(outcome.ms) : std::nullopt;
+                    },
+                    &ShureScanProbe::status);
             return std::make_unique<SubnetScanner>(network, std::make_shared<SystemScanClock>(),
                                                    [](std::string_view mac) { return VendorTable::vendor(mac); },
                                                    [] { return ConsoleTemplates::all(); });

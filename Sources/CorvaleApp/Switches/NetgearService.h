@@ -1,39 +1,245 @@
 #pragma once
-// Will manage the saved NETGEAR switches. For now it only holds what the scan window reads, all of it empty
-// (no saved switch, no port map), and its operations do nothing; it opens no socket.
+// The application's one service for NETGEAR managed switches (M4250, M4300, M4350): the switches the user
+// added, the data last read from each, a connection state per switch, the MAC-to-port map the scanner
+// reads, and the REST sessions. Every request goes over HTTPS with the switch's certificate pinned on first
+// use (the pin key is the switch's MAC, or its host until the MAC is known), a 10-second idle limit, no
+// redirects and no cookies. Logins live in the keychain, under "mac:<MAC>" (or "host:<host>"), and are
+// kept in memory once read. All state belongs to the main thread; operations that wait on the network
+// return at once and report through the published state (`changed`), then call their optional `done`.
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Foundation/Uuid.h"
+#include "Net/HttpClient.h"
+#include "Switches/Netgear.h"
+#include "Switches/NetgearPorts.h"
+#include "Switches/NetgearVLAN.h"
 #include "Switches/PortLocation.h"
+
+class DnsSd;
+class QNetworkAccessManager;
 
 class NetgearService : public QObject {
     Q_OBJECT
 public:
+    // A saved switch. `mac`: twelve lower-case hexadecimal digits, once learnt.
     struct Switch {
+        Uuid id;
         std::string host;
         std::optional<std::string> mac;
+        std::optional<std::string> name;
+        bool operator==(const Switch&) const = default;
     };
 
-    explicit NetgearService(QObject* parent = nullptr) : QObject(parent) {}
+    struct Login {
+        std::string user;
+        std::string password;
+        bool operator==(const Login&) const = default;
+    };
 
-    const std::map<std::string, UniFi::PortLocation>& portMap() const { return m_portMap; }
-    std::optional<QDateTime> portMapUpdated() const { return std::nullopt; }
-    const std::map<std::string, std::string>& names() const { return m_names; }
+    struct Live {
+        std::optional<Netgear::DeviceInfo> info;
+        std::vector<Netgear::Port> ports;  // with the PoE values of `poe`
+        std::vector<Netgear::PoEConfig> poe;
+        std::vector<Netgear::FDBEntry> fdb;
+        std::optional<QDateTime> updated;
+    };
+
+    struct State {
+        enum class Kind { needsLogin, failed, idle, loading, ready };
+        Kind kind = Kind::idle;
+        std::optional<std::string> message;  // needsLogin: why, if known; failed: what went wrong
+        bool operator==(const State&) const = default;
+
+        static State needsLogin(std::optional<std::string> why = std::nullopt) { return {Kind::needsLogin, std::move(why)}; }
+        static State failed(std::string message) { return {Kind::failed, std::move(message)}; }
+        static State loading() { return {Kind::loading, std::nullopt}; }
+        static State ready() { return {Kind::ready, std::nullopt}; }
+    };
+
+    // A failed request: one this client recognises (its message is meant for the user), or another
+    // transport error, whose message is the network layer's description.
+    struct Error {
+        Netgear::Failure failure;
+        bool recognised = true;
+        const std::string& message() const { return failure.message; }
+    };
+
+    struct VLANResult {
+        std::optional<Netgear::PortVLANConfig> config;
+        std::optional<Error> error;
+    };
+
+    using Done = std::function<void()>;
+
+    struct Options {
+        int port = Netgear::port;
+        std::chrono::milliseconds requestTimeout{10'000};
+        // Runs on a worker thread: one ping of the host (its outcome does not matter: it lets the system's
+        // ARP table learn the address), then the ARP tool's listing ("arp -an"). None: nothing is learnt.
+        std::function<std::string(const std::string& host)> readARP;
+        // Bonjour browsing; none: the system's dns_sd library.
+        std::function<std::shared_ptr<DnsSd>()> makeDnsSd;
+        std::chrono::milliseconds resolveLimit{5'000};
+        std::function<QDateTime()> now;  // none: the wall clock
+    };
+
+    static constexpr const char* keychainService = "app.brenmoor.Vantrel.netgear";
+    static inline const QString switchesKey = QStringLiteral("netgearSwitches");
+    // A stored list that could not be read is kept here before anything overwrites it.
+    static inline const QString unreadableKey = QStringLiteral("netgearSwitches.unreadable");
+
+    explicit NetgearService(QObject* parent = nullptr);
+    explicit NetgearService(Options options, QObject* parent = nullptr);
+    ~NetgearService() override;
+
+    // The instance, while it exists.
+    static NetgearService* shared();
+
+    // Published state.
     const std::vector<Switch>& switches() const { return m_switches; }
+    const std::map<Uuid, Live>& live() const { return m_live; }
+    const std::map<Uuid, State>& states() const { return m_state; }
+    std::optional<State> state(const Uuid& id) const;
+    const std::map<std::string, std::string>& discovered() const { return m_discovered; }
+    const std::map<std::string, UniFi::PortLocation>& portMap() const { return m_portMap; }
+    std::optional<QDateTime> portMapUpdated() const { return m_portMapUpdated; }
+    const std::map<std::string, std::string>& names() const { return m_names; }
+    const std::optional<std::string>& lastAction() const { return m_lastAction; }
+    const std::set<Uuid>& unsaved() const { return m_unsaved; }
+    const std::map<Uuid, std::map<std::int64_t, std::string>>& vlanNames() const { return m_vlanNames; }
+    // Set once, at the first login the keychain would not keep.
+    const std::optional<std::string>& keychainProblem() const { return m_keychainProblem; }
+    bool discovering() const;
 
-    void refreshAll() {}
-    void powerCycle(const std::string& /*switchMAC*/, long long /*port*/) {}
+    // Saved switches.
+    Switch add(const std::string& host);
+    void learnMAC(const Uuid& id, Done done = {});
+    void forgetLogin(const Switch& record);
+    void remove(const Uuid& id);
+
+    // Logins (kept in memory once read from the keychain).
+    std::optional<Login> login(const Switch& record);
+    void saveLogin(const Login& login, const Switch& record);
+
+    // Reading.
+    void refresh(const Uuid& id, Done done = {});
+    void refreshAll(Done done = {});
+    void logIn(const Uuid& id, const std::string& user, const std::string& password, Done done = {});
+
+    // Port and PoE writes.
+    void setPoE(const Uuid& id, std::int64_t port, std::optional<bool> enabled, bool powerCycle, Done done = {});
+    void powerCycle(const std::string& switchMAC, long long port, Done done = {});
+    void setPortEnabled(const Uuid& id, std::int64_t port, bool enabled, Done done = {});
+
+    // VLANs.
+    void portVLAN(const Uuid& id, std::int64_t port, std::function<void(const VLANResult&)> done);
+    void vlanName(const Uuid& id, std::int64_t vlan, std::function<void(const std::optional<std::string>&)> done);
+    void loadVLANNames(const Uuid& id, Done done = {});
+    // `newNames`: the VLANs the user was shown as missing, with the names given (an empty one gets
+    // "VLAN <n>"). Only those are created; another missing VLAN stops the change.
+    void setPortVLAN(const Uuid& id, std::int64_t port, const Netgear::PortVLANConfig& config,
+                     const std::map<std::int64_t, std::string>& newNames, std::function<void(bool)> done = {});
+
+    // Switch-wide.
+    void saveConfig(const Uuid& id, Done done = {});
+    void reboot(const Uuid& id, Done done = {});
+    void trustNewCertificate(const Uuid& id);
+
+    // Bonjour discovery of switches, while the switch screen is shown.
+    void startDiscovery();
+    void stopDiscovery();
 
 signals:
+    // Any published state changed.
     void changed();
 
 private:
-    std::map<std::string, UniFi::PortLocation> m_portMap;
-    std::map<std::string, std::string> m_names;
+    struct Outcome {
+        std::optional<Netgear::Json> value;
+        std::optional<Error> error;
+    };
+    using Reply = std::function<void(const Outcome&)>;
+    // Requests that may be called off as a group.
+    struct Flight {
+        std::vector<HttpClient::Call> calls;
+        bool cancelled = false;
+        void cancel() {
+            cancelled = true;
+            for (auto& call : calls) call.cancel();
+        }
+    };
+    struct Discovery;
+
+    // Persistence and lookups.
+    void load();
+    void save();
+    std::optional<size_t> index(const Uuid& id) const;
+    const Switch* find(const Uuid& id) const;
+    void setState(const Uuid& id, State state);
+    void setLastAction(std::string text);
+    QDateTime now() const;
+
+    // Keychain.
+    std::optional<Login> keychainLogin(const std::string& account);
+    void storeLogin(const std::optional<Login>& login, const std::string& account, const std::string& label);
+    static std::string account(const Switch& record);
+
+    // The REST session.
+    void call(const Switch& record, const std::string& path, const std::string& method,
+              const std::optional<std::string>& body, bool authed, const std::shared_ptr<Flight>& flight, Reply done);
+    void send(const Switch& record, const std::string& path, const std::string& method,
+              const std::optional<std::string>& body, bool authed, const std::shared_ptr<Flight>& flight, Reply done);
+    void request(const Uuid& id, const std::string& path, const std::string& method,
+                 const std::optional<std::string>& body, Reply done, const std::shared_ptr<Flight>& flight = nullptr);
+    void signIn(const Switch& record, const std::shared_ptr<Flight>& flight, std::function<void(std::optional<Error>)> done);
+    std::string noAnswer(const Switch& record) const;
+
+    // Polling.
+    void rebuildMaps();
+    void refreshFailed(const Uuid& id, const Error& error);
+
+    // Writes.
+    void writeFailed(const Uuid& id, const Error& error);
+    // Reads `path`, builds the write from the reply (`missing` when it cannot), posts it back, then reports.
+    void readThenWrite(const Uuid& id, const std::string& path,
+                       std::function<std::optional<std::string>(const std::optional<Netgear::Json>&)> body,
+                       std::string missing, std::string message, Done done);
+    void vlanExists(const Uuid& id, std::int64_t vlan, std::function<void(std::optional<bool>, std::optional<Error>)> done);
+    void ensureVLANs(const Uuid& id, std::vector<std::int64_t> missingCheck, std::map<std::int64_t, std::string> newNames,
+                     std::function<void(std::optional<Error>)> done);
+    void storeVLANName(const Uuid& id, std::int64_t vlan, const std::string& name);
+
+    // Discovery.
+    void resolveFound(const std::string& name, std::uint32_t interfaceIndex);
+
+    Options m_options;
     std::vector<Switch> m_switches;
+    std::map<Uuid, Live> m_live;
+    std::map<Uuid, State> m_state;
+    std::map<std::string, std::string> m_discovered;
+    std::map<std::string, UniFi::PortLocation> m_portMap;
+    std::optional<QDateTime> m_portMapUpdated;
+    std::map<std::string, std::string> m_names;
+    std::optional<std::string> m_lastAction;
+    std::set<Uuid> m_unsaved;
+    std::map<Uuid, std::map<std::int64_t, std::string>> m_vlanNames;
+    std::optional<std::string> m_keychainProblem;
+    std::map<Uuid, std::string> m_tokens;
+    std::map<std::string, std::optional<Login>> m_logins;  // by keychain account
+    QNetworkAccessManager* m_network = nullptr;
+    std::shared_ptr<Discovery> m_discovery;
+
+    static QPointer<NetgearService> s_shared;
 };

@@ -19,7 +19,7 @@
 
 #include "BridgeCheck/CaptureAccess.h"
 #include "BridgeCheck/FakeCapture.h"
-#include "BridgeCheck/TestNamespaces.h"
+#include "Support/TestNamespaces.h"
 #include "Support/FakeNetwork.h"
 
 namespace {

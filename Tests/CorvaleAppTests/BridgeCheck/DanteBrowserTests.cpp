@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "BridgeCheck/DanteBrowser.h"
-#include "BridgeCheck/FakeDnsSd.h"
+#include "Support/FakeDnsSd.h"
 
 namespace {
 

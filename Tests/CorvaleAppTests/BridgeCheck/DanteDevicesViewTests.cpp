@@ -13,7 +13,7 @@
 
 #include "BridgeCheck/DanteDevicesView.h"
 #include "BridgeCheck/DanteTable.h"
-#include "BridgeCheck/FakeDnsSd.h"
+#include "Support/FakeDnsSd.h"
 #include "BridgeCheck/MakeReachableSheet.h"
 #include "BridgeCheck/Screenshot.h"
 #include "Support/FakeNetwork.h"

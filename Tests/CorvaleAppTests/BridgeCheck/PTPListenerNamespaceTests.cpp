@@ -15,7 +15,7 @@
 
 #include "BridgeCheck/DanteRow.h"
 #include "BridgeCheck/PTPListener.h"
-#include "BridgeCheck/TestNamespaces.h"
+#include "Support/TestNamespaces.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFontInfo>
+#include <QFontDatabase>
 #include <QPointer>
 #include <QGroupBox>
 #include <QLabel>
@@ -104,7 +104,8 @@ TEST_F(RelayViewsTest, TheSheetPairsWithAFoundPCWhichMovesToPairedPCs) {
     EXPECT_EQ(text(sheet, "title"), "Pair with WIN-PC");
     EXPECT_EQ(sheet->target().port, relay.httpPort);
     QLineEdit* code = sheet->codeField();
-    EXPECT_TRUE(QFontInfo(code->font()).fixedPitch());
+    // The code is typed in the system's fixed-pitch face (what fontconfig then matches is the machine's).
+    EXPECT_EQ(code->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     EXPECT_FALSE(sheet->pairButton()->isEnabled());
 
     // Five digits: Pair is off, but Return tries and shows the service's message below the field.

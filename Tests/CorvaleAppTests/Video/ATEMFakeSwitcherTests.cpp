@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ATEMTestSupport.h"
-#include "FakeATEMSwitcher.h"
+#include "ATEM/FakeATEMSwitcher.h"
 
 namespace {
 

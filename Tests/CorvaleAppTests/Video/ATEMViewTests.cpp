@@ -13,7 +13,7 @@
 #include <QToolButton>
 
 #include "ATEMTestSupport.h"
-#include "FakeATEMSwitcher.h"
+#include "ATEM/FakeATEMSwitcher.h"
 #include "Support/FakeNetwork.h"
 #include "Support/Screenshot.h"
 #include "Ui/AdaptiveGrid.h"

@@ -1,4 +1,4 @@
-#include "FakeATEMSwitcher.h"
+#include "ATEM/FakeATEMSwitcher.h"
 
 #include <QNetworkDatagram>
 #include <QTimer>

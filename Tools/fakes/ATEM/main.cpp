@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "FakeATEMSwitcher.h"
+#include "ATEM/FakeATEMSwitcher.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -15,6 +15,7 @@
 #include "Matrix/KumoClient.h"
 #include "Matrix/MatrixClient.h"
 #include "Ping/PingMonitor.h"
+#include "Platform/Shell.h"
 #include "Ping/SpeedTestRunner.h"
 #include "Power/PowerManager.h"
 #include "Relay/WindowsRelayService.h"
@@ -25,10 +26,24 @@
 #include "Video/HyperDeckClient.h"
 #include "Video/VideohubClient.h"
 
+namespace {
+
+// The NETGEAR service learns a switch's MAC from the system's ARP table, after one ping of the switch.
+NetgearService::Options netgearOptions() {
+    NetgearService::Options options;
+    options.readARP = [](const std::string& host) {
+        PingMonitor::ping(host, 500, std::nullopt);
+        return Shell::run("/usr/sbin/arp", {"-an"});
+    };
+    return options;
+}
+
+}  // namespace
+
 DeviceServices::DeviceServices(QObject* owner, std::unique_ptr<RelayTransport> relayTransport,
                                std::function<std::map<std::string, InterfaceCounters>()> readCounters) {
     unifi = new UniFiService(owner);
-    netgear = new NetgearService(owner);
+    netgear = new NetgearService(netgearOptions(), owner);
     luminex = new LuminexService(owner);
     windowsRelay = relayTransport ? new WindowsRelayService(std::move(relayTransport), owner)
                                   : new WindowsRelayService(owner);

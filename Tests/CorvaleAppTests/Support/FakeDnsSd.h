@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "BridgeCheck/DnsSd.h"
+#include "Net/DnsSd.h"
 
 class FakeDnsSd : public DnsSd {
 public:

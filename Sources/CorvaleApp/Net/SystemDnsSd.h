@@ -1,7 +1,7 @@
 #pragma once
 // DnsSd on the system's dns_sd library: every operation's socket is watched by the Qt event loop, which
 // then lets the library deliver its callbacks on the main thread.
-#include "BridgeCheck/DnsSd.h"
+#include "Net/DnsSd.h"
 
 class SystemDnsSd : public DnsSd {
 public:

@@ -1,4 +1,4 @@
-#include "BridgeCheck/SystemDnsSd.h"
+#include "Net/SystemDnsSd.h"
 
 #include <QPointer>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 #pragma once
-// The DNS service discovery calls the Dante browser makes: browse a service type, resolve one instance,
-// then query its host's address records. The application uses the system's dns_sd library (on Linux,
+// The DNS service discovery calls the device browsers make (Dante devices, NETGEAR switches): browse a
+// service type, resolve one instance, then query its host's address records. The application uses the system's dns_sd library (on Linux,
 // Avahi's compatibility library); tests use a fake. Callbacks arrive on the main thread; an operation stops
 // when its handle is destroyed, which is allowed inside its own callback.
 #include <cstdint>
