@@ -124,23 +124,33 @@ bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
     return true;
 }
 
+// The fake switcher on its thread, the client talking to it and the panel shown.
+struct Rig {
+    explicit Rig(Home& home, FakeATEMSwitcher::Setup setup) : fake(std::move(setup), {}) {
+        ATEMClient::Options options;
+        fake.run([&] { options.port = fake->port(); });
+        client = std::make_unique<ATEMClient>(options);
+        view = std::make_unique<ATEMView>(*home.model, *client);
+        view->resize(1000, 800);
+        view->show();
+    }
+    bool connect() {
+        client->connect(QStringLiteral("127.0.0.1"));
+        return waitFor([&] { return client->status() == ATEMClient::Status::connected(); });
+    }
+    FakeOnThread fake;
+    std::unique_ptr<ATEMClient> client;
+    std::unique_ptr<ATEMView> view;
+};
+
 void BM_ATEMInitialState(benchmark::State& state) {
     Home home;
     for (auto _ : state) {
-        FakeOnThread fake(largeSwitcher(), {});
-        quint16 port = 0;
-        fake.run([&] { port = fake->port(); });
-        ATEMClient::Options options;
-        options.port = port;
-        ATEMClient client(options);
-        ATEMView view(*home.model, client);
-        view.resize(1000, 800);
-        view.show();
-
+        Rig rig(home, largeSwitcher());
+        auto& fake = rig.fake;
         QElapsedTimer clock;
         clock.start();
-        client.connect(QStringLiteral("127.0.0.1"));
-        if (!waitFor([&] { return client.status() == ATEMClient::Status::connected(); })) {
+        if (!rig.connect()) {
             state.SkipWithError("never connected");
             return;
         }
@@ -161,8 +171,8 @@ void BM_ATEMInitialState(benchmark::State& state) {
         state.counters["acked_once"] = ackedOnce;
         state.counters["acked_more_than_once"] = ackedMore;
         state.counters["resent"] = resent;
-        state.counters["redraws"] = view.redraws();
-        state.counters["inputs"] = static_cast<double>(client.state().inputs.size());
+        state.counters["redraws"] = rig.view->redraws();
+        state.counters["inputs"] = static_cast<double>(rig.client->state().inputs.size());
     }
 }
 BENCHMARK(BM_ATEMInitialState)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -173,17 +183,11 @@ void BM_ATEMChangeStream(benchmark::State& state) {
         auto setup = largeSwitcher();
         setup.fillerBlocks = 0;
         setup.blocksPerDatagram = 8;
-        FakeOnThread fake(setup, {});
-        quint16 port = 0;
-        fake.run([&] { port = fake->port(); });
-        ATEMClient::Options options;
-        options.port = port;
-        ATEMClient client(options);
-        ATEMView view(*home.model, client);
-        view.resize(1000, 800);
-        view.show();
-        client.connect(QStringLiteral("127.0.0.1"));
-        if (!waitFor([&] { return client.status() == ATEMClient::Status::connected(); })) {
+        Rig rig(home, setup);
+        auto& fake = rig.fake;
+        auto& client = *rig.client;
+        auto& view = *rig.view;
+        if (!rig.connect()) {
             state.SkipWithError("never connected");
             return;
         }
@@ -232,23 +236,15 @@ BENCHMARK(BM_ATEMChangeStream)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ATEMClickToHighlight(benchmark::State& state) {
     Home home;
-    FakeOnThread fake(largeSwitcher(), {});
-    quint16 port = 0;
-    fake.run([&] { port = fake->port(); });
-    ATEMClient::Options options;
-    options.port = port;
-    ATEMClient client(options);
-    ATEMView view(*home.model, client);
-    view.resize(1000, 800);
-    view.show();
-    client.connect(QStringLiteral("127.0.0.1"));
-    if (!waitFor([&] { return client.status() == ATEMClient::Status::connected(); })) {
+    Rig rig(home, largeSwitcher());
+    auto& view = *rig.view;
+    if (!rig.connect()) {
         state.SkipWithError("never connected");
         return;
     }
     auto* grid = view.findChild<AdaptiveGrid*>(QStringLiteral("program"));
     std::vector<double> latencies;
-    int next = 0;
+    int next = 1;  // source 1 is on program already
     for (auto _ : state) {
         next = next % 40 + 1;
         auto* button = grid->findChild<QPushButton*>(QStringLiteral("source-%1").arg(next));

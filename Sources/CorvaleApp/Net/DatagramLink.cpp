@@ -83,13 +83,7 @@ void DatagramLink::connectTo(const QString& host, quint16 port) {
             emit failed(m_errorText);
             return;
         }
-        QHostAddress chosen = info.addresses().front();
-        for (const QHostAddress& address : info.addresses())
-            if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-                chosen = address;
-                break;
-            }
-        connectSocket(chosen, port);
+        connectSocket(preferredAddress(info.addresses()), port);
     });
 }
 
@@ -115,4 +109,10 @@ void DatagramLink::connectSocket(const QHostAddress& address, quint16 port) {
 
 bool DatagramLink::isConnected() const {
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+QHostAddress DatagramLink::preferredAddress(const QList<QHostAddress>& addresses) {
+    for (const QHostAddress& address : addresses)
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) return address;
+    return addresses.isEmpty() ? QHostAddress() : addresses.front();
 }

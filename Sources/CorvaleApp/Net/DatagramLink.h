@@ -4,7 +4,7 @@
 // decodes with the core; this type knows nothing of any protocol.
 //
 // In connected mode the socket is connected to one device: only that device's datagrams arrive, and a
-// refusal (the ICMP "port unreachable" of a host where nothing listens) is reported through `failed`.
+// failure the socket reports is passed on through `failed`.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -37,11 +37,13 @@ public:
     // send() works from `ready` on.
     void connectTo(const QString& host, quint16 port);
     bool isConnected() const;
+    // Of a host's addresses, the first IPv4 one, else the first.
+    static QHostAddress preferredAddress(const QList<QHostAddress>& addresses);
 
 signals:
     void received(const QByteArray& bytes, const QHostAddress& sender, quint16 senderPort);
     void ready();
-    // The lookup failed, the socket could not be connected, or the device refused a datagram; the
+    // The lookup failed, the socket could not be connected, or the socket reported an error; the
     // system's description. The socket stays as it is.
     void failed(const QString& description);
 

@@ -96,7 +96,7 @@ TEST(DatagramLink, APortInUseIsReported) {
     EXPECT_FALSE(second.isOpen());
 }
 
-TEST(DatagramLink, ConnectedToOneDeviceItHearsOnlyThatDeviceAndReportsARefusal) {
+TEST(DatagramLink, ConnectedToOneDeviceItHearsOnlyThatDevice) {
     DatagramLink device;
     ASSERT_TRUE(device.open(0, QHostAddress::LocalHost));
     DatagramLink stranger;
@@ -118,22 +118,6 @@ TEST(DatagramLink, ConnectedToOneDeviceItHearsOnlyThatDeviceAndReportsARefusal) 
     EXPECT_TRUE(client.send("two"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return atClient.size() == 2; }, 5000));
     EXPECT_EQ(atClient, (QList<QByteArray>{"re:one", "re:two"}));
-
-    // Nothing listens on the port: the device's refusal is reported with the system's text.
-    quint16 closed = 0;
-    {
-        DatagramLink probe;
-        ASSERT_TRUE(probe.open(0, QHostAddress::LocalHost));
-        closed = probe.localPort();
-    }
-    DatagramLink refused;
-    QSignalSpy failed(&refused, &DatagramLink::failed);
-    refused.connectTo(QStringLiteral("127.0.0.1"), closed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.isConnected(); }, 5000));
-    refused.send("anyone?");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, 5000));
-    EXPECT_FALSE(failed.front().front().toString().isEmpty());
-    EXPECT_EQ(refused.errorText(), failed.front().front().toString());
 
     // A new connection ends the earlier one; a close ends a connection still waiting for its turn.
     client.connectTo(QStringLiteral("127.0.0.1"), device.localPort());

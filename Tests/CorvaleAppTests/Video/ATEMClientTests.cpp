@@ -117,9 +117,14 @@ TEST(ATEMClient, SendsCommandsOnlyWhenConnectedWithIdsThatWrap) {
     h.client->send(ATEM::cut(0));
     ASSERT_EQ(h.sent.size(), 1u);
     EXPECT_EQ(hexText(bytes(h.sent[0])), "08 18 80 01 00 00 00 00 00 00 00 01 00 0C 00 00 44 43 75 74 00 00 00 00");
-    for (int i = 2; i <= 32767; ++i) h.client->send(ATEM::cut(0));
+    // The switcher keeps up: an acknowledgement covers at most half the circle of ids back.
+    for (int i = 2; i <= 32767; ++i) {
+        h.client->send(ATEM::cut(0));
+        if (i % 8192 == 0)
+            h.receive(datagram(Flags::ackReply, ClientHarness::switcherSession, static_cast<std::uint16_t>(i), 0));
+    }
     EXPECT_EQ(h.dataIDs().back(), 32767);
-    EXPECT_EQ(h.client->inFlightIDs().size(), 32767u);
+    EXPECT_EQ(h.client->inFlightIDs().size(), 8191u);
     h.receive(datagram(Flags::ackReply, ClientHarness::switcherSession, 32765, 0));
     EXPECT_EQ(h.client->inFlightIDs(), (std::vector<std::uint16_t>{32766, 32767}));
 

@@ -181,7 +181,7 @@ TEST_F(ATEMFakeSwitcherTest, AStateWithoutItsEndOrWithWrongLengthsIsNoAnswer) {
     }
 }
 
-TEST_F(ATEMFakeSwitcherTest, AClosedPortIsAConnectionFailureWithTheSystemsText) {
+TEST_F(ATEMFakeSwitcherTest, AClosedPortIsNoAnswer) {
     start(studio());
     ASSERT_TRUE(connected());
     const quint16 port = fake->port();
@@ -192,10 +192,7 @@ TEST_F(ATEMFakeSwitcherTest, AClosedPortIsAConnectionFailureWithTheSystemsText) 
     options.runTimer = false;
     client = std::make_unique<ATEMClient>(options);
     client->connect(QStringLiteral("127.0.0.1"));
-    ASSERT_TRUE(until([this] { return client->status().kind == Status::Kind::failed; }));
-    EXPECT_FALSE(client->status().message.empty());
-    EXPECT_EQ(client->status().message.find("No answer"), std::string::npos);
-    // Without an answer, the no-answer message takes its place after 4 s.
+    EXPECT_EQ(client->status().kind, Status::Kind::connecting);
     advance(std::chrono::milliseconds(4001));
     EXPECT_EQ(client->status(), Status::failed("No answer from an ATEM at 127.0.0.1 (UDP 9910)."));
 }

@@ -75,11 +75,12 @@ FakeATEMSwitcher::FakeATEMSwitcher(Setup setup, Knobs knobs, QObject* parent)
     if (m_setup.inputs.empty()) m_setup.inputs = defaultInputs();
     std::vector<std::uint16_t> bus;
     for (const auto& input : m_setup.inputs)
-        if (input.portType < 8 && input.portType != 5) bus.push_back(input.id);
+        if (input.portType < 8 && input.portType != 5 && input.id != 0) bus.push_back(input.id);
     std::sort(bus.begin(), bus.end());
     for (int me = 0; me < m_setup.mixEffects; ++me) {
-        m_program[me] = bus.size() > 1 ? bus[1] : 0;
-        m_preview[me] = bus.size() > 2 ? bus[2] : 0;
+        // The first two sources after black on program and preview.
+        m_program[me] = bus.size() > 0 ? bus[0] : 0;
+        m_preview[me] = bus.size() > 1 ? bus[1] : 0;
         m_black[me] = false;
     }
 }
