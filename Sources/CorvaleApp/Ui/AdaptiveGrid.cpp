@@ -21,6 +21,7 @@ void AdaptiveGrid::setCells(std::vector<QWidget*> cells) {
     m_cells = std::move(cells);
     for (QWidget* cell : m_cells) cell->setParent(this);
     m_columns = 0;
+    if (m_cells.empty()) setMinimumHeight(0);
     place(columnsFor(width() > 0 ? width() : sizeHint().width()));
 }
 
@@ -39,17 +40,21 @@ void AdaptiveGrid::place(int columns) {
     // Equal columns: the cells share the width, also in a row that is not full.
     for (int c = 0; c < columns; ++c) m_layout->setColumnStretch(c, 1);
     m_columns = columns;
+    // The surrounding layout asks the grid's layout, not heightForWidth(), for its height: the rows'
+    // height for these columns is made the grid's minimum.
+    setMinimumHeight(heightForColumns(columns));
     updateGeometry();
 }
 
-int AdaptiveGrid::heightForWidth(int width) const {
+int AdaptiveGrid::heightForColumns(int columns) const {
     if (m_cells.empty()) return 0;
-    const int columns = columnsFor(width);
     const int rows = (static_cast<int>(m_cells.size()) + columns - 1) / columns;
     int rowHeight = 0;
-    for (QWidget* cell : m_cells) rowHeight = std::max(rowHeight, cell->sizeHint().height());
+    for (QWidget* cell : m_cells) rowHeight = std::max({rowHeight, cell->sizeHint().height(), cell->minimumHeight()});
     return rows * rowHeight + (rows - 1) * m_spacing;
 }
+
+int AdaptiveGrid::heightForWidth(int width) const { return heightForColumns(columnsFor(width)); }
 
 QSize AdaptiveGrid::sizeHint() const {
     const int columns = std::max(1, std::min<int>(static_cast<int>(m_cells.size()), 4));

@@ -28,6 +28,7 @@ protected:
 
 private:
     int columnsFor(int width) const;
+    int heightForColumns(int columns) const;
     void place(int columns);
 
     int m_minimumWidth;

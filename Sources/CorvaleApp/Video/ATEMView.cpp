@@ -205,6 +205,7 @@ void ATEMView::fillRecentMenu() {
 
 QWidget* ATEMView::buildPlaceholder() {
     auto* box = new QWidget;
+    box->setFixedWidth(420);
     auto* layout = new QVBoxLayout(box);
     layout->setSpacing(10);
     m_placeholderIcon = new QLabel;
@@ -214,16 +215,14 @@ QWidget* ATEMView::buildPlaceholder() {
     m_placeholderText->setObjectName(QStringLiteral("placeholderText"));
     m_placeholderText->setWordWrap(true);
     m_placeholderText->setAlignment(Qt::AlignHCenter);
-    m_placeholderText->setMaximumWidth(480);
-    layout->addWidget(m_placeholderText, 0, Qt::AlignHCenter);
+    layout->addWidget(m_placeholderText);  // full width: a wrapped text gets the height of its lines
     QLabel* footnote = Ui::secondaryLabel(qs(ATEM::Panel::footnote));
     footnote->setObjectName(QStringLiteral("footnote"));
     footnote->setWordWrap(true);
     footnote->setAlignment(Qt::AlignHCenter);
-    footnote->setMaximumWidth(480);
     footnote->setFont(scaled(footnote->font(), 0.85));
     footnote->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(faded(secondary(), 0.7))));
-    layout->addWidget(footnote, 0, Qt::AlignHCenter);
+    layout->addWidget(footnote);  // full width: a wrapped text gets the height of its lines
     return centred(box);
 }
 
@@ -449,6 +448,12 @@ void ATEMView::drawActions(const ATEM::Panel::Actions& actions) {
     const QString on = fill(StateColors::red());
     m_record->setStyleSheet(actions.recording ? on : QString());
     m_stream->setStyleSheet(actions.streaming ? on : QString());
+    // The symbol stays visible on the red fill of a toggle that is on.
+    const auto symbol = [this](std::string_view name, bool isOn) {
+        return QIcon(Icons::tinted(name, isOn ? QColor(Qt::white) : StateColors::red(), 16, devicePixelRatioF()));
+    };
+    m_record->setIcon(symbol("record.circle", actions.recording));
+    m_stream->setIcon(symbol("dot.radiowaves.left.and.right", actions.streaming));
 }
 
 void ATEMView::drawMacros(const std::vector<ATEM::Panel::MacroButton>& macros, bool showsStop) {
