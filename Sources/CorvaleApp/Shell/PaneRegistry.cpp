@@ -20,6 +20,7 @@
 #include "Shell/Tool.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/RebuildingPane.h"
+#include "Video/ATEMView.h"
 
 namespace {
 
@@ -96,5 +97,6 @@ PaneRegistry PaneRegistry::standard() {
     });
     registry.add(Kind::displays, [](AppModel& m, const SidebarItem&) { return new DisplaysView(m, *m.displays()); });
     registry.add(Kind::projectors, [](AppModel& m, const SidebarItem&) { return new ProjectorsView(m, *m.projectors()); });
+    registry.add(Kind::atem, [](AppModel& m, const SidebarItem&) { return new ATEMView(m, *m.atem()); });
     return registry;
 }

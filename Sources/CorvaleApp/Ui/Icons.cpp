@@ -112,6 +112,9 @@ const std::vector<std::pair<std::string_view, std::string_view>>& table() {
         {"xmark.octagon.fill", "dialog-error-symbolic"},
         {"camera", "camera-photo-symbolic"},
         {"laptopcomputer", "computer-symbolic"},
+        {"clock", "document-open-recent-symbolic"},
+        {"record.circle", "media-record-symbolic"},
+        {"exclamationmark.triangle", "dialog-warning-symbolic"},
     };
     return symbols;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -104,4 +105,35 @@ TEST(DatagramLink, APortInUseIsReported) {
     EXPECT_FALSE(second.open(first.localPort(), QHostAddress::LocalHost));
     EXPECT_FALSE(second.errorText().isEmpty());
     EXPECT_FALSE(second.isOpen());
+}
+
+TEST(DatagramLink, ConnectedToOneDeviceItHearsOnlyThatDevice) {
+    DatagramLink device;
+    ASSERT_TRUE(device.open(0, QHostAddress::LocalHost));
+    DatagramLink stranger;
+    ASSERT_TRUE(stranger.open(0, QHostAddress::LocalHost));
+    QObject::connect(&device, &DatagramLink::received,
+                     [&](const QByteArray& bytes, const QHostAddress& from, quint16 port) { device.sendTo("re:" + bytes, from, port); });
+
+    DatagramLink client;
+    QSignalSpy ready(&client, &DatagramLink::ready);
+    QList<QByteArray> atClient;
+    QObject::connect(&client, &DatagramLink::received,
+                     [&](const QByteArray& bytes, const QHostAddress&, quint16) { atClient << bytes; });
+    client.connectTo(QStringLiteral("127.0.0.1"), device.localPort());
+    EXPECT_TRUE(ready.isEmpty());  // never from inside the call
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 1; }, 5000));
+    EXPECT_TRUE(client.isConnected());
+    stranger.sendTo("noise", QHostAddress::LocalHost, client.localPort());
+    EXPECT_TRUE(client.send("one"));
+    EXPECT_TRUE(client.send("two"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return atClient.size() == 2; }, 5000));
+    EXPECT_EQ(atClient, (QList<QByteArray>{"re:one", "re:two"}));
+
+    // A new connection ends the earlier one; a close ends a connection still waiting for its turn.
+    client.connectTo(QStringLiteral("127.0.0.1"), device.localPort());
+    client.close();
+    QCoreApplication::processEvents();  // where the connect's turn would have come
+    EXPECT_EQ(ready.size(), 1);
+    EXPECT_FALSE(client.isConnected());
 }
