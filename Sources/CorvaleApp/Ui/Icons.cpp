@@ -104,17 +104,9 @@ const std::vector<std::pair<std::string_view, std::string_view>>& table() {
         {"rectangle.grid.3x2.fill", "video-display-symbolic"},
         {"lightbulb.2", "display-brightness-symbolic"},
         {"terminal", "utilities-terminal-symbolic"},
-        {"square.and.arrow.down", "document-save-symbolic"},
-        {"ellipsis.circle", "view-more-symbolic"},
-        {"speaker.wave.2", "audio-volume-medium-symbolic"},
         {"lightbulb", "display-brightness-symbolic"},
-        {"checkmark.circle", "emblem-ok-symbolic"},
-        {"xmark.octagon.fill", "dialog-error-symbolic"},
         {"camera", "camera-photo-symbolic"},
         {"laptopcomputer", "computer-symbolic"},
-        {"clock", "document-open-recent-symbolic"},
-        {"record.circle", "media-record-symbolic"},
-        {"exclamationmark.triangle", "dialog-warning-symbolic"},
     };
     return symbols;
 }
