@@ -175,7 +175,9 @@ TEST_F(FakeFacility, AHungRunEndsAtItsLimitOrWhenCancelled) {
     EXPECT_EQ(timedOut, ApplyResult::failed(PrivilegedRunner::tookTooLong(limits.timeLimit)));
     // On a busy machine the limit can pass before the facility got as far as starting its tool: then there is
     // no tool to end, and the cancelled run below still checks the ending.
-    if (!fileText(pidFile).empty()) EXPECT_TRUE(within60s(toolGone)) << "the tool the facility started is ended with it";
+    if (!fileText(pidFile).empty()) {
+        EXPECT_TRUE(within60s(toolGone)) << "the tool the facility started is ended with it";
+    }
     std::remove(pidFile.c_str());
 
     CancelToken cancel;
