@@ -54,7 +54,7 @@ TEST_F(ProjectorClientTest, AnOpenProjectorIsReadCommandByCommand) {
 }
 
 TEST_F(ProjectorClientTest, ASecuredProjectorGetsThePrefixBeforeTheFirstCommandOnly) {
-    // The PJLink specification's example: random 498e4a67, password JBMIAProjectorLink.
+    // The worked example of the PJLink protocol document: random 498e4a67, password JBMIAProjectorLink.
     FakeProjector fake;
     fake.knobs.password = QStringLiteral("JBMIAProjectorLink");
     storePassword(fake.address(), "JBMIAProjectorLink");

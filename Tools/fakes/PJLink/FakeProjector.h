@@ -1,5 +1,5 @@
 #pragma once
-// A fake PJLink class 1 projector on a loopback address, written from the PJLink specification: it greets
+// A fake PJLink class 1 projector on a loopback address, written from the published PJLink protocol: it greets
 // each connection ("PJLINK 0", "PJLINK 1 <random>" when it has a password, or "PJLINK ERRA"), checks the
 // MD5 prefix of the first command when it has a password, and answers one reply line per command from a
 // small projector state that the commands change. Knobs: refusal of the password, ERR3 for inputs, mutes
