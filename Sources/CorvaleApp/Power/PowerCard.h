@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "Power/PowerClient.h"
 #include "Power/PowerTraits.h"
 #include "Ui/CardFrame.h"
 
 class AdaptiveGrid;
 class ElidedLabel;
-class PowerClient;
 class QAction;
 class QLineEdit;
 class QMessageBox;

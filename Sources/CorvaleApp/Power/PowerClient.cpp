@@ -161,6 +161,7 @@ void PowerClient::pollWattBox(std::function<void()> done) {
     auto names = std::make_shared<std::map<int, std::string>>();
     auto readStates = [this, queries, names, done] {
         run(queries[2], [this, names, done](Reply reply) {
+            if (m_status.kind == Kind::needsLogin) return done();
             const auto states = reply.text ? Power::wattboxStatus(*reply.text) : std::map<int, bool>{};
             if (!states.empty()) {
                 std::vector<Power::Outlet> outlets;
@@ -181,14 +182,17 @@ void PowerClient::pollWattBox(std::function<void()> done) {
             done();
         });
     };
-    auto readNames = [this, queries, names, readStates] {
-        run(queries[1], [names, readStates](Reply reply) {
+    // A refused login ends the poll: the next query would only open a session to be refused again.
+    auto readNames = [this, queries, names, readStates, done] {
+        run(queries[1], [this, names, readStates, done](Reply reply) {
+            if (m_status.kind == Kind::needsLogin) return done();
             if (reply.text) *names = Power::wattboxNames(*reply.text);
             readStates();
         });
     };
     if (!m_model.empty()) return readNames();
-    run(queries[0], [this, readNames](Reply reply) {
+    run(queries[0], [this, readNames, done](Reply reply) {
+        if (m_status.kind == Kind::needsLogin) return done();
         if (reply.text) {
             if (auto model = Power::wattboxModel(*reply.text)) {
                 m_model = std::move(*model);

@@ -124,7 +124,8 @@ TEST_F(PowerClientTest, ARejectedLoginAsksForNewLoginDataAndPausesPolling) {
         pdu->setLogin("admin", "secret");
         EXPECT_EQ(pdu->status().kind, Kind::connecting);
         ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::connected && pdu->outlets().size() == 2; }));
-        EXPECT_EQ(keychain->items().size(), 1u);
+        DeviceSecret::waitForPending();
+        EXPECT_EQ(DeviceSecret::get(DeviceSecret::power, fake.host().toStdString()), "secret");
     }
 }
 
@@ -180,6 +181,7 @@ TEST_F(PowerClientTest, ActionsSendTheirLineAndAreReadBack) {
 TEST_F(PowerClientTest, NothingSentMeansNoLastAction) {
     // A Panamax has no power-cycle command.
     FakeTelnetPdu panamax(Maker::panamax, QStringLiteral("127.0.0.2"));
+    panamax.knobs.user = QString();
     storePassword(panamax.host(), "secret");
     auto pdu = client(panamax.host(), Brand::panamax, "");
     pdu->start();

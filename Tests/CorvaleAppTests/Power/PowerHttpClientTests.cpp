@@ -106,7 +106,8 @@ TEST_F(PowerHttpClientTest, ARaritanWithoutOutletsIsAskedAgain) {
     storePassword(fake.host(), "secret");
     auto pdu = client(fake.host(), Brand::raritan);
     pdu->start();
-    ASSERT_TRUE(soon([&] { return fake.calls().size() == 1; }));
+    // The poll has ended once the next one is scheduled.
+    ASSERT_TRUE(soon([&] { return fake.calls().size() == 1 && timers->nextIn() == Ms(5000); }));
     timers->advance(Ms(5000));
     ASSERT_TRUE(soon([&] { return fake.calls() == QStringList{"getOutlets /model/pdu/0", "getOutlets /model/pdu/0"}; }));
     EXPECT_TRUE(pdu->outlets().empty());
