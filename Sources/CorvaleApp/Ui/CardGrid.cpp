@@ -73,8 +73,9 @@ void CardGrid::resizeEvent(QResizeEvent* event) {
 }
 
 bool CardGrid::eventFilter(QObject* watched, QEvent* event) {
-    // A card that grows or shrinks (a message appears) moves the cards below it.
-    if (event->type() == QEvent::LayoutRequest) m_relayout.request();
+    // A card that grows or shrinks (a message appears) is measured again at once, before it is drawn
+    // squeezed into its old height, and the cards below it move.
+    if (event->type() == QEvent::LayoutRequest) place();
     return QScrollArea::eventFilter(watched, event);
 }
 

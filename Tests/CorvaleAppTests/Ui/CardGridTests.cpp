@@ -54,10 +54,10 @@ TEST(CardGrid, ACardIsMeasuredAgainWhenItsErrorLineAppears) {
         return card;
     });
     grid.resize(900, 700);
-    grid.setKeys({QStringLiteral("a"), QStringLiteral("b")});
+    grid.setKeys({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    ASSERT_EQ(made.size(), 2u);
+    ASSERT_EQ(made.size(), 3u);
     TestCard& card = *made.front();
     ASSERT_TRUE(QTest::qWaitFor([&] { return card.height() > 0; }));
     QCoreApplication::processEvents();
@@ -66,9 +66,16 @@ TEST(CardGrid, ACardIsMeasuredAgainWhenItsErrorLineAppears) {
 
     card.error->setText(QStringLiteral("NAK for command 14 \u2014 the display refused the command it was sent"));
     card.error->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card.height() > before; }));
+    // Measured again when the card's layout asks for it, before anything else runs (a paint in between
+    // would draw the card squeezed into its old height).
+    QCoreApplication::sendPostedEvents(&card, QEvent::LayoutRequest);
+    EXPECT_GT(card.height(), before);
+    expectFits(card);
+    // The card under it has moved down already.
+    EXPECT_GT(made[2]->y(), card.geometry().bottom());
     QCoreApplication::processEvents();
     expectFits(card);
     // The card beside it in the row keeps its own height; the next row starts below the taller one.
     EXPECT_EQ(made[1]->height(), before);
+    EXPECT_GT(made[2]->y(), card.geometry().bottom());
 }
