@@ -8,6 +8,7 @@
 #include "Console/CommandConsoleView.h"
 #include "Displays/DisplaysView.h"
 #include "Displays/ProjectorsView.h"
+#include "Power/PowerView.h"
 #include "Interfaces/PlannedVLANPane.h"
 #include "Interfaces/ServiceDetailPane.h"
 #include "Interfaces/ServiceOrderView.h"
@@ -97,6 +98,7 @@ PaneRegistry PaneRegistry::standard() {
     });
     registry.add(Kind::displays, [](AppModel& m, const SidebarItem&) { return new DisplaysView(m, *m.displays()); });
     registry.add(Kind::projectors, [](AppModel& m, const SidebarItem&) { return new ProjectorsView(m, *m.projectors()); });
+    registry.add(Kind::power, [](AppModel& m, const SidebarItem&) { return new PowerView(m, *m.power()); });
     registry.add(Kind::atem, [](AppModel& m, const SidebarItem&) { return new ATEMView(m, *m.atem()); });
     return registry;
 }
