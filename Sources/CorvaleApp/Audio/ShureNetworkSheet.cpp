@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "Audio/ShureBackdrop.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
@@ -32,33 +33,7 @@ QLabel* caption(const QString& text, QWidget* parent, std::optional<QColor> colo
     return label;
 }
 
-// A rounded box in the text colour at a small opacity.
-class Box : public QWidget {
-public:
-    Box(double opacity, int radius, QWidget* parent) : QWidget(parent), m_opacity(opacity), m_radius(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    double m_opacity;
-    int m_radius;
-};
-
 }  // namespace
-
-#include <QPainter>
-#include <QPainterPath>
-
-void Box::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = palette().color(QPalette::WindowText);
-    fill.setAlphaF(m_opacity);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-    p.fillPath(path, fill);
-}
 
 ShureNetworkSheet::ShureNetworkSheet(ShureReceiverClient& client, std::function<void(const QString&)> move,
                                      std::optional<ShureNetworkProbe::Result> probe, std::shared_ptr<ShureClock> clock,
@@ -85,7 +60,7 @@ ShureNetworkSheet::ShureNetworkSheet(ShureReceiverClient& client, std::function<
     column->addLayout(header);
 
     if (const auto box = m_controller.modeBox()) {
-        m_modeBox = new Box(0.08, 8, this);
+        m_modeBox = new ShureBackdrop::Box(0.08, 8, this);
         auto* lines = new QVBoxLayout(m_modeBox);
         lines->setContentsMargins(10, 10, 10, 10);
         lines->setSpacing(2);
@@ -150,7 +125,7 @@ ShureNetworkSheet::EditorWidgets& ShureNetworkSheet::makeBlock(Interface interfa
     w.reading = reading;
     m_blocks->addWidget(reading);
 
-    auto* box = new Box(0.07, 10, this);
+    auto* box = new ShureBackdrop::Box(0.07, 10, this);
     w.box = box;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 12, 12, 12);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Audio/ShureBackdrop.h"
 #include "Audio/ShureChannelStrip.h"
 #include "Audio/ShureNetworkSheet.h"
 #include "Ui/AdaptiveGrid.h"
@@ -113,7 +114,8 @@ ShureReceiverSection::ShureReceiverSection(ShureReceiverClient& client, std::fun
     m_menu = new QMenu(m_menuButton);
     m_networkAction = m_menu->addAction(tr("Network Settings\u2026"), this, [this] { openNetwork(); });
     m_networkDivider = m_menu->addSeparator();
-    m_menu->addAction(tr("Remove from List"), &m_controller, &ShureSectionController::remove);
+    // Removing deletes this section: not while its menu is still handling the click.
+    m_menu->addAction(tr("Remove from List"), this, [this] { Ui::post(this, [this] { m_controller.remove(); }); });
     m_menuButton->setMenu(m_menu);
     header->addWidget(m_menuButton);
     column->addLayout(header);
@@ -211,12 +213,4 @@ ShureNetworkSheet* ShureReceiverSection::openNetwork() {
     return m_sheet;
 }
 
-void ShureReceiverSection::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = palette().color(QPalette::WindowText);
-    fill.setAlphaF(0.06);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 12, 12);
-    p.fillPath(path, fill);
-}
+void ShureReceiverSection::paintEvent(QPaintEvent*) { ShureBackdrop::paint(*this, 0.06, 12); }

@@ -4,14 +4,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "Audio/ShureBackdrop.h"
 #include "Audio/ShureWirelessManager.h"
 #include "Model/AppModel.h"
 #include "Ui/Icons.h"
@@ -22,23 +21,6 @@ namespace Screen = ShureWireless::Screen;
 namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// The found card's backdrop: the text colour at 8 %, corners of 10.
-class Card : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = palette().color(QPalette::WindowText);
-        fill.setAlphaF(0.08);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 10, 10);
-        p.fillPath(path, fill);
-    }
-};
 
 }  // namespace
 
@@ -155,7 +137,7 @@ void ShureWirelessView::drawFound() {
     const auto fresh = m_controller.fresh();
     const bool empty = m_controller.manager().clients().isEmpty();
     if (!fresh.empty()) {
-        m_found = new Card(this);
+        m_found = new ShureBackdrop::Box(0.08, 10, this);
         m_found->setObjectName(QStringLiteral("foundCard"));
         auto* column = new QVBoxLayout(m_found);
         column->setContentsMargins(12, 12, 12, 12);

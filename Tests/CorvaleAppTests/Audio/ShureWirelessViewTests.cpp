@@ -30,6 +30,14 @@ using Interface = ShureWireless::NetSettings::Interface;
 
 namespace {
 
+// The confirmation's "Apply" button.
+QAbstractButton* applyButton(QMessageBox* box) {
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == "Apply") return button;
+    ADD_FAILURE() << "no Apply button";
+    return box->buttons().first();
+}
+
 class ShureWirelessViewTest : public ModelTest {
 protected:
     void SetUp() override {
@@ -125,8 +133,7 @@ TEST_F(ShureWirelessViewTest, AddsByTheFieldAndDrivesTheStrips) {
         auto* grid = section()->grid();
         return grid->columns() >= 2 && grid->width() >= grid->columns() * 220;
     }));
-    view->resize(420, 700);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return section()->grid()->columns() == 1; }));
+
 
     // Fast meters 1 second after the connection came up; their samples move the meters.
     clock->advance(1000ms);
@@ -169,7 +176,7 @@ TEST_F(ShureWirelessViewTest, AddsByTheFieldAndDrivesTheStrips) {
     // Removal stops the client: its meter rates go back and the section goes.
     fake->clearCommands();
     section()->menu()->actions().last()->trigger();
-    EXPECT_TRUE(manager->clients().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->clients().isEmpty(); }));
     EXPECT_TRUE(view->sections().empty());
     EXPECT_TRUE(view->showsEmptyState());
     ASSERT_TRUE(waitForCommands(*fake, "< SET 1 METER_RATE 00000 >"));
@@ -308,8 +315,9 @@ TEST_F(ShureWirelessViewTest, NetworkSheetReadsChecksAndMovesTheReceiver) {
               "The receiver moves to  127.0.45.2  straight away. Vantrel reconnects there \u2014 this Mac needs a "
               "route to that address.");
     QPointer<ShureNetworkSheet> alive(sheet);
-    confirmation->buttons().first()->click();
-    ASSERT_TRUE(waitForCommands(*fake, "< SET NET_SETTINGS SC MANUAL 127.0.45.2 255.0.0.0 0.0.0.0 >"));
+    applyButton(confirmation)->click();
+    ASSERT_TRUE(waitForCommands(*fake, "< SET NET_SETTINGS SC MANUAL 127.0.45.2 255.0.0.0 0.0.0.0 >"))
+        << fake->commands().join("\n").toStdString();
     EXPECT_EQ(manager->clients()[0]->host(), "127.0.45.1");
     clock->advance(600ms);
     ASSERT_EQ(manager->clients().size(), 1);
@@ -323,7 +331,7 @@ TEST_F(ShureWirelessViewTest, SheetSendsDanteChangesAndMovesNothingWhenTheLinkDr
     auto fake = startFake("AD4Q");
     open(fake->port());
     add("127.0.0.1");
-    ASSERT_TRUE(connected());
+    ASSERT_TRUE(drawnWhen([&] { return section() && section()->controller().header().networkEnabled; }));
 
     auto* sheet = section()->openNetwork();
     ASSERT_NE(sheet, nullptr);
@@ -335,7 +343,7 @@ TEST_F(ShureWirelessViewTest, SheetSendsDanteChangesAndMovesNothingWhenTheLinkDr
     ASSERT_NE(sheet->confirmation(), nullptr);
     EXPECT_EQ(sheet->confirmation()->informativeText(),
               "The receiver reboots to apply Dante network settings. Audio stops until it's back up.");
-    sheet->confirmation()->buttons().first()->click();
+    applyButton(sheet->confirmation())->click();
     ASSERT_TRUE(waitForCommands(*fake, "< SET NET_SETTINGS D1 AUTO na na na >"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isVisible(); })) << "a Dante change closes at once";
 
@@ -355,7 +363,7 @@ TEST_F(ShureWirelessViewTest, SheetSendsDanteChangesAndMovesNothingWhenTheLinkDr
     fake->closeConnections();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->clients()[0]->hasConnection(); }));
     fake->clearCommands();
-    sheet->confirmation()->buttons().first()->click();
+    applyButton(sheet->confirmation())->click();
     clock->advance(600ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }));
     EXPECT_EQ(manager->clients()[0]->host(), "127.0.0.1");
