@@ -230,7 +230,7 @@ ShureChannelStrip::ShureChannelStrip(ShureSectionController& section, int channe
     m_micIcon = Icons::symbolLabel("mic.fill", secondary(this), 14);
     tx->addWidget(m_micIcon);
     m_transmitter = new ElidedLabel(QString(), this);
-    tx->addWidget(m_transmitter);
+    tx->addWidget(m_transmitter, 1);
     m_battery = new Battery(this);
     tx->addWidget(m_battery);
     m_batteryText = caption(QString(), this, secondary(this));
@@ -238,7 +238,6 @@ ShureChannelStrip::ShureChannelStrip(ShureSectionController& section, int channe
     m_txMuted = caption(tr("TX MUTED"), this, StateColors::red());
     m_txMuted->setFont(sized(font(), -3, true));
     tx->addWidget(m_txMuted);
-    tx->addStretch(1);
     column->addLayout(tx);
 
     // Frequency.
@@ -285,7 +284,7 @@ ShureChannelStrip::ShureChannelStrip(ShureSectionController& section, int channe
     gain->addWidget(Ui::plainLabel(tr("Gain"), this));
     m_gain = Ui::plainLabel(QString(), this);
     m_gain->setFont(digits(font()));
-    m_gain->setFixedWidth(56);
+    m_gain->setMinimumWidth(56);
     m_gain->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     gain->addWidget(m_gain);
     m_gainDown = new QToolButton(this);

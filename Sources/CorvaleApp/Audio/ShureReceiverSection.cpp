@@ -83,7 +83,7 @@ ShureReceiverSection::ShureReceiverSection(ShureReceiverClient& client, std::fun
     headline.setBold(true);
     m_model->setFont(headline);
     header->addWidget(m_model);
-    m_deviceID = new ElidedLabel(QString(), this);
+    m_deviceID = Ui::plainLabel(QString(), this);
     tint(m_deviceID, secondary(this));
     header->addWidget(m_deviceID);
     m_host = Ui::secondaryLabel(qs(client.host().toStdString()), this);
@@ -159,7 +159,10 @@ void ShureReceiverSection::redraw() {
                                        : link == Link::connecting ? StateColors::yellow()
                                                                   : StateColors::red());
     Ui::setPlainText(m_model, qs(h.model));
-    m_deviceID->setFullText(qs(h.deviceID.value_or(std::string())));
+    // A long device ID is cut at 240 points and whole in the tooltip.
+    const QString deviceID = qs(h.deviceID.value_or(std::string()));
+    Ui::setPlainText(m_deviceID, m_deviceID->fontMetrics().elidedText(deviceID, Qt::ElideRight, 240));
+    m_deviceID->setToolTip(deviceID);
     m_deviceID->setVisible(h.deviceID.has_value());
     Ui::setPlainText(m_firmware, qs(h.firmware.value_or(std::string())));
     m_firmware->setVisible(h.firmware.has_value());

@@ -67,7 +67,7 @@ private:
 
     QWidget* m_dot = nullptr;
     QLabel* m_model = nullptr;
-    ElidedLabel* m_deviceID = nullptr;
+    QLabel* m_deviceID = nullptr;
     QLabel* m_host = nullptr;
     QLabel* m_firmware = nullptr;
     QHBoxLayout* m_badgeSlot = nullptr;

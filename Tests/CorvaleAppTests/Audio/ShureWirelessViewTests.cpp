@@ -442,6 +442,9 @@ TEST_F(ShureWirelessScreenshots, DISABLED_Screen) {
     qobject_cast<QPushButton*>(view->foundCard()->findChild<QPushButton*>("add 127.0.45.22"))->click();
     ASSERT_TRUE(connected(0));
     ASSERT_TRUE(connected(1));
+    ASSERT_TRUE(drawnWhen([&] { return section(0)->badge() && section(0)->stripCount() == 4 && section(1)->stripCount() == 1; }));
+    clock->advance(1000ms);
+    ASSERT_TRUE(waitForCommands(*ulxd, "< SET 4 METER_RATE 00200 >"));
     ulxd->sendToAll("< REP DEVICE_ID {Stage Left Rack \u2014 Receiver With A Very Long Device Name} >\r\n"
                     "< REP 1 CHAN_NAME {Lead Vox} >< REP 1 TX_TYPE ULXD2 >< REP 1 BATT_BARS 004 >"
                     "< REP 1 BATT_RUN_TIME 00125 >< REP 1 RF_ANTENNA AX >< REP 1 GROUP_CHAN 1,01 >"
@@ -449,8 +452,7 @@ TEST_F(ShureWirelessScreenshots, DISABLED_Screen) {
                     "< REP 2 INTERFERENCE_STATUS DETECTED >< REP 2 ENCRYPTION_WARNING ON >< REP 2 RF_ANTENNA RB >"
                     "< REP 3 AUDIO_MUTE ON >< REP 4 TX_TYPE UNKNOWN >");
     qlxd->sendToAll("< REP 1 TX_TYPE QLXD2 >< REP 1 BATT_CHARGE 080 >");
-    clock->advance(1000ms);
-    ASSERT_TRUE(drawnWhen([&] { return section(0)->badge() && section(0)->strip(2) && section(0)->strip(2)->shown().txMuted; }));
+    ASSERT_TRUE(drawnWhen([&] { return section(0)->strip(2)->shown().txMuted; }));
     ASSERT_TRUE(drawnWhen([&] { return section(0)->strip(1)->shown().audio.fraction.has_value(); }));
     save(view.get(), "shure-sections.png");
 
