@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "Audio/ShureWirelessView.h"
 #include "BridgeCheck/DanteDevicesView.h"
 #include "Console/CommandConsoleView.h"
 #include "Displays/DisplaysView.h"
@@ -100,5 +101,6 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::projectors, [](AppModel& m, const SidebarItem&) { return new ProjectorsView(m, *m.projectors()); });
     registry.add(Kind::power, [](AppModel& m, const SidebarItem&) { return new PowerView(m, *m.power()); });
     registry.add(Kind::atem, [](AppModel& m, const SidebarItem&) { return new ATEMView(m, *m.atem()); });
+    registry.add(Kind::shureWireless, [](AppModel& m, const SidebarItem&) { return new ShureWirelessView(m, *m.shureWireless()); });
     return registry;
 }
