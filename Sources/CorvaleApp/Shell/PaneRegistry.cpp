@@ -21,6 +21,8 @@
 #include "Ui/DetailWidgets.h"
 #include "Ui/RebuildingPane.h"
 #include "Video/ATEMView.h"
+#include "Video/HyperDeckView.h"
+#include "Video/VideohubView.h"
 
 namespace {
 
@@ -98,5 +100,7 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::displays, [](AppModel& m, const SidebarItem&) { return new DisplaysView(m, *m.displays()); });
     registry.add(Kind::projectors, [](AppModel& m, const SidebarItem&) { return new ProjectorsView(m, *m.projectors()); });
     registry.add(Kind::atem, [](AppModel& m, const SidebarItem&) { return new ATEMView(m, *m.atem()); });
+    registry.add(Kind::videohub, [](AppModel& m, const SidebarItem&) { return new VideohubView(m, *m.videohub()); });
+    registry.add(Kind::hyperdeck, [](AppModel& m, const SidebarItem&) { return new HyperDeckView(m, *m.hyperdeck()); });
     return registry;
 }
