@@ -288,7 +288,8 @@ void VideohubView::drawInputs(const Videohub::State& state) {
         button->setStyleSheet(
             QStringLiteral("QPushButton { background-color: %1; border: none; border-radius: 6px; padding: 4px; }"
                            "QPushButton:disabled { background-color: %2; }"
-                           "QLabel { background: transparent; color: %3; }")
+                           "QLabel { background: transparent; color: %3; }"
+                           "QPushButton:disabled QLabel { color: palette(mid); }")
                 .arg(rgba(tint, active ? 1.0 : 0.35), rgba(StateColors::grey(), 0.2),
                      active ? QStringLiteral("white") : QStringLiteral("palette(button-text)")));
         auto* labels = new QVBoxLayout(button);

@@ -309,7 +309,7 @@ TEST_F(VideohubScreenshots, DISABLED_Panel) {
     firmware.outputs = 0;
     startRouter(firmware);
     connectToFake();
-    ASSERT_TRUE(until([&] { return client->status().is(LineStatus::Kind::connected); }));
+    ASSERT_TRUE(until([&] { return client->state().present.has_value(); }));
     shot("videohub-firmware.png");
 
     FakeVideohub::Setup setup = studio();
