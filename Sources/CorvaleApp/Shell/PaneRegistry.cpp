@@ -23,6 +23,8 @@
 #include "Ui/DetailWidgets.h"
 #include "Ui/RebuildingPane.h"
 #include "Video/ATEMView.h"
+#include "Video/HyperDeckView.h"
+#include "Video/VideohubView.h"
 
 namespace {
 
@@ -102,5 +104,7 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::power, [](AppModel& m, const SidebarItem&) { return new PowerView(m, *m.power()); });
     registry.add(Kind::atem, [](AppModel& m, const SidebarItem&) { return new ATEMView(m, *m.atem()); });
     registry.add(Kind::shureWireless, [](AppModel& m, const SidebarItem&) { return new ShureWirelessView(m, *m.shureWireless()); });
+    registry.add(Kind::videohub, [](AppModel& m, const SidebarItem&) { return new VideohubView(m, *m.videohub()); });
+    registry.add(Kind::hyperdeck, [](AppModel& m, const SidebarItem&) { return new HyperDeckView(m, *m.hyperdeck()); });
     return registry;
 }
