@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Switches/MACAddress.h"
+#include "Ui/ElidedLabel.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
@@ -92,7 +93,8 @@ NetgearPortTile::NetgearPortTile(std::function<void(NetgearRules::TileAction)> o
     header->addWidget(m_menu);
     layout->addLayout(header);
 
-    m_description = captionLabel(this, 0.9, false);
+    m_description = new ElidedLabel(QString(), this);
+    m_description->setFont(smaller(m_description->font(), 0.9));
     layout->addWidget(m_description);
     m_status = captionLabel(this, 0.9, true);
     layout->addWidget(m_status);
@@ -104,8 +106,8 @@ NetgearPortTile::NetgearPortTile(std::function<void(NetgearRules::TileAction)> o
     poe->setContentsMargins(0, 0, 0, 0);
     poe->setSpacing(4);
     m_poe = captionLabel(m_poeRow, 0.85, false);
-    poe->addWidget(m_poe);
-    poe->addStretch();
+    m_poe->setWordWrap(true);  // "PoE Delivering · 30.0 W · Class 4" beside "Cycle" in a narrow column
+    poe->addWidget(m_poe, 1);
     m_cycle = new QPushButton(tr("Cycle"), m_poeRow);
     m_cycle->setFont(smaller(m_cycle->font(), 0.85));
     connect(m_cycle, &QPushButton::clicked, this, [this] { m_onAction(NetgearRules::TileAction::cycle); });
@@ -136,7 +138,7 @@ void NetgearPortTile::setPort(const Netgear::Port& port, std::vector<Netgear::FD
     static_cast<TileDotWidget*>(m_dot)->setColor(dot == TileDot::red ? StateColors::red() : dot == TileDot::green ? StateColors::green() : faint);
     m_title->setText(tr("Port %1").arg(port.id));
     m_description->setVisible(port.description.has_value());
-    m_description->setText(q(port.description.value_or("")));
+    m_description->setFullText(q(port.description.value_or("")));
     m_status->setText(q(NetgearRules::tileStatus(port)));
     const auto lldp = NetgearRules::lldpLine(port);
     m_lldp->setVisible(lldp.has_value());

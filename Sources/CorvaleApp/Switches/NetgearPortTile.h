@@ -12,6 +12,7 @@
 
 #include "Switches/NetgearRules.h"
 
+class ElidedLabel;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -50,7 +51,7 @@ private:
     QWidget* m_dot = nullptr;
     QLabel* m_title = nullptr;
     QToolButton* m_menu = nullptr;
-    QLabel* m_description = nullptr;
+    ElidedLabel* m_description = nullptr;
     QLabel* m_status = nullptr;
     QLabel* m_lldp = nullptr;
     QWidget* m_poeRow = nullptr;
