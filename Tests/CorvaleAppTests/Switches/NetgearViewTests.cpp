@@ -450,6 +450,15 @@ TEST_F(NetgearScreenshots, DISABLED_Screen) {
     view->loginForm()->go();
     ASSERT_TRUE(until([&] { return view->loginForm() && view->loginForm()->errorLine(); }));
     save(*view, "netgear-sign-in.png");
+    // The first switch fails its next read: red dot, the orange line above its last ports.
+    FakeHttp::Response broken;
+    broken.status = 500;
+    fake->server().failPath("/api/v1/device_info", broken, 3);
+    view->controller().select(netgear->switches()[0].id);
+    bool over = false;
+    netgear->refresh(netgear->switches()[0].id, [&] { over = true; });
+    ASSERT_TRUE(until([&] { return over; }));
+    save(*view, "netgear-failed.png");
 }
 
 // By hand (disabled): the longest main-thread stall of a redraw with 50 saved switches in the sidebar and a
