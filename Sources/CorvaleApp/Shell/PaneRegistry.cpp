@@ -20,6 +20,7 @@
 #include "Presets/GlobalDetail.h"
 #include "Relay/RemoteAdapterPane.h"
 #include "Shell/Tool.h"
+#include "Switches/NetgearView.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/RebuildingPane.h"
 #include "Video/ATEMView.h"
@@ -106,5 +107,6 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::shureWireless, [](AppModel& m, const SidebarItem&) { return new ShureWirelessView(m, *m.shureWireless()); });
     registry.add(Kind::videohub, [](AppModel& m, const SidebarItem&) { return new VideohubView(m, *m.videohub()); });
     registry.add(Kind::hyperdeck, [](AppModel& m, const SidebarItem&) { return new HyperDeckView(m, *m.hyperdeck()); });
+    registry.add(Kind::netgear, [](AppModel& m, const SidebarItem&) { return new NetgearView(m, *m.netgear()); });
     return registry;
 }
