@@ -37,11 +37,30 @@
 #include "Console/ConsoleTemplates.h"
 #include "Platform/Defaults.h"
 #include "Platform/KeychainQueue.h"
+#include "Ui/FlowLayout.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
 namespace {
+
+// Calls `changed` whenever the watched widget's width changes.
+class WidthWatcher : public QObject {
+public:
+    WidthWatcher(QWidget* watched, std::function<void()> changed) : QObject(watched), m_changed(std::move(changed)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->size().width() != resize->oldSize().width()) m_changed();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
 
 // Asks for the height of what it holds (the layout keeps it between its minimum and maximum), so the
 // settings and the grid show whole when there is room, and the log takes the rest.
@@ -217,7 +236,10 @@ ConsoleDeviceDetail::ConsoleDeviceDetail(AppModel& model, Binding<ConsoleDevice>
     upperLayout->addWidget(buildGrid());
     upperLayout->addStretch();
     auto* scroll = new FittingScrollArea;
+    scroll->setObjectName(QStringLiteral("upperScroll"));
     scroll->hold(upper);
+    // The grid's columns follow the width the page is given, which is the viewport's (see layOutGrid).
+    new WidthWatcher(scroll->viewport(), [this] { layOutGrid(); });
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMinimumHeight(220);
@@ -272,10 +294,11 @@ ConsoleDeviceDetail::ConsoleDeviceDetail(AppModel& model, Binding<ConsoleDevice>
 }
 
 QWidget* ConsoleDeviceDetail::buildHeader() {
+    // The name takes what the row leaves; the address, the pill and the buttons go on a second row, against
+    // the right edge, where the pane is too narrow for all of them beside it.
     auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
+    auto* row = new FlowLayout(header, 10);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
     m_name = new QLineEdit;
     m_name->setPlaceholderText(QStringLiteral("Name"));
     m_name->setFrame(false);
@@ -287,7 +310,7 @@ QWidget* ConsoleDeviceDetail::buildHeader() {
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
         modify([&](ConsoleDevice& d) { d.name = text.toStdString(); });
     });
-    row->addWidget(m_name, 1);
+    row->addWidget(m_name, FlowLayout::Placement::fill);
     m_pill = new QLabel;
     m_pill->setTextFormat(Qt::PlainText);
     QFont caption = m_pill->font();
@@ -296,8 +319,8 @@ QWidget* ConsoleDeviceDetail::buildHeader() {
     m_address = Ui::secondaryLabel(QString());
     m_address->setObjectName(QStringLiteral("connectionAddress"));
     m_address->setFont(caption);
-    row->addWidget(m_address);
-    row->addWidget(m_pill);
+    row->addWidget(m_address, FlowLayout::Placement::trailing);
+    row->addWidget(m_pill, FlowLayout::Placement::trailing);
     m_connect = new QPushButton;
     connect(m_connect, &QPushButton::clicked, this, [this] {
         const auto active = m_session->state().kind == ConsoleSession::State::Kind::connected ||
@@ -307,7 +330,7 @@ QWidget* ConsoleDeviceDetail::buildHeader() {
         else
             m_session->connect(m_device.get());
     });
-    row->addWidget(m_connect);
+    row->addWidget(m_connect, FlowLayout::Placement::trailing);
     m_collapse = new QToolButton;
     m_collapse->setAutoRaise(true);
     connect(m_collapse, &QToolButton::clicked, this, [this] {
@@ -315,7 +338,7 @@ QWidget* ConsoleDeviceDetail::buildHeader() {
         Defaults::set(collapsedKey, collapsed);
         refresh();
     });
-    row->addWidget(m_collapse);
+    row->addWidget(m_collapse, FlowLayout::Placement::trailing);
     return header;
 }
 
@@ -326,17 +349,29 @@ QWidget* ConsoleDeviceDetail::buildSettings() {
     column->setSpacing(8);
     const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
-    auto* row1 = new QHBoxLayout;
-    row1->setSpacing(8);
-    row1->addWidget(new QLabel(QStringLiteral("Host")));
+    // Host with its field fills the row; Port with its field, the transport and HTTPS follow it, or go on a
+    // second row where the pane is narrow.
+    auto* row1Box = new QWidget;
+    auto* row1 = new FlowLayout(row1Box, 8);
+    row1->setContentsMargins(0, 0, 0, 0);
+    auto* hostBox = new QWidget;
+    auto* hostRow = new QHBoxLayout(hostBox);
+    hostRow->setContentsMargins(0, 0, 0, 0);
+    hostRow->setSpacing(8);
+    hostRow->addWidget(new QLabel(QStringLiteral("Host")));
     m_host = new QLineEdit;
     m_host->setPlaceholderText(QStringLiteral("IP or host name"));
     m_host->setMinimumWidth(110);
     m_host->setFont(mono);
     connect(m_host, &QLineEdit::textEdited, this,
             [this](const QString& text) { modify([&](ConsoleDevice& d) { d.host = text.toStdString(); }); });
-    row1->addWidget(m_host, 1);
-    row1->addWidget(new QLabel(QStringLiteral("Port")));
+    hostRow->addWidget(m_host, 1);
+    row1->addWidget(hostBox, FlowLayout::Placement::fill);
+    auto* portBox = new QWidget;
+    auto* portRow = new QHBoxLayout(portBox);
+    portRow->setContentsMargins(0, 0, 0, 0);
+    portRow->setSpacing(8);
+    portRow->addWidget(new QLabel(QStringLiteral("Port")));
     m_port = new QLineEdit;
     m_port->setFixedWidth(64);
     connect(m_port, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -347,18 +382,19 @@ QWidget* ConsoleDeviceDetail::buildSettings() {
         if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return;
         modify([&](ConsoleDevice& d) { d.port = port; });
     });
-    row1->addWidget(m_port);
+    portRow->addWidget(m_port);
+    row1->addWidget(portBox, FlowLayout::Placement::trailing);
     m_transport = new QComboBox;
     for (const auto transport : allCases<ConsoleDevice::Transport>()) m_transport->addItem(qs(toRaw(transport)));
     m_transport->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_transport, &QComboBox::activated, this,
             [this](int index) { modify([&](ConsoleDevice& d) { d.transport = ConsoleDevice::Transport(index); }); });
-    row1->addWidget(m_transport);
+    row1->addWidget(m_transport, FlowLayout::Placement::trailing);
     m_tls = new QCheckBox(QStringLiteral("HTTPS"));
     m_tls->setToolTip(QStringLiteral("Use https:// (self-signed certificates are accepted)"));
     connect(m_tls, &QCheckBox::clicked, this, [this](bool on) { modify([&](ConsoleDevice& d) { d.tls = on; }); });
-    row1->addWidget(m_tls);
-    column->addLayout(row1);
+    row1->addWidget(m_tls, FlowLayout::Placement::trailing);
+    column->addWidget(row1Box);
 
     auto* row2 = new QHBoxLayout;
     row2->setSpacing(8);
@@ -397,8 +433,10 @@ QWidget* ConsoleDeviceDetail::buildSettings() {
     row3->addStretch();
     column->addWidget(m_loginRow);
 
-    auto* row4 = new QHBoxLayout;
-    row4->setSpacing(8);
+    // Wake goes under the field, against the right edge, where the pane is narrow.
+    auto* row4Box = new QWidget;
+    auto* row4 = new FlowLayout(row4Box, 8);
+    row4->setContentsMargins(0, 0, 0, 0);
     row4->addWidget(new QLabel(QStringLiteral("MAC for Wake-on-LAN")));
     m_mac = new QLineEdit;
     m_mac->setPlaceholderText(QStringLiteral("MAC for Wake-on-LAN (optional)"));
@@ -413,12 +451,11 @@ QWidget* ConsoleDeviceDetail::buildSettings() {
                 d.mac = text.toStdString();
         });
     });
-    row4->addWidget(m_mac);
+    row4->addWidget(m_mac, FlowLayout::Placement::fill);
     m_wake = new QPushButton(QStringLiteral("Wake (WOL)"));
     connect(m_wake, &QPushButton::clicked, this, [this] { m_model.sendWakeOnLAN(m_device.get().mac.value_or(std::string())); });
-    row4->addWidget(m_wake);
-    row4->addStretch();
-    column->addLayout(row4);
+    row4->addWidget(m_wake, FlowLayout::Placement::trailing);
+    column->addWidget(row4Box);
 
     m_templateRow = new QWidget;
     auto* row5 = new QHBoxLayout(m_templateRow);
@@ -544,10 +581,11 @@ QWidget* ConsoleDeviceDetail::buildLog() {
 }
 
 QWidget* ConsoleDeviceDetail::buildSendBar() {
+    // One row where the pane is wide enough; where it is not, the menus and buttons go on a second row,
+    // against the right edge, and the command field keeps at least its minimum width.
     auto* bar = new QWidget;
-    auto* row = new QHBoxLayout(bar);
+    auto* row = new FlowLayout(bar, 8);
     row->setContentsMargins(10, 10, 10, 10);
-    row->setSpacing(8);
     auto* formats = new QWidget;
     auto* formatRow = new QHBoxLayout(formats);
     formatRow->setContentsMargins(0, 0, 0, 0);
@@ -581,7 +619,7 @@ QWidget* ConsoleDeviceDetail::buildSendBar() {
         refreshSendBar();
     });
     connect(m_draftField, &QLineEdit::returnPressed, this, &ConsoleDeviceDetail::sendDraft);
-    row->addWidget(m_draftField, 1);
+    row->addWidget(m_draftField, FlowLayout::Placement::fill);
     m_ending = new QComboBox;
     m_ending->setToolTip(QStringLiteral("Line ending"));
     for (const auto ending : allCases<ConsolePayload::LineEnding>()) m_ending->addItem(qs(ConsolePayload::label(ending)));
@@ -589,7 +627,7 @@ QWidget* ConsoleDeviceDetail::buildSendBar() {
         m_draft.ending = ConsolePayload::LineEnding(index);
         refreshSendBar();
     });
-    row->addWidget(m_ending);
+    row->addWidget(m_ending, FlowLayout::Placement::trailing);
     m_checksum = new QComboBox;
     m_checksum->setToolTip(QStringLiteral("Checksum"));
     for (const auto checksum : allCases<ConsolePayload::Checksum>()) m_checksum->addItem(qs(ConsolePayload::label(checksum)));
@@ -597,19 +635,19 @@ QWidget* ConsoleDeviceDetail::buildSendBar() {
         m_draft.checksum = ConsolePayload::Checksum(index);
         refreshSendBar();
     });
-    row->addWidget(m_checksum);
+    row->addWidget(m_checksum, FlowLayout::Placement::trailing);
     m_send = new QPushButton(QStringLiteral("Send"));
     connect(m_send, &QPushButton::clicked, this, &ConsoleDeviceDetail::sendDraft);
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), bar);
     connect(shortcut, &QShortcut::activated, this, [this] {
         if (m_send->isEnabled()) sendDraft();
     });
-    row->addWidget(m_send);
+    row->addWidget(m_send, FlowLayout::Placement::trailing);
     m_saveDraft = new QToolButton;
     Icons::setButtonSymbol(m_saveDraft, "square.and.arrow.down", QStringLiteral("Save as a command button"));
     connect(m_saveDraft, &QToolButton::clicked, this,
             [this] { edit(DeviceDetailRules::savedDraft(m_draft, m_device.get().transport)); });
-    row->addWidget(m_saveDraft);
+    row->addWidget(m_saveDraft, FlowLayout::Placement::trailing);
     return bar;
 }
 
@@ -724,7 +762,12 @@ void ConsoleDeviceDetail::refreshGrid() {
 }
 
 void ConsoleDeviceDetail::layOutGrid() {
-    const int columns = DeviceDetailRules::gridColumns(m_gridBox->width());
+    // Counted from the room the scroll area's viewport gives the page, not from the grid's own width: columns
+    // once laid out keep the page at least as wide as they need, wider than the pane when it narrows.
+    auto* scroll = findChild<QScrollArea*>(QStringLiteral("upperScroll"), Qt::FindDirectChildrenOnly);
+    if (!scroll || !scroll->widget()) return;
+    const QMargins margins = scroll->widget()->layout()->contentsMargins();
+    const int columns = DeviceDetailRules::gridColumns(scroll->viewport()->width() - margins.left() - margins.right());
     if (columns == m_gridColumns) return;
     m_gridColumns = columns;
     for (auto* cell : m_cells) m_grid->removeWidget(cell);

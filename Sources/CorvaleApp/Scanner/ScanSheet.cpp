@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTableView>
@@ -38,6 +39,25 @@
 #include "Ui/Ui.h"
 
 namespace {
+
+// Calls `changed` whenever the watched widget's width changes.
+class WidthWatcher : public QObject {
+public:
+    WidthWatcher(QWidget* watched, std::function<void()> changed) : QObject(watched), m_changed(std::move(changed)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->size().width() != resize->oldSize().width()) m_changed();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
@@ -109,6 +129,9 @@ ScanSheet::ScanSheet(QString serviceName, Context context, QWidget* parent)
     m_table->horizontalHeader()->setMinimumSectionSize(ScanTableModel::minimumWidths[ScanTableModel::webColumn]);
     for (int column = 0; column < ScanTableModel::columnCount_; ++column)
         m_table->setColumnWidth(column, ScanTableModel::idealWidths[column]);
+    // The table gets its width only once it is on show (the placeholder stands in for it before the first
+    // device) and again whenever the window is resized: the columns are shared out anew each time.
+    new WidthWatcher(m_table->viewport(), [this] { fitColumns(); });
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table, &QWidget::customContextMenuRequested, this, &ScanSheet::showRowMenu);
     connect(m_table, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {

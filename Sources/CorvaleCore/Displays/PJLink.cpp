@@ -19,7 +19,12 @@ std::vector<std::string_view> characters(std::string_view text) {
 }  // namespace
 
 std::string command(std::string_view body, int cls) {
-    return "%" + Text::formatInt(cls) + std::string(body) + "\r";
+    // Appended in turn: at -O3 g++ 12 takes the insert of "%" in front of a temporary for an overlapping copy.
+    std::string out = "%";
+    out += Text::formatInt(cls);
+    out += body;
+    out += '\r';
+    return out;
 }
 
 std::optional<Reply> parse(std::string_view line) {

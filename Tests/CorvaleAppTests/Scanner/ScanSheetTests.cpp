@@ -252,6 +252,46 @@ TEST_F(ScanSheetTest, ALoopbackScanThroughTheRangeHookFillsTheTable) {
         << "a finished scan asks UniFi for its ports";
 }
 
+// The columns span the table from its first rows on, and again after the window is resized: the room left
+// beyond every column's ideal width goes to the maker and control columns, none stays empty at the right.
+// (The table only gets its size once the first device replaces the placeholder.)
+TEST_F(ScanSheetTest, TheColumnsSpanTheTableAtItsFirstSizeAndAfterAResize) {
+    ScopedEnv range("CORVALE_SCAN_RANGE", "127.0.0.1-127.0.0.30");
+    makeSheet();
+    scan();
+    QTableView* table = sheet->table();
+    ASSERT_TRUE(table->isVisible());
+    const auto columnsWidth = [&] {
+        int sum = 0;
+        for (int column = 0; column < ScanTableModel::columnCount_; ++column)
+            if (!table->isColumnHidden(column)) sum += table->columnWidth(column);
+        return sum;
+    };
+    // Rounding may leave a pixel per column.
+    const auto spans = [&] {
+        const int gap = table->viewport()->width() - 1 - columnsWidth();
+        return gap >= 0 && gap <= ScanTableModel::columnCount_;
+    };
+    const auto widths = [&] {
+        std::string out = "viewport " + std::to_string(table->viewport()->width()) + ", columns";
+        for (int column = 0; column < ScanTableModel::columnCount_; ++column)
+            if (!table->isColumnHidden(column)) out += " " + std::to_string(table->columnWidth(column));
+        return out;
+    };
+    for (const QSize size : {QSize(1100, 640), QSize(1400, 700), QSize(900, 600)}) {
+        sheet->resize(size);
+        ASSERT_TRUE(eventually(spans, 5000)) << size.width() << ": " << widths();
+        const int maker = table->columnWidth(ScanTableModel::makerColumn);
+        const int control = table->columnWidth(ScanTableModel::controlColumn);
+        if (size.width() > 1100) {
+            EXPECT_GT(maker, ScanTableModel::idealWidths[ScanTableModel::makerColumn]) << widths();
+            EXPECT_GT(control, ScanTableModel::idealWidths[ScanTableModel::controlColumn]) << widths();
+            EXPECT_EQ(table->columnWidth(ScanTableModel::pingColumn), ScanTableModel::idealWidths[ScanTableModel::pingColumn])
+                << "only the columns of words take the spare room";
+        }
+    }
+}
+
 TEST_F(ScanSheetTest, AddsADetectedProjectorToTheConsoleAndHandsDevicesToTheirPanels) {
     LoopbackPeer projector("127.0.0.24", greeting("PJLINK 0\r"), 4352);
     ASSERT_TRUE(projector.listening()) << "port 4352 on 127.0.0.24 is taken";

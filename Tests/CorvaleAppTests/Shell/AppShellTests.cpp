@@ -19,6 +19,10 @@
 #include "Shell/AppMenus.h"
 #include "Support/AppShellHarness.h"
 #include "BridgeCheck/BridgeCheckSheet.h"
+#include "Console/CommandConsoleView.h"
+#include "Console/ConsoleDeviceDetail.h"
+#include "Console/ConsoleTemplates.h"
+#include "Support/ConsoleTestSupport.h"
 #include "Shell/CorvaleApp.h"
 #include "Shell/DetailArea.h"
 #include "Ping/PingPanel.h"
@@ -457,6 +461,44 @@ TEST_F(ShellTest, AtTheDefaultSizeWithThePingPanelOpenNothingIsCut) {
     if (title->text() != title->fullText()) {
         EXPECT_LT(title->width(), title->fontMetrics().horizontalAdvance(title->fullText()));
     }
+}
+
+// At the default size, a console device that is connected shows whole: the header's address, pill and
+// buttons, the settings and every column of the command grid stay inside the window (the header, the rows
+// and the grid take more rows instead), with no sideways scroll bar.
+TEST_F(ShellTest, AtTheDefaultSizeAConnectedConsoleDeviceIsNotCut) {
+    makeModel();
+    TcpPeer peer;
+    auto projector = ConsoleTemplates::find(std::string("pjlink"))->makeDevice(std::string("Booth projector"), "127.0.0.1");
+    projector.port = peer.port();
+    projector.auth = ConsoleDevice::Auth::none;
+    model->setConsoleDevices({projector});
+    model->setSelection(SidebarItem::plain(SidebarItem::Kind::console));
+    makeWindow().show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->size(), QSize(MainWindow::defaultWidth, MainWindow::defaultHeight));
+    auto* console = window->findChild<CommandConsoleView*>();
+    ASSERT_NE(console, nullptr);
+    ConsoleDeviceDetail* detail = console->detail();
+    ASSERT_NE(detail, nullptr);
+    detail->connectButton()->click();
+    ASSERT_TRUE(waitFor([&] { return detail->statusPill()->text() == "Connected"; }));
+    QLabel* address = detail->connectionAddress();
+    ASSERT_TRUE(eventually([&] { return address->isVisible() && !address->text().isEmpty(); }));
+    ASSERT_EQ(detail->commandButtons().size(), 7);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(WidgetChecks::cutAtTheRight(window->detail()).join(" | ").toStdString(), "");
+    EXPECT_EQ(WidgetChecks::cutButtons(detail).join(" | ").toStdString(), "");
+    EXPECT_EQ(WidgetChecks::sidewaysScrollers(detail).join(" | ").toStdString(), "");
+
+    // Wider, the header goes back to one row, still whole.
+    window->resize(1300, MainWindow::defaultHeight);
+    ASSERT_TRUE(eventually([&] { return detail->width() > 700; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WidgetChecks::cutAtTheRight(window->detail()).join(" | ").toStdString(), "");
+    EXPECT_LE(std::abs(address->geometry().center().y() - detail->statusPill()->geometry().center().y()), 1)
+        << "the address sits beside the pill";
 }
 
 // The window opens where it was left, at its size, with its splitters where they were dragged.

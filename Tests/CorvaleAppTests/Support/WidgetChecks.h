@@ -2,6 +2,9 @@
 // Checks that walk a window as a user, or a screen reader, meets it.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStringList>
 #include <QWidget>
@@ -28,6 +31,32 @@ inline QStringList cutButtons(const QWidget* root) {
     for (const QAbstractButton* button : root->findChildren<QAbstractButton*>())
         if (button->isVisible() && !button->text().isEmpty() && button->width() < button->sizeHint().width())
             out << button->text();
+    return out;
+}
+
+// Texts, fields and buttons that reach past the right edge of a widget that holds them (a scroll area's
+// viewport, the window): their right part is not drawn. Each is named by its object name, else its text.
+inline QStringList cutAtTheRight(const QWidget* root) {
+    QStringList out;
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->width() == 0) continue;
+        QString name = widget->objectName();
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            if (label->text().isEmpty() && label->pixmap().isNull()) continue;
+            if (name.isEmpty()) name = label->text();
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+            if (name.isEmpty()) name = button->text();
+        } else if (!qobject_cast<const QLineEdit*>(widget) && !qobject_cast<const QComboBox*>(widget)) {
+            continue;
+        }
+        for (const QWidget* holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
+            if (widget->mapTo(holder, QPoint(widget->width(), 0)).x() > holder->width()) {
+                out << (name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name);
+                break;
+            }
+            if (holder == root) break;
+        }
+    }
     return out;
 }
 
