@@ -15,7 +15,9 @@
 #include "Ping/SpeedTestSection.h"
 #include "Presets/GlobalDetail.h"
 #include "Relay/RemoteAdapterPane.h"
+#include "Shell/DeviceCards.h"
 #include "Shell/Tool.h"
+#include "Switches/UniFiView.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/RebuildingPane.h"
 
@@ -91,6 +93,9 @@ PaneRegistry PaneRegistry::standard() {
         CommandConsoleView::Options options;
         options.learning.ping = [](const std::string& host, int waitMs) { return PingMonitor::ping(host, waitMs, std::nullopt); };
         return new CommandConsoleView(m, std::move(options));
+    });
+    registry.add(Kind::unifi, [](AppModel& m, const SidebarItem&) {
+        return new UniFiView(*m.unifi(), UniFiView::Options{DeviceCards::factory(m), {}});
     });
     return registry;
 }

@@ -55,6 +55,12 @@ const std::vector<std::pair<std::string_view, std::string_view>>& table() {
         {"lightbulb.2", "display-brightness-symbolic"},
         {"terminal", "utilities-terminal-symbolic"},
         {"square.and.arrow.down", "document-save-symbolic"},
+        // UniFi screen
+        {"network.badge.shield.half.filled", "network-vpn-symbolic"},
+        {"point.3.connected.trianglepath.dotted", "network-workgroup-symbolic"},
+        {"ellipsis.circle", "view-more-horizontal-symbolic"},
+        {"arrow.clockwise.circle", "system-reboot-symbolic"},
+        {"lock.shield", "security-high-symbolic"},
     };
     return symbols;
 }

@@ -1,5 +1,6 @@
 #include "BridgeCheck/OUIDatabase.h"
 
+#include <algorithm>
 #include <array>
 
 #include <unicode/locid.h>
