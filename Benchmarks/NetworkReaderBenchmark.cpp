@@ -1,5 +1,5 @@
-// The refresh's cost: one network snapshot against the stand-in, with 12 and 50 services, and the cost of
-// starting one tool. Run by hand: build with -DVANTREL_BUILD_BENCHMARKS=ON, then
+// The refresh's cost: one network snapshot against the stand-in, with 12 and 50 services, the cost of
+// starting one tool (/bin/true, the floor) and of one call of the stand-in, each with its CPU time. Run by hand: build with -DVANTREL_BUILD_BENCHMARKS=ON, then
 // build/Benchmarks/NetworkReaderBenchmark.
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BenchmarkProcess.h"
 #include "Interfaces/NetworkReader.h"
+#include "Interfaces/NetworkSetup.h"
 #include "Platform/Shell.h"
 
 namespace {
@@ -68,10 +70,11 @@ public:
         fs::create_directories(m_dir);
         const fs::path file = m_dir / "mac.json";
         std::ofstream(file) << macWith(count).dump();
-        ::setenv("VANTREL_TOOL_ROOT", VANTREL_TOOL_ROOT_BUILD, 1);
+        // A tool root given in the environment is kept: two builds' stand-ins can be compared side by side.
+        ::setenv("VANTREL_TOOL_ROOT", VANTREL_TOOL_ROOT_BUILD, 0);
         ::setenv("VANTREL_SIM_STATE", (m_dir / "state.json").c_str(), 1);
         ::unsetenv("VANTREL_SIM_LOG");
-        const std::string macnetsim = fs::read_symlink(fs::path(VANTREL_TOOL_ROOT_BUILD) / "usr/sbin/networksetup");
+        const std::string macnetsim = fs::read_symlink(fs::path(std::getenv("VANTREL_TOOL_ROOT")) / "usr/sbin/networksetup");
         m_reset = Shell::run(macnetsim, {"ctl", "reset", file.string()});
     }
     ~SimulatedMac() { fs::remove_all(m_dir); }
@@ -90,16 +93,30 @@ void snapshot(benchmark::State& state) {
         state.SkipWithError(("the stand-in did not take the state: " + mac.resetOutput()).c_str());
         return;
     }
+    const double before = childrenCPUSeconds();
     for (auto _ : state) benchmark::DoNotOptimize(NetworkReader::snapshot());
     const int enabled = count - count / 6;
     state.counters["processes"] = 5 + 3 * enabled;
+    state.counters["tools_cpu_ms"] = (childrenCPUSeconds() - before) * 1e3 / double(state.iterations());
 }
 BENCHMARK(snapshot)->Arg(12)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void startOneTool(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(Shell::run("/bin/true", {}));
+// One tool run, whole process, with the children's CPU time per run beside the wall time.
+void runTool(benchmark::State& state, const std::string& path, const std::vector<std::string>& arguments) {
+    const double before = childrenCPUSeconds();
+    for (auto _ : state) benchmark::DoNotOptimize(Shell::run(path, arguments));
+    state.counters["cpu_us_per_run"] = (childrenCPUSeconds() - before) * 1e6 / double(state.iterations());
 }
+
+void startOneTool(benchmark::State& state) { runTool(state, "/bin/true", {}); }
 BENCHMARK(startOneTool)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The stand-in answering one read of the usual Mac, against the floor above (run in the same process).
+void standInCall(benchmark::State& state) {
+    SimulatedMac mac(12);
+    runTool(state, NetworkSetup::tool, {"-getinfo", "Service 0"});
+}
+BENCHMARK(standInCall)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -6,12 +6,11 @@
 // 65,536 requests at 2,000 per second are about 33 s of sending plus 1 s of listening.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <atomic>
 #include <chrono>
 #include <mutex>
 
+#include "BenchmarkProcess.h"
 #include "Scanner/ICMPSweep.h"
 #include "Scanner/ScanMerge.h"
 #include "Scanner/SubnetScan.h"
@@ -19,13 +18,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double cpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 const std::vector<std::string>& sixteen() {
     static const auto ips = SubnetScan::range("127.1.0.0", "127.1.255.255");

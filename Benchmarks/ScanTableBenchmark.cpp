@@ -16,8 +16,8 @@
 #include <memory>
 #include <thread>
 
+#include "BenchmarkScan.h"
 #include "Scanner/ScanCellDelegate.h"
-#include "Scanner/ScanSwitches.h"
 #include "Scanner/ScanTableModel.h"
 #include "Scanner/SubnetScan.h"
 #include "Scanner/SubnetScanner.h"
@@ -64,42 +64,12 @@ public:
     std::optional<QVariant> shureStatus(const std::string&, double) override { return std::nullopt; }
 };
 
-class NoSwitches : public ScanSwitches {
-public:
-    SwitchPortLookup::Maps maps() const override { return {}; }
-    UniFiState unifi() const override { return {}; }
-    std::optional<Time> netgearMapUpdated() const override { return std::nullopt; }
-    std::vector<ScanRowMenu::SavedSwitch> netgearSwitches() const override { return {}; }
-    std::vector<ScanRowMenu::SavedSwitch> luminexSwitches() const override { return {}; }
-    void unifiConnect() override {}
-    void unifiLoadCurrent() override {}
-    void unifiRefreshPorts() override {}
-    void netgearRefreshAll() override {}
-    void startLuminexPolling() override {}
-    void stopLuminexPolling() override {}
-    void unifiPowerCycle(const std::string&, const std::string&, long long) override {}
-    void netgearPowerCycle(const std::string&, long long) override {}
-    void luminexPowerCycle(const std::string&, long long) override {}
-};
-
 // Runs one scan to its end and returns the longest gap between two turns of the event loop, in ms.
 double scanAndMeasure(SubnetScanner& scanner, const std::vector<std::string>& ips) {
-    QElapsedTimer clock;
-    double longest = 0;
-    qint64 last = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, double(now - last) / 1e6);
-        last = now;
-    });
-    clock.start();
-    ticker.start();
+    StallMeter meter;
     scanner.scan(ips, "fake0", std::nullopt);
     while (scanner.phase().kind != ScanPhase::Kind::done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ticker.stop();
-    return longest;
+    return meter.longestMs();
 }
 
 void BM_ScanTable65536(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // The traffic monitor's work on the main thread each second, and the chart's. "Apply" is one reading of
 // twelve interfaces taken in, with full histories and error windows; "ChartUpdate" replaces the chart's
 // four series of 60 points (download and upload, each a line over an area), "ChartUpdateAndPaint" also
-// draws the chart as the screen would; "Tick" is a reading applied and the chart updated and drawn.
+// draws the chart as the screen would; "Tick" is a reading applied and the chart updated and drawn;
+// "ChartUpdateQuiet" is the update of an interface whose minute did not change.
 // Offscreen: QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
 
@@ -59,6 +60,16 @@ void BM_ChartUpdate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChartUpdate)->Unit(benchmark::kMicrosecond);
+
+// A quiet interface: each second brings the same flat minute again.
+void BM_ChartUpdateQuiet(benchmark::State& state) {
+    TrafficChart chart;
+    chart.resize(640, 110);
+    TrafficHistory flat(60);
+    for (int i = 0; i < 60; ++i) flat.append({1000, 200});
+    for (auto _ : state) chart.showHistory(flat);
+}
+BENCHMARK(BM_ChartUpdateQuiet)->Unit(benchmark::kMicrosecond);
 
 void BM_ChartUpdateAndPaint(benchmark::State& state) {
     TrafficChart chart;

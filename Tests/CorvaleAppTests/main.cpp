@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 
 #include "Support/TestHome.h"
 
@@ -14,7 +15,21 @@ int main(int argc, char** argv) {
     // a ping tool of its own, every ping finds no tool and ends as an unknown host.
     qputenv("VANTREL_PING_TOOL", "/nonexistent/vantrel-tests/ping");
     qputenv("VANTREL_PING_FORM", "mac");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen screen is made as large as a desktop's (its own default is 800 × 600), so that windows
+    // open at their own sizes, within the screen as they would on a desktop.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen") {
+        const QString config = home.path() + QStringLiteral("/offscreen.json");
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(R"({"screens": [{"name": "Test", "x": 0, "y": 0, "width": 1600, "height": 1000,
+                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            file.close();
+            qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
+        } else {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -24,7 +24,13 @@ TEST(ArpStandIn, RoutersOfTheSimulatedServicesInTheMacFormat) {
     EXPECT_TRUE(hasLine(all.out, "? (192.168.1.1) at 2:0:c0:a8:1:1 on en7 ifscope [ethernet]"));
     EXPECT_TRUE(hasLine(all.out, "? (192.168.0.1) at 2:0:c0:a8:0:1 on en0 ifscope [ethernet]"));
     EXPECT_EQ(mac.run(arp(), {"-an", "192.168.0.1"}).out, "? (192.168.0.1) at 2:0:c0:a8:0:1 on en0 ifscope [ethernet]\n");
-    EXPECT_EQ(mac.run(arp(), {"-an", "10.99.0.9"}).out, "10.99.0.9 (10.99.0.9) -- no entry\n");
+    // A host without an entry is said so, and the tool fails, as on the Mac.
+    for (const QStringList& args : {QStringList{"-an", "10.99.0.9"}, QStringList{"-n", "10.99.0.9"}}) {
+        const ToolRun none = mac.run(arp(), args);
+        EXPECT_EQ(none.out, "10.99.0.9 (10.99.0.9) -- no entry\n");
+        EXPECT_EQ(none.exitCode, 1) << args.join(' ').toStdString();
+    }
+    EXPECT_EQ(mac.run(arp(), {"-n", "192.168.0.1"}).exitCode, 0);
     // An interface without an address or router lists nothing.
     EXPECT_EQ(mac.run(arp(), {"-an", "-i", "en8"}).out, "");
 

@@ -38,23 +38,29 @@ QualityRun networkQuality(const QStringList& args, const std::map<QString, QStri
 TEST(NetworkQualityStandIn, HelpOffersWhatTheSettingsLeave) {
     const struct {
         const char* omit;
+        const char* offer;
         SpeedTest::Options expected;
     } cases[] = {
-        {"", {true, true, true, true}},
-        {"I", {false, true, true, true}},
-        {"sM", {true, false, false, true}},
-        {"c", {true, true, true, false}},
-        {"IsMc", {false, false, false, false}},
+        {"", "", {true, true, false, false}},  // what a current macOS offers
+        {"I", "", {false, true, false, false}},
+        {"s", "M", {true, false, true, false}},
+        {"", "c", {true, true, false, true}},
+        {"Is", "", {false, false, false, false}},
+        {"", "Mc", {true, true, true, true}},
     };
     for (const auto& c : cases) {
-        const QualityRun help = networkQuality({"-h"}, {{"VANTREL_NQ_OMIT", c.omit}});
+        const QualityRun help = networkQuality({"-h"}, {{"VANTREL_NQ_OMIT", c.omit}, {"VANTREL_NQ_OFFER", c.offer}});
         EXPECT_EQ(help.exitCode, 0);
-        EXPECT_EQ(SpeedTest::options(help.out), c.expected) << c.omit << "\n" << help.out;
+        EXPECT_EQ(SpeedTest::options(help.out), c.expected) << c.omit << " " << c.offer << "\n" << help.out;
     }
+    const QualityRun current = networkQuality({"-h"});
+    EXPECT_NE(current.out.find(" [-c] "), std::string::npos) << current.out;
+    EXPECT_EQ(current.out.find("-M"), std::string::npos) << current.out;
+    EXPECT_EQ(current.out.find("optional filename"), std::string::npos) << current.out;
 }
 
 TEST(NetworkQualityStandIn, ReportOnStandardOutput) {
-    const QualityRun run = networkQuality({"-I", "en0", "-s", "-M", "40", "-c"});
+    const QualityRun run = networkQuality({"-I", "en0", "-s", "-c"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Progress frames as the Mac's tool draws them on a terminal, the last one complete.
     EXPECT_NE(run.out.find("\x1b[2KDownlink: "), std::string::npos);
@@ -63,11 +69,26 @@ TEST(NetworkQualityStandIn, ReportOnStandardOutput) {
     EXPECT_EQ(*live, (SpeedTest::Live{151.836, 1123, 25.321, 986}));
     const auto json = SpeedTest::jsonObject(run.out);
     ASSERT_TRUE(json);
+    // Written as the Mac writes it.
+    EXPECT_NE(json->find("\n  \"interface_name\" : \"en0\",\n"), std::string::npos) << *json;
+    EXPECT_NE(json->find("\"other\" : {\n\n  },"), std::string::npos) << *json;
     const auto result = SpeedTest::parse(*json, 1);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->interfaceName, "en0");
     EXPECT_EQ(result->downloadBps, 151836000);
     EXPECT_EQ(result->date, 1);  // the tool's report has no date
+    // A sequential run measures the responsiveness of each direction, and no overall figure.
+    EXPECT_EQ(result->downResponsivenessRPM, 1123);
+    EXPECT_EQ(result->upResponsivenessRPM, 986);
+    EXPECT_EQ(result->responsivenessRPM, std::nullopt);
+
+    // Both directions at once: one overall figure.
+    const QualityRun parallel = networkQuality({"-I", "en0", "-c"});
+    const auto together = SpeedTest::parse(SpeedTest::jsonObject(parallel.out).value_or(""), 1);
+    ASSERT_TRUE(together) << parallel.out;
+    EXPECT_EQ(together->responsivenessRPM, 1050);
+    EXPECT_EQ(together->downResponsivenessRPM, std::nullopt);
+    EXPECT_EQ(together->upResponsivenessRPM, std::nullopt);
 }
 
 TEST(NetworkQualityStandIn, SequentialRunUploadsAfterDownloading) {
@@ -85,7 +106,8 @@ TEST(NetworkQualityStandIn, SequentialRunUploadsAfterDownloading) {
 TEST(NetworkQualityStandIn, ReportToAFile) {
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/report.json";
-    const QualityRun run = networkQuality({"-I", "en7", "-c" + QString::fromStdString(path)});
+    const QualityRun run = networkQuality({"-I", "en7", "-M", "40", "-c" + QString::fromStdString(path)},
+                                          {{"VANTREL_NQ_OFFER", "Mc"}});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.find('{'), std::string::npos);  // not on standard output
     const auto result = SpeedTest::parse(SimulatedMac::readFile(path), 0);
@@ -111,16 +133,26 @@ TEST(NetworkQualityStandIn, FaultModes) {
     EXPECT_TRUE(nlohmann::json::parse(*SpeedTest::jsonObject(asText.out))["dl_throughput"].is_string());
     EXPECT_EQ(SpeedTest::parse(*SpeedTest::jsonObject(asText.out), 0), std::nullopt);
 
-    const QualityRun stopped = networkQuality(toFile, {{"VANTREL_NQ_MODE", "stop"}});
+    const QualityRun offline = networkQuality({"-I", "en0", "-c"}, {{"VANTREL_NQ_MODE", "offline"}});
+    const auto report = SpeedTest::jsonObject(offline.out);
+    ASSERT_TRUE(report) << offline.out;
+    EXPECT_EQ(nlohmann::json::parse(*report)["error_code"], -1009);
+    EXPECT_EQ(SpeedTest::parseLive(offline.out), std::nullopt);  // it measured nothing
+    EXPECT_EQ(SpeedTest::parse(*report, 0), std::nullopt);
+
+    const QualityRun stopped = networkQuality(toFile, {{"VANTREL_NQ_MODE", "stop"}, {"VANTREL_NQ_OFFER", "c"}});
     EXPECT_EQ(stopped.exitCode, -1);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
 
-    const QualityRun stoppedAfterReport = networkQuality(toFile, {{"VANTREL_NQ_MODE", "stop-after-report"}});
+    const QualityRun stoppedAfterReport =
+        networkQuality(toFile, {{"VANTREL_NQ_MODE", "stop-after-report"}, {"VANTREL_NQ_OFFER", "c"}});
     EXPECT_EQ(stoppedAfterReport.exitCode, -1);
     EXPECT_TRUE(SpeedTest::parse(SimulatedMac::readFile(path), 0));
 
-    // Options the help leaves out are refused, as by an older tool.
+    // Options the help leaves out are refused, as by an older tool or a current one.
     EXPECT_EQ(networkQuality({"-I", "en0", "-c"}, {{"VANTREL_NQ_OMIT", "I"}}).exitCode, 1);
+    EXPECT_EQ(networkQuality(toFile).exitCode, 1);
+    EXPECT_EQ(networkQuality({"-I", "en0", "-M", "40", "-c"}).exitCode, 1);
 }
 
 TEST(NetworkQualityStandIn, HangsUntilTerminated) {
@@ -132,7 +164,9 @@ TEST(NetworkQualityStandIn, HangsUntilTerminated) {
         process.setProcessEnvironment(env);
         process.start(SimulatedMac::tool("/usr/bin/networkQuality"), args);
         ASSERT_TRUE(process.waitForStarted());
-        if (args.front() != "-h") ASSERT_TRUE(process.waitForReadyRead(60000));  // the first frames came
+        if (args.front() != "-h") {
+            ASSERT_TRUE(process.waitForReadyRead(60000));  // the first frames came
+        }
         EXPECT_EQ(process.state(), QProcess::Running);
         process.terminate();
         ASSERT_TRUE(process.waitForFinished(60000));

@@ -95,10 +95,10 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 15000));
         socket.write(bytes);
         QByteArray reply;
-        QTest::qWaitFor([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
             reply += socket.readAll();
             return socket.state() == QAbstractSocket::UnconnectedState || reply.contains("\r\n");
-        }, 15000);
+        }, 15000));
         return reply.left(reply.indexOf("\r\n")).toStdString();
     }
 

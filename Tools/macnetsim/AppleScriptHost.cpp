@@ -8,9 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Crypto.h"
 #include "StateStore.h"
 
 extern char** environ;
@@ -109,13 +107,11 @@ std::string hexDecode(const std::string& hex) {
 
 bool passwordMatches(const AdminAccount& admin, const std::string& password) {
     std::string input = hexDecode(admin.salt) + password;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    const bool hashed = EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr) == 1;
-    OPENSSL_cleanse(input.data(), input.size());
-    if (!hashed) return false;
+    const auto digest = Crypto::sha256(input);
+    Crypto::cleanse(input.data(), input.size());
+    if (!digest) return false;
     const std::string expected = hexDecode(admin.sha256);
-    return expected.size() == length && CRYPTO_memcmp(expected.data(), digest, length) == 0;
+    return expected.size() == digest->size() && Crypto::equalInConstantTime(expected.data(), digest->data(), digest->size());
 }
 
 // ---- the script ----
@@ -270,7 +266,7 @@ std::variant<Command, SyntaxError> parse(std::string_view source) {
         in.expectWord("privileges");
         if (!in.atEnd()) throw SyntaxError{"Expected end of script but found " + in.found() + "."};
     } catch (const SyntaxError& e) {
-        if (command.password) OPENSSL_cleanse(command.password->data(), command.password->size());
+        if (command.password) Crypto::cleanse(command.password->data(), command.password->size());
         return e;
     }
     return command;
@@ -284,9 +280,9 @@ int main(const Arguments& args) {
     auto source = readStandardInput();
     if (!source) return cannotRun("cannot read the source from standard input");
     auto parsed = parse(*source);
-    OPENSSL_cleanse(source->data(), source->size());
+    Crypto::cleanse(source->data(), source->size());
     auto forget = [&parsed] {
-        if (auto* c = std::get_if<Command>(&parsed); c && c->password) OPENSSL_cleanse(c->password->data(), c->password->size());
+        if (auto* c = std::get_if<Command>(&parsed); c && c->password) Crypto::cleanse(c->password->data(), c->password->size());
     };
 
     std::optional<int> forcedError;
@@ -319,13 +315,13 @@ int main(const Arguments& args) {
     Command& command = std::get<Command>(parsed);
 
     if (forcedError) {
-        if (command.password) OPENSSL_cleanse(command.password->data(), command.password->size());
+        if (command.password) Crypto::cleanse(command.password->data(), command.password->size());
         return reportError(*forcedError, elevationMessage(*forcedError));
     }
     if (command.password) {
         const bool userMatches = *command.user == admin.user.value_or(loginName());
         const bool passwordOK = passwordMatches(admin, *command.password);
-        OPENSSL_cleanse(command.password->data(), command.password->size());
+        Crypto::cleanse(command.password->data(), command.password->size());
         if (!userMatches || !passwordOK)
             return reportError(badCredentialsNumber, "The administrator user name or password was incorrect.");
     } else if (systemPrompt != "allow") {

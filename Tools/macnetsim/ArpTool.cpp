@@ -114,7 +114,8 @@ ToolResult run(StateStore& store, const Arguments& args) {
         if (host && e.ip != Addresses::formatIPv4(*Addresses::parseIPv4(*host))) continue;
         out += line(e);
     }
-    if (host && out.empty()) out = *host + " (" + *host + ") -- no entry\n";
+    // As on the Mac: a host without an entry is said so on standard output, and the tool fails.
+    if (host && out.empty()) return {*host + " (" + *host + ") -- no entry\n", "", 1};
     return {out, "", 0};
 }
 

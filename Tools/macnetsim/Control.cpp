@@ -2,10 +2,6 @@
 
 #include <unistd.h>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -17,6 +13,7 @@
 #include <sstream>
 
 #include "Addresses.h"
+#include "Crypto.h"
 #include "StateStore.h"
 
 namespace Control {
@@ -97,7 +94,7 @@ std::string readPassword() {
     char buffer[4096];
     ssize_t n;
     while ((n = read(STDIN_FILENO, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
-    OPENSSL_cleanse(buffer, sizeof buffer);
+    Crypto::cleanse(buffer, sizeof buffer);
     if (!text.empty() && text.back() == '\n') text.pop_back();
     if (!text.empty() && text.back() == '\r') text.pop_back();
     return text;
@@ -107,16 +104,14 @@ void setAdmin(State& state, const std::string& user) {
     std::string password = readPassword();
     if (password.empty()) throw UsageError("set-admin needs the new password on standard input");
     unsigned char salt[16];
-    if (RAND_bytes(salt, sizeof salt) != 1) throw UsageError("no random bytes for the salt");
+    if (!Crypto::randomBytes(salt, sizeof salt)) throw UsageError("no random bytes for the salt");
     std::string input(reinterpret_cast<char*>(salt), sizeof salt);
     input += password;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    const bool hashed = EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr) == 1;
-    OPENSSL_cleanse(input.data(), input.size());
-    OPENSSL_cleanse(password.data(), password.size());
-    if (!hashed) throw UsageError("cannot hash the password");
-    state.admin = {user, hexEncode(salt, sizeof salt), hexEncode(digest, length)};
+    const auto digest = Crypto::sha256(input);
+    Crypto::cleanse(input.data(), input.size());
+    Crypto::cleanse(password.data(), password.size());
+    if (!digest) throw UsageError("cannot hash the password");
+    state.admin = {user, hexEncode(salt, sizeof salt), hexEncode(digest->data(), digest->size())};
 }
 
 State stateFromFile(const std::string& path) {

@@ -83,15 +83,21 @@ bool elevated() {
     return marker && std::strcmp(marker, "1") == 0;
 }
 
-std::optional<Fault> takeFault(State& state, const std::string& tool, const Arguments& args) {
-    for (auto it = state.faults.begin(); it != state.faults.end(); ++it) {
-        if (it->tool != tool) continue;
-        if (it->arg && (args.empty() || args.front() != *it->arg)) continue;
-        Fault fault = *it;
-        state.faults.erase(it);
-        return fault;
+const Fault* findFault(const State& state, const std::string& tool, const Arguments& args) {
+    for (const Fault& fault : state.faults) {
+        if (fault.tool != tool) continue;
+        if (fault.arg && (args.empty() || args.front() != *fault.arg)) continue;
+        return &fault;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<Fault> takeFault(State& state, const std::string& tool, const Arguments& args) {
+    const Fault* found = findFault(state, tool, args);
+    if (!found) return std::nullopt;
+    Fault fault = *found;
+    state.faults.erase(state.faults.begin() + (found - state.faults.data()));
+    return fault;
 }
 
 void hangUntilKilled() {

@@ -26,6 +26,8 @@ double delayFor(const std::string& tool);
 void delay(const std::string& tool);
 // True only inside a script run by the administrator facility (VANTREL_SIM_ELEVATED=1).
 bool elevated();
+// The first pending fault that matches this run, if any.
+const Fault* findFault(const State& state, const std::string& tool, const Arguments& args);
 // Removes and returns the first pending fault that matches this run.
 std::optional<Fault> takeFault(State& state, const std::string& tool, const Arguments& args);
 // Sleeps until a signal ends the process (or its parent goes away).

@@ -16,7 +16,8 @@ namespace NetworkQualityTool {
 namespace {
 
 struct Settings {
-    std::string omit;          // help lines to leave out: any of I, s, M, c
+    std::string omit;   // help lines to leave out: any of C, I, s
+    std::string offer;  // forms a current macOS does not offer: M (a run-time limit), c (the report to a file)
     std::string mode = "report";
     long frames = 20;
     long frameMs = 50;
@@ -33,6 +34,7 @@ long number(const char* name, long fallback) {
 Settings settings() {
     Settings s;
     if (const char* omit = std::getenv("VANTREL_NQ_OMIT")) s.omit = omit;
+    if (const char* offer = std::getenv("VANTREL_NQ_OFFER")) s.offer = offer;
     if (const char* mode = std::getenv("VANTREL_NQ_MODE"); mode && *mode) s.mode = mode;
     s.frames = number("VANTREL_NQ_FRAMES", s.frames);
     s.frameMs = number("VANTREL_NQ_FRAME_MS", s.frameMs);
@@ -40,6 +42,7 @@ Settings settings() {
 }
 
 bool omitted(const Settings& s, char flag) { return s.omit.find(flag) != std::string::npos; }
+bool offered(const Settings& s, char flag) { return s.offer.find(flag) != std::string::npos; }
 
 void write(const std::string& text) {
     size_t done = 0;
@@ -60,19 +63,48 @@ void pause(long ms) {
     for (;;) ::pause();
 }
 
+// What a current macOS prints; the older forms only when offered.
 int help(const Settings& s) {
-    std::string text = "USAGE: networkQuality [-C <configuration_url>] ";
-    text += omitted(s, 'c') ? "[-c] " : "[-c[optional filename]] ";
-    text += "[-h] [-I <network interface name>] [-M <seconds>] [-s] [-v]\n";
+    std::string text = "USAGE: networkQuality ";
+    if (!omitted(s, 'C')) text += "[-C <configuration_url>] ";
+    text += offered(s, 'c') ? "[-c[optional filename]] " : "[-c] ";
+    text += "[-h] ";
+    if (!omitted(s, 'I')) text += "[-I <network interface name>] ";
+    text += "[-k] ";
+    if (offered(s, 'M')) text += "[-M <seconds>] ";
+    text += "[-p] [-r host] ";
+    if (!omitted(s, 's')) text += "[-s] ";
+    text += "[-v]\n";
     if (!omitted(s, 'C')) text += "    -C: Override Configuration URL or path (with scheme file://)\n";
     text += "    -c: Produce computer-readable output\n";
     text += "    -h: Show help (this message)\n";
     if (!omitted(s, 'I')) text += "    -I: Bind test to interface (e.g., en0, pdp_ip0,...)\n";
-    if (!omitted(s, 'M')) text += "    -M: Maximum runtime in seconds\n";
+    text += "    -k: Disable verification of the server identity via TLS\n";
+    if (offered(s, 'M')) text += "    -M: Maximum runtime in seconds\n";
+    text += "    -p: Use iCloud Private Relay\n";
+    text += "    -r: Connect to host or IP, overriding DNS for initial config request\n";
     if (!omitted(s, 's')) text += "    -s: Run tests sequentially instead of parallel upload/download\n";
     text += "    -v: Verbose output\n";
     write(text);
     return 0;
+}
+
+// JSON as the Mac's tool writes it: keys in order, two spaces a level, "key" : value, and an empty object
+// or list as an empty line between its brackets.
+std::string macJson(const nlohmann::json& value, int depth = 0) {
+    const std::string inner(static_cast<size_t>(depth + 1) * 2, ' '), outer(static_cast<size_t>(depth) * 2, ' ');
+    if (!value.is_object() && !value.is_array()) return value.dump();
+    const bool object = value.is_object();
+    std::string out = object ? "{\n" : "[\n";
+    bool first = true;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (!first) out += ",\n";
+        first = false;
+        out += inner;
+        if (object) out += nlohmann::json(it.key()).dump() + " : ";
+        out += macJson(*it, depth + 1);
+    }
+    return out + "\n" + outer + (object ? "}" : "]");
 }
 
 std::string figure(double value, int decimals) {
@@ -86,30 +118,54 @@ std::string frame(double down, double downRPM, double up, double upRPM) {
            " Mbps, " + figure(upRPM, 0) + " RPM\r";
 }
 
-nlohmann::json report(const Settings& s, const std::string& device) {
+// The figures of a run: the overall responsiveness when both directions ran together, one for each
+// direction when they ran one after the other.
+nlohmann::json report(const Settings& s, const std::string& device, bool sequential) {
     nlohmann::json json = {
         {"base_rtt", 18.25},
         {"dl_bytes_transferred", 412345678},
         {"dl_flows", 12},
-        {"dl_responsiveness", 1123},
         {"dl_throughput", 151836000},
-        {"end_date", "14/12/2026, 10:00:40"},
+        {"end_date", "2026-12-14 10:00:40.518"},
+        {"il_h2_req_resp", {19, 18, 21}},
+        {"il_tcp_handshake_443", {17, 18}},
+        {"il_tls_handshake", {26, 25}},
         {"interface_name", device},
         {"lud_foreign_h2_req_resp", {41, 43, 40}},
         {"os_version", "Version 15.1 (Build 24B83)"},
-        {"responsiveness", 1050},
-        {"start_date", "14/12/2026, 10:00:20"},
+        {"other", nlohmann::json::object()},
+        {"start_date", "2026-12-14 10:00:20.204"},
         {"test_endpoint", "sim-edge.invalid"},
         {"ul_bytes_transferred", 98765432},
         {"ul_flows", 12},
-        {"ul_responsiveness", 986},
         {"ul_throughput", 25321000},
     };
+    if (sequential) {
+        json["dl_responsiveness"] = 1123;
+        json["ul_responsiveness"] = 986;
+    } else {
+        json["responsiveness"] = 1050;
+    }
     if (s.mode == "no-throughput") {
         json.erase("dl_throughput");
         json.erase("ul_throughput");
     }
     if (s.mode == "text-throughput") json["dl_throughput"] = "151836000";
+    if (s.mode == "offline") {
+        // What the Mac's tool reports when it cannot reach its server: an error and nothing measured.
+        json = {{"dl_flows", 0},
+                {"dl_throughput", 0},
+                {"end_date", "2026-12-14 10:00:20.391"},
+                {"error_code", -1009},
+                {"error_domain", "NSURLErrorDomain"},
+                {"interface_name", device},
+                {"os_version", "Version 15.1 (Build 24B83)"},
+                {"other", nlohmann::json::object()},
+                {"responsiveness", 0},
+                {"start_date", "2026-12-14 10:00:20.204"},
+                {"ul_flows", 0},
+                {"ul_throughput", 0}};
+    }
     return json;
 }
 
@@ -137,12 +193,16 @@ int main(const Arguments& args) {
             device = args[++i];
         } else if (a == "-s" && !omitted(s, 's')) {
             sequential = true;
-        } else if (a == "-M" && i + 1 < args.size() && !omitted(s, 'M')) {
+        } else if (a == "-k" || a == "-p" || a == "-v") {
+            // no bearing on a simulated run
+        } else if ((a == "-r" || (a == "-C" && !omitted(s, 'C'))) && i + 1 < args.size()) {
+            ++i;
+        } else if (a == "-M" && i + 1 < args.size() && offered(s, 'M')) {
             char* end = nullptr;
             maxSeconds = std::strtol(args[++i].c_str(), &end, 10);
             if (!end || *end || maxSeconds <= 0) return usage("bad maximum runtime " + args[i]);
         } else if (a.rfind("-c", 0) == 0) {
-            if (a.size() > 2 && omitted(s, 'c')) return usage("invalid option " + a);
+            if (a.size() > 2 && !offered(s, 'c')) return usage("invalid option " + a);
             machineReadable = true;
             reportPath = a.substr(2);
         } else {
@@ -150,7 +210,7 @@ int main(const Arguments& args) {
         }
     }
 
-    long frames = s.frames;
+    long frames = s.mode == "offline" ? 0 : s.frames;  // offline, the tool gives up before measuring
     // The run-time limit bounds the run as on the Mac.
     if (maxSeconds > 0 && s.frameMs > 0) frames = std::min(frames, maxSeconds * 1000 / s.frameMs);
     const long stopAt = s.mode == "stop" || s.mode == "stop-after-report" || s.mode == "hang" ? frames / 2 : -1;
@@ -159,7 +219,7 @@ int main(const Arguments& args) {
         if (i - 1 == stopAt) {
             if (s.mode == "hang") waitForSignal();
             if (s.mode == "stop-after-report" && !reportPath.empty()) {
-                std::ofstream(reportPath) << report(s, device).dump(2) << "\n";
+                std::ofstream(reportPath) << macJson(report(s, device, sequential)) << "\n";
             }
             ::kill(::getpid(), SIGTERM);  // as if stopped from outside
             waitForSignal();
@@ -191,7 +251,7 @@ int main(const Arguments& args) {
         write("==== SUMMARY ====\nUplink capacity: 25.321 Mbps\nDownlink capacity: 151.836 Mbps\n");
         return 0;
     }
-    const std::string json = report(s, device).dump(2) + "\n";
+    const std::string json = macJson(report(s, device, sequential)) + "\n";
     if (!reportPath.empty()) {
         std::ofstream out(reportPath);
         out << json;

@@ -64,21 +64,40 @@ State StateStore::defaultState() {
     return StateJson::decode(json);
 }
 
-StateStore::StateStore(Load load) : m_path(statePath()) {
+StateStore::StateStore(Load load, Lock lock) : m_path(statePath()) {
     makeDirectories(directoryOf(m_path));
     // The lock lives in its own file: the state file itself is replaced by every write.
     const std::string lockPath = m_path + ".lock";
     m_lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_lockFd < 0) throw StateError(systemError("cannot open", lockPath));
-    while (flock(m_lockFd, LOCK_EX) != 0) {
+    this->lock(lock);
+    if (load == Load::none) return;
+    this->load();
+    // A missing file is created from the default state, which is a write.
+    if (m_changed && m_lock == Lock::shared) makeExclusive();
+}
+
+void StateStore::lock(Lock lock) {
+    while (flock(m_lockFd, lock == Lock::shared ? LOCK_SH : LOCK_EX) != 0) {
         if (errno != EINTR) {
-            const std::string message = systemError("cannot lock", lockPath);
+            const std::string message = systemError("cannot lock", m_path + ".lock");
             release();
             throw StateError(message);
         }
     }
+    m_lock = lock;
+}
 
-    if (load == Load::none) return;
+void StateStore::makeExclusive() {
+    if (m_lock == Lock::exclusive) return;
+    // flock converts a lock by dropping it first, so whatever was read under the shared one is read again.
+    lock(Lock::exclusive);
+    m_state = State();
+    m_changed = false;
+    load();
+}
+
+void StateStore::load() {
     try {
         const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
@@ -145,6 +164,10 @@ void StateStore::write() {
 
 void StateStore::commit() {
     if (m_lockFd < 0) return;
+    if (m_changed && m_lock == Lock::shared) {
+        release();
+        throw StateError("a run that only reads changed the state");
+    }
     if (m_changed) {
         try {
             write();

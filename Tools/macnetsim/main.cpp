@@ -21,7 +21,11 @@ int runTool(const std::string& name, const Arguments& args, Tool tool) {
     Invocation::logCall(name, args);
     Invocation::delay(name);
     try {
-        StateStore store;
+        // Only runs with administrator rights change the simulated Mac, and a run that meets an injected
+        // fault uses it up; every other run only reads, beside the others.
+        StateStore store(StateStore::Load::existing,
+                         Invocation::elevated() ? StateStore::Lock::exclusive : StateStore::Lock::shared);
+        if (Invocation::findFault(store.state(), name, args)) store.makeExclusive();
         if (auto fault = Invocation::takeFault(store.state(), name, args)) {
             store.markChanged();
             store.commit();  // never hang while holding the lock

@@ -174,7 +174,10 @@ std::optional<RelayState> RelayState::read(const std::string& text, std::string&
             }
             s.adapters.push_back(std::move(sim));
         }
-        for (const auto& [macId, m] : o.value("macs", json::object()).items()) {
+        // Held in a variable: items() refers into the object it is called on, so a temporary would be gone
+        // before the loop reads it.
+        const json macs = o.value("macs", json::object());
+        for (const auto& [macId, m] : macs.items()) {
             const auto key = Base64::decode(m.at("key").get<std::string>());
             if (!key) {
                 error = "the key of Mac " + macId + " is not Base64";

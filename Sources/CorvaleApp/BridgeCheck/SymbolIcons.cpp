@@ -1,30 +1,12 @@
 #include "BridgeCheck/SymbolIcons.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QStyle>
+
+#include "Ui/Icons.h"
 
 namespace SymbolIcons {
 
-QIcon icon(std::string_view symbol) {
-    QStyle* style = QApplication::style();
-    const struct {
-        std::string_view symbol;
-        QStyle::StandardPixmap pixmap;
-    } map[] = {
-        {"checkmark.seal.fill", QStyle::SP_DialogApplyButton},
-        {"checkmark.circle.fill", QStyle::SP_DialogApplyButton},
-        {"exclamationmark.triangle.fill", QStyle::SP_MessageBoxWarning},
-        {"exclamationmark.octagon.fill", QStyle::SP_MessageBoxCritical},
-        {"xmark.octagon.fill", QStyle::SP_MessageBoxCritical},
-        {"info.circle.fill", QStyle::SP_MessageBoxInformation},
-        {"metronome.fill", QStyle::SP_MediaPlay},
-        {"point.3.filled.connected.trianglepath.dotted", QStyle::SP_DriveNetIcon},
-    };
-    for (const auto& entry : map)
-        if (entry.symbol == symbol) return style->standardIcon(entry.pixmap);
-    return {};
-}
+QIcon icon(std::string_view symbol) { return Icons::icon(symbol); }
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -61,7 +43,7 @@ QWidget* symbolLabel(std::string_view symbol, const QString& text, const QColor&
     layout->setSpacing(6);
     auto* image = new QLabel(row);
     const int side = row->fontMetrics().height();
-    image->setPixmap(icon(symbol).pixmap(side, side));
+    image->setPixmap(Icons::tinted(symbol, color, side, row->devicePixelRatioF()));
     image->setObjectName(QStringLiteral("symbol"));
     image->setProperty("symbol", QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())));
     QLabel* words = plainLabel(text, row);

@@ -1,5 +1,5 @@
 #pragma once
-// The system symbols the bridge check and Dante pages name, drawn with the style's standard icons, and the
+// The system symbols the bridge check and Dante pages name, from the application's one icon table, and the
 // colours they name.
 #include <QColor>
 #include <QIcon>
@@ -10,9 +10,7 @@
 
 namespace SymbolIcons {
 
-// "checkmark.seal.fill", "exclamationmark.triangle.fill", "exclamationmark.octagon.fill", "info.circle.fill",
-// "xmark.octagon.fill", "checkmark.circle.fill", "metronome.fill",
-// "point.3.filled.connected.trianglepath.dotted"; an unknown name gives an empty icon.
+// The symbol's icon; an unknown name gives an empty icon.
 QIcon icon(std::string_view symbol);
 
 inline QColor green() { return QColor(0x2e, 0x9d, 0x4a); }

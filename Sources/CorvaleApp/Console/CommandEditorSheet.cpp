@@ -1,5 +1,6 @@
 #include "Console/CommandEditorSheet.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -12,6 +13,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 #include "Console/CommandEditorRules.h"
 #include "Ui/StateColors.h"
 
@@ -19,17 +23,25 @@ namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-// A payload field that grows with its text from one line to four.
+// A payload field that grows with its text from one line to four: the lines as shown, a long command
+// wrapped over several counting as several.
 class GrowingTextEdit : public QPlainTextEdit {
 public:
     GrowingTextEdit() {
         setTabChangesFocus(true);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(this, &QPlainTextEdit::textChanged, this, [this] { updateGeometry(); });
+        // The plain-text layout measures the document in lines; it tells when that changes (typing, or a
+        // new width that wraps the text differently).
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                [this] { updateGeometry(); });
+    }
+    int shownLines() const {
+        const int wrapped = int(std::ceil(document()->documentLayout()->documentSize().height()));
+        return std::clamp(std::max(wrapped, int(document()->blockCount())), 1, 4);
     }
     QSize sizeHint() const override {
-        const int lines = std::clamp(int(document()->blockCount()), 1, 4);
-        const int height = fontMetrics().lineSpacing() * lines + 2 * (frameWidth() + int(document()->documentMargin()));
+        const int height =
+            fontMetrics().lineSpacing() * shownLines() + 2 * (frameWidth() + int(document()->documentMargin()));
         return {QPlainTextEdit::sizeHint().width(), height};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -36,6 +36,7 @@
 #include "Console/ConsoleSession.h"
 #include "Console/ConsoleTemplates.h"
 #include "Platform/Defaults.h"
+#include "Platform/KeychainQueue.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
@@ -201,7 +202,7 @@ ConsoleDeviceDetail::ConsoleDeviceDetail(AppModel& model, Binding<ConsoleDevice>
     hooks.writeDevice = [binding = m_device](const ConsoleDevice& d) { binding.set(d); };
     hooks.password = [this] { return m_password; };
     hooks.setPassword = [this](const std::string& p) { setPassword(p); };
-    hooks.savePassword = [this](const std::string& p, const ConsoleDevice& d) { return m_model.console()->savePassword(p, d); };
+    hooks.savePassword = [this](const std::string& p, const ConsoleDevice& d) { m_model.console()->savePassword(p, d); };
     hooks.log = [weakSession](const QString& text) {
         if (weakSession) weakSession->append(ConsoleSession::LogEntry::Kind::info, {}, text);
     };
@@ -244,11 +245,23 @@ ConsoleDeviceDetail::ConsoleDeviceDetail(AppModel& model, Binding<ConsoleDevice>
     connect(m_session, &ConsoleSession::stateChanged, this, &ConsoleDeviceDetail::refreshState);
 
     // On appearing: the saved password, a learning run (once these steps are done), and the send bar's
-    // format and ending taken from the first command.
-    std::string saved = ConsoleSecrets::get(start.id.string()).value_or(std::string());
-    if (saved.empty() && start.mac) saved = ConsoleSecrets::get(ConsoleSecrets::macAccount(*start.mac)).value_or(std::string());
-    // Being filled counts as a change of the password, which files it under the id and the MAC again.
-    setPassword(saved);
+    // format and ending taken from the first command. The password is read on the keychain's thread (its
+    // keyring may first want to be unlocked) and fills the field when it comes, unless one was typed
+    // meanwhile; the learning run's own keychain reads are queued behind it.
+    const std::string id = start.id.string();
+    const std::optional<std::string> macAccount =
+        start.mac ? std::optional(ConsoleSecrets::macAccount(*start.mac)) : std::nullopt;
+    KeychainQueue::call(
+        this,
+        [id, macAccount] {
+            std::string saved = ConsoleSecrets::get(id).value_or(std::string());
+            if (saved.empty() && macAccount) saved = ConsoleSecrets::get(*macAccount).value_or(std::string());
+            return saved;
+        },
+        [this](std::string saved) {
+            // Being filled counts as a change of the password, which files it under the id and the MAC again.
+            if (m_password.empty()) setPassword(saved);
+        });
     if (!start.commands.empty()) {
         m_draft.ending = start.commands.front().ending;
         m_draft.format = start.commands.front().format;
@@ -280,6 +293,10 @@ QWidget* ConsoleDeviceDetail::buildHeader() {
     QFont caption = m_pill->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     m_pill->setFont(caption);
+    m_address = Ui::secondaryLabel(QString());
+    m_address->setObjectName(QStringLiteral("connectionAddress"));
+    m_address->setFont(caption);
+    row->addWidget(m_address);
     row->addWidget(m_pill);
     m_connect = new QPushButton;
     connect(m_connect, &QPushButton::clicked, this, [this] {
@@ -420,7 +437,8 @@ QWidget* ConsoleDeviceDetail::buildSettings() {
     notes->addWidget(m_templateNotes);
     m_templateLink = new QLabel;
     m_templateLink->setFont(caption);
-    m_templateLink->setOpenExternalLinks(true);
+    connect(m_templateLink, &QLabel::linkActivated, this,
+            [this](const QString& address) { Ui::openAddress(QUrl(address), this); });
     notes->addWidget(m_templateLink);
     row5->addLayout(notes, 1);
     column->addWidget(m_templateRow);
@@ -588,8 +606,7 @@ QWidget* ConsoleDeviceDetail::buildSendBar() {
     });
     row->addWidget(m_send);
     m_saveDraft = new QToolButton;
-    m_saveDraft->setIcon(Icons::icon("square.and.arrow.down"));
-    m_saveDraft->setToolTip(QStringLiteral("Save as a command button"));
+    Icons::setButtonSymbol(m_saveDraft, "square.and.arrow.down", QStringLiteral("Save as a command button"));
     connect(m_saveDraft, &QToolButton::clicked, this,
             [this] { edit(DeviceDetailRules::savedDraft(m_draft, m_device.get().transport)); });
     row->addWidget(m_saveDraft);
@@ -613,9 +630,8 @@ void ConsoleDeviceDetail::refresh() {
     const ConsoleDevice d = m_device.get();
     syncText(m_name, qs(d.name));
     const bool collapsed = Defaults::boolValue(collapsedKey).value_or(false);
-    m_collapse->setIcon(Icons::icon(collapsed ? "chevron.down" : "chevron.up"));
-    m_collapse->setText(collapsed ? QStringLiteral("\u2304") : QStringLiteral("\u2303"));
-    m_collapse->setToolTip(collapsed ? QStringLiteral("Show connection settings") : QStringLiteral("Hide connection settings"));
+    Icons::setButtonSymbol(m_collapse, collapsed ? "chevron.down" : "chevron.up",
+                           collapsed ? QStringLiteral("Show connection settings") : QStringLiteral("Hide connection settings"));
     m_settings->setVisible(!collapsed);
 
     syncText(m_host, qs(d.host));
@@ -665,6 +681,13 @@ void ConsoleDeviceDetail::refreshState() {
     m_pill->setText(text);
     m_pill->setStyleSheet(pillStyle(colour));
     const ConsoleDevice d = m_device.get();
+    const auto address = DeviceDetailRules::connectionAddress(
+        m_session->device(), state.kind == Kind::connected || state.kind == Kind::connecting, d);
+    m_address->setVisible(address.has_value());
+    Ui::setPlainText(m_address, address ? qs(address->text) : QString());
+    m_address->setToolTip(address ? qs(address->help) : QString());
+    m_address->setStyleSheet(address && address->edited ? QStringLiteral("color: %1;").arg(StateColors::orange().name())
+                                                        : QString());
     const auto control =
         DeviceDetailRules::connectControl(d.transport, state.kind == Kind::connected || state.kind == Kind::connecting);
     m_connect->setVisible(control != DeviceDetailRules::ConnectControl::none);

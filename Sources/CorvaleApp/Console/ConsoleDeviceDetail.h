@@ -64,6 +64,8 @@ public:
     QCheckBox* hexToggle() const { return m_hex; }
     QListView* logList() const { return m_log; }
     QLabel* statusPill() const { return m_pill; }
+    // The address of the open connection beside the pill; hidden while there is none.
+    QLabel* connectionAddress() const { return m_address; }
     // The grid's buttons, in the order shown.
     QList<QPushButton*> commandButtons() const;
     CommandEditorSheet* editor() const { return m_editor; }
@@ -98,6 +100,7 @@ private:
 
     QLineEdit* m_name = nullptr;
     QLabel* m_pill = nullptr;
+    QLabel* m_address = nullptr;
     QPushButton* m_connect = nullptr;
     QToolButton* m_collapse = nullptr;
     QWidget* m_settings = nullptr;

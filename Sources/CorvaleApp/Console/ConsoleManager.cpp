@@ -1,6 +1,7 @@
 #include "Console/ConsoleManager.h"
 
 #include "Console/ConsoleSecrets.h"
+#include "Platform/KeychainQueue.h"
 
 ConsoleSession* ConsoleManager::session(const Uuid& device) {
     auto& slot = m_sessions[device];
@@ -16,13 +17,15 @@ void ConsoleManager::setConnectionFactory(ConsoleConnection::Factory factory) {
     for (auto& [id, session] : m_sessions) session->setConnectionFactory(m_factory);
 }
 
-bool ConsoleManager::savePassword(const std::string& password, const ConsoleDevice& device) {
-    if (ConsoleSecrets::savePassword(password, device)) return true;
-    // Passwords are saved on every keystroke: one report says it, a report per keystroke would bury the log.
-    if (!m_reportedStoreFailure) {
-        m_reportedStoreFailure = true;
-        session(device.id)->append(ConsoleSession::LogEntry::Kind::error, {}, passwordNotSavedText);
-        emit passwordNotSaved(passwordNotSavedText);
-    }
-    return false;
+void ConsoleManager::savePassword(const std::string& password, const ConsoleDevice& device) {
+    const Uuid id = device.id;
+    KeychainQueue::call(this, [password, device] { return ConsoleSecrets::savePassword(password, device); },
+                        [this, id](bool stored) {
+                            // Passwords are saved on every keystroke: one report says it, a report per
+                            // keystroke would bury the log.
+                            if (stored || m_reportedStoreFailure) return;
+                            m_reportedStoreFailure = true;
+                            session(id)->append(ConsoleSession::LogEntry::Kind::error, {}, passwordNotSavedText);
+                            emit passwordNotSaved(passwordNotSavedText);
+                        });
 }

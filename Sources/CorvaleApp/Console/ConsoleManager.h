@@ -28,9 +28,10 @@ public:
     // Where the sessions' connections come from (tests stand scripted links in); none: the real network.
     void setConnectionFactory(ConsoleConnection::Factory factory);
 
-    // Files the password under the device's id and MAC address. The first failure of the run is reported
-    // (an error in the device's log and passwordNotSaved); later ones are not repeated.
-    bool savePassword(const std::string& password, const ConsoleDevice& device);
+    // Files the password under the device's id and MAC address, off the main thread (the keyring may first
+    // want to be unlocked). The first failure of the run is reported (an error in the device's log and
+    // passwordNotSaved); later ones are not repeated.
+    void savePassword(const std::string& password, const ConsoleDevice& device);
 
 signals:
     void passwordNotSaved(const QString& message);

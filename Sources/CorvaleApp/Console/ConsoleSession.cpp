@@ -2,8 +2,11 @@
 #include "Console/ConsoleSession.h"
 
 #include <limits>
+#include <utility>
 
 #include "Console/ConsolePayload.h"
+#include "Console/ConsoleSecrets.h"
+#include "Platform/KeychainQueue.h"
 #include "Foundation/Text.h"
 
 namespace {
@@ -77,6 +80,7 @@ void ConsoleSession::connect(const ConsoleDevice& device) {
     m_authPrefix.reset();
     m_telnetLoginStep.reset();
     m_telnetPromptSeen = false;
+    loadSecrets();
 
     const QString host = QString::fromStdString(Text::trimmed(device.host));
     if (host.isEmpty()) {
@@ -91,7 +95,8 @@ void ConsoleSession::connect(const ConsoleDevice& device) {
     if (device.transport == ConsoleDevice::Transport::websocket) {
         std::string path = "/";
         if (!device.commands.empty() && device.commands.front().path) path = *device.commands.front().path;
-        if (!path.starts_with('/')) path.insert(0, "/");
+        // Not insert(0, "/"): g++ 12 takes that for an overlapping copy.
+        if (!path.starts_with('/')) path = "/" + path;
         target.url = QUrl(QStringLiteral("ws://") + host + u':' + QString::number(device.port) +
                               QString::fromStdString(path),
                           QUrl::StrictMode);
@@ -125,6 +130,31 @@ void ConsoleSession::connect(const ConsoleDevice& device) {
     QObject::connect(connection, &ConsoleConnection::closedByPeer, this,
                      [this, connection] { handleClosedByPeer(connection); });
     connection->start();
+}
+
+void ConsoleSession::loadSecrets() {
+    m_secrets.reset();
+    m_unread.clear();
+    const std::uint64_t read = ++m_secretsRead;
+    if (!m_device || m_device->auth.value_or(ConsoleDevice::Auth::none) == ConsoleDevice::Auth::none) {
+        m_secretsPending = false;
+        return;
+    }
+    m_secretsPending = true;
+    KeychainQueue::call(
+        this,
+        [device = *m_device] {
+            Secrets secrets;
+            secrets.password = ConsoleSecrets::password(device);
+            secrets.saved = ConsoleSecrets::hasPassword(device);
+            return secrets;
+        },
+        [this, read](Secrets secrets) {
+            if (read != m_secretsRead) return;
+            m_secrets = std::move(secrets);
+            m_secretsPending = false;
+            for (const auto& chunk : std::exchange(m_unread, {})) handleBytes(chunk);
+        });
 }
 
 void ConsoleSession::handleReady(ConsoleConnection* from) {
@@ -185,6 +215,9 @@ void ConsoleSession::endConnection() {
 }
 
 void ConsoleSession::teardown() {
+    // What arrived while the password was being read is logged; no login answers a closed connection.
+    m_secretsPending = false;
+    for (auto& chunk : std::exchange(m_unread, {})) append(LogEntry::Kind::received, std::move(chunk));
     m_connection.reset();
     m_keepalive.stop();
     resumeWaiters(false);

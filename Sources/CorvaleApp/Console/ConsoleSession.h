@@ -22,6 +22,7 @@
 #include "Console/ConsoleAuth.h"
 #include "Console/ConsoleConnection.h"
 #include "Foundation/Uuid.h"
+#include "Net/HttpClient.h"
 
 class ConsoleSession : public QObject {
     Q_OBJECT
@@ -134,6 +135,10 @@ private:
     void ingestGreeting(const QString& text);
     std::string devicePassword() const;
     std::string deviceUser() const;
+    // Reads the device's saved password for this connection on the keychain's thread; what arrives
+    // meanwhile waits for it.
+    void loadSecrets();
+    void dispatchHTTP(HttpClient::Request request, bool tls, bool credentials, const QString& pinKey);
 
     void advance(std::uint64_t id);
     void pollLogin(std::uint64_t id);
@@ -152,6 +157,14 @@ private:
     bool m_authPrefixEveryCommand = false;
     std::optional<ConsoleAuth::TelnetPrompt> m_telnetLoginStep;
     bool m_telnetPromptSeen = false;
+    struct Secrets {
+        std::string password;
+        bool saved = false;
+    };
+    std::optional<Secrets> m_secrets;               // as read for the current connection
+    bool m_secretsPending = false;                  // a read is under way
+    std::uint64_t m_secretsRead = 0;                // counts reads: an answer for an earlier one is dropped
+    std::vector<std::vector<std::uint8_t>> m_unread;  // received while the password was being read
     QTimer m_keepalive;
     std::vector<std::uint8_t> m_keepaliveBytes;
     std::uint32_t m_viscaSequence = 0;

@@ -60,6 +60,11 @@ bool isNumberZero(const nlohmann::json& value) { return value.is_number() && val
 
 void ConsoleSession::handleBytes(const std::vector<std::uint8_t>& received) {
     if (received.empty()) return;
+    // A greeting or a prompt is answered with the saved password: until it has been read, what arrives waits.
+    if (m_secretsPending) {
+        m_unread.push_back(received);
+        return;
+    }
     const std::vector<std::uint8_t>* chunk = &received;
     Telnet::Filtered filtered;
     if (m_device && m_device->transport == ConsoleDevice::Transport::telnet) {
@@ -194,15 +199,13 @@ void ConsoleSession::ingestGreeting(const QString& text) {
     }
     m_authPrefix = ConsoleAuth::prefix(*greeting, deviceUser(), devicePassword());
     m_authPrefixEveryCommand = m_device->auth == ConsoleDevice::Auth::panasonic;
-    if (greeting->kind == ConsoleAuth::Greeting::Kind::pjlinkSecured && !ConsoleSecrets::hasPassword(*m_device))
+    if (greeting->kind == ConsoleAuth::Greeting::Kind::pjlinkSecured && !(m_secrets && m_secrets->saved))
         append(LogEntry::Kind::error, {},
                QStringLiteral("Projector requires a password \u2014 set it in the device settings."));
     m_greetingText = greetingDone;
 }
 
-std::string ConsoleSession::devicePassword() const {
-    return m_device ? ConsoleSecrets::password(*m_device) : std::string();
-}
+std::string ConsoleSession::devicePassword() const { return m_secrets ? m_secrets->password : std::string(); }
 
 std::string ConsoleSession::deviceUser() const {
     return m_device ? ConsoleSecrets::user(*m_device).value_or(std::string()) : std::string();

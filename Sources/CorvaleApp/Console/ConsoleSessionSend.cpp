@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Console/ConsoleSecrets.h"
+#include "Platform/KeychainQueue.h"
 #include "Console/ConsoleSession.h"
 #include "Console/ViscaIP.h"
 #include "Foundation/Text.h"
@@ -156,16 +157,23 @@ void ConsoleSession::sendHTTP(std::vector<std::uint8_t> body, const std::optiona
         append(LogEntry::Kind::sent, std::move(body), QString::fromLatin1(request.method) + u' ' + url.path());
     }
     const bool credentials = device.auth == ConsoleDevice::Auth::httpBasic;
-    if (credentials) {
-        const std::string pair = ConsoleSecrets::user(device).value_or(std::string()) + ":" +
-                                 ConsoleSecrets::password(device);
-        request.headers.append(HttpClient::Header("Authorization", "Basic " + toBytes(pair).toBase64()));
-    }
     setState({State::Kind::connecting, {}});
+    const QString pinKey = certificateKey(device);
+    if (!credentials) return dispatchHTTP(std::move(request), tls, false, pinKey);
+    // The password is read on the keychain's thread (its keyring may first want to be unlocked).
+    const std::string user = ConsoleSecrets::user(device).value_or(std::string());
+    KeychainQueue::call(this, [device] { return ConsoleSecrets::password(device); },
+                        [this, user, tls, pinKey, request = std::move(request)](std::string password) mutable {
+                            const std::string pair = user + ":" + password;
+                            request.headers.append(
+                                HttpClient::Header("Authorization", "Basic " + toBytes(pair).toBase64()));
+                            dispatchHTTP(std::move(request), tls, true, pinKey);
+                        });
+}
 
+void ConsoleSession::dispatchHTTP(HttpClient::Request request, bool tls, bool credentials, const QString& pinKey) {
     // A device marked TLS may show a self-signed certificate, which is accepted; the first one it shows is
     // pinned for its host and port, and when it shows another, the user and password are not sent.
-    const QString pinKey = certificateKey(device);
     const auto changed = std::make_shared<bool>(false);
     if (tls) {
         request.acceptTLSErrors = [pinKey, credentials, changed](const QList<QSslError>&, const QSslCertificate& peer) {

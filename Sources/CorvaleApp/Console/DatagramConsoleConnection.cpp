@@ -24,13 +24,7 @@ void DatagramConsoleConnection::start() {
             fail(info.errorString());
             return;
         }
-        QHostAddress chosen = info.addresses().front();
-        for (const QHostAddress& address : info.addresses())
-            if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-                chosen = address;
-                break;
-            }
-        begin(chosen);
+        begin(DatagramLink::preferredAddress(info.addresses()));
     });
 }
 

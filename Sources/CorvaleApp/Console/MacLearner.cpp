@@ -7,6 +7,7 @@
 #include "Console/DeviceDetailRules.h"
 #include "Foundation/IPv4.h"
 #include "Foundation/Text.h"
+#include "Platform/KeychainQueue.h"
 #include "Platform/Shell.h"
 #include "Scanner/SubnetScan.h"
 
@@ -128,19 +129,27 @@ void MacLearner::learnAddress(Run run) {
 
 void MacLearner::restore(Run run) {
     const auto device = m_hooks.device();
-    if (device && current(run) && m_hooks.password().empty() && device->mac) {
-        const std::string macAccount = ConsoleSecrets::macAccount(*device->mac);
-        if (ConsoleSecrets::get(macAccount)) {
-            auto saved = ConsoleSecrets::get(device->id.string());
+    if (!device || !current(run) || !m_hooks.password().empty() || !device->mac) return finish();
+    // Read on the keychain's thread; the run goes on when it answers, if it is still the newest.
+    const std::string id = device->id.string();
+    const std::string macAccount = ConsoleSecrets::macAccount(*device->mac);
+    KeychainQueue::call(
+        this,
+        [id, macAccount]() -> std::optional<std::string> {
+            if (!ConsoleSecrets::get(macAccount)) return std::nullopt;
+            auto saved = ConsoleSecrets::get(id);
             if (!saved) saved = ConsoleSecrets::get(macAccount);
-            if (saved) {
+            return saved;
+        },
+        [this, run](std::optional<std::string> saved) {
+            const auto device = m_hooks.device();
+            if (saved && device && device->mac && current(run) && m_hooks.password().empty()) {
                 m_hooks.setPassword(*saved);
-                ConsoleSecrets::set(*saved, device->id.string());
+                KeychainQueue::post([value = *saved, id = device->id.string()] { ConsoleSecrets::set(value, id); });
                 m_hooks.log(QString::fromStdString("Restored the saved login for this hardware (MAC " + *device->mac + ")."));
             }
-        }
-    }
-    finish();
+            finish();
+        });
 }
 
 void MacLearner::finish() {

@@ -8,7 +8,7 @@
 // move it there. Every write also checks that its run is the newest and that the device's host is still
 // the one the run started from.
 //
-// Everything runs on the main thread; only the ARP read and the ping run on worker threads.
+// Everything runs on the main thread; only the ARP read, the ping and the keychain run on worker threads.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -42,7 +42,7 @@ public:
         std::function<void(const ConsoleDevice&)> writeDevice;
         std::function<std::string()> password;
         std::function<void(const std::string&)> setPassword;  // fills the field, which files it
-        std::function<bool(const std::string&, const ConsoleDevice&)> savePassword;
+        std::function<void(const std::string&, const ConsoleDevice&)> savePassword;
         std::function<void(const QString&)> log;  // an info entry in the device's session log
     };
 

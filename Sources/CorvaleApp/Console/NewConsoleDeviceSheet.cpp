@@ -110,6 +110,9 @@ NewConsoleDeviceSheet::NewConsoleDeviceSheet(std::vector<ConsoleTemplate> templa
     formScroll->setWidget(formBox);
     formScroll->setWidgetResizable(true);
     formScroll->setFrameShape(QFrame::NoFrame);
+    formScroll->setObjectName(QStringLiteral("formScroll"));
+    // The form follows the sheet's width and scrolls only up and down.
+    formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_host, &QLineEdit::textEdited, this, [this] { fillPingPicker(); });
     connect(m_pingPicker, &QComboBox::activated, this, [this](int index) {
         if (index <= 0) return;
@@ -202,8 +205,11 @@ void NewConsoleDeviceSheet::fillDetails() {
     m_name->setPlaceholderText(qs(NewDeviceRules::namePlaceholder(m_templates, m_templateID)));
     const auto t = ConsoleCatalogue::find(m_templates, m_templateID);
     if (!t) {
-        m_detailsLayout->addWidget(Ui::secondaryLabel(
-            QStringLiteral("An empty device \u2014 set the connection type and port, then add your own commands.")));
+        QLabel* blank = Ui::secondaryLabel(
+            QStringLiteral("An empty device \u2014 set the connection type and port, then add your own commands."));
+        blank->setObjectName(QStringLiteral("blankNote"));
+        blank->setWordWrap(true);  // its width is the form's, never more
+        m_detailsLayout->addWidget(blank);
         return;
     }
     m_detailsLayout->addWidget(Ui::sectionTitle(QStringLiteral("Template")));
@@ -223,8 +229,8 @@ void NewConsoleDeviceSheet::fillDetails() {
         link->setTextFormat(Qt::RichText);
         link->setText(QStringLiteral("<a href=\"%1\">Manufacturer\u2019s protocol document</a>")
                           .arg(url->toString(QUrl::FullyEncoded).toHtmlEscaped()));
-        link->setOpenExternalLinks(true);
         link->setObjectName(QStringLiteral("protocolLink"));
+        connect(link, &QLabel::linkActivated, this, [this](const QString& address) { Ui::openAddress(QUrl(address), this); });
         m_detailsLayout->addWidget(link);
     }
 }

@@ -18,6 +18,7 @@
 
 #include "Platform/Defaults.h"
 #include "Platform/ToolVisibility.h"
+#include "Ui/Icons.h"
 
 namespace {
 
@@ -140,17 +141,9 @@ FeedbackView::FeedbackView(CountsSource counts, ToolVisibility& tools, QWidget* 
     // The confirmation.
     auto* done = new QWidget(m_pages);
     auto* doneLayout = new QVBoxLayout(done);
-    auto* check = new QLabel(QStringLiteral("✓"), done);
-    check->setTextFormat(Qt::PlainText);
-    check->setAlignment(Qt::AlignCenter);
-    QFont checkFont = check->font();
-    checkFont.setPixelSize(44);
-    checkFont.setBold(true);
-    check->setFont(checkFont);
-    QPalette green = check->palette();
-    green.setColor(QPalette::WindowText, QColor(0x2E, 0xA0, 0x43));
-    check->setPalette(green);
-    doneLayout->addWidget(check);
+    auto* check = Icons::symbolLabel("checkmark.circle.fill", QColor(0x2E, 0xA0, 0x43), 44);
+    check->setParent(done);
+    doneLayout->addWidget(check, 0, Qt::AlignHCenter);
     m_confirmation = plainLabel(QStringLiteral("Thanks — it's with the team. You'll get a confirmation email."), done);
     m_confirmation->setAlignment(Qt::AlignCenter);
     doneLayout->addWidget(m_confirmation);

@@ -21,6 +21,7 @@
 #include "Ui/Icons.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/PresetCardList.h"
+#include "Ui/SymbolText.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void PlannedVLANPane::build() {
     m_title = header.title;
     m_subtitle = header.subtitle;
     form->addLayout(header.row);
-    m_status = Ui::plainLabel(QString());
+    m_status = new SymbolText;
     m_status->setObjectName(QStringLiteral("status"));
     form->addWidget(m_status);
 
@@ -135,7 +136,7 @@ void PlannedVLANPane::build() {
     remove->setStyleSheet(QStringLiteral("color: #d93025;"));
     connect(remove, &QPushButton::clicked, this, &PlannedVLANPane::confirmDelete);
     actions->addWidget(remove);
-    m_addPreset = new QPushButton(QStringLiteral("+ Add Preset"));
+    m_addPreset = new QPushButton(Icons::icon("plus"), QStringLiteral("Add Preset"));
     m_addPreset->setObjectName(QStringLiteral("addPreset"));
     connect(m_addPreset, &QPushButton::clicked, this, [this] {
         commitName();
@@ -202,10 +203,8 @@ void PlannedVLANPane::refresh() {
             ? std::optional<std::string>(m_model.serviceName(*current->parentDevice).value_or(*current->parentDevice))
             : std::nullopt;
     const bool ready = current->parentDevice && m_model.vlanCapable().contains(*current->parentDevice);
-    Ui::setPlainText(m_status, DetailWidgets::symbol(ready ? "checkmark.circle.fill" : "clock") + QStringLiteral(" ") +
-                                   qs(PlannedVLANRules::statusText(parentName, ready)));
-    m_status->setStyleSheet(
-        QStringLiteral("color: %1;").arg(DetailWidgets::tone(ready ? "green" : "secondary").name()));
+    m_status->set(ready ? "checkmark.circle.fill" : "clock", qs(PlannedVLANRules::statusText(parentName, ready)),
+                  DetailWidgets::tone(ready ? "green" : "secondary"));
     m_status->setProperty("ready", ready);
 
     // The port picker.

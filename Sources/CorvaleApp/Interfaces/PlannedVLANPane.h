@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class SymbolText;
 
 class PlannedVLANPane : public QWidget {
     Q_OBJECT
@@ -49,7 +50,7 @@ private:
     QWidget* m_empty = nullptr;
     ElidedLabel* m_title = nullptr;  // a long name is cut, whole in the tooltip
     QLabel* m_subtitle = nullptr;
-    QLabel* m_status = nullptr;
+    SymbolText* m_status = nullptr;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_tag = nullptr;
     QComboBox* m_picker = nullptr;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Interfaces/PlannedVLANRules.h"
+#include "Ui/Icons.h"
 #include "Model/AppModel.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/Ui.h"
@@ -15,10 +16,7 @@ PlannedVLANRow::PlannedVLANRow(AppModel& model, const PlannedVLAN& plan, QWidget
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(8);
-    QLabel* icon = Ui::secondaryLabel(DetailWidgets::symbol("tag"));
-    icon->setFixedWidth(18);
-    icon->setAlignment(Qt::AlignCenter);
-    row->addWidget(icon);
+    row->addWidget(Icons::symbolLabel("tag", palette().color(QPalette::PlaceholderText), 16));
     auto* column = new QVBoxLayout;
     column->setSpacing(1);
     auto* line = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "Interfaces/ServiceDetailPane.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -9,7 +10,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "Interfaces/ServiceDetailRules.h"
+#include "Ui/FlowLayout.h"
+#include "Ui/Icons.h"
 #include "Interfaces/StaticRoutesSection.h"
 #include "Interfaces/TrafficSection.h"
 #include "Interfaces/VLANSection.h"
@@ -18,6 +23,8 @@
 #include "Ui/DetailWidgets.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/PresetCardList.h"
+#include "Shell/StatusDot.h"
+#include "Ui/StatusDotView.h"
 #include "Ui/StrandedPresetsSection.h"
 
 namespace {
@@ -66,20 +73,31 @@ void ServiceDetailPane::build() {
     QVBoxLayout* form = frame.form;
 
     // Header row.
-    m_icon = Ui::plainLabel(QString());
+    m_icon = new QLabel;
     m_icon->setObjectName(QStringLiteral("icon"));
     const DetailWidgets::PaneHeader top = DetailWidgets::paneHeader(m_icon);
     m_title = top.title;
     m_subtitle = top.subtitle;
-    QHBoxLayout* header = top.row;
+    m_header = top.row;
+    // The badge, the dot and the status stay together: beside the titles where the pane is wide enough,
+    // on a line of their own under them where it is not (arrangeHeader).
+    m_statusGroup = new QWidget;
+    m_statusGroup->setObjectName(QStringLiteral("statusGroup"));
+    auto* statusRow = new QHBoxLayout(m_statusGroup);
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusRow->setSpacing(12);
     m_badge = DetailWidgets::internetBadge();
-    header->addWidget(m_badge);
-    m_dot = Ui::plainLabel(QStringLiteral("\u25CF"));
-    m_dot->setObjectName(QStringLiteral("statusDot"));
-    header->addWidget(m_dot);
+    statusRow->addWidget(m_badge);
+    auto* dotAndStatus = new QHBoxLayout;
+    dotAndStatus->setSpacing(6);
+    m_dot = new StatusDotView;
+    dotAndStatus->addWidget(m_dot);
     m_status = Ui::secondaryLabel(QString());
     m_status->setObjectName(QStringLiteral("status"));
-    header->addWidget(m_status);
+    dotAndStatus->addWidget(m_status);
+    statusRow->addLayout(dotAndStatus);
+    m_header->addWidget(m_statusGroup);
+    QHBoxLayout* header = m_header;
     m_hide = new QToolButton;
     m_hide->setObjectName(QStringLiteral("hide"));
     m_hide->setAutoRaise(true);
@@ -88,6 +106,11 @@ void ServiceDetailPane::build() {
     });
     header->addWidget(m_hide);
     form->addLayout(header);
+    m_secondLine = new QHBoxLayout;
+    m_secondLine->setContentsMargins(52, 0, 0, 0);  // under the titles, past the icon
+    m_secondLine->addStretch(1);
+    form->addLayout(m_secondLine);
+    m_content->installEventFilter(this);
 
     // Hints.
     m_hint = DetailWidgets::message(QString(), "", DetailWidgets::tone("secondary"));
@@ -95,34 +118,35 @@ void ServiceDetailPane::build() {
     form->addWidget(m_hint);
     m_internetRow = new QWidget;
     m_internetRow->setObjectName(QStringLiteral("internetRow"));
-    auto* internet = new QHBoxLayout(m_internetRow);
+    // The message wraps; its button follows it, on the same line where there is room.
+    auto* internet = new FlowLayout(m_internetRow);
     internet->setContentsMargins(0, 0, 0, 0);
     m_internetMessage = DetailWidgets::message(QString(), "", DetailWidgets::tone("secondary"));
-    internet->addWidget(m_internetMessage, 1);
+    internet->addWidget(m_internetMessage, FlowLayout::Placement::fill);
     m_internetButton = new QPushButton;
     m_internetButton->setObjectName(QStringLiteral("useForInternet"));
     connect(m_internetButton, &QPushButton::clicked, this, [this] {
         AppModel* model = &m_model;
         Ui::post(model, [model, target = m_internetTarget] { model->useForInternet(target); });
     });
-    internet->addWidget(m_internetButton);
+    internet->addWidget(m_internetButton, FlowLayout::Placement::trailing);
     form->addWidget(m_internetRow);
     m_scanRow = new QWidget;
     m_scanRow->setObjectName(QStringLiteral("scanRow"));
-    auto* scan = new QHBoxLayout(m_scanRow);
+    auto* scan = new FlowLayout(m_scanRow);
     scan->setContentsMargins(0, 0, 0, 0);
     QLabel* scanText = Ui::secondaryLabel(QStringLiteral("Find devices on this network, or check for bridged networks."));
     scanText->setWordWrap(true);
-    scan->addWidget(scanText, 1);
+    scan->addWidget(scanText, FlowLayout::Placement::fill);
     auto* scanButton = new QPushButton(QStringLiteral("Scan Network\u2026"));
     scanButton->setObjectName(QStringLiteral("scanNetwork"));
     connect(scanButton, &QPushButton::clicked, this, [this] { m_model.setScanRequest(ScanRequest{m_name, false}); });
-    scan->addWidget(scanButton);
+    scan->addWidget(scanButton, FlowLayout::Placement::trailing);
     m_bridgeCheck = new QPushButton(QStringLiteral("Bridge Check\u2026"));
     m_bridgeCheck->setObjectName(QStringLiteral("bridgeCheck"));
     connect(m_bridgeCheck, &QPushButton::clicked, this,
             [this] { m_model.setBridgeCheck(BridgeCheckRequest{m_name, false}); });
-    scan->addWidget(m_bridgeCheck);
+    scan->addWidget(m_bridgeCheck, FlowLayout::Placement::trailing);
     form->addWidget(m_scanRow);
 
     // Presets.
@@ -181,22 +205,22 @@ void ServiceDetailPane::build() {
 
     // Action bar.
     outer->addWidget(divider());
+    // On one row where the pane is wide enough, otherwise "Set to DHCP" takes a second one: never cut.
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("actionBar"));
-    bar->setFixedHeight(56);
-    auto* actions = new QHBoxLayout(bar);
-    actions->setContentsMargins(14, 0, 14, 0);
+    auto* actions = new FlowLayout(bar);
+    actions->setContentsMargins(14, 12, 14, 12);
     m_saveCurrent = new QPushButton(QStringLiteral("Save Current as Preset"));
     m_saveCurrent->setObjectName(QStringLiteral("saveCurrent"));
     connect(m_saveCurrent, &QPushButton::clicked, this, [this] {
         if (const auto info = m_model.service(m_name)) m_model.presetFromCurrent(*info);
     });
     actions->addWidget(m_saveCurrent);
-    m_addPreset = new QPushButton(QStringLiteral("+ Add Preset"));
+    m_addPreset = new QPushButton(Icons::icon("plus"), QStringLiteral("Add Preset"));
     m_addPreset->setObjectName(QStringLiteral("addPreset"));
+    m_addPreset->setProperty("symbolName", QStringLiteral("plus"));
     connect(m_addPreset, &QPushButton::clicked, this, [this] { m_model.addPreset(m_name, true); });
     actions->addWidget(m_addPreset);
-    actions->addStretch(1);
     m_setDHCP = new QPushButton(QStringLiteral("Set to DHCP"));
     m_setDHCP->setObjectName(QStringLiteral("setDHCP"));
     m_setDHCP->setMinimumHeight(32);
@@ -213,8 +237,33 @@ void ServiceDetailPane::build() {
             if (!model->busy()) model->apply(preset);
         });
     });
-    actions->addWidget(m_setDHCP);
+    actions->addWidget(m_setDHCP, FlowLayout::Placement::trailing);
     outer->addWidget(bar);
+}
+
+bool ServiceDetailPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_content && event->type() == QEvent::Resize) arrangeHeader();
+    return QWidget::eventFilter(watched, event);
+}
+
+// One line while the icon, the start of the name (about twelve characters), the status and the hide button
+// fit; otherwise the status goes on the line under the titles, so that neither it nor the name is cut.
+void ServiceDetailPane::arrangeHeader() {
+    const QMargins margins = m_content->layout()->contentsMargins();
+    const int room = m_content->width() - margins.left() - margins.right();
+    const int spacing = m_header->spacing();
+    const int name = std::min(m_title->sizeHint().width(), m_title->fontMetrics().averageCharWidth() * 12);
+    const int oneLine = m_icon->width() + name + m_statusGroup->sizeHint().width() + m_hide->sizeHint().width() + 3 * spacing;
+    const bool wide = oneLine <= room;
+    const bool onFirstLine = m_header->indexOf(m_statusGroup) >= 0;
+    if (wide == onFirstLine) return;
+    if (wide) {
+        m_secondLine->removeWidget(m_statusGroup);
+        m_header->insertWidget(m_header->indexOf(m_hide), m_statusGroup);
+    } else {
+        m_header->removeWidget(m_statusGroup);
+        m_secondLine->insertWidget(0, m_statusGroup);
+    }
 }
 
 void ServiceDetailPane::refresh() {
@@ -239,19 +288,19 @@ void ServiceDetailPane::refresh() {
     m_extraHost->setVisible(m_extraSection != nullptr);
 
     // Header.
-    Ui::setPlainText(m_icon, DetailWidgets::symbol(ServiceDetailRules::icon(info, vlan.has_value())));
-    m_icon->setProperty("symbolName", qs(ServiceDetailRules::icon(info, vlan.has_value())));
+    Icons::setSymbol(m_icon, ServiceDetailRules::icon(info, vlan.has_value()), palette().color(QPalette::Highlight), 28);
+    m_icon->setFixedSize(40, 28);  // the symbol in a frame 40 wide
+    m_icon->setAlignment(Qt::AlignCenter);
     m_title->setFullText(qs(info.name));
     const auto parentName = vlan ? m_model.serviceName(vlan->parentDevice) : std::nullopt;
     Ui::setPlainText(m_subtitle, qs(ServiceDetailRules::headerSubtitle(info, vlan, parentName)));
     m_badge->setVisible(m_model.internetService() == info.name);
-    DetailWidgets::setStatusDot(m_dot, info);
-    Ui::setPlainText(m_status, qs(info.state().title()));
+    m_dot->setService(info);
+    Ui::setPlainText(m_status, qs(ServiceStatus::longStatus(info)));
     const bool hidden = m_model.hiddenServices().contains(m_name);
-    m_hide->setText(DetailWidgets::symbol(hidden ? "eye.slash" : "eye"));
-    m_hide->setProperty("symbolName", hidden ? QStringLiteral("eye.slash") : QStringLiteral("eye"));
-    m_hide->setToolTip(hidden ? QStringLiteral("Hidden from the sidebar \u2014 click to show")
-                              : QStringLiteral("Hide from the sidebar"));
+    Icons::setButtonSymbol(m_hide, hidden ? "eye.slash" : "eye",
+                           hidden ? QStringLiteral("Hidden from the sidebar \u2014 click to show")
+                                  : QStringLiteral("Hide from the sidebar"));
 
     // Hints.
     const auto hint = ServiceDetailRules::stateHint(info, vlan ? std::optional<std::string>(parentName.value_or(
@@ -299,4 +348,5 @@ void ServiceDetailPane::refresh() {
     m_saveCurrent->setEnabled(info.enabled);
     m_addPreset->setEnabled(true);
     m_setDHCP->setEnabled(info.enabled && !busy);
+    arrangeHeader();
 }

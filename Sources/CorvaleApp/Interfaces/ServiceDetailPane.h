@@ -12,10 +12,12 @@
 #include "Interfaces/ServiceInfo.h"
 #include "Ui/Ui.h"
 
+class StatusDotView;
 class AppModel;
 class ElidedLabel;
 class CollapsibleHeader;
 class PresetCardList;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -36,9 +38,13 @@ public:
     // Brings the pane up to the model now (it otherwise follows at the end of the turn of a change).
     void refreshNow() { m_refresh.request(); m_refresh.flush(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build();
     void refresh();
+    void arrangeHeader();
 
     AppModel& m_model;
     std::string m_name;
@@ -51,10 +57,13 @@ private:
     QWidget* m_content = nullptr;
     QWidget* m_empty = nullptr;
     QLabel* m_icon = nullptr;
+    QHBoxLayout* m_header = nullptr;
+    QHBoxLayout* m_secondLine = nullptr;  // holds the status group where the header is too narrow for it
+    QWidget* m_statusGroup = nullptr;      // the internet badge, the dot and the status
     ElidedLabel* m_title = nullptr;  // a long name is cut, whole in the tooltip
     QLabel* m_subtitle = nullptr;
-    QLabel* m_badge = nullptr;
-    QLabel* m_dot = nullptr;
+    QWidget* m_badge = nullptr;
+    StatusDotView* m_dot = nullptr;
     QLabel* m_status = nullptr;
     QToolButton* m_hide = nullptr;
     QWidget* m_hint = nullptr;

@@ -12,8 +12,10 @@
 #include <QVBoxLayout>
 
 #include "Interfaces/ServiceOrderRules.h"
+#include "Ui/Icons.h"
 #include "Model/AppModel.h"
 #include "Ui/DetailWidgets.h"
+#include "Ui/StatusDotView.h"
 
 namespace {
 
@@ -177,7 +179,7 @@ void ServiceOrderView::rebuildRows() {
         detail->setObjectName(QStringLiteral("detail"));
         lines->addWidget(detail);
         layout->addLayout(lines, 1);
-        layout->addWidget(Ui::secondaryLabel(DetailWidgets::symbol("line.3.horizontal")));
+        layout->addWidget(Icons::symbolLabel("line.3.horizontal", palette().color(QPalette::PlaceholderText), 16));
         auto* effect = new QAction(QStringLiteral("Move to Top"), row);
         effect->setObjectName(QStringLiteral("moveToTop"));
         connect(effect, &QAction::triggered, this, [this, name] { moveToTop(name); });

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Model/AppModel.h"
+#include "Ui/Icons.h"
 #include "Ui/CollapsibleHeader.h"
 #include "Ui/DetailWidgets.h"
 
@@ -55,8 +56,7 @@ RouteRow::RouteRow(const StaticRoute& route, QWidget* parent) : QWidget(parent),
     auto* remove = new QToolButton;
     remove->setObjectName(QStringLiteral("remove"));
     remove->setAutoRaise(true);
-    remove->setText(DetailWidgets::symbol("minus.circle.fill"));
-    remove->setToolTip(QStringLiteral("Remove this route"));
+    Icons::setButtonSymbol(remove, "minus.circle.fill", QStringLiteral("Remove this route"));
     connect(remove, &QToolButton::clicked, this, [this] { emit removeClicked(m_route.id); });
     layout->addWidget(remove);
     setRoute(route);

@@ -63,6 +63,8 @@ TrafficChart::TrafficChart(QWidget* parent) : QChartView(parent) {
     small.setPixelSize(10);
     m_xAxis->setLabelsFont(small);
     m_yAxis->setLabelsFont(small);
+    // The top mark's label is centred on the plot's top edge: room above for its upper half.
+    chart->setMargins(QMargins(0, QFontMetrics(small).height() / 2 + 1, 0, 0));
     chart->addAxis(m_xAxis, Qt::AlignBottom);
     chart->addAxis(m_yAxis, Qt::AlignRight);
     for (QAbstractSeries* series : chart->series()) {
@@ -83,10 +85,16 @@ void TrafficChart::showHistory(const TrafficHistory& history) {
     tx.reserve(qsizetype(history.samples().size()));
     for (const auto& point : TrafficDisplay::points(history))
         (point.series == "Download" ? rx : tx).append(QPointF(point.secondsAgo, point.bps));
-    m_rxLine->replace(rx);
-    m_rxUpper->replace(rx);
-    m_txLine->replace(tx);
-    m_txUpper->replace(tx);
+    if (rx != m_rx) {
+        m_rxLine->replace(rx);
+        m_rxUpper->replace(rx);
+        m_rx = std::move(rx);
+    }
+    if (tx != m_tx) {
+        m_txLine->replace(tx);
+        m_txUpper->replace(tx);
+        m_tx = std::move(tx);
+    }
     // The rate axis changes only when the rounded marks do.
     const auto marks = TrafficDisplay::yMarks(history.peak());
     if (marks == m_yMarks) return;

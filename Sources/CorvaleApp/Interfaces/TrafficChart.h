@@ -1,8 +1,11 @@
 #pragma once
 // The chart of an interface's last minute: download and upload as lines over lightly filled areas,
-// seconds back from "now" along the bottom, rates on the right. An update replaces the series' points;
-// the series and axes are made once.
+// seconds back from "now" along the bottom, rates on the right. An update replaces the series' points
+// when they changed (a quiet interface's flat line is not drawn again each second); the series and axes
+// are made once.
 #include <QChartView>
+#include <QList>
+#include <QPointF>
 
 #include <vector>
 
@@ -30,4 +33,5 @@ private:
     QCategoryAxis* m_xAxis = nullptr;
     QCategoryAxis* m_yAxis = nullptr;
     std::vector<double> m_yMarks;
+    QList<QPointF> m_rx, m_tx;  // the points shown
 };

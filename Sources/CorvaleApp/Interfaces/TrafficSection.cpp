@@ -1,5 +1,6 @@
 #include "Interfaces/TrafficSection.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <algorithm>
 
 #include "Interfaces/TrafficChart.h"
+#include "Ui/SymbolText.h"
 #include "Interfaces/TrafficDisplay.h"
 #include "Interfaces/TrafficMonitor.h"
 #include "Model/AppModel.h"
@@ -32,7 +34,7 @@ TrafficSection::TrafficSection(AppModel& model, TrafficMonitor& monitor, std::st
     : QWidget(parent), m_model(model), m_monitor(monitor), m_service(std::move(service)) {
     setObjectName(QStringLiteral("trafficSection"));
     build();
-    connect(&m_monitor, &TrafficMonitor::updated, this, &TrafficSection::refresh);
+    connect(&m_monitor, &TrafficMonitor::updated, this, &TrafficSection::sampled);
     connect(&m_model, &AppModel::servicesChanged, this, &TrafficSection::refresh);
     refresh();
 }
@@ -42,9 +44,7 @@ QWidget* TrafficSection::rateBlock(const QString& title, const std::string& symb
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    QLabel* caption = Ui::plainLabel(DetailWidgets::symbol(symbol) + QStringLiteral(" ") + title);
-    caption->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
-    layout->addWidget(caption);
+    layout->addWidget(new SymbolText(symbol, title, color));
     *value = Ui::plainLabel(QString());
     (*value)->setObjectName(title == QStringLiteral("Download") ? QStringLiteral("download") : QStringLiteral("upload"));
     QFont big = DetailWidgets::monospacedFont((*value)->font());
@@ -56,6 +56,35 @@ QWidget* TrafficSection::rateBlock(const QString& title, const std::string& symb
 }
 
 bool TrafficSection::shown() const { return !m_body->isHidden(); }
+
+bool TrafficSection::onScreen() const {
+    const QWidget* top = window();
+    return isVisible() && !(top && top->isMinimized());
+}
+
+void TrafficSection::sampled() {
+    if (!onScreen()) {
+        m_behind = true;
+        return;
+    }
+    refresh();
+}
+
+void TrafficSection::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window coming back from the dock sends no show event to its children: its state changes are watched.
+    if (window() != m_watchedWindow) {
+        if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+    if (m_behind && onScreen()) refresh();
+}
+
+bool TrafficSection::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange && m_behind && onScreen()) refresh();
+    return QWidget::eventFilter(watched, event);
+}
 
 void TrafficSection::build() {
     auto* outer = new QVBoxLayout(this);
@@ -105,9 +134,8 @@ void TrafficSection::build() {
     m_received = value("received", true);
     m_sent = value("sent", true);
     m_errors = value("errors", true);
-    m_errorsWarning = Ui::plainLabel(QString());
+    m_errorsWarning = new SymbolText;
     m_errorsWarning->setObjectName(QStringLiteral("errorsWarning"));
-    m_errorsWarning->setStyleSheet(QStringLiteral("color: %1").arg(DetailWidgets::tone("red").name()));
     m_errorsWarning->setToolTip(qs(TrafficDisplay::errorsHelp));
     auto* errorsLine = new QWidget;
     auto* errorsLayout = new QHBoxLayout(errorsLine);
@@ -126,6 +154,7 @@ void TrafficSection::build() {
 }
 
 void TrafficSection::refresh() {
+    m_behind = false;
     const auto info = m_model.service(m_service);
     const auto& counters = m_monitor.counters();
     const auto found = info && info->device ? counters.find(*info->device) : counters.end();
@@ -168,5 +197,5 @@ void TrafficSection::refresh() {
     setPlain(m_errors, qs(TrafficDisplay::errorsLine(current, separator)));
     const auto warning = TrafficDisplay::errorsWarning(recent);
     m_errorsWarning->setVisible(warning.has_value());
-    if (warning) setPlain(m_errorsWarning, DetailWidgets::symbol("exclamationmark.triangle.fill") + " " + qs(*warning));
+    if (warning) m_errorsWarning->set("exclamationmark.triangle.fill", qs(*warning), DetailWidgets::tone("red"));
 }

@@ -11,6 +11,7 @@
 #include "Interfaces/VLANWorld.h"
 #include "Model/AppModel.h"
 #include "Ui/DetailWidgets.h"
+#include "Ui/SymbolText.h"
 #include "Ui/Ui.h"
 
 namespace {
@@ -53,12 +54,23 @@ VLANEditorSheet::VLANEditorSheet(AppModel& model, Mode mode, QWidget* parent)
 
     auto* footer = new QVBoxLayout;
     footer->setSpacing(4);
+    // The messages and the blocker come and go as the user types: their room is kept, two lines of it, so
+    // that the sheet keeps its size and the buttons their place when the first one appears.
+    auto* notes = new QWidget;
+    notes->setObjectName(QStringLiteral("messages"));
+    auto* notesColumn = new QVBoxLayout(notes);
+    notesColumn->setContentsMargins(0, 0, 0, 0);
+    notesColumn->setSpacing(4);
     m_messages = new QVBoxLayout;
     m_messages->setSpacing(4);
-    footer->addLayout(m_messages);
-    m_blocker = caption(QString());
+    notesColumn->addLayout(m_messages);
+    m_blocker = new SymbolText;
     m_blocker->setObjectName(QStringLiteral("blocker"));
-    footer->addWidget(m_blocker);
+    m_blocker->setWordWrap(true);
+    notesColumn->addWidget(m_blocker);
+    notesColumn->addStretch(1);
+    notes->setMinimumHeight(2 * fontMetrics().lineSpacing() + 4);
+    footer->addWidget(notes);
     m_unavailable = caption(QString());
     m_unavailable->setObjectName(QStringLiteral("unavailable"));
     footer->addWidget(m_unavailable);
@@ -185,8 +197,7 @@ void VLANEditorSheet::refresh() {
         m_shownMessages = shown;
     }
     const bool showBlocker = !m_mode.editing && m_loaded && errors.empty() && blocker;
-    Ui::setPlainText(m_blocker, showBlocker ? DetailWidgets::symbol("info.circle") + QStringLiteral(" ") + qs(*blocker)
-                                            : QString());
+    m_blocker->set("info.circle", showBlocker ? qs(*blocker) : QString(), DetailWidgets::tone("secondary"));
     m_blocker->setVisible(showBlocker);
     const auto unavailable = VLANEditorRules::unavailable(world, m_mode.editing);
     m_unavailable->setVisible(!unavailable.empty());

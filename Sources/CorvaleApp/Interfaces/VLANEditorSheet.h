@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class SymbolText;
 
 class VLANEditorSheet : public QDialog {
     Q_OBJECT
@@ -51,7 +52,7 @@ private:
     QVBoxLayout* m_messages = nullptr;
     std::vector<std::string> m_shownMessages;
     std::vector<std::pair<QString, QString>> m_pickerItems;
-    QLabel* m_blocker = nullptr;
+    SymbolText* m_blocker = nullptr;
     QLabel* m_unavailable = nullptr;
     QPushButton* m_later = nullptr;
     QPushButton* m_save = nullptr;

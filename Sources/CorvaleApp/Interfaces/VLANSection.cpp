@@ -7,11 +7,14 @@
 #include <QVBoxLayout>
 
 #include "Interfaces/VLANEditorSheet.h"
+#include "Ui/Icons.h"
 #include "Interfaces/VLANTagRow.h"
 #include "Interfaces/VLANWorld.h"
 #include "Model/AppModel.h"
+#include "Shell/StatusDot.h"
 #include "Ui/CollapsibleHeader.h"
 #include "Ui/DetailWidgets.h"
+#include "Ui/StatusDotView.h"
 #include "Ui/Ui.h"
 
 namespace {
@@ -19,6 +22,11 @@ namespace {
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 using DetailWidgets::caption;
+
+// "Tag 20 · " and the short status of the VLAN's service, or its device when it has no service.
+std::string rowDetail(const VLANInfo& vlan, const std::optional<ServiceInfo>& service) {
+    return VLANSectionRules::vlanRowDetail(vlan, service ? std::optional<std::string>(service->shortStatus()) : std::nullopt);
+}
 
 }  // namespace
 
@@ -148,10 +156,8 @@ void VLANSection::showPortRows(const std::vector<VLANInfo>& vlans) {
     std::vector<std::string> wanted;
     for (const auto& vlan : vlans) {
         const auto service = m_model.service(vlan.name);
-        wanted.push_back(vlan.device + "\n" + vlan.name + "\n" +
-                         VLANSectionRules::vlanRowDetail(
-                             vlan, service ? std::optional<std::string>(service->state().title()) : std::nullopt) +
-                         "\n" + (service ? service->state().title() : std::string()));
+        wanted.push_back(vlan.device + "\n" + vlan.name + "\n" + rowDetail(vlan, service) + "\n" +
+                         (service ? StatusDot::of(*service).tooltip : std::string()));
     }
     if (wanted == m_shownRows) return;
     m_shownRows = wanted;
@@ -167,14 +173,11 @@ void VLANSection::showPortRows(const std::vector<VLANInfo>& vlans) {
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
         if (service) line->addWidget(DetailWidgets::statusDot(*service));
-        QLabel* tag = Ui::plainLabel(DetailWidgets::symbol("tag"));
-        tag->setStyleSheet(QStringLiteral("color: palette(highlight);"));
-        line->addWidget(tag);
+        line->addWidget(Icons::symbolLabel("tag", palette().color(QPalette::Highlight), 14));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
         texts->addWidget(Ui::plainLabel(qs(vlan.name)));
-        QLabel* detail = caption(qs(VLANSectionRules::vlanRowDetail(
-            vlan, service ? std::optional<std::string>(service->state().title()) : std::nullopt)));
+        QLabel* detail = caption(qs(rowDetail(vlan, service)));
         detail->setObjectName(QStringLiteral("detail"));
         texts->addWidget(detail);
         line->addLayout(texts, 1);

@@ -134,6 +134,8 @@ void AppModel::connectOwners() {
     connect(m_runner, &ChangeRunner::busyChanged, this, &AppModel::busyChanged);
     connect(m_runner, &ChangeRunner::hasSavedPasswordChanged, this, &AppModel::hasSavedPasswordChanged);
     connect(m_runner, &ChangeRunner::requireTouchIDChanged, this, &AppModel::requireTouchIDChanged);
+    connect(m_runner, &ChangeRunner::passwordNotSaved, this,
+            [this] { flash("Couldn't save the password in the keychain.", true); });
 
     connect(m_requests, &DeviceRequestBoard::hostRequestChanged, this, &AppModel::hostRequestChanged);
     connect(m_requests, &DeviceRequestBoard::displayRequestChanged, this, &AppModel::displayRequestChanged);

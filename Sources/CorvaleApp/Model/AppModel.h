@@ -263,9 +263,9 @@ public:
                        const std::function<std::string(const std::string& message)>& explainFailure = {});
     // A banner that goes away by itself after a few seconds unless another text replaced it.
     void flash(const std::string& text, bool isError = false);
-    // The forget-password commands: removes the saved administrator password. False, with an error
-    // banner, when the keychain kept it.
-    bool forgetSavedPassword();
+    // The forget-password commands: removes the saved administrator password and says so in a banner
+    // once the keychain has answered (an error banner when it kept the password).
+    void forgetSavedPassword();
 
     // ---- Services, presets in force, remote adapters --------------------------------------------
     std::vector<ServiceInfo> enabledServices() const;

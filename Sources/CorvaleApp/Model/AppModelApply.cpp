@@ -98,11 +98,13 @@ void AppModel::flash(const std::string& text, bool isError) {
     });
 }
 
-bool AppModel::forgetSavedPassword() {
-    if (!m_runner->forgetSavedPassword()) {
-        flash("Couldn't remove the saved password from the keychain.", true);
-        return false;
-    }
-    flash("Saved password removed from the keychain.");
-    return true;
+void AppModel::forgetSavedPassword() {
+    QPointer<AppModel> weak(this);
+    m_runner->forgetSavedPassword([weak](bool removed) {
+        if (!weak) return;
+        if (removed)
+            weak->flash("Saved password removed from the keychain.");
+        else
+            weak->flash("Couldn't remove the saved password from the keychain.", true);
+    });
 }

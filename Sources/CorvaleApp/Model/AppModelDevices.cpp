@@ -6,6 +6,7 @@
 #include "Model/Internal/DeviceServices.h"
 #include "Console/ConsoleManager.h"
 #include "Console/ConsoleSecrets.h"
+#include "Platform/KeychainQueue.h"
 #include "BridgeCheck/DanteReach.h"
 #include "Model/LibraryBinding.h"
 #include "Foundation/IPv4.h"
@@ -21,7 +22,7 @@ void AppModel::deleteConsoleDevice(const Uuid& id) {
     m_devices->console->session(id)->disconnect(false);
     // Only the copy filed under the device's id goes; the one under its MAC address serves a device made
     // again for the same hardware.
-    ConsoleSecrets::set(std::nullopt, id.string());
+    KeychainQueue::post([account = id.string()] { ConsoleSecrets::set(std::nullopt, account); });
     auto devices = m_library->consoleDevices();
     std::erase_if(devices, [&](const ConsoleDevice& device) { return device.id == id; });
     setConsoleDevices(std::move(devices));

@@ -3,10 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unordered_map>
+
 #include "Model/AppModel.h"
 #include "Model/Internal/LibraryStore.h"
 #include "Platform/AtomicFile.h"
-#include "Model/LibraryBinding.h"
 #include "Model/ModelUI.h"
 #include "Library/PresetLibrary.h"
 #include "Foundation/Text.h"
@@ -17,19 +18,25 @@ std::string counted(std::size_t count, const char* word) {
     return Text::formatInt(static_cast<long long>(count)) + " " + word + (count == 1 ? "" : "s");
 }
 
-// Each imported record replaces the model's record of the same identifier where it stands, or is appended;
-// every record is one assignment, so each is saved (and handed on) like any other change.
+// Each imported record replaces the model's record of the same identifier where it stands, or is appended,
+// as if the records were assigned one after another; the list is then saved and handed on once.
 template <class T>
 void mergeById(AppModel& model, const std::vector<T>& imported, const std::vector<T>& (AppModel::*get)() const,
                void (AppModel::*set)(std::vector<T>)) {
+    if (imported.empty()) return;
+    auto records = (model.*get)();
+    // The first record of each identifier is the one replaced.
+    std::unordered_map<Uuid, std::size_t> position;
+    position.reserve(records.size() + imported.size());
+    for (std::size_t i = 0; i < records.size(); ++i) position.try_emplace(records[i].id, i);
     for (const T& record : imported) {
-        auto records = (model.*get)();
-        if (const auto i = libraryIndex(records, record.id))
-            records[*i] = record;
-        else
+        const auto [at, added] = position.try_emplace(record.id, records.size());
+        if (added)
             records.push_back(record);
-        (model.*set)(std::move(records));
+        else
+            records[at->second] = record;
     }
+    (model.*set)(std::move(records));
 }
 
 }  // namespace

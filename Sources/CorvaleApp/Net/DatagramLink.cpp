@@ -1,6 +1,8 @@
 #include "Net/DatagramLink.h"
 
+#include <QHostInfo>
 #include <QNetworkDatagram>
+#include <QTimer>
 #include <QUdpSocket>
 
 DatagramLink::DatagramLink(QObject* parent) : QObject(parent) {}
@@ -16,6 +18,11 @@ bool DatagramLink::open(quint16 localPort, const QHostAddress& address) {
         return false;
     }
     m_errorText.clear();
+    attach(socket);
+    return true;
+}
+
+void DatagramLink::attach(QUdpSocket* socket) {
     m_socket = socket;
     connect(socket, &QUdpSocket::readyRead, this, [this, socket] {
         while (socket->hasPendingDatagrams()) {
@@ -26,10 +33,12 @@ bool DatagramLink::open(quint16 localPort, const QHostAddress& address) {
             emit received(datagram.data(), datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
         }
     });
-    return true;
 }
 
 void DatagramLink::close() {
+    ++m_generation;
+    if (m_lookup >= 0) QHostInfo::abortHostLookup(m_lookup);
+    m_lookup = -1;
     if (!m_socket) return;
     m_socket->disconnect(this);
     m_socket->close();
@@ -46,6 +55,7 @@ void DatagramLink::setPeer(const QHostAddress& address, quint16 port, bool onlyF
 }
 
 bool DatagramLink::send(const QByteArray& bytes) {
+    if (isConnected()) return m_socket->write(bytes) == bytes.size();
     if (m_peer.isNull() || m_peerPort == 0) return false;
     return sendTo(bytes, m_peer, m_peerPort);
 }
@@ -53,4 +63,56 @@ bool DatagramLink::send(const QByteArray& bytes) {
 bool DatagramLink::sendTo(const QByteArray& bytes, const QHostAddress& address, quint16 port) {
     if (!m_socket) return false;
     return m_socket->writeDatagram(bytes, address, port) == bytes.size();
+}
+
+void DatagramLink::connectTo(const QString& host, quint16 port) {
+    close();
+    setPeer(QHostAddress(), 0);
+    const QHostAddress literal(host);
+    if (!literal.isNull()) {
+        // Reported on the next turn, never from inside this call: the caller is still setting up.
+        QTimer::singleShot(0, this, [this, literal, port, generation = ++m_generation] {
+            if (generation == m_generation) connectSocket(literal, port);
+        });
+        return;
+    }
+    m_lookup = QHostInfo::lookupHost(host, this, [this, port](const QHostInfo& info) {
+        m_lookup = -1;
+        if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+            m_errorText = info.errorString();
+            emit failed(m_errorText);
+            return;
+        }
+        connectSocket(preferredAddress(info.addresses()), port);
+    });
+}
+
+void DatagramLink::connectSocket(const QHostAddress& address, quint16 port) {
+    auto* socket = new QUdpSocket(this);
+    connect(socket, &QUdpSocket::errorOccurred, this, [this, socket] {
+        if (socket != m_socket) return;
+        m_errorText = socket->errorString();
+        emit failed(m_errorText);
+    });
+    socket->connectToHost(address, port);
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        m_errorText = socket->errorString();
+        delete socket;
+        emit failed(m_errorText);
+        return;
+    }
+    m_errorText.clear();
+    setPeer(address, port);
+    attach(socket);
+    emit ready();
+}
+
+bool DatagramLink::isConnected() const {
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+QHostAddress DatagramLink::preferredAddress(const QList<QHostAddress>& addresses) {
+    for (const QHostAddress& address : addresses)
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) return address;
+    return addresses.isEmpty() ? QHostAddress() : addresses.front();
 }

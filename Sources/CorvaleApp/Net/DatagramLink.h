@@ -2,6 +2,9 @@
 // The skeleton of a device client's UDP traffic: one socket, bound when opened, that hands every
 // datagram to the client's `handleDatagram` seam through `received` and sends to a peer. The client
 // decodes with the core; this type knows nothing of any protocol.
+//
+// In connected mode the socket is connected to one device: only that device's datagrams arrive, and a
+// failure the socket reports is passed on through `failed`.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -29,11 +32,28 @@ public:
     bool send(const QByteArray& bytes);
     bool sendTo(const QByteArray& bytes, const QHostAddress& address, quint16 port);
 
+    // Connected mode: looks the host up (an address is taken as it is), then connects a new socket to
+    // it, ending any earlier socket or lookup. `ready` or `failed` follows, never from within this call;
+    // send() works from `ready` on.
+    void connectTo(const QString& host, quint16 port);
+    bool isConnected() const;
+    // Of a host's addresses, the first IPv4 one, else the first.
+    static QHostAddress preferredAddress(const QList<QHostAddress>& addresses);
+
 signals:
     void received(const QByteArray& bytes, const QHostAddress& sender, quint16 senderPort);
+    void ready();
+    // The lookup failed, the socket could not be connected, or the socket reported an error; the
+    // system's description. The socket stays as it is.
+    void failed(const QString& description);
 
 private:
+    void attach(QUdpSocket* socket);
+    void connectSocket(const QHostAddress& address, quint16 port);
+
     QUdpSocket* m_socket = nullptr;
+    int m_lookup = -1;
+    quint64 m_generation = 0;  // a connect still waiting for its turn runs only while it is the latest
     QString m_errorText;
     QHostAddress m_peer;
     quint16 m_peerPort = 0;

@@ -159,7 +159,10 @@ std::optional<std::string> SystemDnsSd::interfaceName(std::uint32_t index) {
 
 std::string SystemDnsSd::errorText(int error) {
     switch (error) {
-    case kDNSServiceErr_Unknown: return "unknown error";
+    // Avahi's compatibility library answers "unknown" when it cannot reach its daemon: not running, or no
+    // system message bus to reach it by. That is what it means here.
+    case kDNSServiceErr_Unknown:
+        return "the Avahi daemon isn\u2019t running or can\u2019t be reached over the system message bus";
     case kDNSServiceErr_NoSuchName: return "no such name";
     case kDNSServiceErr_NoMemory: return "out of memory";
     case kDNSServiceErr_BadParam: return "bad parameter";

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <net/if.h>
+
 #include <cstdlib>
 #include <mutex>
 
@@ -43,8 +45,11 @@ void PingMonitor::setTool(const Tool& tool) {
 
 PingOutcome PingMonitor::ping(const std::string& host, int waitMs, const std::optional<std::string>& boundTo) {
     const Tool t = tool();
-    // Linux runs against the simulated Mac, whose interface names do not exist here: no binding.
-    const auto arguments = t.linuxForm ? Ping::linuxArguments(host, waitMs) : Ping::arguments(host, waitMs, boundTo);
+    std::optional<std::string> binding = boundTo;
+    // Linux runs against the simulated Mac, whose interface names do not exist here: those are left out,
+    // and a name this system knows is bound as asked.
+    if (t.linuxForm && binding && ::if_nametoindex(binding->c_str()) == 0) binding.reset();
+    const auto arguments = t.linuxForm ? Ping::linuxArguments(host, waitMs, binding) : Ping::arguments(host, waitMs, binding);
     ChildProcess::Options options;
     options.mergeErrors = true;
     const ChildProcess::Result result = ChildProcess::run(t.path, arguments, options);
@@ -53,7 +58,12 @@ PingOutcome PingMonitor::ping(const std::string& host, int waitMs, const std::op
     return t.linuxForm ? Ping::parseLinux(output, result.exitStatus) : Ping::parse(output, result.exitStatus);
 }
 
-PingMonitor::PingMonitor(Pace pace, QObject* parent) : QObject(parent), m_pace(pace) {
+PingMonitor::PingMonitor(Pace pace, QObject* parent) : QObject(parent), m_pace(std::move(pace)) {
+    if (!m_pace.clock.now) m_pace.clock.now = [] { return std::chrono::steady_clock::now(); };
+    if (!m_pace.clock.after)
+        m_pace.clock.after = [this](std::chrono::milliseconds delay, std::function<void()> action) {
+            QTimer::singleShot(delay, Qt::PreciseTimer, this, std::move(action));
+        };
     // Every loop has at most one ping in flight; a generous ceiling lets a long list of silent hosts
     // wait out their replies side by side.
     m_workers.setMaxThreadCount(256);
@@ -104,7 +114,7 @@ bool PingMonitor::current(const Uuid& id, std::uint64_t serial) const {
 
 void PingMonitor::pingOnce(const Uuid& id, std::uint64_t serial) {
     if (!current(id, serial)) return;
-    const auto began = std::chrono::steady_clock::now();
+    const auto began = m_pace.clock.now();
     const std::string host = m_loops.at(id).host;
     const int waitMs = m_pace.waitMs;
     QPointer<PingMonitor> self(this);
@@ -131,7 +141,10 @@ void PingMonitor::publish(const Uuid& id, std::uint64_t serial, PingOutcome outc
         state.history.erase(state.history.begin(), state.history.end() - static_cast<std::ptrdiff_t>(historyLength));
     emit stateChanged(id);
 
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(m_pace.clock.now() - began);
     const auto pause = std::max(m_pace.period - elapsed, m_pace.minimumPause);
-    QTimer::singleShot(pause, Qt::PreciseTimer, this, [this, id, serial] { pingOnce(id, serial); });
+    QPointer<PingMonitor> self(this);
+    m_pace.clock.after(pause, [self, id, serial] {
+        if (self) self->pingOnce(id, serial);
+    });
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,12 +42,20 @@ public:
         bool linuxForm = true;
     };
 
+    // What paces the loops: a monotonic clock and a one-shot timer that runs its action on the main
+    // thread. Left empty, the steady clock and Qt's timers; tests hand in a clock they move by hand.
+    struct Clock {
+        std::function<std::chrono::steady_clock::time_point()> now;
+        std::function<void(std::chrono::milliseconds, std::function<void()>)> after;
+    };
+
     // The pace of the loops: a ping every `period`, and never less than `minimumPause` between the end
     // of one and the start of the next. Tests shorten both.
     struct Pace {
         std::chrono::milliseconds period{1000};
         std::chrono::milliseconds minimumPause{100};
         int waitMs = 800;
+        Clock clock;
     };
 
     explicit PingMonitor(QObject* parent = nullptr) : PingMonitor(Pace{}, parent) {}
@@ -68,8 +77,8 @@ public:
     const std::map<Uuid, Loop>& loops() const { return m_loops; }
 
     // One echo request to the host, waiting at most waitMs for the answer. Blocks its caller, so it is
-    // called from worker threads only. A tool that cannot be started gives `unresolved`. On Linux the
-    // simulated Mac's interface names do not exist, so a binding is left out there.
+    // called from worker threads only. A tool that cannot be started gives `unresolved`. With Linux's
+    // tool, only an interface that exists on this system is bound: the simulated Mac's names do not.
     static PingOutcome ping(const std::string& host, int waitMs, const std::optional<std::string>& boundTo);
 
     // The tool every ping runs: the Mac's own, or iputils' on Linux; VANTREL_PING_TOOL (with

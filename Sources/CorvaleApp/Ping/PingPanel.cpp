@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "Foundation/IPv4.h"
+#include "Ui/Ui.h"
+#include "Ui/Icons.h"
 #include "Foundation/Text.h"
 #include "Model/AppModel.h"
 #include "Ping/PingMonitor.h"
@@ -54,7 +55,7 @@ PingPanel::PingPanel(AppModel& model, QWidget* parent) : QWidget(parent), m_mode
     m_picker->setAccessibleName(QStringLiteral("Device List"));
     first->addWidget(m_picker, 1);
     m_menuButton = new QToolButton(header);
-    m_menuButton->setText(QStringLiteral("⋯"));
+    Icons::setButtonSymbol(m_menuButton, "ellipsis.circle", QStringLiteral("Device list actions"));
     m_menuButton->setAutoRaise(true);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menu = new QMenu(m_menuButton);
@@ -258,7 +259,10 @@ void PingPanel::refreshHeader() {
     if (group && m_listName->hasFocus() == false && m_listName->isModified()) m_listName->setModified(false);
 
     m_controls->setVisible(group.has_value());
-    m_pause->setText(m_model.pingPaused() ? QStringLiteral("▶ Resume") : QStringLiteral("⏸ Pause"));
+    const bool paused = m_model.pingPaused();
+    m_pause->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    m_pause->setIcon(Icons::icon(paused ? "play.fill" : "pause.fill"));
+    m_pause->setProperty("symbolName", paused ? QStringLiteral("play.fill") : QStringLiteral("pause.fill"));
     if (group) {
         const QString text = summary(*group);
         if (m_summary->text() != text) m_summary->setText(text);
@@ -409,9 +413,9 @@ void PingPanel::showRowMenu(const Uuid& id, const QPoint& at) {
     menu.addAction(QStringLiteral("Copy Address"), this, [host] {
         QGuiApplication::clipboard()->setText(QString::fromStdString(host));
     });
-    menu.addAction(QStringLiteral("Open in Browser"), this, [host] {
+    menu.addAction(QStringLiteral("Open in Browser"), this, [this, host] {
         const QUrl url(QStringLiteral("http://") + QString::fromStdString(host), QUrl::StrictMode);
-        if (url.isValid() && !url.host().isEmpty()) QDesktopServices::openUrl(url);
+        if (url.isValid() && !url.host().isEmpty()) Ui::openAddress(url, window());
     });
     menu.addSeparator();
     menu.addAction(QStringLiteral("Delete"), this, [this, id] { m_model.deletePingTarget(id); });

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "Foundation/Text.h"
+#include "Ui/Icons.h"
+#include "Ui/SymbolText.h"
 #include "Ping/HistoryBar.h"
 
 namespace {
@@ -76,8 +78,8 @@ PingRow::PingRow(QWidget* parent) : QWidget(parent) {
     first->addWidget(m_status);
     m_remove = new QToolButton(this);
     m_remove->setAutoRaise(true);
-    m_remove->setText(QStringLiteral("⊖"));
     m_remove->setAccessibleName(QStringLiteral("Remove device"));
+    m_remove->setProperty("symbolName", QStringLiteral("minus.circle.fill"));
     first->addWidget(m_remove);
     column->addLayout(first);
 
@@ -95,9 +97,8 @@ PingRow::PingRow(QWidget* parent) : QWidget(parent) {
     m_history = new HistoryBar(this);
     second->addWidget(m_history);
     second->addStretch(1);
-    m_route = new QLabel(this);
-    m_route->setTextFormat(Qt::PlainText);
-    m_route->setFont(captionFont(0.78));
+    m_route = new SymbolText({}, QString(), QColor(), this);
+    m_route->textLabel()->setFont(captionFont(0.78));
     second->addWidget(m_route);
     column->addLayout(second);
 
@@ -171,21 +172,19 @@ void PingRow::show(const Content& content, const QDateTime& now) {
 
     switch (content.route.kind) {
         case Route::Kind::local:
-            m_route->setText(QStringLiteral("via ") + QString::fromStdString(content.route.name));
-            m_route->setStyleSheet(colorStyle(secondary()));
+            m_route->set({}, QStringLiteral("via ") + QString::fromStdString(content.route.name), secondary());
             m_route->setToolTip(QString());
             m_route->setVisible(true);
             break;
         case Route::Kind::noLocalSubnet:
-            m_route->setText(QStringLiteral("⚠ No matching subnet"));
-            m_route->setStyleSheet(colorStyle(orange));
+            m_route->set("exclamationmark.triangle.fill", QStringLiteral("No matching subnet"), orange);
             m_route->setToolTip(QStringLiteral(
                 "None of your interfaces has an address in this device's subnet. Apply a preset on the right network (or it "
                 "may be reachable through a router)."));
             m_route->setVisible(true);
             break;
         case Route::Kind::unknown:
-            m_route->clear();
+            m_route->set({}, QString());
             m_route->setToolTip(QString());
             m_route->setVisible(false);
             break;
@@ -207,5 +206,5 @@ void PingRow::leaveEvent(QEvent* event) {
 void PingRow::drawRemoveButton() {
     QColor c = m_hovering ? red : secondary();
     if (!m_hovering) c.setAlphaF(0.45);
-    m_remove->setStyleSheet(colorStyle(c) + QStringLiteral(" font-size: 14px;"));
+    m_remove->setIcon(QIcon(Icons::tinted("minus.circle.fill", c, 14, devicePixelRatioF())));
 }

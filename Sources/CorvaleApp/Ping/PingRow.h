@@ -15,6 +15,7 @@ class HistoryBar;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class SymbolText;
 
 class PingRow : public QWidget {
     Q_OBJECT
@@ -47,7 +48,7 @@ public:
     static QString removeToolTip(const PingTarget& target);
 
     QLabel* status() const { return m_status; }
-    QLabel* routeLabel() const { return m_route; }
+    SymbolText* routeLabel() const { return m_route; }
     QLineEdit* nameField() const { return m_name; }
     QLineEdit* hostField() const { return m_host; }
     QToolButton* removeButton() const { return m_remove; }
@@ -75,5 +76,5 @@ private:
     QLabel* m_status = nullptr;
     QToolButton* m_remove = nullptr;
     HistoryBar* m_history = nullptr;
-    QLabel* m_route = nullptr;
+    SymbolText* m_route = nullptr;
 };

@@ -27,6 +27,24 @@
 #include "Platform/Shell.h"
 #include "Platform/ToolPaths.h"
 
+// The tool's process id goes to no other process until the test's thread has reaped it. The thread
+// reaps it only under this lock, and the tool is signalled only under it and only while not reaped, so a
+// signal can never reach a process that took the id over.
+struct SpeedTestRunner::Tool {
+    std::mutex lock;
+    pid_t pid = 0;
+    bool reaped = false;
+
+    // Asks the tool to end, its children first (the tool's own helpers) when asked to.
+    bool terminate(bool children) {
+        std::lock_guard hold(lock);
+        if (pid <= 0 || reaped) return false;
+        if (children) Shell::run("/usr/bin/pkill", {"-TERM", "-P", Text::formatInt(pid)});
+        ::kill(pid, SIGTERM);
+        return true;
+    }
+};
+
 namespace {
 
 std::mutex optionsLock;
@@ -50,8 +68,8 @@ void onMain(const QPointer<SpeedTestRunner>& runner, F fn) {
 
 // One test, on its own thread: the tool on a fresh pseudo-terminal as its controlling terminal (it
 // prints progress only to a terminal), every chunk of its output read as it comes.
-void runTest(QPointer<SpeedTestRunner> runner, QString device, std::string program, std::vector<std::string> arguments,
-             std::string jsonPath, bool outputFile) {
+void runTest(QPointer<SpeedTestRunner> runner, std::shared_ptr<SpeedTestRunner::Tool> tool, QString device,
+             std::string program, std::vector<std::string> arguments, std::string jsonPath, bool outputFile) {
     int master = -1, slave = -1;
     if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
         const QString error = QString::fromLocal8Bit(std::strerror(errno));
@@ -86,6 +104,10 @@ void runTest(QPointer<SpeedTestRunner> runner, QString device, std::string progr
         ::_exit(127);
     }
     ::close(slave);
+    if (pid > 0) {
+        std::lock_guard hold(tool->lock);
+        tool->pid = pid;
+    }
     if (report[1] >= 0) ::close(report[1]);
     int launchError = pid < 0 ? errno : 0;
     if (pid > 0 && report[0] >= 0) {
@@ -97,7 +119,11 @@ void runTest(QPointer<SpeedTestRunner> runner, QString device, std::string progr
     }
     if (report[0] >= 0) ::close(report[0]);
     if (launchError != 0) {
-        if (pid > 0) ::waitpid(pid, nullptr, 0);
+        if (pid > 0) {
+            std::lock_guard hold(tool->lock);
+            ::waitpid(pid, nullptr, 0);
+            tool->reaped = true;
+        }
         ::close(master);
         const QString error = QString::fromLocal8Bit(std::strerror(launchError));
         onMain(runner, [device, error](SpeedTestRunner* r) { r->launchFailed(device, error); });
@@ -120,8 +146,16 @@ void runTest(QPointer<SpeedTestRunner> runner, QString device, std::string progr
         }
     }
     ::close(master);
+    // Waits for the end without reaping, then reaps where a signal cannot be under way.
+    siginfo_t ended{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    {
+        std::lock_guard hold(tool->lock);
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        tool->reaped = true;
     }
     const bool signalled = WIFSIGNALED(status);
 
@@ -155,7 +189,11 @@ void SpeedTestRunner::setHelpTimeLimit(std::chrono::milliseconds limit) { helpLi
 SpeedTestRunner::SpeedTestRunner(QObject* parent) : QObject(parent) { load(); }
 
 SpeedTestRunner::~SpeedTestRunner() {
-    if (m_process) ::kill(static_cast<pid_t>(*m_process), SIGTERM);
+    if (m_tool) m_tool->terminate(false);
+    if (m_worker.joinable()) m_worker.join();
+}
+
+void SpeedTestRunner::waitForTestThread() {
     if (m_worker.joinable()) m_worker.join();
 }
 
@@ -202,8 +240,9 @@ void SpeedTestRunner::begin(const QString& device, const SpeedTest::Options& opt
                                            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json"));
     const auto arguments = SpeedTest::toolArguments(device.toStdString(), jsonPath.toStdString(), options);
     if (m_worker.joinable()) m_worker.join();  // the previous test's thread has posted its end already
-    m_worker = std::thread(runTest, QPointer<SpeedTestRunner>(this), device, ToolPaths::resolve(SpeedTest::tool), arguments,
-                           jsonPath.toStdString(), options.outputFile);
+    m_tool = std::make_shared<Tool>();
+    m_worker = std::thread(runTest, QPointer<SpeedTestRunner>(this), m_tool, device, ToolPaths::resolve(SpeedTest::tool),
+                           arguments, jsonPath.toStdString(), options.outputFile);
 }
 
 void SpeedTestRunner::launched(qint64 pid) {
@@ -249,11 +288,9 @@ void SpeedTestRunner::finishTest(const QString& device, const QByteArray& json, 
     emit changed();
 }
 
-void SpeedTestRunner::stop() {
-    if (!m_process) return;
-    const std::string pid = Text::formatInt(*m_process);
-    Shell::run("/usr/bin/pkill", {"-TERM", "-P", pid});
-    ::kill(static_cast<pid_t>(*m_process), SIGTERM);
+bool SpeedTestRunner::stop() {
+    if (!m_process || !m_tool) return false;
+    return m_tool->terminate(true);
 }
 
 QByteArray SpeedTestRunner::encodeResults(const std::map<QString, std::vector<SpeedTest::Result>>& results) {

@@ -30,8 +30,10 @@ public:
     // Starts a test of the device, or does nothing while a test runs (or the tool's options are still
     // being learnt for an earlier call).
     void run(const QString& device);
-    // Ends the running test: its children first (the tool's own helpers), then the tool itself.
-    void stop();
+    // Ends the running test: its children first (the tool's own helpers), then the tool itself. A tool
+    // that has already ended is not signalled (its process id may be another process's by then); true
+    // when a running tool was signalled.
+    bool stop();
 
     const std::optional<QString>& running() const { return m_running; }
     const std::optional<QDateTime>& startedAt() const { return m_startedAt; }
@@ -40,6 +42,9 @@ public:
     const std::optional<SpeedTest::Live>& live() const { return m_live; }
     // The running tool's process identifier, once it has been started.
     std::optional<qint64> process() const { return m_process; }
+    // Blocks until the test's own thread has ended: the tool has ended and been reaped, and its report
+    // waits on the main thread's queue. For tests.
+    void waitForTestThread();
 
     // What the installed tool offers, learnt once per run of the application from its help text.
     static std::optional<SpeedTest::Options> options();
@@ -62,6 +67,9 @@ public:
     void launched(qint64 pid);
     void launchFailed(const QString& device, const QString& error);
 
+    // The running tool, shared with the test's thread, which reaps it.
+    struct Tool;
+
 private:
     void begin(const QString& device, const SpeedTest::Options& options);
     void load();
@@ -73,5 +81,6 @@ private:
     std::optional<SpeedTest::Live> m_live;
     std::optional<qint64> m_process;
     bool m_learning = false;
+    std::shared_ptr<Tool> m_tool;
     std::thread m_worker;
 };

@@ -11,6 +11,10 @@
 #include <QVBoxLayout>
 
 #include "Foundation/Text.h"
+#include "Ui/SymbolText.h"
+#include "Ui/CollapsibleHeader.h"
+#include "Ui/ElidedLabel.h"
+#include "Ui/FlowLayout.h"
 #include "Ping/SpeedTestRunner.h"
 #include "Platform/Defaults.h"
 
@@ -68,31 +72,30 @@ SpeedTestSection::SpeedTestSection(const ServiceInfo& info, SpeedTestRunner& run
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
 
-    auto* headerRow = new QHBoxLayout;
-    m_header = new QToolButton(this);
-    m_header->setAutoRaise(true);
-    m_header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QFont bold = m_header->font();
-    bold.setBold(true);
-    m_header->setFont(bold);
-    headerRow->addWidget(m_header);
-    m_summary = label(QString(), this, secondary);
-    headerRow->addWidget(m_summary);
-    headerRow->addStretch(1);
-    layout->addLayout(headerRow);
+    // Titled and placed as the pane's other sections are.
+    m_header = new CollapsibleHeader(QStringLiteral("Internet speed"), QString(), this);
+    m_header->setObjectName(QStringLiteral("speedTestHeader"));
+    m_header->setCollapsed(m_collapsed);
+    layout->addWidget(m_header);
 
     m_body = new QWidget(this);
     auto* body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(8);
 
-    auto* figures = new QHBoxLayout;
-    figures->setSpacing(24);
+    // The figures and the controls go on as many rows as the pane's width needs, never past its edge.
+    auto* figuresBox = new QWidget(m_body);
+    auto* figures = new FlowLayout(figuresBox, 24);
     figures->setContentsMargins(0, 2, 0, 2);
-    auto block = [&](const QString& color, QLabel*& title, QLabel*& value) {
-        auto* column = new QVBoxLayout;
+    auto block = [&](const QColor& color, std::string_view symbol, SymbolText*& title, QLabel*& value) {
+        auto* cell = new QWidget(figuresBox);
+        auto* column = new QVBoxLayout(cell);
+        column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
-        title = label(QString(), m_body, QStringLiteral("color: %1;").arg(color), 0.85);
+        title = new SymbolText(symbol, QString(), color, m_body);
+        QFont small = title->textLabel()->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        title->textLabel()->setFont(small);
         value = label(dash, m_body);
         QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         f.setPointSizeF(value->font().pointSizeF() * 1.35);
@@ -100,26 +103,27 @@ SpeedTestSection::SpeedTestSection(const ServiceInfo& info, SpeedTestRunner& run
         value->setFont(f);
         column->addWidget(title);
         column->addWidget(value);
-        figures->addLayout(column);
+        figures->addWidget(cell);
     };
-    QLabel* latencyTitle = nullptr;
-    QLabel* rpmTitle = nullptr;
-    block(QStringLiteral("rgb(0,122,255)"), m_downTitle, m_downValue);
-    block(QStringLiteral("rgb(255,149,0)"), m_upTitle, m_upValue);
-    block(QStringLiteral("palette(placeholder-text)"), latencyTitle, m_latencyValue);
-    block(QStringLiteral("palette(placeholder-text)"), rpmTitle, m_rpmValue);
-    latencyTitle->setText(QStringLiteral("◷ Latency"));
-    rpmTitle->setText(QStringLiteral("◔ Responsiveness"));
+    SymbolText* latencyTitle = nullptr;
+    SymbolText* rpmTitle = nullptr;
+    const QColor faint = palette().color(QPalette::PlaceholderText);
+    block(QColor(0, 122, 255), "arrow.down", m_downTitle, m_downValue);
+    block(QColor(255, 149, 0), "arrow.up", m_upTitle, m_upValue);
+    block(faint, "timer", latencyTitle, m_latencyValue);
+    block(faint, "gauge.with.dots.needle.33percent", rpmTitle, m_rpmValue);
+    latencyTitle->setText(QStringLiteral("Latency"));
+    rpmTitle->setText(QStringLiteral("Responsiveness"));
     const QString rpmTip = QStringLiteral(
         "Round-trips per minute while the link is busy — higher is better. Low numbers mean calls and remote sessions will "
         "lag under load.");
     rpmTitle->setToolTip(rpmTip);
     m_rpmValue->setToolTip(rpmTip);
-    figures->addStretch(1);
-    body->addLayout(figures);
+    body->addWidget(figuresBox);
 
-    auto* controls = new QHBoxLayout;
-    controls->setSpacing(10);
+    auto* controlsBox = new QWidget(m_body);
+    auto* controls = new FlowLayout(controlsBox, 10);
+    controls->setContentsMargins(0, 0, 0, 0);
     m_busy = new QProgressBar(m_body);
     m_busy->setRange(0, 0);
     m_busy->setFixedSize(60, 8);
@@ -133,10 +137,9 @@ SpeedTestSection::SpeedTestSection(const ServiceInfo& info, SpeedTestRunner& run
     controls->addWidget(m_run);
     m_other = label(QStringLiteral("Another interface is being tested."), m_body, secondary, 0.85);
     controls->addWidget(m_other);
-    controls->addStretch(1);
     m_resultLine = label(QString(), m_body, secondary, 0.85);
-    controls->addWidget(m_resultLine);
-    body->addLayout(controls);
+    controls->addWidget(m_resultLine, FlowLayout::Placement::trailing);
+    body->addWidget(controlsBox);
 
     m_error = label(QString(), m_body, QStringLiteral("color: rgb(255,149,0);"), 0.85);
     m_error->setWordWrap(true);
@@ -156,15 +159,18 @@ SpeedTestSection::SpeedTestSection(const ServiceInfo& info, SpeedTestRunner& run
     m_ticker = new QTimer(this);
     m_ticker->setInterval(1000);
     connect(m_ticker, &QTimer::timeout, this, &SpeedTestSection::refresh);
-    connect(m_header, &QToolButton::clicked, this, [this] { setCollapsed(!m_collapsed); });
+    connect(m_header, &CollapsibleHeader::toggled, this, [this](bool collapsed) { setCollapsed(collapsed); });
     connect(m_run, &QPushButton::clicked, this, [this] { m_runner.run(m_device); });
     connect(m_stop, &QPushButton::clicked, this, [this] { m_runner.stop(); });
     connect(&m_runner, &SpeedTestRunner::changed, this, &SpeedTestSection::refresh);
     refresh();
 }
 
+QLabel* SpeedTestSection::summaryLabel() const { return m_header->findChild<QLabel*>(QStringLiteral("summary")); }
+
 void SpeedTestSection::setCollapsed(bool collapsed) {
     m_collapsed = collapsed;
+    m_header->setCollapsed(collapsed);
     Defaults::set(QString::fromLatin1(collapsedKey), collapsed);
     refresh();
 }
@@ -191,30 +197,27 @@ QStringList SpeedTestSection::historyRow(int index) const {
     auto* row = m_history->itemAt(index) ? m_history->itemAt(index)->layout() : nullptr;
     if (!row) return out;
     for (int i = 0; i < row->count(); ++i)
-        if (auto* l = qobject_cast<QLabel*>(row->itemAt(i)->widget())) out << l->text();
+        if (auto* l = qobject_cast<ElidedLabel*>(row->itemAt(i)->widget())) out << l->fullText();
     return out;
 }
 
 void SpeedTestSection::refresh() {
     const bool testing = underTest();
     const auto result = latest();
-    m_header->setText((m_collapsed ? QStringLiteral("▸ ") : QStringLiteral("▾ ")) + QStringLiteral("Internet speed"));
-    const QString summary = summaryText();
-    setText(m_summary, summary);
-    m_summary->setVisible(m_collapsed && !summary.isEmpty());
+    m_header->setSummary(summaryText());
     m_body->setVisible(!m_collapsed);
 
     const auto& live = m_runner.live();
     if (testing && live) {
         const bool uploading = live->upMbps > 0;
-        setText(m_downTitle, uploading ? QStringLiteral("↓ Download ✓") : QStringLiteral("↓ Download — testing"));
+        m_downTitle->setText(uploading ? QStringLiteral("Download ✓") : QStringLiteral("Download — testing"));
         setText(m_downValue, mbps(live->downMbps));
-        setText(m_upTitle, uploading ? QStringLiteral("↑ Upload — testing") : QStringLiteral("↑ Upload"));
+        m_upTitle->setText(uploading ? QStringLiteral("Upload — testing") : QStringLiteral("Upload"));
         setText(m_upValue, uploading ? mbps(live->upMbps) : QStringLiteral("…"));
     } else {
-        setText(m_downTitle, QStringLiteral("↓ Download"));
+        m_downTitle->setText(QStringLiteral("Download"));
         setText(m_downValue, rate(result ? result->downloadBps : std::nullopt));
-        setText(m_upTitle, QStringLiteral("↑ Upload"));
+        m_upTitle->setText(QStringLiteral("Upload"));
         setText(m_upValue, rate(result ? result->uploadBps : std::nullopt));
     }
     setText(m_latencyValue, result && result->baseRTTms ? qs(Text::formatFixed(*result->baseRTTms, 0)) + QStringLiteral(" ms") : dash);
@@ -269,20 +272,21 @@ void SpeedTestSection::refreshHistory(const std::vector<SpeedTest::Result>& resu
     for (size_t i = 1; i < results.size(); ++i) {
         const auto& r = results[i];
         auto* row = new QHBoxLayout;
+        // Columns of their own width where there is room; in a narrow pane they share it and cut their
+        // texts (whole in the tooltip) rather than widening the pane.
         auto cell = [&](const QString& text, int width) {
-            auto* l = label(text, m_body, secondary, 0.85);
-            l->setFont([&] {
-                QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-                f.setPointSizeF(l->font().pointSizeF());
-                return f;
-            }());
-            if (width > 0) l->setFixedWidth(width);
-            row->addWidget(l);
+            auto* l = new ElidedLabel(text, m_body);
+            l->setStyleSheet(secondary);
+            QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            f.setPointSizeF(m_body->font().pointSizeF() * 0.85);
+            l->setFont(f);
+            l->setMaximumWidth(width);
+            row->addWidget(l, width);
         };
         cell(dateText(r.date), 160);
         cell(QStringLiteral("↓ ") + rate(r.downloadBps), 110);
         cell(QStringLiteral("↑ ") + rate(r.uploadBps), 110);
-        cell(r.baseRTTms ? qs(Text::formatFixed(*r.baseRTTms, 0)) + QStringLiteral(" ms") : QString(), 0);
+        cell(r.baseRTTms ? qs(Text::formatFixed(*r.baseRTTms, 0)) + QStringLiteral(" ms") : QString(), 80);
         row->addStretch(1);
         m_history->addLayout(row);
     }

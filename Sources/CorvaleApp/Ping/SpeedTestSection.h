@@ -10,6 +10,7 @@
 #include "Interfaces/ServiceInfo.h"
 #include "Ping/SpeedTest.h"
 
+class CollapsibleHeader;
 class QHBoxLayout;
 class QLabel;
 class QProgressBar;
@@ -18,6 +19,7 @@ class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class SpeedTestRunner;
+class SymbolText;
 
 class SpeedTestSection : public QWidget {
     Q_OBJECT
@@ -39,11 +41,11 @@ public:
 
     // What tests look at.
     QString summaryText() const;
-    QLabel* summaryLabel() const { return m_summary; }
+    QLabel* summaryLabel() const;
     QWidget* body() const { return m_body; }
-    QLabel* downloadTitle() const { return m_downTitle; }
+    SymbolText* downloadTitle() const { return m_downTitle; }
     QLabel* downloadValue() const { return m_downValue; }
-    QLabel* uploadTitle() const { return m_upTitle; }
+    SymbolText* uploadTitle() const { return m_upTitle; }
     QLabel* uploadValue() const { return m_upValue; }
     QLabel* latencyValue() const { return m_latencyValue; }
     QLabel* responsivenessValue() const { return m_rpmValue; }
@@ -67,12 +69,11 @@ private:
     SpeedTestRunner& m_runner;
     bool m_collapsed = false;
 
-    QToolButton* m_header = nullptr;
-    QLabel* m_summary = nullptr;
+    CollapsibleHeader* m_header = nullptr;
     QWidget* m_body = nullptr;
-    QLabel* m_downTitle = nullptr;
+    SymbolText* m_downTitle = nullptr;
     QLabel* m_downValue = nullptr;
-    QLabel* m_upTitle = nullptr;
+    SymbolText* m_upTitle = nullptr;
     QLabel* m_upValue = nullptr;
     QLabel* m_latencyValue = nullptr;
     QLabel* m_rpmValue = nullptr;

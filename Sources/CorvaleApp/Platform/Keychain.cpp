@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "Platform/KeychainQueue.h"
 #include "Platform/SecretServiceBackend.h"
 #include "Foundation/Text.h"
 
@@ -38,6 +39,8 @@ std::shared_ptr<KeychainBackend> backend() {
 }
 
 void setBackend(std::shared_ptr<KeychainBackend> newBackend) {
+    // Calls queued before the swap go to the keychain they were queued for.
+    KeychainQueue::waitUntilIdle();
     std::lock_guard guard(backendLock());
     backendStorage() = std::move(newBackend);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The saved administrator password, and generic passwords of other device families, in the user's
-// keychain. A small synchronous facade over a replaceable backend (the Secret Service by default).
+// keychain. A small synchronous facade over a replaceable backend (the Secret Service by default). Its
+// calls may wait for the keyring's own windows, so the application makes them on the keychain's thread
+// (KeychainQueue), never on the main thread.
 // A failed read of a secret is no item; whether an item exists and whether a removal worked tell a
 // keychain error apart from "no item".
 #include <memory>
@@ -38,7 +40,8 @@ bool setPassword(const std::string& service, const std::string& account, const s
                  const std::string& secret);
 void removePassword(const std::string& service, const std::string& account);
 
-// The backend in use; a null backend brings back the Secret Service.
+// The backend in use; a null backend brings back the Secret Service. A swap waits for the calls queued on
+// the keychain's thread (KeychainQueue), which go to the backend they were queued for.
 std::shared_ptr<KeychainBackend> backend();
 void setBackend(std::shared_ptr<KeychainBackend> backend);
 

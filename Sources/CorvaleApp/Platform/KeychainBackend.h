@@ -1,6 +1,7 @@
 #pragma once
 // Where the keychain keeps generic passwords: items named by a service and an account, with a label and a
-// secret. Implementations: the desktop's Secret Service, and an in-memory store for tests.
+// secret. Implementations: the desktop's Secret Service, and an in-memory store for tests. Every call may
+// wait for the user (a keyring to unlock), so none is made on the main thread (KeychainQueue).
 #include <optional>
 #include <string>
 
@@ -37,4 +38,6 @@ public:
     virtual std::optional<std::string> secret(const std::string& service, const std::string& account) = 0;
     // Removes one account's item.
     virtual void remove(const std::string& service, const std::string& account) = 0;
+    // Ends the calls that wait (for the keyring's own window, say) as failed; later calls run normally.
+    virtual void cancelWaits() {}
 };

@@ -2,16 +2,66 @@
 
 #include <algorithm>
 
-KeychainBackend::Presence MemoryKeychainBackend::presence(const std::string& service) {
+#include <QCoreApplication>
+#include <QThread>
+
+bool MemoryKeychainBackend::enter(std::unique_lock<std::mutex>& guard, bool isStore) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        // Counted, and never held: a held call on the main thread would freeze the test instead of failing it.
+        ++m_mainThreadCalls;
+        return true;
+    }
+    if (m_holding == Holding::stores && !isStore) return true;
+    const unsigned cancels = m_cancels;
+    ++m_waiting;
+    m_released.wait(guard, [&] { return m_holding == Holding::none || m_cancels != cancels; });
+    --m_waiting;
+    return m_cancels == cancels;
+}
+
+void MemoryKeychainBackend::hold(bool storesOnly) {
     std::lock_guard guard(m_lock);
-    if (m_unreachable) return Presence::unknown;
+    m_holding = storesOnly ? Holding::stores : Holding::all;
+}
+
+void MemoryKeychainBackend::release() {
+    {
+        std::lock_guard guard(m_lock);
+        m_holding = Holding::none;
+    }
+    m_released.notify_all();
+}
+
+void MemoryKeychainBackend::cancelWaits() {
+    {
+        std::lock_guard guard(m_lock);
+        ++m_cancels;
+    }
+    m_released.notify_all();
+}
+
+int MemoryKeychainBackend::waitingCalls() const {
+    std::lock_guard guard(m_lock);
+    return m_waiting;
+}
+
+int MemoryKeychainBackend::mainThreadCalls() const {
+    std::lock_guard guard(m_lock);
+    return m_mainThreadCalls;
+}
+
+KeychainBackend::Presence MemoryKeychainBackend::presence(const std::string& service) {
+    std::unique_lock guard(m_lock);
+    if (!enter(guard) || m_unreachable) return Presence::unknown;
     return std::any_of(m_items.begin(), m_items.end(), [&](const StoredItem& i) { return i.service == service; })
                ? Presence::found
                : Presence::notFound;
 }
 
 std::optional<KeychainBackend::Item> MemoryKeychainBackend::load(const std::string& service) {
-    std::lock_guard guard(m_lock);
+    std::unique_lock guard(m_lock);
+    if (!enter(guard)) return std::nullopt;
     for (const auto& i : m_items) {
         if (i.service != service) continue;
         ++m_secretReads;
@@ -21,21 +71,22 @@ std::optional<KeychainBackend::Item> MemoryKeychainBackend::load(const std::stri
 }
 
 bool MemoryKeychainBackend::removeAll(const std::string& service) {
-    std::lock_guard guard(m_lock);
-    if (m_unreachable) return false;
+    std::unique_lock guard(m_lock);
+    if (!enter(guard) || m_unreachable) return false;
     std::erase_if(m_items, [&](const StoredItem& i) { return i.service == service; });
     return true;
 }
 
 void MemoryKeychainBackend::removeOthers(const std::string& service, const std::string& account) {
-    std::lock_guard guard(m_lock);
+    std::unique_lock guard(m_lock);
+    if (!enter(guard)) return;
     std::erase_if(m_items, [&](const StoredItem& i) { return i.service == service && i.account != account; });
 }
 
 bool MemoryKeychainBackend::store(const std::string& service, const std::string& account, const std::string& label,
                                   const std::string& secret) {
-    std::lock_guard guard(m_lock);
-    if (m_storesFail || m_unreachable) return false;
+    std::unique_lock guard(m_lock);
+    if (!enter(guard, true) || m_storesFail || m_unreachable) return false;
     for (auto& i : m_items) {
         if (i.service == service && i.account == account) {
             i.label = label;
@@ -48,7 +99,8 @@ bool MemoryKeychainBackend::store(const std::string& service, const std::string&
 }
 
 std::optional<std::string> MemoryKeychainBackend::secret(const std::string& service, const std::string& account) {
-    std::lock_guard guard(m_lock);
+    std::unique_lock guard(m_lock);
+    if (!enter(guard)) return std::nullopt;
     for (const auto& i : m_items) {
         if (i.service == service && i.account == account) {
             ++m_secretReads;
@@ -59,7 +111,8 @@ std::optional<std::string> MemoryKeychainBackend::secret(const std::string& serv
 }
 
 void MemoryKeychainBackend::remove(const std::string& service, const std::string& account) {
-    std::lock_guard guard(m_lock);
+    std::unique_lock guard(m_lock);
+    if (!enter(guard)) return;
     std::erase_if(m_items, [&](const StoredItem& i) { return i.service == service && i.account == account; });
 }
 

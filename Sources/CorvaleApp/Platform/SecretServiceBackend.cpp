@@ -5,8 +5,31 @@
 #include "Platform/SecretServiceBackend.h"
 
 #include <memory>
+#include <mutex>
 
 namespace {
+
+// Every call passes the current cancellable; cancelWaits() cancels it (a keyring prompt still up is then
+// dismissed) and puts a fresh one in its place for the calls that follow.
+std::mutex& cancelLock() {
+    static std::mutex lock;
+    return lock;
+}
+GCancellable*& currentCancellable() {
+    static GCancellable* cancellable = g_cancellable_new();
+    return cancellable;
+}
+
+// The cancellable of one call, held for as long as the call runs.
+struct Cancel {
+    GCancellable* cancellable;
+    Cancel() {
+        std::lock_guard guard(cancelLock());
+        cancellable = G_CANCELLABLE(g_object_ref(currentCancellable()));
+    }
+    ~Cancel() { g_object_unref(cancellable); }
+    operator GCancellable*() const { return cancellable; }
+};
 
 // Matches items by their attributes alone, whatever schema name wrote them.
 const SecretSchema& schema() {
@@ -64,10 +87,10 @@ std::optional<std::string> accountOf(GHashTable* attributes) {
 // Items of a service, from the service object so that they can also be deleted one by one.
 ObjectList searchItems(const std::string& service, SecretSearchFlags flags) {
     ErrorSink error;
-    SecretService* secretService = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    SecretService* secretService = secret_service_get_sync(SECRET_SERVICE_NONE, Cancel(), &error);
     if (!secretService) return nullptr;
     const Attributes query = attributes(service);
-    ObjectList items(secret_service_search_sync(secretService, &schema(), query.get(), flags, nullptr, &error));
+    ObjectList items(secret_service_search_sync(secretService, &schema(), query.get(), flags, Cancel(), &error));
     g_object_unref(secretService);
     return items;
 }
@@ -76,7 +99,7 @@ ObjectList searchItems(const std::string& service, SecretSearchFlags flags) {
 
 bool SecretServiceBackend::reachable() {
     ErrorSink error;
-    SecretService* secretService = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    SecretService* secretService = secret_service_get_sync(SECRET_SERVICE_NONE, Cancel(), &error);
     if (!secretService) return false;
     g_object_unref(secretService);
     return true;
@@ -85,7 +108,7 @@ bool SecretServiceBackend::reachable() {
 KeychainBackend::Presence SecretServiceBackend::presence(const std::string& service) {
     ErrorSink error;
     const Attributes query = attributes(service);
-    const ObjectList found(secret_password_searchv_sync(&schema(), query.get(), SECRET_SEARCH_NONE, nullptr, &error));
+    const ObjectList found(secret_password_searchv_sync(&schema(), query.get(), SECRET_SEARCH_NONE, Cancel(), &error));
     if (error.failed()) return Presence::unknown;  // an empty answer and a failed search both come back as null
     return found ? Presence::found : Presence::notFound;
 }
@@ -95,10 +118,10 @@ std::optional<KeychainBackend::Item> SecretServiceBackend::load(const std::strin
     const Attributes query = attributes(service);
     const ObjectList found(secret_password_searchv_sync(
         &schema(), query.get(), static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS),
-        nullptr, &error));
+        Cancel(), &error));
     if (!found) return std::nullopt;
     auto* first = SECRET_RETRIEVABLE(found->data);
-    SecretValue* value = secret_retrievable_retrieve_secret_sync(first, nullptr, &error);
+    SecretValue* value = secret_retrievable_retrieve_secret_sync(first, Cancel(), &error);
     if (!value) return std::nullopt;
     Item item;
     item.secret = valueBytes(value);
@@ -114,7 +137,7 @@ std::optional<KeychainBackend::Item> SecretServiceBackend::load(const std::strin
 bool SecretServiceBackend::removeAll(const std::string& service) {
     ErrorSink error;
     const Attributes query = attributes(service);
-    secret_password_clearv_sync(&schema(), query.get(), nullptr, &error);
+    secret_password_clearv_sync(&schema(), query.get(), Cancel(), &error);
     return !error.failed();
 }
 
@@ -127,7 +150,7 @@ void SecretServiceBackend::removeOthers(const std::string& service, const std::s
         if (itemAttributes) g_hash_table_unref(itemAttributes);
         if (keep) continue;
         ErrorSink error;
-        secret_item_delete_sync(item, nullptr, &error);
+        secret_item_delete_sync(item, Cancel(), &error);
     }
 }
 
@@ -137,7 +160,7 @@ bool SecretServiceBackend::store(const std::string& service, const std::string& 
     const Attributes fields = attributes(service, &account);
     SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
     const gboolean stored = secret_password_storev_binary_sync(&schema(), fields.get(), SECRET_COLLECTION_DEFAULT,
-                                                               label.c_str(), value, nullptr, &error);
+                                                               label.c_str(), value, Cancel(), &error);
     secret_value_unref(value);
     return stored && !error.failed();
 }
@@ -145,7 +168,7 @@ bool SecretServiceBackend::store(const std::string& service, const std::string& 
 std::optional<std::string> SecretServiceBackend::secret(const std::string& service, const std::string& account) {
     ErrorSink error;
     const Attributes fields = attributes(service, &account);
-    SecretValue* value = secret_password_lookupv_binary_sync(&schema(), fields.get(), nullptr, &error);
+    SecretValue* value = secret_password_lookupv_binary_sync(&schema(), fields.get(), Cancel(), &error);
     if (!value) return std::nullopt;
     std::string bytes = valueBytes(value);
     secret_value_unref(value);
@@ -155,5 +178,12 @@ std::optional<std::string> SecretServiceBackend::secret(const std::string& servi
 void SecretServiceBackend::remove(const std::string& service, const std::string& account) {
     ErrorSink error;
     const Attributes fields = attributes(service, &account);
-    secret_password_clearv_sync(&schema(), fields.get(), nullptr, &error);
+    secret_password_clearv_sync(&schema(), fields.get(), Cancel(), &error);
+}
+
+void SecretServiceBackend::cancelWaits() {
+    std::lock_guard guard(cancelLock());
+    g_cancellable_cancel(currentCancellable());
+    g_object_unref(currentCancellable());
+    currentCancellable() = g_cancellable_new();
 }

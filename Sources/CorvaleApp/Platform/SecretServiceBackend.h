@@ -1,6 +1,7 @@
 #pragma once
 // The keychain on the desktop's Secret Service (gnome-keyring, KWallet …) through libsecret. Items carry
-// the attributes "service" and "account"; secrets are stored as text/plain bytes. Calls are synchronous.
+// the attributes "service" and "account"; secrets are stored as text/plain bytes. Calls are synchronous and may wait for the keyring's own
+// windows: they run on the keychain's thread (KeychainQueue), and cancelWaits() ends such a wait.
 #include "Platform/KeychainBackend.h"
 
 class SecretServiceBackend : public KeychainBackend {
@@ -16,4 +17,5 @@ public:
                const std::string& secret) override;
     std::optional<std::string> secret(const std::string& service, const std::string& account) override;
     void remove(const std::string& service, const std::string& account) override;
+    void cancelWaits() override;
 };

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "Interfaces/GlobalDetailRules.h"
+#include "Ui/SymbolText.h"
 #include "Model/AppModel.h"
 #include "Presets/GlobalMemberRow.h"
 #include "Ui/DetailWidgets.h"
@@ -172,9 +173,8 @@ void GlobalDetail::build() {
     });
     barLayout->addWidget(m_delete);
     barLayout->addStretch(1);
-    m_applied = Ui::plainLabel(DetailWidgets::symbol("checkmark.circle.fill") + QStringLiteral(" Applied"));
+    m_applied = new SymbolText("checkmark.circle.fill", QStringLiteral("Applied"), DetailWidgets::tone("green"));
     m_applied->setObjectName(QStringLiteral("applied"));
-    m_applied->setStyleSheet(QStringLiteral("color: %1").arg(DetailWidgets::tone("green").name()));
     barLayout->addWidget(m_applied);
     m_apply = new QPushButton;
     m_apply->setObjectName(QStringLiteral("apply"));

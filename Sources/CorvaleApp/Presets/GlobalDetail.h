@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class SymbolText;
 
 class GlobalDetail : public QWidget {
     Q_OBJECT
@@ -49,6 +50,6 @@ private:
     QVBoxLayout* m_problemsLayout = nullptr;
     QStringList m_problemTexts;
     QPushButton* m_delete = nullptr;
-    QLabel* m_applied = nullptr;
+    SymbolText* m_applied = nullptr;
     QPushButton* m_apply = nullptr;
 };

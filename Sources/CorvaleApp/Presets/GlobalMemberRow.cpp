@@ -11,10 +11,12 @@
 #include <algorithm>
 
 #include "Interfaces/GlobalDetailRules.h"
+#include "Ui/Icons.h"
 #include "Model/AppModel.h"
 #include "Model/PresetCommands.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/PresetFields.h"
+#include "Ui/StatusDotView.h"
 #include "Ui/Ui.h"
 
 namespace {
@@ -57,6 +59,8 @@ GlobalMemberRow::GlobalMemberRow(AppModel& model, Uuid global, std::string key, 
     m_included->setObjectName(QStringLiteral("included"));
     connect(m_included, &QCheckBox::clicked, this, [this](bool on) { setIncluded(on); });
     row->addWidget(m_included);
+    m_dot = new StatusDotView;
+    row->addWidget(m_dot);
     m_mark = Ui::plainLabel(QStringLiteral("\u25CF"));
     m_mark->setObjectName(QStringLiteral("statusMark"));
     row->addWidget(m_mark);
@@ -139,14 +143,16 @@ void GlobalMemberRow::refresh(const std::optional<ServiceInfo>& info) {
 
     // Label.
     if (info) {
-        DetailWidgets::setStatusDot(m_mark, *info);
-        m_mark->setVisible(true);
+        m_dot->setService(*info);
+        m_dot->setVisible(true);
+        m_mark->setVisible(false);
         Ui::setPlainText(m_title, qs(info->name));
         Ui::setPlainText(m_subtitle, qs(info->shortStatus()));
     } else {
         const auto found = m_model.remoteAdapter(m_key);
         const auto adapter = found ? std::optional<WindowsRelay::Adapter>(found->adapter) : std::nullopt;
         const RemoteMark mark = remoteMark(adapter);
+        m_dot->setVisible(false);
         m_mark->setVisible(mark != RemoteMark::none);
         QPalette palette = m_mark->palette();
         QColor colour = DetailWidgets::tone(markColour(mark));
@@ -197,19 +203,18 @@ void GlobalMemberRow::refresh(const std::optional<ServiceInfo>& info) {
     if (member) {
         switch (badge(PresetCommands::isLive(m_model, *member), member->isValid())) {
         case Badge::applied:
-            Ui::setPlainText(m_badge, DetailWidgets::symbol("checkmark.circle.fill"));
-            m_badge->setStyleSheet(QStringLiteral("color: %1").arg(DetailWidgets::tone("green").name()));
+            Icons::setSymbol(m_badge, "checkmark.circle.fill", DetailWidgets::tone("green"), 14);
             m_badge->setToolTip(QStringLiteral("Already applied"));
             m_badge->setProperty("state", QStringLiteral("applied"));
             break;
         case Badge::invalid:
-            Ui::setPlainText(m_badge, DetailWidgets::symbol("exclamationmark.triangle.fill"));
-            m_badge->setStyleSheet(QStringLiteral("color: %1").arg(DetailWidgets::tone("orange").name()));
+            Icons::setSymbol(m_badge, "exclamationmark.triangle.fill", DetailWidgets::tone("orange"), 14);
             m_badge->setToolTip(QString());
             m_badge->setProperty("state", QStringLiteral("invalid"));
             break;
         case Badge::none:
-            Ui::setPlainText(m_badge, QString());
+            m_badge->clear();
+            m_badge->setProperty("symbolName", QString());
             m_badge->setToolTip(QString());
             m_badge->setProperty("state", QString());
             break;

@@ -10,6 +10,7 @@
 #include "Foundation/Uuid.h"
 #include "Interfaces/ServiceInfo.h"
 
+class StatusDotView;
 class AppModel;
 class PresetFields;
 class QCheckBox;
@@ -41,7 +42,8 @@ private:
     Uuid m_global;
     std::string m_key;
     QCheckBox* m_included = nullptr;
-    QLabel* m_mark = nullptr;
+    StatusDotView* m_dot = nullptr;  // a service of this Mac
+    QLabel* m_mark = nullptr;        // a Windows adapter
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
     QLabel* m_notChanged = nullptr;

@@ -6,6 +6,7 @@
 
 #include "Net/HttpClient.h"
 #include "Platform/SecureRandom.h"
+#include "Platform/KeychainQueue.h"
 #include "Relay/RelayKeyStore.h"
 #include "Relay/WindowsRelayKeys.h"
 
@@ -57,13 +58,21 @@ void NetworkRelayTransport::plain(const QString& host, qint64 port, const QStrin
 
 void NetworkRelayTransport::signedRequest(const Peer& peer, const QString& macId, const QString& path,
                                           const QByteArray& method, const QByteArray& body, Completion done) {
-    const auto fail = [this](Completion done, const QString& message) {
-        QTimer::singleShot(0, &m_context, [done = std::move(done), message] { done(Outcome::failed(message)); });
-    };
-    const auto key = RelayKeyStore::key(peer.id);
-    if (!key) return fail(std::move(done), QStringLiteral("Not paired with ") + peer.name + QStringLiteral("."));
+    // The key is read on the keychain's thread (its keyring may first want to be unlocked).
+    const QString relayId = peer.id;
+    KeychainQueue::call(&m_context, [relayId] { return RelayKeyStore::key(relayId); },
+                        [this, peer, macId, path, method, body, done = std::move(done)](
+                            std::optional<WindowsRelay::Key> key) mutable {
+                            sendSigned(peer, macId, path, method, body, key, std::move(done));
+                        });
+}
+
+void NetworkRelayTransport::sendSigned(const Peer& peer, const QString& macId, const QString& path,
+                                       const QByteArray& method, const QByteArray& body,
+                                       const std::optional<WindowsRelay::Key>& key, Completion done) {
+    if (!key) return done(Outcome::failed(QStringLiteral("Not paired with ") + peer.name + QStringLiteral(".")));
     const auto target = url(peer.host, peer.port, path);
-    if (!target) return fail(std::move(done), QStringLiteral("Bad address ") + peer.host);
+    if (!target) return done(Outcome::failed(QStringLiteral("Bad address ") + peer.host));
 
     const std::string nonce = WindowsRelay::randomNonce(SecureRandom::bytes);
     HttpClient::Request request;

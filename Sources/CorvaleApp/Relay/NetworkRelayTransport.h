@@ -1,7 +1,7 @@
 #pragma once
 // The relay requests on the network: HTTP through the shared HttpClient (no redirects followed, an idle
 // limit, 4xx and 5xx returned as statuses), request signing and reply checking with the key from the
-// keychain, and the UDP probe on a worker thread.
+// keychain (read off the main thread), and the UDP probe on a worker thread.
 #include <QObject>
 #include <QUrl>
 
@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "Relay/RelayTransport.h"
+#include "Relay/WindowsRelayKeys.h"
 
 class NetworkRelayTransport : public RelayTransport {
 public:
@@ -32,6 +33,9 @@ public:
     static std::optional<QUrl> url(const QString& host, qint64 port, const QString& path);
 
 private:
+    void sendSigned(const Peer& peer, const QString& macId, const QString& path, const QByteArray& method,
+                    const QByteArray& body, const std::optional<WindowsRelay::Key>& key, Completion done);
+
     Options m_options;
     QObject m_context;  // replies arriving after the transport is gone are dropped
 };

@@ -1,6 +1,7 @@
 #include "Relay/PairSheet.h"
 
 #include <QFontDatabase>
+#include <QLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,7 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "Relay/WindowsRelayService.h"
+#include "Ui/SymbolText.h"
 #include "Ui/Ui.h"
 
 PairSheet::PairSheet(WindowsRelayService& service, WindowsPCsList::PairTarget target, QWidget* parent)
@@ -40,16 +44,14 @@ PairSheet::PairSheet(WindowsRelayService& service, WindowsPCsList::PairTarget ta
     mono.setPointSize(26);
     mono.setWeight(QFont::DemiBold);
     m_code->setFont(mono);
-    m_code->setFixedWidth(180);
+    // Its size is its own: a message appearing below never squeezes the digits.
+    m_code->setFixedSize(180, m_code->sizeHint().height());
     layout->addWidget(m_code);
 
-    m_errorLabel = Ui::plainLabel(QString(), this);
+    m_errorLabel = new SymbolText("exclamationmark.triangle.fill", QString(), QColor(230, 126, 0), this);
     m_errorLabel->setObjectName(QStringLiteral("error"));
     m_errorLabel->setWordWrap(true);
-    m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette palette = m_errorLabel->palette();
-    palette.setColor(QPalette::WindowText, QColor(230, 126, 0));
-    m_errorLabel->setPalette(palette);
+    m_errorLabel->textLabel()->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_errorLabel->hide();
     layout->addWidget(m_errorLabel);
 
@@ -104,7 +106,12 @@ void PairSheet::showState() {
     if (m_error.isEmpty()) {
         m_errorLabel->hide();
     } else {
-        Ui::setPlainText(m_errorLabel, QStringLiteral("\u26A0  ") + m_error);
+        m_errorLabel->setText(m_error);
         m_errorLabel->show();
     }
+    // The sheet grows with a message of several lines (its width stays), rather than squeezing its rows.
+    layout()->activate();
+    int needed = layout()->totalMinimumSize().height();
+    if (layout()->hasHeightForWidth()) needed = std::max(needed, layout()->totalHeightForWidth(width()));
+    if (needed > height()) resize(width(), needed);
 }

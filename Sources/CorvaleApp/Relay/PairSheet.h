@@ -8,6 +8,7 @@
 #include "Relay/WindowsPCsList.h"
 
 class QLabel;
+class SymbolText;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -22,7 +23,7 @@ public:
     QLineEdit* codeField() const { return m_code; }
     QPushButton* pairButton() const { return m_pair; }
     QPushButton* cancelButton() const { return m_cancel; }
-    QLabel* errorLabel() const { return m_errorLabel; }
+    SymbolText* errorLabel() const { return m_errorLabel; }
     bool busy() const { return m_busy; }
     const QString& error() const { return m_error; }
 
@@ -38,7 +39,7 @@ private:
     WindowsRelayService& m_service;
     WindowsPCsList::PairTarget m_target;
     QLineEdit* m_code = nullptr;
-    QLabel* m_errorLabel = nullptr;
+    SymbolText* m_errorLabel = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_pair = nullptr;
     QProgressBar* m_spinner = nullptr;

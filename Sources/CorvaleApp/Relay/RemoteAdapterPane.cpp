@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include <QApplication>
 #include <QFormLayout>
-#include <QStyle>
 #include <QTextDocument>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,7 +16,10 @@
 #include "Relay/RemoteInterface.h"
 #include "Relay/RelayStatusDot.h"
 #include "Relay/WindowsRelayService.h"
+#include "Ui/Icons.h"
 #include "Ui/InlinePresetSection.h"
+#include "Ui/StrandedPresetsSection.h"
+#include "Ui/SymbolText.h"
 #include "Ui/Ui.h"
 
 namespace {
@@ -27,47 +28,16 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 const QColor orange(230, 126, 0);
 
-QLabel* notice(const QString& symbol, const QString& text, const QColor* color) {
-    QLabel* label = Ui::plainLabel(symbol + QStringLiteral("  ") + text);
+SymbolText* notice(std::string_view symbol, const QString& text, const QColor& color) {
+    auto* label = new SymbolText(symbol, text, color);
     label->setWordWrap(true);
-    if (color) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *color);
-        label->setPalette(palette);
-    } else {
-        label->setForegroundRole(QPalette::PlaceholderText);
-    }
     return label;
-}
-
-// Platform symbol names drawn from the desktop theme, else from the widget style where it has one.
-QIcon themeIcon(const std::string& symbol) {
-    if (symbol == "eye") return QIcon::fromTheme(QStringLiteral("view-visible"));
-    if (symbol == "eye.slash") return QIcon::fromTheme(QStringLiteral("view-hidden"));
-    if (symbol == "arrow.clockwise")
-        return QIcon::fromTheme(QStringLiteral("view-refresh"), QApplication::style()->standardIcon(QStyle::SP_BrowserReload));
-    if (symbol == "pc")
-        return QIcon::fromTheme(QStringLiteral("computer"), QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
-    return {};
-}
-
-// Where neither has the symbol, a word says what the button does.
-QString fallbackText(const std::string& symbol) {
-    if (symbol == "eye") return QStringLiteral("Hide");
-    if (symbol == "eye.slash") return QStringLiteral("Show");
-    return {};
 }
 
 QToolButton* symbolButton(const std::string& symbol, const QString& help) {
     auto* button = new QToolButton;
     button->setAutoRaise(true);  // borderless
-    const QIcon icon = themeIcon(symbol);
-    if (icon.isNull())
-        button->setText(fallbackText(symbol));
-    else
-        button->setIcon(icon);
-    button->setToolTip(help);
-    button->setAccessibleName(help);
+    Icons::setButtonSymbol(button, symbol, help);
     return button;
 }
 
@@ -118,7 +88,7 @@ void RemoteAdapterPane::addHeader(QVBoxLayout* layout, const RemoteInterfaceDeta
     auto* pc = new QLabel;
     pc->setFixedWidth(40);
     pc->setAlignment(Qt::AlignCenter);
-    pc->setPixmap(themeIcon("pc").pixmap(32, 32));
+    Icons::setSymbol(pc, "pc", palette().color(QPalette::WindowText), 32);
     row->addWidget(pc);
 
     auto* texts = new QVBoxLayout;
@@ -170,8 +140,8 @@ void RemoteAdapterPane::addHeader(QVBoxLayout* layout, const RemoteInterfaceDeta
     for (const auto& item : view.notices) {
         using Kind = RemoteInterfaceDetail::Notice::Kind;
         const bool warning = item.kind != Kind::carriesConnection;
-        QLabel* label = notice(warning ? QStringLiteral("\u26A0") : QStringLiteral("\u24D8"), qs(item.text),
-                               warning ? &orange : nullptr);
+        SymbolText* label = notice(warning ? "exclamationmark.triangle.fill" : "info.circle", qs(item.text),
+                                   warning ? orange : palette().color(QPalette::PlaceholderText));
         label->setObjectName(item.kind == Kind::unreachable       ? QStringLiteral("unreachableNotice")
                              : item.kind == Kind::selfAssigned     ? QStringLiteral("selfAssignedNotice")
                                                                    : QStringLiteral("connectionNotice"));
@@ -226,26 +196,10 @@ void RemoteAdapterPane::addStranded(QVBoxLayout* layout, const RemoteInterfaceDe
     const auto stranded = m_model.strandedPresets(parsed->relayId);
     if (stranded.empty()) return;
     layout->addSpacing(8);
-    layout->addWidget(Ui::sectionTitle(QStringLiteral("Presets from an interface that's gone")));
-    for (const auto& entry : stranded) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(Ui::plainLabel(qs(m_model.displayName(entry.name))), 1);
-        row->addWidget(Ui::secondaryLabel(QString::number(entry.count) +
-                                          (entry.count == 1 ? QStringLiteral(" preset") : QStringLiteral(" presets"))));
-        auto* move = new QPushButton(QStringLiteral("Move Here"));
-        connect(move, &QPushButton::clicked, this, [this, from = entry.name] {
-            m_model.moveInterfaceData({{from, m_key}}, false);
-        });
-        row->addWidget(move);
-        layout->addLayout(row);
-    }
-    QLabel* footer = Ui::secondaryLabel(
-        QStringLiteral("These belong to an interface name that isn't on this PC any more \u2014 usually because it was "
-                       "renamed. If \u201C") +
-        qs(view.strandedDisplayTarget) +
-        QStringLiteral("\u201D is that interface, move them here. Renames are followed automatically from now on."));
-    footer->setWordWrap(true);
-    layout->addWidget(footer);
+    // The service pane's section: the same rows, names and footer, with this adapter as the target.
+    auto* section = new StrandedPresetsSection(m_model, m_key, view.strandedDisplayTarget);
+    section->refresh(stranded);
+    layout->addWidget(section);
 }
 
 void RemoteAdapterPane::addSettings(QVBoxLayout* layout, const RemoteInterfaceDetail::View& view) {
@@ -285,7 +239,7 @@ void RemoteAdapterPane::addActions(QVBoxLayout* layout, const RemoteInterfaceDet
 
     auto* add = new QPushButton(QStringLiteral("Add Preset"));
     add->setObjectName(QStringLiteral("addPreset"));
-    add->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    add->setIcon(Icons::icon("plus"));
     connect(add, &QPushButton::clicked, this, [this] { m_model.addPreset(m_key, true); });
     row->addWidget(add);
     row->addStretch(1);

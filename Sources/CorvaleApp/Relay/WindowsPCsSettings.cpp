@@ -1,8 +1,8 @@
 #include "Relay/WindowsPCsSettings.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -14,12 +14,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "Foundation/Text.h"
 #include "Relay/PairSheet.h"
+#include "Ui/Icons.h"
 #include "Relay/RelayStatusDot.h"
 #include "Relay/WindowsRelayService.h"
 #include "Ui/Ui.h"
@@ -53,6 +54,14 @@ void clear(QVBoxLayout* layout) {
         }
         delete item;
     }
+}
+
+QLabel* orangeCaption(const QString& text) {
+    QLabel* label = caption(text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(230, 126, 0));
+    label->setPalette(palette);
+    return label;
 }
 
 QWidget* row(QWidget* left, QWidget* right) {
@@ -121,9 +130,7 @@ WindowsPCsSettings::WindowsPCsSettings(AppModel& model, WindowsRelayService& svc
     header->addWidget(m_spinner);
     m_lookAgain = new QToolButton;
     m_lookAgain->setAutoRaise(true);
-    m_lookAgain->setToolTip(QStringLiteral("Look again"));
-    m_lookAgain->setAccessibleName(QStringLiteral("Look again"));
-    m_lookAgain->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh"), style()->standardIcon(QStyle::SP_BrowserReload)));
+    Icons::setButtonSymbol(m_lookAgain, "arrow.clockwise", QStringLiteral("Look again"));
     connect(m_lookAgain, &QToolButton::clicked, this, [this] { m_svc.search(); });  // allowed while one runs
     header->addWidget(m_lookAgain);
     foundLayout->addLayout(header);
@@ -140,6 +147,11 @@ WindowsPCsSettings::WindowsPCsSettings(AppModel& model, WindowsRelayService& svc
     m_addPair->setAutoDefault(false);
     typed->addWidget(m_addPair);
     foundLayout->addLayout(typed);
+    m_addressProblem = orangeCaption(QString());
+    m_addressProblem->setObjectName(QStringLiteral("addressProblem"));
+    m_addressProblem->setWordWrap(true);
+    m_addressProblem->hide();
+    foundLayout->addWidget(m_addressProblem);
     layout->addWidget(found);
     connect(m_addHost, &QLineEdit::returnPressed, this, &WindowsPCsSettings::addTyped);
     connect(m_addPair, &QPushButton::clicked, this, &WindowsPCsSettings::addTyped);
@@ -160,9 +172,9 @@ WindowsPCsSettings::WindowsPCsSettings(AppModel& model, WindowsRelayService& svc
     download->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(download);
     menu->addAction(QStringLiteral("For Parallels on Apple silicon / Windows on Arm (arm64)"), this,
-                    [] { QDesktopServices::openUrl(QUrl(WindowsPCsSettings::download(QStringLiteral("arm64")))); });
+                    [this] { Ui::openAddress(QUrl(WindowsPCsSettings::download(QStringLiteral("arm64"))), this); });
     menu->addAction(QStringLiteral("For Intel / AMD PCs (x64)"), this,
-                    [] { QDesktopServices::openUrl(QUrl(WindowsPCsSettings::download(QStringLiteral("x64")))); });
+                    [this] { Ui::openAddress(QUrl(WindowsPCsSettings::download(QStringLiteral("x64"))), this); });
     menu->addSeparator();
     // setText replaces whatever the clipboard held with this one plain-text item.
     menu->addAction(QStringLiteral("Copy Download Link (arm64)"), this,
@@ -244,13 +256,10 @@ void WindowsPCsSettings::showPaired() {
         detail->setObjectName(QStringLiteral("detail"));
         texts->addWidget(detail);
         if (shown.problem) {
-            QLabel* problem = caption(qs(*shown.problem));
+            QLabel* problem = orangeCaption(qs(*shown.problem));
             problem->setObjectName(QStringLiteral("problem"));
             problem->setWordWrap(true);
             problem->setMaximumHeight(problem->fontMetrics().lineSpacing() * 2 + 2);  // two lines at most
-            QPalette palette = problem->palette();
-            palette.setColor(QPalette::WindowText, QColor(230, 126, 0));
-            problem->setPalette(palette);
             texts->addWidget(problem);
         }
         line->addLayout(texts, 1);
@@ -295,11 +304,18 @@ void WindowsPCsSettings::showFound() {
 }
 
 void WindowsPCsSettings::showAddressState() {
-    m_addPair->setEnabled(WindowsPCsList::typedTarget(m_addHost->text().toStdString()).has_value());
+    m_addPair->setEnabled(!Text::trimmed(m_addHost->text().toStdString()).empty());
+    m_addressProblem->hide();  // a refusal stands until the text is changed
 }
 
 void WindowsPCsSettings::addTyped() {
-    const auto target = WindowsPCsList::typedTarget(m_addHost->text().toStdString());
+    const std::string typed = m_addHost->text().toStdString();
+    if (const auto refusal = WindowsPCsList::typedRefusal(typed)) {
+        m_addressProblem->setText(qs(*refusal));
+        m_addressProblem->show();
+        return;
+    }
+    const auto target = WindowsPCsList::typedTarget(typed);
     if (!target) return;
     pair(*target);
     m_addHost->clear();
@@ -344,7 +360,7 @@ void WindowsPCsSettings::revealInstaller() {
     const auto folder = installerFolder();
     if (!folder) return;
     // File managers differ in how a file is selected; the folder holding the installers opens either way.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(*folder));
+    Ui::openAddress(QUrl::fromLocalFile(*folder), QApplication::activeWindow());
 }
 
 QString WindowsPCsSettings::download(const QString& architecture) {

@@ -33,6 +33,8 @@ public:
 
     QLineEdit* addressField() const { return m_addHost; }
     QPushButton* addressPairButton() const { return m_addPair; }
+    // The sentence that refuses a typed text that is no address; hidden otherwise.
+    QLabel* addressProblem() const { return m_addressProblem; }
     QToolButton* lookAgainButton() const { return m_lookAgain; }
     PairSheet* pairSheet() const { return m_pairing; }
     QMessageBox* forgetConfirmation() const { return m_confirmForget; }
@@ -58,6 +60,7 @@ private:
     QProgressBar* m_spinner = nullptr;
     QLineEdit* m_addHost = nullptr;
     QPushButton* m_addPair = nullptr;
+    QLabel* m_addressProblem = nullptr;
     QWidget* m_reveal = nullptr;
     QPointer<PairSheet> m_pairing;
     QPointer<QMessageBox> m_confirmForget;

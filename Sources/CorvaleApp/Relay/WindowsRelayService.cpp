@@ -13,6 +13,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/SecureRandom.h"
 #include "Relay/NetworkRelayTransport.h"
+#include "Platform/KeychainQueue.h"
 #include "Relay/RelayKeyStore.h"
 
 namespace {
@@ -398,22 +399,27 @@ void WindowsRelayService::pair(const QString& host, qint64 port, const QString& 
                     return fail(kDidNotCheckOut);
 
                 const QString relayId = qs(info.id);
-                // A PC whose key could not be kept could never be reached: that is no pairing.
-                if (!storeKey(key, relayId, qs(info.name))) return fail(kKeyNotStored);
+                const QString name = qs(info.name);
+                // A PC whose key could not be kept could never be reached: that is no pairing. The keyring
+                // may first put up a window of its own, so the key is stored off the main thread.
+                KeychainQueue::call(self.data(), [key, relayId, name] { return storeKey(key, relayId, name); },
+                                    [self, host, info, relayId, fail, done](bool stored) {
+                    if (!stored) return fail(kKeyNotStored);
 
-                const Relay record{relayId, qs(info.name), host, info.port, qs(info.os), qs(info.version), std::nullopt};
-                if (Relay* existing = self->relayRecord(relayId))
-                    *existing = record;
-                else
-                    self->m_relays.push_back(record);
-                self->publishRelays();
-                const auto removed = std::remove_if(self->m_found.begin(), self->m_found.end(),
-                                                    [&](const Found& e) { return e.info.id == info.id; });
-                if (removed != self->m_found.end()) {
-                    self->m_found.erase(removed, self->m_found.end());
-                    emit self->foundChanged();
-                }
-                self->refresh(relayId, [done, record] { done({record, {}}); });
+                    const Relay record{relayId, qs(info.name), host, info.port, qs(info.os), qs(info.version), std::nullopt};
+                    if (Relay* existing = self->relayRecord(relayId))
+                        *existing = record;
+                    else
+                        self->m_relays.push_back(record);
+                    self->publishRelays();
+                    const auto removed = std::remove_if(self->m_found.begin(), self->m_found.end(),
+                                                        [&](const Found& e) { return e.info.id == info.id; });
+                    if (removed != self->m_found.end()) {
+                        self->m_found.erase(removed, self->m_found.end());
+                        emit self->foundChanged();
+                    }
+                    self->refresh(relayId, [done, record] { done({record, {}}); });
+                });
             });
         });
     });
@@ -423,7 +429,7 @@ void WindowsRelayService::forget(const QString& relayId, std::function<void()> d
     QPointer<WindowsRelayService> self(this);
     const auto removeEverything = [self, relayId, done] {
         if (!self) return;
-        storeKey(std::nullopt, relayId, QString());
+        KeychainQueue::post([relayId] { storeKey(std::nullopt, relayId, QString()); });
         const auto removed = std::remove_if(self->m_relays.begin(), self->m_relays.end(),
                                             [&](const Relay& r) { return r.id == relayId; });
         self->m_relays.erase(removed, self->m_relays.end());

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QToolButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -296,6 +297,7 @@ QWidget* ScanSheet::buildControls() {
     m_clearSearch = new QToolButton(area);
     m_clearSearch->setObjectName(QStringLiteral("scanClearSearch"));
     m_clearSearch->setAutoRaise(true);
+    Icons::setButtonSymbol(m_clearSearch, "xmark.circle.fill", QStringLiteral("Clear the search"));
     m_clearSearch->setIcon(QIcon(Icons::tinted("xmark.circle.fill", palette().color(QPalette::PlaceholderText), 14,
                                                devicePixelRatioF())));
     searchRow->addWidget(m_clearSearch);
@@ -387,8 +389,7 @@ QWidget* ScanSheet::buildUniFiBadge() {
     row->addWidget(m_unifiError);
     auto* refresh = new QToolButton(m_unifiBadge);
     refresh->setAutoRaise(true);
-    refresh->setIcon(Icons::icon("arrow.clockwise"));
-    refresh->setToolTip(QStringLiteral("Refresh UniFi ports"));
+    Icons::setButtonSymbol(refresh, "arrow.clockwise", QStringLiteral("Refresh UniFi ports"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_context.switches->unifiLoadCurrent(); });
     row->addWidget(refresh);
     return m_unifiBadge;
@@ -564,7 +565,9 @@ void ScanSheet::refreshControls() {
     Ui::setPlainText(m_subtitle, qs(ScanWindowRules::subtitle(m_serviceName.toStdString(), found ? &*found : nullptr)));
 
     const int count = rangeCount();
-    Ui::setPlainText(m_rangeLabel, qs(ScanWindowRules::rangeLabel(count, grouped)));
+    // A scan through an interface this computer does not have sends nothing and takes no time.
+    const bool sends = !(found && found->device) || m_scanner->sendsThrough(*found->device);
+    Ui::setPlainText(m_rangeLabel, qs(ScanWindowRules::rangeLabel(count, grouped, sends)));
     setColor(m_rangeLabel, count == 0 ? StateColors::red() : palette().color(QPalette::PlaceholderText));
 
     const auto& phase = m_scanner->phase();
@@ -582,7 +585,7 @@ void ScanSheet::refreshControls() {
     m_largeNotice->setVisible(m_clamped && whole.has_value());
     if (whole) {
         const int wholeCount = SubnetScan::count(whole->start, whole->end);
-        m_wholeButton->setText(qs(ScanWindowRules::wholeSubnetButton(wholeCount, grouped)));
+        m_wholeButton->setText(qs(ScanWindowRules::wholeSubnetButton(wholeCount, grouped, sends)));
     }
     m_wholeButton->setEnabled(!phase.busy());
 
@@ -615,7 +618,9 @@ void ScanSheet::refreshProgress() {
 void ScanSheet::refreshContent() {
     const bool empty = m_scanner->devices().empty();
     m_stack->setCurrentIndex(empty ? 0 : 1);
-    if (empty) Ui::setPlainText(m_placeholder, qs(ScanWindowRules::placeholder(m_scanner->phase(), m_scanner->lastRange())));
+    if (empty)
+        Ui::setPlainText(m_placeholder, qs(ScanWindowRules::placeholder(m_scanner->phase(), m_scanner->lastRange(),
+                                                                        m_scanner->notice().has_value())));
 }
 
 void ScanSheet::refreshFooter() {
@@ -667,16 +672,35 @@ void ScanSheet::updatePortColumns() {
 
 void ScanSheet::fitColumns() {
     const int available = m_table->viewport()->width() - 1;
+    // An address or a MAC is never cut: their columns are at least as wide as the longest one in this font.
+    const QFontMetrics metrics(m_table->font());
+    int lows[ScanTableModel::columnCount_];
+    int ideals[ScanTableModel::columnCount_];
+    for (int column = 0; column < ScanTableModel::columnCount_; ++column) {
+        lows[column] = ScanTableModel::minimumWidths[column];
+        ideals[column] = ScanTableModel::idealWidths[column];
+    }
+    const int padding = 2 * m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 16;
+    lows[ScanTableModel::macColumn] =
+        std::max(lows[ScanTableModel::macColumn], metrics.horizontalAdvance(QStringLiteral("88:88:88:88:88:88")) + padding);
+    lows[ScanTableModel::ipColumn] =
+        std::max(lows[ScanTableModel::ipColumn], metrics.horizontalAdvance(QStringLiteral("888.888.888.888")) + padding);
     int least = 0, ideal = 0;
     for (int column = 0; column < ScanTableModel::columnCount_; ++column) {
+        ideals[column] = std::max(ideals[column], lows[column]);
         if (m_table->isColumnHidden(column)) continue;
-        least += ScanTableModel::minimumWidths[column];
-        ideal += ScanTableModel::idealWidths[column];
+        least += lows[column];
+        ideal += ideals[column];
     }
     const double share = ideal <= least ? 1.0 : std::clamp(double(available - least) / double(ideal - least), 0.0, 1.0);
+    // Room beyond every ideal width goes to the columns of words (maker, control), so none stays empty.
+    const int surplus = std::max(0, available - ideal);
+    const int wordy = ideals[ScanTableModel::makerColumn] + ideals[ScanTableModel::controlColumn];
     for (int column = 0; column < ScanTableModel::columnCount_; ++column) {
-        const int low = ScanTableModel::minimumWidths[column];
-        m_table->setColumnWidth(column, low + int(std::floor((ScanTableModel::idealWidths[column] - low) * share)));
+        int width = lows[column] + int(std::floor((ideals[column] - lows[column]) * share));
+        if (column == ScanTableModel::makerColumn || column == ScanTableModel::controlColumn)
+            width += surplus * ideals[column] / wordy;
+        m_table->setColumnWidth(column, width);
     }
 }
 

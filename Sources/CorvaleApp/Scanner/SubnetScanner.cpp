@@ -33,6 +33,25 @@ void parallelFor(std::size_t count, const std::function<void(std::size_t)>& work
     for (auto& thread : threads) thread.join();
 }
 
+// The (address, port) pairs of the control check, every port of each address in turn, handed to `check`
+// a batch at a time: a /16 has millions of pairs, and only one batch of them is held at once.
+constexpr std::size_t pairsPerBatch = 8000;
+
+template <class Targets, class Check>
+void forEachPairBatch(const Targets& targets, const std::vector<int>& ports, Check check) {
+    std::vector<ScanNetwork::Pair> pairs;
+    pairs.reserve(std::min(pairsPerBatch, targets.size() * ports.size()));
+    for (const auto& target : targets)
+        for (int port : ports) {
+            pairs.emplace_back(target.first, port);
+            if (pairs.size() == pairsPerBatch) {
+                check(pairs);
+                pairs.clear();
+            }
+        }
+    if (!pairs.empty()) check(pairs);
+}
+
 std::string notReachable(const std::string& device) {
     return "Can\u2019t reach this network: the interface \u201C" + device +
            "\u201D isn\u2019t on this computer, so the scan sent nothing.";
@@ -328,40 +347,50 @@ void SubnetScanner::probingFinished(const RunPtr& run) {
 }
 
 void SubnetScanner::finalARP(const RunPtr& run, const std::map<std::string, std::string>& arp) {
-    // A /16 gives tens of thousands of findings: they are built and merged into a copy of the rows on a
-    // thread of their own, so the window stays responsive; the merged rows replace the shown ones at once.
-    // Nothing else changes the rows of this run meanwhile (its probing has ended).
-    struct Merged {
-        std::vector<ScannedDevice> devices;
-        std::unordered_set<std::string> fresh;
-    };
+    // A /16 gives tens of thousands of findings: they are made on a thread of their own and folded into the
+    // shown rows a slice per turn of the event loop, so the window stays responsive and the rows are never
+    // copied whole. Nothing else changes the rows of this run meanwhile (its probing has ended).
     const auto context = mergeContext();
     const ScanMerge::VendorLookup vendorOf = m_vendorOf;
     offMain(
-        [run, arp, devices = m_devices, context, vendorOf]() mutable {
+        [run, arp, context, vendorOf] {
             const Time now = context.now;
-            std::map<std::string, ScannedDevice> findings;
+            std::vector<ScannedDevice> findings;
+            std::unordered_set<std::string> inARP;
             for (const auto& [ip, mac] : arp) {
                 if (!run->listed.contains(ip) || run->isSource(ip)) continue;
                 const auto reply = run->replies.find(ip);
-                findings.emplace(ip, ScannedDevice(ip, mac, vendorOf ? vendorOf(mac) : std::nullopt,
-                                                   reply == run->replies.end() ? std::nullopt : std::optional(reply->second),
-                                                   std::nullopt, now));
+                findings.emplace_back(ip, mac, vendorOf ? vendorOf(mac) : std::nullopt,
+                                      reply == run->replies.end() ? std::nullopt : std::optional(reply->second),
+                                      std::nullopt, now);
+                inARP.insert(ip);
             }
             for (const auto& [ip, milliseconds] : run->replies) {
-                if (findings.contains(ip) || run->isSource(ip)) continue;
-                findings.emplace(ip, ScannedDevice(ip, std::nullopt, std::nullopt, milliseconds, std::nullopt, now));
+                if (inARP.contains(ip) || run->isSource(ip)) continue;
+                findings.emplace_back(ip, std::nullopt, std::nullopt, milliseconds, std::nullopt, now);
             }
-            auto fresh = ScanMerge::merge(devices, findings, run->addedLive, context);
-            return Merged{std::move(devices), std::move(fresh)};
+            return std::make_shared<ScanMerge::SlicedMerge>(std::move(findings), run->addedLive, context);
         },
-        [this, run](Merged merged) {
-            // A scan started meanwhile owns the rows now.
-            if (run != m_run) return;
-            m_devices = std::move(merged.devices);
-            emit devicesChanged();
-            afterMerge(run, std::move(merged.fresh));
-        });
+        [this, run](std::shared_ptr<ScanMerge::SlicedMerge> merge) { mergeSlice(run, merge); });
+}
+
+void SubnetScanner::mergeSlice(const RunPtr& run, const std::shared_ptr<ScanMerge::SlicedMerge>& merge) {
+    // A scan started meanwhile owns the rows now.
+    if (run != m_run) return;
+    const auto step = merge->step(m_devices, liveBatch);
+    if (step.reordered) {
+        emit devicesChanged();
+    } else if (!step.updated.empty()) {
+        QList<int> rows;
+        rows.reserve(qsizetype(step.updated.size()));
+        for (std::size_t row : step.updated) rows.append(int(row));
+        emit devicesUpdated(rows);
+    }
+    if (!merge->done()) {
+        nextTurn([run, merge](SubnetScanner& scanner) { scanner.mergeSlice(run, merge); });
+        return;
+    }
+    afterMerge(run, merge->takeFresh());
 }
 
 void SubnetScanner::afterMerge(const RunPtr& run, std::unordered_set<std::string> fresh) {
@@ -413,15 +442,12 @@ void SubnetScanner::checkControl(const RunPtr& run, std::unordered_set<std::stri
 
     offMain(
         [network, templates, targets = std::move(targets)] {
-            std::map<std::string, std::vector<ControlMatch>> result;
-            const auto ports = ControlDetection::probePorts(*templates);
-            std::vector<ScanNetwork::Pair> pairs;
-            for (const auto& [ip, vendor] : targets)
-                for (int port : ports) pairs.emplace_back(ip, port);
             std::map<std::string, std::set<int>> open;
-            if (!pairs.empty())
+            forEachPairBatch(targets, ControlDetection::probePorts(*templates), [&](const std::vector<ScanNetwork::Pair>& pairs) {
                 for (int position : network->openPairs(pairs, controlConnectMs))
-                    open[pairs[std::size_t(position)].first].insert(pairs[std::size_t(position)].second);
+                    if (position >= 0 && std::size_t(position) < pairs.size())
+                        open[pairs[std::size_t(position)].first].insert(pairs[std::size_t(position)].second);
+            });
 
             std::vector<ScanNetwork::Pair> greetingPairs;
             for (const auto& [ip, ports] : open)
@@ -437,6 +463,7 @@ void SubnetScanner::checkControl(const RunPtr& run, std::unordered_set<std::stri
                 }
             });
 
+            std::map<std::string, std::vector<ControlMatch>> result;
             // Only devices with a match are listed: the rest (nearly all of a /16) get no entry, so the rows
             // are matched up on the main thread without a search through tens of thousands of empty ones.
             for (const auto& [ip, vendor] : targets) {

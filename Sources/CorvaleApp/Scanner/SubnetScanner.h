@@ -87,6 +87,8 @@ public:
     const std::map<std::string, QVariant>& shureNet() const { return m_shureNet; }
     // Set while the latest scan's interface is not on this computer (nothing was sent), with the reason.
     const std::optional<std::string>& notice() const { return m_notice; }
+    // Whether a scan of the interface would send anything (the interface is on this computer).
+    bool sendsThrough(const std::string& device) const { return m_network->canBind(device); }
     const std::optional<Args>& lastArgs() const { return m_lastArgs; }
 
 signals:
@@ -128,6 +130,8 @@ private:
     void drainProbeResults(const RunPtr& run);
     void probingFinished(const RunPtr& run);
     void finalARP(const RunPtr& run, const std::map<std::string, std::string>& arp);
+    // Folds the next slice of the run's findings into the rows; the check stage follows the last one.
+    void mergeSlice(const RunPtr& run, const std::shared_ptr<ScanMerge::SlicedMerge>& merge);
     void afterMerge(const RunPtr& run, std::unordered_set<std::string> fresh);
     void checkWeb(const RunPtr& run, std::unordered_set<std::string> only);
     void checkControl(const RunPtr& run, std::unordered_set<std::string> only);

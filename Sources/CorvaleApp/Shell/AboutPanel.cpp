@@ -1,4 +1,5 @@
 #include "Shell/AboutPanel.h"
+#include "Ui/Ui.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -45,7 +46,8 @@ QDialog* make(QWidget* parent) {
     credits->setObjectName(QStringLiteral("credits"));
     credits->setTextFormat(Qt::RichText);
     credits->setAlignment(Qt::AlignCenter);
-    credits->setOpenExternalLinks(true);
+    QObject::connect(credits, &QLabel::linkActivated, dialog,
+                     [dialog](const QString& address) { Ui::openAddress(QUrl(address), dialog); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     layout->addWidget(icon);

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,13 +11,15 @@
 #include "Updates/AppUpdater.h"
 #include "Feedback/FeedbackView.h"
 #include "Ui/MenuText.h"
+#include "Ui/Ui.h"
 #include "Shell/ToolsMenu.h"
 #include "Platform/TouchIDGate.h"
 
 AppMenus::AppMenus(QMenuBar* bar, AppModel& model, AppUpdater& updater, ToolVisibility& tools, Hooks hooks)
     : QObject(bar), m_model(model), m_updater(updater), m_hooks(std::move(hooks)) {
     if (!m_hooks.showAbout) m_hooks.showAbout = [] { AboutPanel::show(); };
-    if (!m_hooks.openUrl) m_hooks.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!m_hooks.openUrl) m_hooks.openUrl = [bar](const QUrl& url) { Ui::openAddress(url, bar->window()); };
+    connect(&m_updater, &AppUpdater::addressNotOpened, this, [bar](const QUrl& url) { Ui::addressNotOpened(url, bar->window()); });
     if (!m_hooks.quit) m_hooks.quit = [] { QCoreApplication::quit(); };
 
     // The application menu.

@@ -1,7 +1,6 @@
 #include "Shell/CorvaleApp.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QUrl>
 #include <QMenu>
 #include <QScreen>
@@ -16,6 +15,7 @@
 #include "Shell/MenuBarMenu.h"
 #include "Shell/PasswordPromptDialog.h"
 #include "Shell/QtModelUI.h"
+#include "Platform/KeychainQueue.h"
 #include "Platform/Migration.h"
 #include "Ping/PingMonitor.h"
 #include "Platform/VendorTable.h"
@@ -83,6 +83,9 @@ CorvaleApp::~CorvaleApp() {
     delete m_mainWindow;
     m_menuBarMenu.reset();
     m_model.reset();
+    // A password still being stored gets a moment; one held up by a keyring window that nobody answers
+    // is given up, so that quitting never hangs.
+    KeychainQueue::finish(std::chrono::seconds(2));
 }
 
 void CorvaleApp::quit() {
@@ -140,12 +143,7 @@ ScanWindow* CorvaleApp::openScanWindow(const QString& serviceName) {
             if (makeNetwork)
                 network = makeNetwork();
             else
-                network = std::make_shared<SystemScanNetwork>(
-                    [](const std::string& ip, int waitMs, const std::string& device) {
-                        const auto outcome = PingMonitor::ping(ip, waitMs, device);
-                        return outcome.isReply() ? std::optional<double>(outcome.ms) : std::nullopt;
-                    },
-                    &ShureScanProbe::status);
+                network = std::make_shared<SystemScanNetwork>(&CorvaleApp::scanPing, &ShureScanProbe::status);
             return std::make_unique<SubnetScanner>(network, std::make_shared<SystemScanClock>(),
                                                    [](std::string_view mac) { return VendorTable::vendor(mac); },
                                                    [] { return ConsoleTemplates::all(); });
@@ -158,7 +156,7 @@ ScanWindow* CorvaleApp::openScanWindow(const QString& serviceName) {
                 m_mainWindow->activateWindow();
             }
         };
-        context.openURL = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+        context.openURL = [](const QString& url) { Ui::openAddress(QUrl(url), QApplication::activeWindow()); };
         slot = new ScanWindow(serviceName, std::move(context));
         slot->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -169,6 +167,11 @@ ScanWindow* CorvaleApp::openScanWindow(const QString& serviceName) {
 }
 
 SettingsWindow* CorvaleApp::settingsWindow() const { return m_settingsWindow; }
+
+std::optional<double> CorvaleApp::scanPing(const std::string& ip, int waitMs, const std::string& device) {
+    const auto outcome = PingMonitor::ping(ip, waitMs, device);
+    return outcome.isReply() ? std::optional<double>(outcome.ms) : std::nullopt;
+}
 
 QList<ScanWindow*> CorvaleApp::scanWindows() const {
     QList<ScanWindow*> open;

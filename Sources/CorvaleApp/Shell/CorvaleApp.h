@@ -60,6 +60,8 @@ public:
     ScanWindow* openScanWindow(const QString& serviceName);
     QList<ScanWindow*> scanWindows() const;
     SettingsWindow* settingsWindow() const;
+    // The scanner's single pings: the pinger's tool, bound to the scanned interface.
+    static std::optional<double> scanPing(const std::string& ip, int waitMs, const std::string& device);
 
     // Pops the menu-bar menu up at `position` and saves a picture of the whole screen once it is drawn.
     void saveScreenshot(const QString& path, QPoint menuPosition, std::function<void(bool)> done);

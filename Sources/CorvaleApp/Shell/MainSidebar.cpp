@@ -24,8 +24,6 @@
 
 namespace {
 
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 // Stands in for the VLAN editor until one is registered: it says what it is and closes.
 QDialog* placeholderVLANSheet(AppModel&, QWidget* parent) {
     auto* sheet = new QDialog(parent);
@@ -71,8 +69,7 @@ MainSidebar::MainSidebar(AppModel& model, ToolVisibility& tools, QWidget* parent
     m_addToolMenu = new QMenu(this);
     connect(m_addToolMenu, &QMenu::aboutToShow, this, &MainSidebar::fillAddToolMenu);
     m_addToolButton = new QToolButton;
-    m_addToolButton->setIcon(Icons::icon("plus"));
-    m_addToolButton->setToolTip(QStringLiteral("Add a tool to the sidebar"));
+    Icons::setButtonSymbol(m_addToolButton, "plus", QStringLiteral("Add a tool to the sidebar"));
     m_addToolButton->setAutoRaise(true);
     m_addToolButton->setPopupMode(QToolButton::InstantPopup);
     m_addToolButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));

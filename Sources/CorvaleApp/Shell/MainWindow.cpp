@@ -14,7 +14,9 @@
 #include "Shell/DetailArea.h"
 #include "Ping/PingPanel.h"
 #include "Shell/MainSidebar.h"
+#include "Platform/Defaults.h"
 #include "Ui/Icons.h"
+#include "Ui/Ui.h"
 
 namespace {
 constexpr int bannerBottomMargin = 72;
@@ -40,13 +42,14 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
     m_outer = outer;
     outer->setChildrenCollapsible(false);
     auto* inner = new QSplitter(Qt::Horizontal, outer);
+    m_inner = inner;
     inner->setChildrenCollapsible(false);
     PaneRegistry panes = PaneRegistry::standard();
     m_sidebar = new MainSidebar(model, tools, inner);
     m_sidebar->setMinimumWidth(sidebarMinimumWidth);
     if (panes.newVLANSheet()) m_sidebar->setNewVLANSheet(panes.newVLANSheet());
     m_detailColumn = new QWidget(inner);
-    m_detailColumn->setMinimumWidth(240);
+    m_detailColumn->setMinimumWidth(detailMinimumWidth);
     auto* detailLayout = new QVBoxLayout(m_detailColumn);
     detailLayout->setContentsMargins(0, 0, 0, 0);
     m_detail = new DetailArea(model, std::move(panes), m_detailColumn);
@@ -63,7 +66,6 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
 
     outer->setMinimumSize(minimumContentWidth, minimumContentHeight);
     setCentralWidget(outer);
-    resize(defaultWidth, defaultHeight);
 
     m_banner = new QLabel(m_detailColumn);
     m_banner->setObjectName(QStringLiteral("banner"));
@@ -75,6 +77,15 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
     connect(&m_model, &AppModel::bannerChanged, this, &MainWindow::showBanner);
     connect(&m_model, &AppModel::showPingChanged, this, &MainWindow::placePingPanel);
     placePingPanel();
+
+    // The frame and the splitters come back as they were left, as the Mac restores its windows.
+    m_saveLayout = new QTimer(this);
+    m_saveLayout->setSingleShot(true);
+    m_saveLayout->setInterval(500);
+    connect(m_saveLayout, &QTimer::timeout, this, &MainWindow::saveLayout);
+    restoreLayout();
+    for (QSplitter* splitter : {m_outer, m_inner})
+        connect(splitter, &QSplitter::splitterMoved, m_saveLayout, qOverload<>(&QTimer::start));
     connect(&m_model, &AppModel::scanRequestChanged, this, &MainWindow::handOnScanRequest);
     connect(&m_model, &AppModel::bridgeCheckChanged, this, &MainWindow::showBridgeCheck);
 
@@ -84,11 +95,58 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
     QTimer::singleShot(0, this, &MainWindow::showBridgeCheck);
 }
 
-// The panel opens at its ideal width each time it is shown; the user may then drag it between its bounds.
+MainWindow::~MainWindow() {
+    // A change not yet written (the application quits right after a drag) still is.
+    if (m_saveLayout->isActive()) saveLayout();
+}
+
+void MainWindow::restoreLayout() {
+    m_restoring = true;
+    const QByteArray frame = QByteArray::fromBase64(Defaults::stringValue(geometryKey).value_or(QString()).toLatin1());
+    // restoreGeometry keeps the window on a screen that is there now, within its available area.
+    if (frame.isEmpty() || !restoreGeometry(frame)) {
+        resize(defaultWidth, defaultHeight);
+        Ui::fitToScreen(this);
+    }
+    const QStringList states = Defaults::stringList(splittersKey).value_or(QStringList());
+    if (states.size() == 2) {
+        m_inner->restoreState(QByteArray::fromBase64(states[0].toLatin1()));
+        if (m_model.showPing()) m_outer->restoreState(QByteArray::fromBase64(states[1].toLatin1()));
+    }
+    m_restoring = false;
+}
+
+void MainWindow::saveLayout() {
+    m_saveLayout->stop();
+    Defaults::set(geometryKey, QString::fromLatin1(saveGeometry().toBase64()));
+    Defaults::set(splittersKey, QStringList{QString::fromLatin1(m_inner->saveState().toBase64()),
+                                            QString::fromLatin1(m_outer->saveState().toBase64())});
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (!m_restoring && isVisible()) m_saveLayout->start();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!m_restoring && isVisible()) m_saveLayout->start();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (isVisible()) saveLayout();
+    QMainWindow::closeEvent(event);
+}
+
+// The panel opens at its ideal width each time it is shown, narrower (down to its minimum) where the
+// sidebar and the detail would otherwise get less than they need; the user may then drag it between its
+// bounds.
 void MainWindow::placePingPanel() {
     if (!m_model.showPing()) return;
-    const int total = std::max(m_outer->width(), defaultWidth);
-    m_outer->setSizes({std::max(0, total - pingPanelIdealWidth), pingPanelIdealWidth});
+    const int total = std::max(m_outer->width(), defaultWidth) - m_outer->handleWidth();
+    const int besides = sidebarMinimumWidth + detailMinimumWidth + m_inner->handleWidth();
+    const int panel = std::clamp(total - besides, int(PingPanel::minimumWidth), pingPanelIdealWidth);
+    m_outer->setSizes({std::max(0, total - panel), panel});
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -102,7 +160,12 @@ void MainWindow::showBanner() {
         m_banner->hide();
         return;
     }
-    m_banner->setText(QString::fromStdString(banner->text));
+    // The banner leads with its symbol: a cross for an error, a check mark otherwise.
+    // The glyphs are ones the usual desktop fonts carry.
+    const char* symbol = banner->isError ? "xmark.octagon.fill" : "checkmark.circle.fill";
+    const QString glyph = banner->isError ? QStringLiteral("\u2716") : QStringLiteral("\u2713");
+    m_banner->setText(glyph + QStringLiteral("  ") + QString::fromStdString(banner->text));
+    m_banner->setProperty("symbolName", QString::fromLatin1(symbol));
     m_banner->setProperty("isError", banner->isError);
     m_banner->setStyleSheet(banner->isError
                                ? QStringLiteral("QLabel { background: rgba(176, 32, 32, 235); color: white; "

@@ -19,6 +19,7 @@ class PingPanel;
 class MainSidebar;
 class QLabel;
 class QSplitter;
+class QTimer;
 class ToolVisibility;
 
 class MainWindow : public QMainWindow {
@@ -31,6 +32,12 @@ public:
     static constexpr int sidebarMinimumWidth = 230;
     static constexpr int sidebarIdealWidth = 260;
     static constexpr int pingPanelIdealWidth = 330;
+    // The narrowest the detail column gets: a service's pane fits in it uncut (its footer and header take
+    // a second line). The window is never narrower than the sidebar, this and, when shown, the ping panel.
+    static constexpr int detailMinimumWidth = 340;
+    // Where the window's frame and splitters are kept between launches.
+    static inline const QString geometryKey = QStringLiteral("mainWindow.geometry");
+    static inline const QString splittersKey = QStringLiteral("mainWindow.splitters");
 
     struct Hooks {
         AppMenus::Hooks menus;
@@ -38,6 +45,7 @@ public:
     };
 
     MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& tools, Hooks hooks, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     AppMenus& menus() const { return *m_menus; }
     MainSidebar* sidebar() const { return m_sidebar; }
@@ -47,8 +55,14 @@ public:
     QAction* pingButton() const { return m_pingButton; }
     BridgeCheckSheet* bridgeCheckSheet() const;
 
+    // Writes the frame and the splitters now (they are otherwise written shortly after they change).
+    void saveLayout();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void showBanner();
@@ -56,11 +70,15 @@ private:
     void handOnScanRequest();
     void showBridgeCheck();
     void placePingPanel();
+    void restoreLayout();
 
     AppModel& m_model;
     Hooks m_hooks;
     AppMenus* m_menus = nullptr;
     QSplitter* m_outer = nullptr;
+    QSplitter* m_inner = nullptr;
+    QTimer* m_saveLayout = nullptr;
+    bool m_restoring = false;
     MainSidebar* m_sidebar = nullptr;
     QWidget* m_detailColumn = nullptr;
     DetailArea* m_detail = nullptr;

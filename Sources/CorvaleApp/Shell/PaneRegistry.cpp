@@ -6,6 +6,8 @@
 
 #include "BridgeCheck/DanteDevicesView.h"
 #include "Console/CommandConsoleView.h"
+#include "Displays/DisplaysView.h"
+#include "Displays/ProjectorsView.h"
 #include "Interfaces/PlannedVLANPane.h"
 #include "Interfaces/ServiceDetailPane.h"
 #include "Interfaces/ServiceOrderView.h"
@@ -20,6 +22,7 @@
 #include "Switches/UniFiView.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/RebuildingPane.h"
+#include "Video/ATEMView.h"
 
 namespace {
 
@@ -94,6 +97,9 @@ PaneRegistry PaneRegistry::standard() {
         options.learning.ping = [](const std::string& host, int waitMs) { return PingMonitor::ping(host, waitMs, std::nullopt); };
         return new CommandConsoleView(m, std::move(options));
     });
+    registry.add(Kind::displays, [](AppModel& m, const SidebarItem&) { return new DisplaysView(m, *m.displays()); });
+    registry.add(Kind::projectors, [](AppModel& m, const SidebarItem&) { return new ProjectorsView(m, *m.projectors()); });
+    registry.add(Kind::atem, [](AppModel& m, const SidebarItem&) { return new ATEMView(m, *m.atem()); });
     registry.add(Kind::unifi, [](AppModel& m, const SidebarItem&) {
         return new UniFiView(*m.unifi(), UniFiView::Options{DeviceCards::factory(m), {}});
     });

@@ -1,29 +1,16 @@
 #include "Switches/NetgearService.h"
 
-#include <QFutureWatcher>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
-#include <QtConcurrent>
 
 #include "Net/CertificatePins.h"
 #include "Net/DnsSd.h"
+#include "Net/EphemeralNetwork.h"
 #include "Platform/Defaults.h"
-#include "Platform/Keychain.h"
-#include "Scanner/SubnetScan.h"
-#include "Switches/MACAddress.h"
+#include "Switches/SwitchARP.h"
 
 QPointer<NetgearService> NetgearService::s_shared;
 
 namespace {
-
-// The switches' REST sessions keep nothing between requests but their bearer tokens.
-class NoCookies : public QNetworkCookieJar {
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-};
 
 std::string trimmedBlanks(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
@@ -61,9 +48,8 @@ std::optional<std::vector<NetgearService::Switch>> decodeSwitches(const std::str
 NetgearService::NetgearService(QObject* parent) : NetgearService(Options{}, parent) {}
 
 NetgearService::NetgearService(Options options, QObject* parent) : QObject(parent), m_options(std::move(options)) {
-    m_network = new QNetworkAccessManager(this);
-    m_network->setCookieJar(new NoCookies(m_network));
-    m_network->setCache(nullptr);
+    // The switches' REST sessions keep nothing between requests but their bearer tokens.
+    m_network = EphemeralNetwork::make(this);
     load();
     s_shared = this;
 }
@@ -155,50 +141,31 @@ void NetgearService::learnMAC(const Uuid& id, Done done) {
         if (done) done();
         return;
     }
-    using Table = std::map<std::string, std::string>;
-    auto* watcher = new QFutureWatcher<Table>(this);
-    connect(watcher, &QFutureWatcher<Table>::finished, this, [this, watcher, id, done] {
-        watcher->deleteLater();
-        Table arp;
-        for (const auto& [address, mac] : watcher->result())
-            if (auto normalised = UniFi::normalizeMAC(mac)) arp[address] = *normalised;
-        const auto at = index(id);
-        if (!at) {
-            if (done) done();
-            return;
-        }
-        const Switch current = m_switches[*at];
-        if (!current.mac) {
-            const auto found = arp.find(current.host);
-            if (found != arp.end()) {
-                const auto hostLogin = keychainLogin("host:" + current.host);
-                m_switches[*at].mac = found->second;
+    SwitchARP::read(this, m_options.readARP, record->host, [this, id, done](const SwitchARP::Table& arp) {
+        // The record may have changed or gone while the table was read.
+        if (const auto at = index(id)) {
+            const Switch current = m_switches[*at];
+            const auto found = SwitchARP::find(arp, current.host, current.mac);
+            if (found.mac) {
+                const auto hostLogin = m_logins.read("host:" + current.host);
+                m_switches[*at].mac = found.mac;
                 save();
-                const Switch updated = m_switches[*at];
-                if (hostLogin && !keychainLogin("mac:" + found->second)) saveLogin(*hostLogin, updated);
+                if (hostLogin && !m_logins.read("mac:" + *found.mac)) saveLogin(*hostLogin, m_switches[*at]);
                 emit changed();
-            }
-        } else if (const auto here = arp.find(current.host); here == arp.end() || here->second != *current.mac) {
-            for (const auto& [address, mac] : arp) {
-                if (mac != *current.mac) continue;
-                setLastAction(current.name.value_or(current.host) + " moved to " + address + " (found by MAC).");
-                m_switches[*at].host = address;
+            } else if (found.movedTo) {
+                setLastAction(current.name.value_or(current.host) + " moved to " + *found.movedTo + " (found by MAC).");
+                m_switches[*at].host = *found.movedTo;
                 save();
                 m_tokens.erase(id);
                 emit changed();
-                break;
             }
         }
         if (done) done();
     });
-    watcher->setFuture(QtConcurrent::run([read = m_options.readARP, host = record->host] {
-        return SubnetScan::parseARP(read(host));
-    }));
 }
 
 void NetgearService::forgetLogin(const Switch& record) {
-    storeLogin(std::nullopt, account(record), {});
-    storeLogin(std::nullopt, "host:" + record.host, {});
+    m_logins.forget(record.mac, record.host);
     m_tokens.erase(record.id);
     setState(record.id, State::needsLogin());
 }
@@ -212,47 +179,9 @@ void NetgearService::remove(const Uuid& id) {
     rebuildMaps();
 }
 
-std::string NetgearService::account(const Switch& record) {
-    return record.mac ? "mac:" + *record.mac : "host:" + record.host;
-}
-
-std::optional<NetgearService::Login> NetgearService::keychainLogin(const std::string& account) {
-    if (const auto cached = m_logins.find(account); cached != m_logins.end()) return cached->second;
-    std::optional<Login> login;
-    if (auto secret = Keychain::password(keychainService, account)) {
-        const auto json = Netgear::Json::parse(*secret, nullptr, false);
-        Keychain::wipeSecret(*secret);
-        if (json.is_object() && json.contains("user") && json["user"].is_string() && json.contains("password") &&
-            json["password"].is_string())
-            login = Login{json["user"].get<std::string>(), json["password"].get<std::string>()};
-    }
-    m_logins[account] = login;
-    return login;
-}
-
-void NetgearService::storeLogin(const std::optional<Login>& login, const std::string& account, const std::string& label) {
-    Keychain::removePassword(keychainService, account);
-    m_logins[account] = login;
-    if (!login) return;
-    std::string data = Netgear::Json{{"user", login->user}, {"password", login->password}}.dump(
-        -1, ' ', false, Netgear::Json::error_handler_t::replace);
-    const bool stored = Keychain::setPassword(keychainService, account, "Vantrel \u2014 NETGEAR " + label, data);
-    Keychain::wipeSecret(data);
-    // The login still serves this run; the user hears once that it will be asked for again.
-    if (!stored && !m_keychainProblem) {
-        m_keychainProblem = "The login couldn\u2019t be saved in the Keychain, so it is kept only until Vantrel quits.";
-        emit changed();
-    }
-}
-
-std::optional<NetgearService::Login> NetgearService::login(const Switch& record) {
-    if (record.mac)
-        if (auto found = keychainLogin("mac:" + *record.mac)) return found;
-    return keychainLogin("host:" + record.host);
-}
+std::optional<NetgearService::Login> NetgearService::login(const Switch& record) { return m_logins.find(record.mac, record.host); }
 
 void NetgearService::saveLogin(const Login& login, const Switch& record) {
-    storeLogin(login, account(record), record.name.value_or(record.host));
-    if (record.mac) storeLogin(std::nullopt, "host:" + record.host, {});
+    m_logins.save(login, record.mac, record.host, record.name.value_or(record.host));
     emit changed();
 }

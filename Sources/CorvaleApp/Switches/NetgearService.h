@@ -26,6 +26,8 @@
 #include "Switches/NetgearPorts.h"
 #include "Switches/NetgearVLAN.h"
 #include "Switches/PortLocation.h"
+#include "Switches/SwitchLogins.h"
+#include "Switches/SwitchState.h"
 
 class DnsSd;
 class QNetworkAccessManager;
@@ -42,11 +44,7 @@ public:
         bool operator==(const Switch&) const = default;
     };
 
-    struct Login {
-        std::string user;
-        std::string password;
-        bool operator==(const Login&) const = default;
-    };
+    using Login = SwitchLogins::Login;
 
     struct Live {
         std::optional<Netgear::DeviceInfo> info;
@@ -56,17 +54,7 @@ public:
         std::optional<QDateTime> updated;
     };
 
-    struct State {
-        enum class Kind { needsLogin, failed, idle, loading, ready };
-        Kind kind = Kind::idle;
-        std::optional<std::string> message;  // needsLogin: why, if known; failed: what went wrong
-        bool operator==(const State&) const = default;
-
-        static State needsLogin(std::optional<std::string> why = std::nullopt) { return {Kind::needsLogin, std::move(why)}; }
-        static State failed(std::string message) { return {Kind::failed, std::move(message)}; }
-        static State loading() { return {Kind::loading, std::nullopt}; }
-        static State ready() { return {Kind::ready, std::nullopt}; }
-    };
+    using State = SwitchState;
 
     // A failed request: one this client recognises (its message is meant for the user), or another
     // transport error, whose message is the network layer's description.
@@ -120,7 +108,7 @@ public:
     const std::set<Uuid>& unsaved() const { return m_unsaved; }
     const std::map<Uuid, std::map<std::int64_t, std::string>>& vlanNames() const { return m_vlanNames; }
     // Set once, at the first login the keychain would not keep.
-    const std::optional<std::string>& keychainProblem() const { return m_keychainProblem; }
+    const std::optional<std::string>& keychainProblem() const { return m_logins.problem(); }
     bool discovering() const;
 
     // Saved switches.
@@ -191,11 +179,6 @@ private:
     void setLastAction(std::string text);
     QDateTime now() const;
 
-    // Keychain.
-    std::optional<Login> keychainLogin(const std::string& account);
-    void storeLogin(const std::optional<Login>& login, const std::string& account, const std::string& label);
-    static std::string account(const Switch& record);
-
     // The REST session.
     void call(const Switch& record, const std::string& path, const std::string& method,
               const std::optional<std::string>& body, bool authed, const std::shared_ptr<Flight>& flight, Reply done);
@@ -235,9 +218,8 @@ private:
     std::optional<std::string> m_lastAction;
     std::set<Uuid> m_unsaved;
     std::map<Uuid, std::map<std::int64_t, std::string>> m_vlanNames;
-    std::optional<std::string> m_keychainProblem;
     std::map<Uuid, std::string> m_tokens;
-    std::map<std::string, std::optional<Login>> m_logins;  // by keychain account
+    SwitchLogins m_logins{keychainService, "Vantrel \u2014 NETGEAR "};
     QNetworkAccessManager* m_network = nullptr;
     std::shared_ptr<Discovery> m_discovery;
 

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "Platform/Defaults.h"
+#include "Ui/Icons.h"
 #include "Ui/Ui.h"
 
 CollapsibleHeader::CollapsibleHeader(const QString& title, const QString& defaultsKey, QWidget* parent)
@@ -15,8 +16,8 @@ CollapsibleHeader::CollapsibleHeader(const QString& title, const QString& defaul
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 0);
     row->setSpacing(6);
-    m_chevron = Ui::secondaryLabel(QString());
-    m_chevron->setFixedWidth(12);
+    m_chevron = new QLabel;
+    m_chevron->setObjectName(QStringLiteral("chevron"));
     row->addWidget(m_chevron);
     QLabel* titleLabel = Ui::plainLabel(title);
     titleLabel->setObjectName(QStringLiteral("title"));
@@ -67,7 +68,8 @@ void CollapsibleHeader::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CollapsibleHeader::sync() {
-    m_chevron->setText(m_collapsed ? QStringLiteral("\u25B8") : QStringLiteral("\u25BE"));
+    Icons::setSymbol(m_chevron, m_collapsed ? "chevron.right" : "chevron.down",
+                     palette().color(QPalette::PlaceholderText), 12);
     const bool showSummary = m_collapsed && !m_summaryText.isEmpty();
     Ui::setPlainText(m_summary, showSummary ? m_summaryText : QString());
     m_summary->setVisible(showSummary);

@@ -15,6 +15,7 @@ class QVBoxLayout;
 class QWidget;
 class QHBoxLayout;
 class ElidedLabel;
+class StatusDotView;
 struct ServiceInfo;
 
 namespace DetailWidgets {
@@ -53,15 +54,12 @@ QPushButton* applyButton(AppModel& model, std::function<void()> apply, bool enab
 QFont monospacedFont(const QFont& base);
 // The colours of messages: "secondary", "green", "orange", "red", "yellow".
 QColor tone(const std::string& name);
-// A glyph standing for a platform symbol name ("tag", "wifi", "checkmark.circle.fill", …).
-QString symbol(const std::string& name);
-// A one-line message: the symbol, then the text, both in the colour; plain text, wrapping.
+// A one-line message (a SymbolText): the symbol, then the text, both in the colour; plain text, wrapping.
 QWidget* message(const QString& text, const std::string& symbolName, const QColor& color);
 void setMessage(QWidget* message, const QString& text, const std::string& symbolName, const QColor& color);
-// The green "Internet" badge of the service that carries the default route.
-QLabel* internetBadge();
-// A small dot coloured by the service's link state, with its status as help.
-QLabel* statusDot(const ServiceInfo& info);
-void setStatusDot(QLabel* dot, const ServiceInfo& info);
+// The green "Internet" badge, with its globe, of the service that carries the default route.
+QWidget* internetBadge();
+// The service's state dot, as the sidebar draws it and with its tooltip.
+StatusDotView* statusDot(const ServiceInfo& info);
 
 }  // namespace DetailWidgets

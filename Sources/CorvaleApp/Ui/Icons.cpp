@@ -1,5 +1,7 @@
 #include "Ui/Icons.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QPainter>
 
 #include <mutex>
@@ -8,14 +10,13 @@ namespace Icons {
 
 const std::vector<std::pair<std::string_view, std::string_view>>& table() {
     static const std::vector<std::pair<std::string_view, std::string_view>> symbols = {
-        // Main window, sidebar and rows
+        // Main window, sidebar, panes and rows
         {"network", "network-wired-symbolic"},
         {"plus", "list-add-symbolic"},
+        {"minus.circle.fill", "list-remove-symbolic"},
         {"eye", "view-reveal-symbolic"},
         {"eye.slash", "view-conceal-symbolic"},
         {"globe", "web-browser-symbolic"},
-        {"checkmark.circle.fill", "emblem-ok-symbolic"},
-        {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
         {"square.stack.3d.up", "view-paged-symbolic"},
         {"arrow.triangle.2.circlepath", "view-refresh-symbolic"},
         {"number", "input-dialpad-symbolic"},
@@ -23,17 +24,64 @@ const std::vector<std::pair<std::string_view, std::string_view>>& table() {
         {"dot.radiowaves.left.and.right", "network-wireless-symbolic"},
         {"pc", "computer-symbolic"},
         {"magnifyingglass", "system-search-symbolic"},
-        {"xmark.circle.fill", "edit-clear-symbolic"},
         {"wifi", "network-wireless-symbolic"},
         {"cable.connector", "network-wired-symbolic"},
-        {"info.circle", "dialog-information-symbolic"},
+        {"cable.connector.horizontal", "network-wired-symbolic"},
+        {"cable.connector.slash", "network-wired-disconnected-symbolic"},
+        {"lock.shield", "security-high-symbolic"},
+        {"iphone", "phone-apple-iphone-symbolic"},
+        {"powerplug", "ac-adapter-symbolic"},
+        {"line.3.horizontal", "list-drag-handle-symbolic"},
         {"arrow.clockwise", "view-refresh-symbolic"},
+        {"arrow.clockwise.circle", "view-refresh-symbolic"},
+        {"arrow.down", "go-down-symbolic"},
+        {"arrow.up", "go-up-symbolic"},
+        {"arrow.left", "go-previous-symbolic"},
+        {"arrow.triangle.branch", "go-jump-symbolic"},
         {"chevron.down", "pan-down-symbolic"},
         {"chevron.up", "pan-up-symbolic"},
-        // Tools
+        {"chevron.right", "pan-end-symbolic"},
+        {"ellipsis.circle", "view-more-horizontal-symbolic"},
+        {"clock", "appointment-soon-symbolic"},
+        {"timer", "appointment-soon-symbolic"},
+        {"gauge.with.dots.needle.33percent", "power-profile-balanced-symbolic"},
+        {"pause.fill", "media-playback-pause-symbolic"},
+        {"play", "media-playback-start-symbolic"},
+        {"play.fill", "media-playback-start-symbolic"},
+        {"stop", "media-playback-stop-symbolic"},
+        {"stop.fill", "media-playback-stop-symbolic"},
+        {"record.circle", "media-record-symbolic"},
+        {"key.fill", "dialog-password-symbolic"},
+        {"lock.fill", "changes-prevent-symbolic"},
+        {"lock.trianglebadge.exclamationmark", "channel-insecure-symbolic"},
+        {"network.badge.shield.half.filled", "network-vpn-symbolic"},
+        {"square.and.arrow.down", "document-save-symbolic"},
+        {"ellipsis", "view-more-horizontal-symbolic"},
+        {"lock", "changes-prevent-symbolic"},
+        {"wand.and.stars", "starred-symbolic"},
+        // States and messages
+        {"checkmark", "object-select-symbolic"},
+        {"checkmark.circle", "emblem-ok-symbolic"},
+        {"checkmark.circle.fill", "emblem-ok-symbolic"},
+        {"checkmark.seal.fill", "emblem-default-symbolic"},
+        {"xmark.circle", "window-close-symbolic"},
+        {"xmark.circle.fill", "edit-clear-symbolic"},
+        {"xmark.octagon.fill", "dialog-error-symbolic"},
+        {"exclamationmark.octagon.fill", "dialog-error-symbolic"},
+        {"exclamationmark.triangle", "dialog-warning-symbolic"},
+        {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
+        {"exclamationmark.circle", "emblem-important-symbolic"},
+        {"exclamationmark.circle.fill", "emblem-important-symbolic"},
+        {"info.circle", "dialog-information-symbolic"},
+        {"info.circle.fill", "dialog-information-symbolic"},
+        {"metronome.fill", "preferences-system-time-symbolic"},
+        {"light.beacon.max", "display-brightness-symbolic"},
+        // Tools and device families
         {"list.number", "view-list-ordered-symbolic"},
         {"dot.radiowaves.up.forward", "network-wireless-signal-excellent-symbolic"},
+        {"dot.radiowaves.right", "network-wireless-signal-good-symbolic"},
         {"rectangle.connected.to.line.below", "network-server-symbolic"},
+        {"point.3.connected.trianglepath.dotted", "network-workgroup-symbolic"},
         {"point.3.filled.connected.trianglepath.dotted", "network-workgroup-symbolic"},
         {"waveform", "audio-card-symbolic"},
         {"video", "camera-video-symbolic"},
@@ -47,20 +95,18 @@ const std::vector<std::pair<std::string_view, std::string_view>>& table() {
         {"videoprojector", "display-projector-symbolic"},
         {"slider.horizontal.3", "multimedia-volume-control-symbolic"},
         {"dial.medium", "audio-volume-medium-symbolic"},
+        {"speaker.wave.2", "audio-volume-medium-symbolic"},
         {"tv", "tv-symbolic"},
         {"mic.circle", "audio-input-microphone-symbolic"},
-        {"powerplug", "ac-adapter-symbolic"},
+        {"mic.fill", "audio-input-microphone-symbolic"},
+        {"mic.slash.fill", "microphone-disabled-symbolic"},
         {"square.grid.3x3", "view-continuous-symbolic"},
         {"rectangle.grid.3x2.fill", "video-display-symbolic"},
         {"lightbulb.2", "display-brightness-symbolic"},
         {"terminal", "utilities-terminal-symbolic"},
-        {"square.and.arrow.down", "document-save-symbolic"},
-        // UniFi screen
-        {"network.badge.shield.half.filled", "network-vpn-symbolic"},
-        {"point.3.connected.trianglepath.dotted", "network-workgroup-symbolic"},
-        {"ellipsis.circle", "view-more-horizontal-symbolic"},
-        {"arrow.clockwise.circle", "system-reboot-symbolic"},
-        {"lock.shield", "security-high-symbolic"},
+        {"lightbulb", "display-brightness-symbolic"},
+        {"camera", "camera-photo-symbolic"},
+        {"laptopcomputer", "computer-symbolic"},
     };
     return symbols;
 }
@@ -109,6 +155,27 @@ QPixmap tinted(std::string_view symbol, const QColor& color, int size, qreal dev
     }
     out.setDevicePixelRatio(devicePixelRatio);
     return out;
+}
+
+void setSymbol(QLabel* label, std::string_view symbol, const QColor& color, int size) {
+    label->setTextFormat(Qt::PlainText);  // a picture, and never markup should a text be set later
+    label->setPixmap(tinted(symbol, color, size, label->devicePixelRatioF()));
+    label->setFixedSize(size, size);
+    label->setProperty("symbolName", QString::fromLatin1(symbol.data(), static_cast<qsizetype>(symbol.size())));
+}
+
+QLabel* symbolLabel(std::string_view symbol, const QColor& color, int size) {
+    auto* label = new QLabel;
+    setSymbol(label, symbol, color, size);
+    return label;
+}
+
+void setButtonSymbol(QAbstractButton* button, std::string_view symbol, const QString& help) {
+    button->setIcon(icon(symbol));
+    button->setProperty("symbolName", QString::fromLatin1(symbol.data(), static_cast<qsizetype>(symbol.size())));
+    // A button that shows only its picture is named by its help: for the pointer and for screen readers.
+    button->setToolTip(help);
+    button->setAccessibleName(help);
 }
 
 }  // namespace Icons

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "Interfaces/PresetEditorRules.h"
+#include "Ui/Icons.h"
 #include "Model/AppModel.h"
 #include "Model/PresetCommands.h"
 #include "Relay/RemoteInterface.h"
@@ -34,15 +35,14 @@ std::optional<NetworkPreset> stored(const AppModel& model, const Uuid& id) {
 InlinePresetSection::InlinePresetSection(AppModel& model, const Uuid& id, QWidget* parent)
     : QWidget(parent), m_model(model), m_id(id) {
     setObjectName(QStringLiteral("presetCard"));
-    const NetworkPreset preset = stored(model, id).value_or(NetworkPreset{});
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 2, 0, 2);
     column->setSpacing(4);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    m_kind = Ui::secondaryLabel(QString());
-    m_kind->setFixedWidth(16);
+    m_kind = new QLabel;
+    m_kind->setObjectName(QStringLiteral("kind"));
     row->addWidget(m_kind);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
@@ -72,9 +72,20 @@ InlinePresetSection::InlinePresetSection(AppModel& model, const Uuid& id, QWidge
     row->addWidget(m_apply);
     column->addLayout(row);
 
+    // The editor's fields are made when the card is opened and dropped when it closes: a service with
+    // hundreds of presets holds hundreds of rows, not hundreds of editors.
     m_editor = new QWidget;
     m_editor->setObjectName(QStringLiteral("editor"));
-    auto* editor = new QVBoxLayout(m_editor);
+    m_editor->setVisible(false);
+    auto* editorLayout = new QVBoxLayout(m_editor);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_editor);
+    refresh();
+}
+
+void InlinePresetSection::buildEditor(const NetworkPreset& preset) {
+    m_editorBody = new QWidget;
+    auto* editor = new QVBoxLayout(m_editorBody);
     editor->setContentsMargins(24, 0, 0, 4);
     auto* nameForm = new QFormLayout;
     nameForm->setContentsMargins(0, 0, 0, 0);
@@ -90,6 +101,7 @@ InlinePresetSection::InlinePresetSection(AppModel& model, const Uuid& id, QWidge
     m_messages = new QVBoxLayout;
     m_messages->setSpacing(2);
     editor->addLayout(m_messages);
+    m_shownMessages.clear();
     auto* actions = new QHBoxLayout;
     auto* duplicate = new QPushButton(QStringLiteral("Duplicate"));
     duplicate->setObjectName(QStringLiteral("duplicate"));
@@ -102,8 +114,17 @@ InlinePresetSection::InlinePresetSection(AppModel& model, const Uuid& id, QWidge
     connect(remove, &QPushButton::clicked, this, [this] { m_model.deletePreset(m_id); });
     actions->addWidget(remove);
     editor->addLayout(actions);
-    column->addWidget(m_editor);
-    refresh();
+    m_editor->layout()->addWidget(m_editorBody);
+}
+
+void InlinePresetSection::dropEditor() {
+    m_editorBody->hide();
+    m_editorBody->deleteLater();
+    m_editorBody = nullptr;
+    m_nameField = nullptr;
+    m_fields = nullptr;
+    m_messages = nullptr;
+    m_shownMessages.clear();
 }
 
 void InlinePresetSection::writeName(const QString& name) {
@@ -145,22 +166,20 @@ bool InlinePresetSection::refresh() {
     const bool canApply = m_model.canApply(preset);
     const bool valid = preset.isValid();
 
-    Ui::setPlainText(m_kind, DetailWidgets::symbol(preset.mode == NetworkPreset::Mode::dhcp
-                                                       ? "arrow.triangle.2.circlepath"
-                                                       : "number"));
+    Icons::setSymbol(m_kind, preset.mode == NetworkPreset::Mode::dhcp ? "arrow.triangle.2.circlepath" : "number",
+                     palette().color(QPalette::PlaceholderText), 16);
     const QString name = preset.name.empty() ? QStringLiteral("Untitled") : qs(preset.name);
     m_name->setFullText(name);
     m_caption->setFullText(qs(m_model.displayName(preset.service)) + QStringLiteral(" \u00B7 ") + qs(preset.summary()));
     if (active) {
-        Ui::setPlainText(m_mark, DetailWidgets::symbol("checkmark.circle.fill"));
-        m_mark->setStyleSheet(QStringLiteral("color: %1;").arg(DetailWidgets::tone("green").name()));
+        Icons::setSymbol(m_mark, "checkmark.circle.fill", DetailWidgets::tone("green"), 16);
         m_mark->setToolTip(QStringLiteral("Currently applied"));
     } else if (!valid) {
-        Ui::setPlainText(m_mark, DetailWidgets::symbol("exclamationmark.triangle.fill"));
-        m_mark->setStyleSheet(QStringLiteral("color: %1;").arg(DetailWidgets::tone("orange").name()));
+        Icons::setSymbol(m_mark, "exclamationmark.triangle.fill", DetailWidgets::tone("orange"), 16);
         m_mark->setToolTip(QString());
     } else {
-        Ui::setPlainText(m_mark, QString());
+        m_mark->clear();
+        m_mark->setProperty("symbolName", QString());
         m_mark->setToolTip(QString());
     }
     m_mark->setProperty("active", active);
@@ -169,7 +188,10 @@ bool InlinePresetSection::refresh() {
     m_edit->setText(expanded ? QStringLiteral("Done") : QStringLiteral("Edit"));
     m_apply->setEnabled(PresetEditorRules::applyEnabled(valid, m_model.busy(), canApply));
     m_apply->setToolTip(qs(PresetEditorRules::applyHelp(canApply, remote)));
+    if (expanded && !m_editorBody) buildEditor(preset);
+    if (!expanded && m_editorBody) dropEditor();
     m_editor->setVisible(expanded);
+    if (!m_editorBody) return true;
 
     if (m_nameField->text() != qs(preset.name)) m_nameField->setText(qs(preset.name));
     m_fields->setPreset(preset);

@@ -1,9 +1,9 @@
 #pragma once
 // The card of one saved preset in a detail pane: a row that names it (with a check while it is in force)
 // and applies it, and, while open, its editor in place: the name, the IPv4 fields, the messages of its
-// validation, Duplicate and Delete. Every edit is written to the library at once; refresh() takes the
-// stored preset back without disturbing a field being typed in. Whether the editor is open is the
-// model's (one set for the whole window).
+// validation, Duplicate and Delete (made on opening, dropped on closing). Every edit is written to the
+// library at once; refresh() takes the stored preset back without disturbing a field being typed in.
+// Whether the editor is open is the model's (one set for the whole window).
 #include <QWidget>
 
 #include <string>
@@ -37,6 +37,8 @@ private:
     void writeName(const QString& name);
     void writeFields(const NetworkPreset& edited);
     void setExpanded(bool expanded);
+    void buildEditor(const NetworkPreset& preset);
+    void dropEditor();
 
     AppModel& m_model;
     Uuid m_id;
@@ -46,7 +48,8 @@ private:
     QLabel* m_mark = nullptr;
     QPushButton* m_edit = nullptr;
     QPushButton* m_apply = nullptr;
-    QWidget* m_editor = nullptr;
+    QWidget* m_editor = nullptr;      // always there; holds the editor while the card is open
+    QWidget* m_editorBody = nullptr;  // the editor itself, made on opening
     QLineEdit* m_nameField = nullptr;
     PresetFields* m_fields = nullptr;
     QVBoxLayout* m_messages = nullptr;

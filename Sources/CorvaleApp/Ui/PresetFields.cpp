@@ -9,6 +9,7 @@
 
 #include "Interfaces/PresetEditorRules.h"
 #include "Ui/DetailWidgets.h"
+#include "Ui/Icons.h"
 #include "Ui/Ui.h"
 
 namespace {
@@ -98,7 +99,7 @@ PresetFields::AddressField PresetFields::makeField(QFormLayout* form, const QStr
     row->addWidget(field.hint);
     field.mark = Ui::plainLabel(QString());
     field.mark->setObjectName(QStringLiteral("mark"));
-    field.mark->setFixedWidth(16);
+    field.mark->setFixedSize(14, 14);
     row->addWidget(field.mark);
     field.label = Ui::plainLabel(title);
     form->addRow(field.label, field.row);
@@ -129,9 +130,12 @@ void PresetFields::syncField(AddressField& field, const std::string& text, int k
     field.hint->setVisible(hint && valid);
     // The mark keeps its place while hidden, so the field does not move when it appears.
     const bool shown = PresetEditorRules::markShown(text);
-    Ui::setPlainText(field.mark, shown ? (valid ? QStringLiteral("\u2713") : QStringLiteral("\u2717")) : QString());
+    if (shown)
+        Icons::setSymbol(field.mark, valid ? "checkmark.circle" : "xmark.circle",
+                         valid ? QColor(128, 128, 128, 128) : QColor(0xd9, 0x30, 0x25), 14);
+    else
+        field.mark->clear();
     field.mark->setProperty("valid", valid);
-    field.mark->setStyleSheet(valid ? QStringLiteral("color: rgba(128,128,128,0.5);") : QStringLiteral("color: #d93025;"));
 }
 
 void PresetFields::sync() {

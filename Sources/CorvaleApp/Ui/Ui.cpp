@@ -1,6 +1,12 @@
 #include "Ui/Ui.h"
 
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace Ui {
 
@@ -62,6 +68,63 @@ QMessageBox* Ui::messageBox(QMessageBox::Icon icon, const QString& text, const Q
         label->setTextFormat(Qt::PlainText);
         label->setOpenExternalLinks(false);
     }
+    return box;
+}
+
+namespace {
+
+std::function<bool(const QUrl&)>& addressOpener() {
+    static std::function<bool(const QUrl&)> opener;
+    return opener;
+}
+
+}  // namespace
+
+void Ui::fitToScreen(QWidget* window) {
+    QScreen* screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    // The frame the window manager adds, once there is one; before the first show a title bar's worth.
+    QMargins frame(0, 0, 0, 0);
+    if (window->isVisible())
+        frame = QMargins(window->geometry().left() - window->frameGeometry().left(),
+                         window->geometry().top() - window->frameGeometry().top(),
+                         window->frameGeometry().right() - window->geometry().right(),
+                         window->frameGeometry().bottom() - window->geometry().bottom());
+    else
+        frame = QMargins(0, 32, 0, 0);
+    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    const QSize size = window->size().boundedTo(room).expandedTo(window->minimumSize());
+    if (size != window->size()) window->resize(size);
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Moved)) return;  // the window manager places it
+    QPoint at = window->pos();
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width() - frame.left() - frame.right())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height() - frame.top() - frame.bottom())));
+    if (at != window->pos()) window->move(at);
+}
+
+void Ui::setAddressOpener(std::function<bool(const QUrl&)> opener) { addressOpener() = std::move(opener); }
+
+bool Ui::openAddress(const QUrl& url, QWidget* parent) {
+    const auto& opener = addressOpener();
+    const bool opened = opener ? opener(url) : QDesktopServices::openUrl(url);
+    if (!opened) addressNotOpened(url, parent);
+    return opened;
+}
+
+QMessageBox* Ui::addressNotOpened(const QUrl& url, QWidget* parent) {
+    const QString address = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    QMessageBox* box = messageBox(QMessageBox::Warning, QStringLiteral("Couldn't open the address."),
+                                  QStringLiteral("No browser or other application on this computer opened it. Copy it "
+                                                 "from here to open it elsewhere:\n\n") +
+                                      address,
+                                  parent);
+    box->setObjectName(QStringLiteral("addressNotOpened"));
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
     return box;
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,19 @@ QString groupedCount(std::uint64_t value, const QLocale& locale = QLocale());
 // Qt would otherwise read as rich text, with live links and line breaks collapsed).
 QMessageBox* messageBox(QMessageBox::Icon icon, const QString& text, const QString& informative,
                         QWidget* parent = nullptr);
+
+// Opens an address with the desktop's handler for it (the browser, the file manager). When the desktop
+// cannot (no browser is set up, say), an alert says so and shows the address, selectable, so that it can be
+// copied; false then.
+bool openAddress(const QUrl& url, QWidget* parent = nullptr);
+// That alert, on its own: for addresses that a service tried to open.
+QMessageBox* addressNotOpened(const QUrl& url, QWidget* parent = nullptr);
+// Where openAddress hands addresses: the desktop unless a test stands in its own; none brings the desktop back.
+void setAddressOpener(std::function<bool(const QUrl&)> opener);
+
+// Keeps a window within the available area of its screen (without the desktop's panels): smaller when it
+// is larger, though never below its minimum size, and moved in when it lies partly outside.
+void fitToScreen(QWidget* window);
 
 // Runs `command` on the next turn of the event loop, unless `context` is gone by then. Every action that
 // starts a privileged run goes through here: such a run keeps the event loop going while it waits, and

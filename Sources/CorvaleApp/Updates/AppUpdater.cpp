@@ -62,7 +62,8 @@ AppUpdater& AppUpdater::shared() {
     return *instance;
 }
 
-AppUpdater::AppUpdater(Environment env, QObject* parent) : QObject(parent) {
+AppUpdater::AppUpdater(Environment env, QObject* parent) : QObject(parent), m_openURL(std::move(env.openURL)) {
+    if (!m_openURL) m_openURL = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     m_isEnabled = UpdateFeed::isPublicKeySet(env.publicKey.toStdString());
     if (m_isEnabled && env.makeController) {
         m_controller = env.makeController(env.publicKey);
@@ -104,6 +105,6 @@ void AppUpdater::setAutomaticallyChecks(bool on) {
 void AppUpdater::checkForUpdates() {
     if (m_controller)
         m_controller->checkForUpdates();
-    else
-        QDesktopServices::openUrl(downloadPage());
+    else if (const QUrl page = downloadPage(); !m_openURL(page))
+        emit addressNotOpened(page);
 }

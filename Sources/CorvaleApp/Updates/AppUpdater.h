@@ -29,6 +29,8 @@ public:
         std::function<std::unique_ptr<UpdateController>(const QString& publicKey)> makeController;
         std::function<void(std::chrono::milliseconds, std::function<void()>)> schedule;  // on the main thread
         std::function<void()> quit;
+        // Hands an address to the desktop; false when nothing opened it. None: the desktop's handler.
+        std::function<bool(const QUrl&)> openURL;
     };
     // The application's environment; the framework's windows come from `makePresenter` (the views).
     static Environment applicationEnvironment(std::function<std::unique_ptr<UpdatePresenter>()> makePresenter);
@@ -55,6 +57,8 @@ public:
 
 signals:
     void canCheckChanged(bool canCheck);
+    // The desktop opened nothing for the address (no browser set up, say); the windows say so.
+    void addressNotOpened(const QUrl& url);
     void automaticallyChecksChanged(bool automaticallyChecks);
 
 private:
@@ -62,4 +66,5 @@ private:
     bool m_canCheck = false;
     bool m_automaticallyChecks = false;
     std::unique_ptr<UpdateController> m_controller;
+    std::function<bool(const QUrl&)> m_openURL;
 };

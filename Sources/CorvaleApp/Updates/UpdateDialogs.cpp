@@ -1,6 +1,6 @@
 #include "Updates/UpdateDialogs.h"
+#include "Ui/Ui.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -47,5 +47,5 @@ void UpdateDialogs::downloaded(const UpdateItem& item, const QString& filePath) 
         QStringLiteral("Vantrel %1 is saved as “%2”. Install it to finish updating.")
             .arg(QString::fromStdString(item.version), file.fileName()))
         ->open();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
+    Ui::openAddress(QUrl::fromLocalFile(file.absolutePath()));
 }

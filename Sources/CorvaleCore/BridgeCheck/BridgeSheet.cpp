@@ -72,7 +72,8 @@ std::optional<std::string> subnetsLine(const PortReport& report) {
     if (report.subnets.empty() && report.linkLocalDevices <= 0) return std::nullopt;
     std::vector<std::string> labels;
     for (const auto& [subnet, count] : report.subnets) labels.push_back(subnet);  // text order
-    if (report.linkLocalDevices > 0) labels.push_back("169.254.0.0/16 (self-assigned)");
+    // Made in place: g++ 12 misreads the move of a long temporary string into the list as an overread.
+    if (report.linkLocalDevices > 0) labels.emplace_back("169.254.0.0/16 (self-assigned)");
     return "Subnets: " + Text::joined(labels, ", ");
 }
 

@@ -22,6 +22,18 @@ std::string listSubtitle(const ConsoleDevice& device) {
     return line;
 }
 
+std::optional<ConnectionAddress> connectionAddress(const std::optional<ConsoleDevice>& connected, bool active,
+                                                   const ConsoleDevice& current) {
+    if (!active || !connected) return std::nullopt;
+    const auto address = [](const ConsoleDevice& device) { return trimBlanks(device.host) + ":" + std::to_string(device.port); };
+    ConnectionAddress out;
+    out.text = address(*connected);
+    out.edited = address(current) != out.text;
+    out.help = "The connection goes to " + out.text + ".";
+    if (out.edited) out.help += " The changed address, " + address(current) + ", is used at the next Connect.";
+    return out;
+}
+
 std::vector<ConsoleCommand> shownCommands(const std::vector<ConsoleCommand>& commands, std::string_view filter) {
     const std::string query = lowercasedUnicode(trimBlanks(filter));
     if (query.empty()) return commands;

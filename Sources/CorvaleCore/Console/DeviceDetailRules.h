@@ -20,6 +20,18 @@ bool hasHost(const ConsoleDevice& device);
 // The second line of a device's row in the list: "192.168.1.50:4352 · TCP", "no host" for an empty host.
 std::string listSubtitle(const ConsoleDevice& device);
 
+// The header's address line: while a connection is open or opening, the address it goes to, as the
+// session took it at Connect ("10.0.0.5:23"); nothing otherwise, so the header never names an address that
+// is not connected. An edited host or port takes effect at the next Connect.
+struct ConnectionAddress {
+    std::string text;
+    bool edited = false;  // the device's host or port has been changed since: the next Connect goes elsewhere
+    std::string help;
+    bool operator==(const ConnectionAddress&) const = default;
+};
+std::optional<ConnectionAddress> connectionAddress(const std::optional<ConsoleDevice>& connected, bool active,
+                                                   const ConsoleDevice& current);
+
 // The commands the grid shows: all of them for a blank filter, else those whose lower-cased name, or else
 // payload, contains the trimmed and lower-cased filter; in stored order.
 std::vector<ConsoleCommand> shownCommands(const std::vector<ConsoleCommand>& commands, std::string_view filter);

@@ -30,3 +30,38 @@ std::optional<Brand> brandForVendor(std::string_view vendor) {
 }
 
 }  // namespace Displays
+
+namespace Displays {
+
+std::uint16_t port(Brand brand) {
+    switch (brand) {
+    case Brand::samsung: return 1515;
+    case Brand::nec: return 7142;
+    case Brand::philips: return 5000;
+    case Brand::lg: return 9761;
+    }
+    return 0;
+}
+
+bool readsStatus(Brand brand) { return brand != Brand::lg; }
+
+bool hasMuteRead(Brand brand) { return brand != Brand::lg; }
+
+const std::vector<Input>& inputs(Brand brand) {
+    static const std::vector<Input> samsung{
+        {"HDMI 1", 0x21}, {"HDMI 2", 0x23}, {"DisplayPort", 0x25}, {"DVI", 0x18}, {"MagicInfo", 0x20}};
+    static const std::vector<Input> nec{
+        {"HDMI 1", 0x11}, {"HDMI 2", 0x12}, {"HDMI 3", 0x82}, {"DisplayPort 1", 0x0F}, {"DisplayPort 2", 0x10}};
+    static const std::vector<Input> philips{
+        {"HDMI 1", 0x0D}, {"HDMI 2", 0x06}, {"HDMI 3", 0x0F}, {"DisplayPort 1", 0x0A}, {"DisplayPort 2", 0x07}};
+    static const std::vector<Input> none;
+    switch (brand) {
+    case Brand::samsung: return samsung;
+    case Brand::nec: return nec;
+    case Brand::philips: return philips;
+    case Brand::lg: return none;
+    }
+    return none;
+}
+
+}  // namespace Displays

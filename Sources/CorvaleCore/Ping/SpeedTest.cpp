@@ -161,6 +161,11 @@ std::optional<Result> parse(std::string_view json, double now) {
     if (value.is_discarded()) return std::nullopt;
     auto result = decode(value, now);
     if (!result || (!result->downloadBps && !result->uploadBps)) return std::nullopt;
+    // A run that failed still writes a report: its "error_code" (-1009 when offline) with throughputs of
+    // zero. That measured nothing.
+    const auto error = value.find("error_code");
+    const bool failed = error != value.end() && error->is_number() && error->get<double>() != 0;
+    if (failed && result->downloadBps.value_or(0) <= 0 && result->uploadBps.value_or(0) <= 0) return std::nullopt;
     return result;
 }
 

@@ -63,8 +63,9 @@ std::optional<Live> parseLive(std::string_view chunk);
 // The text from the first "{" through the last "}" of the output (as valid UTF-8).
 std::optional<std::string> jsonObject(std::string_view output);
 
-// A result from the report; nothing when it does not decode or measured neither direction. A report
-// without a readable "date" takes `now` (seconds since the reference date).
+// A result from the report; nothing when it does not decode, measured neither direction, or reports an
+// error ("error_code") without a throughput above zero. A report without a readable "date" takes `now`
+// (seconds since the reference date).
 std::optional<Result> parse(std::string_view json, double now);
 
 // Strict reading of one result object (the stored form); nothing on a wrong type.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Foundation/IPv4.h"
 #include "Foundation/Text.h"
 
 namespace WindowsPCsList {
@@ -12,6 +13,19 @@ namespace {
 
 constexpr const char* separator = " \u00B7 ";
 constexpr std::string_view downloadBase = "https://brenmoor.app/vantrel/VantrelRelay-";
+
+// The host part of a typed address as it may go into the relay's address: an IPv4 address in its
+// canonical form (so "010.0.0.7" cannot be read as octal further on), or a host name.
+std::optional<std::string> pairingHost(std::string_view piece) {
+    const bool numeric = std::all_of(piece.begin(), piece.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+    if (const auto address = IPv4::parse(piece)) return IPv4::format(*address);
+    if (numeric) return std::nullopt;  // digits and dots that are no IPv4 address
+    const bool name = std::all_of(piece.begin(), piece.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    });
+    if (!name || piece.empty()) return std::nullopt;
+    return std::string(piece);
+}
 
 }  // namespace
 
@@ -60,9 +74,11 @@ std::optional<PairTarget> typedTarget(std::string_view typed) {
     for (auto& piece : Text::split(text, ":"))
         if (!piece.empty()) pieces.push_back(std::move(piece));
     if (pieces.empty()) return std::nullopt;  // only colons: there is no host to pair with
+    const auto host = pairingHost(pieces[0]);
+    if (!host) return std::nullopt;
     PairTarget target;
-    target.host = pieces[0];
-    target.name = pieces[0];
+    target.host = *host;
+    target.name = *host;
     if (pieces.size() > 1) {
         // An optional sign and ASCII digits, within 64 bits; anything else keeps the default port.
         std::string_view number = pieces[1];
@@ -74,6 +90,12 @@ std::optional<PairTarget> typedTarget(std::string_view typed) {
         }
     }
     return target;
+}
+
+std::optional<std::string> typedRefusal(std::string_view typed) {
+    if (Text::trimmed(typed).empty() || typedTarget(typed)) return std::nullopt;
+    return "Type the PC's IPv4 address (like 192.168.1.50) or its name, made of letters, digits, \u201C-\u201D and "
+           "\u201C.\u201D only.";
 }
 
 std::size_t numericCount(std::string_view code) {

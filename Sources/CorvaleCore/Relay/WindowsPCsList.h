@@ -58,9 +58,13 @@ std::vector<FoundRow> unpaired(const std::vector<Found>& found, const std::vecto
 std::string noneFound(bool searching);
 
 // The typed "host" or "host:port": blanks around it removed, split at ":" with empty pieces dropped; the
-// port is 52830 unless the second piece is a decimal integer. Nothing when no host is left (an empty
-// field, or one made only of colons).
+// port is 52830 unless the second piece is a decimal integer. The host must be an IPv4 address (given on
+// in its canonical form) or a host name made of letters, digits, "-" and "."; anything else would put
+// more than a host into the relay's address ("10.0.0.7/24", "pc@other.host"). Nothing when no such host
+// is left (an empty field, one made only of colons, or a refused host).
 std::optional<PairTarget> typedTarget(std::string_view typed);
+// Why something typed gives no PC to pair with; nothing for a blank field or a usable address.
+std::optional<std::string> typedRefusal(std::string_view typed);
 
 // The pairing code: how many of the typed characters are numbers (Unicode numeric characters, so the
 // digits of other scripts count too).

@@ -23,7 +23,7 @@ std::optional<Key> agreedKey(const std::optional<std::string>& secret, std::stri
     salt.append(relayPublic);
     std::string bytes = Crypto::hkdfSha256(*secret, salt, info, Key::size);
     if (bytes.size() != Key::size) return std::nullopt;
-    return Key{std::move(bytes)};
+    return Key{bytes};  // copied: g++ 12 misreads the move of a string of known length as an overread
 }
 
 }  // namespace

@@ -90,26 +90,57 @@ Changes showLive(std::vector<ScannedDevice>& devices, const std::vector<LiveUpda
 std::unordered_set<std::string> merge(std::vector<ScannedDevice>& devices,
                                       const std::map<std::string, ScannedDevice>& findings,
                                       const std::unordered_set<std::string>& addedLive, const Context& context) {
-    std::unordered_map<std::string, ScannedDevice> known;
-    known.reserve(devices.size() + findings.size());
-    for (auto& row : devices) {
-        if (addedLive.contains(row.ip)) continue;  // added during this run: counts as new
-        known.emplace(row.ip, std::move(row));
-    }
+    std::vector<ScannedDevice> rows;
+    rows.reserve(findings.size());
+    for (const auto& [ip, finding] : findings) rows.push_back(finding);
+    SlicedMerge whole(std::move(rows), addedLive, context);
+    whole.step(devices, findings.size());
+    return whole.takeFresh();
+}
 
-    std::unordered_set<std::string> result;
-    for (const auto& [ip, finding] : findings) {
-        const auto it = known.find(ip);
+SlicedMerge::SlicedMerge(std::vector<ScannedDevice> findings, std::unordered_set<std::string> addedLive, Context context)
+    : m_findings(std::move(findings)), m_addedLive(std::move(addedLive)), m_context(std::move(context)) {
+    std::stable_sort(m_findings.begin(), m_findings.end(), [](const ScannedDevice& a, const ScannedDevice& b) {
+        return SubnetScan::sortKey(a.ip) < SubnetScan::sortKey(b.ip);
+    });
+}
+
+SlicedMerge::Step SlicedMerge::step(std::vector<ScannedDevice>& devices, std::size_t count) {
+    Step result;
+    if (m_done) return result;
+
+    // The findings of this slice, up to where the address value changes; the rows below that value. The
+    // last slice takes every row left.
+    std::size_t findingsEnd = m_nextFinding + std::min(std::max<std::size_t>(count, 1), m_findings.size() - m_nextFinding);
+    while (findingsEnd < m_findings.size() && findingsEnd > m_nextFinding &&
+           SubnetScan::sortKey(m_findings[findingsEnd].ip) == SubnetScan::sortKey(m_findings[findingsEnd - 1].ip))
+        ++findingsEnd;
+    const bool last = findingsEnd == m_findings.size();
+    const std::uint32_t limit = last ? 0 : SubnetScan::sortKey(m_findings[findingsEnd].ip);
+    std::size_t rowsEnd = m_nextRow;
+    while (rowsEnd < devices.size() && (last || SubnetScan::sortKey(devices[rowsEnd].ip) < limit)) ++rowsEnd;
+
+    // The slice's known rows (those added live during this run count as new), by address.
+    std::unordered_map<std::string, ScannedDevice> known;
+    known.reserve(rowsEnd - m_nextRow + findingsEnd - m_nextFinding);
+    for (std::size_t i = m_nextRow; i < rowsEnd; ++i)
+        if (!m_addedLive.contains(devices[i].ip)) known.emplace(devices[i].ip, devices[i]);
+
+    std::unordered_set<std::string> found;
+    for (std::size_t f = m_nextFinding; f < findingsEnd; ++f) {
+        const ScannedDevice& finding = m_findings[f];
+        found.insert(finding.ip);
+        const auto it = known.find(finding.ip);
         if (it == known.end()) {
             ScannedDevice row = finding;
-            row.firstSeen = context.now;
-            row.lastSeen = context.now;
-            row.isNew = context.cycles > 0;
+            row.firstSeen = m_context.now;
+            row.lastSeen = m_context.now;
+            row.isNew = m_context.cycles > 0;
             row.everPinged = finding.pingMs.has_value();
             row.offline = false;
             row.controls.clear();
-            known.emplace(ip, std::move(row));
-            result.insert(ip);
+            known.emplace(finding.ip, std::move(row));
+            m_fresh.insert(finding.ip);
             continue;
         }
         ScannedDevice& row = it->second;
@@ -119,21 +150,20 @@ std::unordered_set<std::string> merge(std::vector<ScannedDevice>& devices,
             row.vendor = finding.vendor;
         }
         if (finding.pingMs) {
-            row.lastSeen = context.now;
+            row.lastSeen = m_context.now;
             row.offline = false;
             row.everPinged = true;
         } else if (!row.everPinged) {
             // Only ever seen in the ARP table: being listed there counts as seen.
-            row.lastSeen = context.now;
+            row.lastSeen = m_context.now;
             row.offline = false;
         } else {
             row.offline = true;
         }
         row.isNew = false;
     }
-
     for (auto& [ip, row] : known) {
-        if (findings.contains(ip)) continue;
+        if (found.contains(ip)) continue;
         row.offline = true;
         row.isNew = false;
     }
@@ -145,9 +175,31 @@ std::unordered_set<std::string> merge(std::vector<ScannedDevice>& devices,
         if (a.first != b.first) return a.first < b.first;
         return a.second.ip < b.second.ip;  // texts that are not addresses: a fixed order
     });
-    devices.clear();
-    devices.reserve(keyed.size());
-    for (auto& [key, row] : keyed) devices.push_back(std::move(row));
+
+    // The same addresses in the same places: the rows change in place. Otherwise the slice is replaced.
+    const std::size_t oldCount = rowsEnd - m_nextRow;
+    bool samePlaces = keyed.size() == oldCount;
+    for (std::size_t k = 0; samePlaces && k < oldCount; ++k) samePlaces = keyed[k].second.ip == devices[m_nextRow + k].ip;
+    if (samePlaces) {
+        for (std::size_t k = 0; k < oldCount; ++k) {
+            ScannedDevice& shown = devices[m_nextRow + k];
+            if (shown == keyed[k].second) continue;
+            shown = std::move(keyed[k].second);
+            result.updated.push_back(m_nextRow + k);
+        }
+    } else {
+        const auto first = devices.begin() + static_cast<std::ptrdiff_t>(m_nextRow);
+        devices.erase(first, first + static_cast<std::ptrdiff_t>(oldCount));
+        std::vector<ScannedDevice> slice;
+        slice.reserve(keyed.size());
+        for (auto& [key, row] : keyed) slice.push_back(std::move(row));
+        devices.insert(devices.begin() + static_cast<std::ptrdiff_t>(m_nextRow), std::make_move_iterator(slice.begin()),
+                       std::make_move_iterator(slice.end()));
+        result.reordered = true;
+    }
+    m_nextRow += keyed.size();
+    m_nextFinding = findingsEnd;
+    m_done = last;
     return result;
 }
 

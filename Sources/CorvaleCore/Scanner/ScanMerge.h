@@ -47,4 +47,33 @@ std::unordered_set<std::string> merge(std::vector<ScannedDevice>& devices,
                                       const std::map<std::string, ScannedDevice>& findings,
                                       const std::unordered_set<std::string>& addedLive, const Context& context);
 
+// The same fold, a slice of addresses at a time, so that the findings of a /16 reach the shown rows in
+// short steps. Each step folds the next findings (about `count`; a slice ends where the address value
+// changes) with the rows of the same address values; between two steps the rows are whole and in order.
+// However it is sliced, the rows end as merge() leaves them.
+class SlicedMerge {
+public:
+    struct Step {
+        bool reordered = false;            // rows were added or removed: the positions after the slice moved
+        std::vector<std::size_t> updated;  // otherwise: the positions of the rows changed in place
+    };
+
+    // `findings`: one row per address, as for merge(), in any order.
+    SlicedMerge(std::vector<ScannedDevice> findings, std::unordered_set<std::string> addedLive, Context context);
+
+    Step step(std::vector<ScannedDevice>& devices, std::size_t count);
+    bool done() const { return m_done; }
+    // The addresses new to the list, once done.
+    std::unordered_set<std::string> takeFresh() { return std::move(m_fresh); }
+
+private:
+    std::vector<ScannedDevice> m_findings;  // in row order
+    std::unordered_set<std::string> m_addedLive;
+    Context m_context;
+    std::size_t m_nextFinding = 0;
+    std::size_t m_nextRow = 0;
+    bool m_done = false;
+    std::unordered_set<std::string> m_fresh;
+};
+
 }  // namespace ScanMerge

@@ -33,14 +33,15 @@ std::string groupedDefault(long long value) {
 
 std::string duration(int count) { return Text::formatInt(SubnetScan::estimatedSeconds(count)) + " s"; }
 
-std::string rangeLabel(int count, const Grouping& group) {
+std::string rangeLabel(int count, const Grouping& group, bool sends) {
     if (count <= 0) return "invalid range (max " + group(SubnetScan::maxHosts) + ", a /16)";
     // From this size on the scanner sweeps, and the wait is long enough to be worth stating.
-    if (count <= 4096) return group(count) + " addresses";
+    if (count <= 4096 || !sends) return group(count) + " addresses";
     return group(count) + " addresses · about " + duration(count);
 }
 
-std::string wholeSubnetButton(int wholeCount, const Grouping& group) {
+std::string wholeSubnetButton(int wholeCount, const Grouping& group, bool sends) {
+    if (!sends) return "Scan whole subnet (" + group(wholeCount) + " addresses)";
     return "Scan whole subnet (" + group(wholeCount) + " addresses, " + duration(wholeCount) + ")";
 }
 
@@ -96,11 +97,12 @@ Progress progress(const ScanPhase& phase, int found) {
     return out;
 }
 
-std::string placeholder(const ScanPhase& phase, std::string_view lastRange) {
+std::string placeholder(const ScanPhase& phase, std::string_view lastRange, bool sentNothing) {
     if (phase.busy()) return "Devices appear here as they answer.";
     if (phase.kind == ScanPhase::Kind::idle)
         return "Pings every address and asks the network who's there — catches devices that ignore ping too. "
                "No password needed.";
+    if (sentNothing) return "Nothing was sent to " + std::string(lastRange) + ", so no device could answer.";
     return "No devices answered in " + std::string(lastRange) + ".";
 }
 

@@ -21,10 +21,11 @@ std::string groupedDefault(long long value);
 // "<s> s": the estimated scan time, at least 1 second.
 std::string duration(int count);
 // "invalid range (max 65,536, a /16)" for 0, "<n> addresses" up to 4,096, then
-// "<n> addresses · about <duration>".
-std::string rangeLabel(int count, const Grouping& group = groupedDefault);
-// "Scan whole subnet (<count> addresses, <duration>)".
-std::string wholeSubnetButton(int wholeCount, const Grouping& group = groupedDefault);
+// "<n> addresses · about <duration>". A scan that sends nothing (its interface is not on this computer)
+// takes no time worth stating: "<n> addresses".
+std::string rangeLabel(int count, const Grouping& group = groupedDefault, bool sends = true);
+// "Scan whole subnet (<count> addresses, <duration>)"; without the duration for a scan that sends nothing.
+std::string wholeSubnetButton(int wholeCount, const Grouping& group = groupedDefault, bool sends = true);
 
 // The service's usable address: its current address while it is connected or self-assigned.
 std::optional<std::string> usableIP(const ServiceInfo* service);
@@ -48,8 +49,9 @@ struct Progress {
 // The strip under the controls; `found` counts the rows that are not offline.
 Progress progress(const ScanPhase& phase, int found);
 
-// What the window shows while it has no rows at all.
-std::string placeholder(const ScanPhase& phase, std::string_view lastRange);
+// What the window shows while it has no rows at all. `sentNothing`: the latest scan sent nothing (its
+// interface is not on this computer), so silence says nothing about the devices.
+std::string placeholder(const ScanPhase& phase, std::string_view lastRange, bool sentNothing = false);
 // "<shown> of <total>" beside a non-empty search.
 std::string searchCount(int shown, int total);
 

@@ -11,7 +11,7 @@ struct PresetRowText {
 
     NetworkPreset preset;
     bool active = false;                     // the caller found it applied now
-    std::optional<std::string> serviceLabel;  // replaces the service name in the subtitle
+    std::optional<std::string> serviceLabel{};  // replaces the service name in the subtitle
 
     std::string symbol() const;  // "arrow.triangle.2.circlepath" for DHCP, "number" for manual
     std::string title() const;   // "Untitled" for an empty name; blanks are kept

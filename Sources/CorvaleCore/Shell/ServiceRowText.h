@@ -11,10 +11,10 @@
 
 struct ServiceRowText {
     ServiceInfo info;
-    std::optional<NetworkPreset> activePreset;  // the saved preset that matches what the service has now
-    std::optional<std::int64_t> vlanTag;
+    std::optional<NetworkPreset> activePreset{};  // the saved preset that matches what the service has now
+    std::optional<std::int64_t> vlanTag{};
     bool isInternet = false;
-    std::optional<std::string> vlanParent;       // the name its parent adapter is shown under
+    std::optional<std::string> vlanParent{};       // the name its parent adapter is shown under
 
     // Connected: the address and the preset in force (else the mode); inactive: the mode or "—"; every
     // other state: the short status.

@@ -52,3 +52,28 @@ TEST_F(DanteBrowserAvahi, FindsAndResolvesAnAdvertAcrossTheLink) {
 }
 
 }  // namespace
+
+namespace {
+
+// With no Avahi daemon to reach (here: a system bus that does not exist), the page names that cause rather
+// than an "unknown error".
+TEST(DanteBrowserWithoutAvahi, SaysTheDaemonIsNotRunningOrNotReachable) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray saved = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    const bool wasSet = qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + folder.filePath("no-bus")).toUtf8());
+    DanteBrowser browser("_netaudio-arc._udp");
+    browser.start();
+    if (wasSet)
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", saved);
+    else
+        qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    EXPECT_FALSE(browser.browsing());
+    ASSERT_TRUE(browser.failure());
+    EXPECT_EQ(*browser.failure(),
+              "Discovery failed: the Avahi daemon isn\u2019t running or can\u2019t be reached over the system message "
+              "bus. Check that the Avahi daemon (avahi-daemon) is running.");
+}
+
+}  // namespace

@@ -2,12 +2,14 @@
 // new-device sheet; and the template catalogue shipped with the program.
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTreeWidget>
 
 #include "Console/CommandConsoleView.h"
 #include "Console/ConsoleDeviceDetail.h"
 #include "Console/ConsoleTemplates.h"
 #include "Console/NewConsoleDeviceSheet.h"
+#include "Console/NewDeviceRules.h"
 #include "Support/TestHttpServer.h"
 #include "ConsoleViewTestSupport.h"
 #include "Support/TemplateFixtures.h"
@@ -265,6 +267,24 @@ TEST(ShippedTemplates, ADamagedFileGivesAMessageAndNoTemplates) {
     ASSERT_TRUE(loaded.error);
     EXPECT_TRUE(loaded.error->contains(QStringLiteral("templates[0].port"))) << loaded.error->toStdString();
     EXPECT_TRUE(ConsoleTemplates::load(dir.filePath(QStringLiteral("missing.json"))).error);
+}
+
+}  // namespace
+
+namespace {
+
+// The blank device's note wraps in the form's width: nothing goes past the sheet's right edge.
+TEST_F(WindowTest, TheBlankDeviceFormFitsTheSheetsWidth) {
+    makeModel();
+    NewConsoleDeviceSheet sheet(fixtureTemplates(), {}, [](const ConsoleDevice&) {});
+    sheet.show();
+    sheet.chooseTemplate(std::string(NewDeviceRules::blankID));
+    QCoreApplication::processEvents();
+    auto* scroll = sheet.findChild<QScrollArea*>(QStringLiteral("formScroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(sheet.findChild<QLabel*>(QStringLiteral("blankNote")), nullptr);
+    EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width());
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
 }
 
 }  // namespace

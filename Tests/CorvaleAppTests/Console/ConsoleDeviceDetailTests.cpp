@@ -6,9 +6,11 @@
 #include <QListView>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include "Console/CommandEditorSheet.h"
@@ -28,11 +30,16 @@ protected:
                                                        learning());
         detail->resize(760, 560);
         detail->show();
+        settleKeychain();  // the password, read on appearing
         return *detail;
     }
     ConsoleDevice current() const { return model->consoleDevices().front(); }
-    // Waits until every learning run asked for so far has ended.
-    bool learnt() { return eventually([this] { return !detail->learner()->busy(); }); }
+    // Waits until every learning run asked for so far has ended, and the passwords it filed are stored.
+    bool learnt() {
+        const bool ended = eventually([this] { return !detail->learner()->busy(); });
+        settleKeychain();
+        return ended;
+    }
 
     std::unique_ptr<ConsoleDeviceDetail> detail;
 };
@@ -60,6 +67,30 @@ TEST_F(DetailTest, AGridButtonSendsToTheDeviceAndTheLogShowsTheArrow) {
     view.connectButton()->click();
     ASSERT_TRUE(waitFor([&] { return view.statusPill()->text() == "Not connected"; }));
     EXPECT_EQ(view.connectButton()->text(), "Connect");
+}
+
+// The header names the address the connection goes to; a host typed meanwhile waits for the next Connect
+// and is never shown as the connected one.
+TEST_F(DetailTest, TheHeaderNamesTheAddressOfTheOpenConnection) {
+    TcpPeer peer;
+    auto& view = open(device("Projector", "127.0.0.1", peer.port()));
+    EXPECT_FALSE(view.connectionAddress()->isVisible()) << "nothing is connected yet";
+    view.connectButton()->click();
+    ASSERT_TRUE(waitFor([&] { return view.statusPill()->text() == "Connected"; }));
+    const QString connected = QStringLiteral("127.0.0.1:%1").arg(peer.port());
+    EXPECT_TRUE(view.connectionAddress()->isVisible());
+    EXPECT_EQ(view.connectionAddress()->text(), connected);
+
+    view.hostField()->selectAll();
+    QTest::keyClicks(view.hostField(), "127.0.0.9");
+    EXPECT_EQ(current().host, "127.0.0.9");
+    EXPECT_EQ(view.statusPill()->text(), "Connected");
+    EXPECT_EQ(view.connectionAddress()->text(), connected) << "the open connection, not the edited host";
+    EXPECT_TRUE(view.connectionAddress()->toolTip().contains("127.0.0.9"));
+
+    view.connectButton()->click();  // Disconnect
+    ASSERT_TRUE(waitFor([&] { return view.statusPill()->text() == "Not connected"; }));
+    EXPECT_FALSE(view.connectionAddress()->isVisible());
 }
 
 TEST_F(DetailTest, TheHexSwitchRedrawsEveryLineWithBytes) {
@@ -201,6 +232,22 @@ TEST_F(DetailTest, InvalidHexDisablesSaveUntilThePayloadIsFixed) {
     EXPECT_EQ(sheet.preview()->text(), "Invalid hex");  // "AA 11" is no OSC address
     sheet.saveButton()->click();
     EXPECT_FALSE(saved);
+}
+
+// The Command box grows with the command as it is shown, a long line wrapped over several counting as
+// several, up to four; the sheet grows with it.
+TEST_F(DetailTest, TheCommandBoxGrowsWithTheWrappedCommand) {
+    CommandEditorSheet sheet(textCommand("Scene", "GO"), [](const ConsoleCommand&) {});
+    sheet.show();
+    QCoreApplication::processEvents();
+    const int line = sheet.payloadField()->fontMetrics().lineSpacing();
+    const int oneLine = sheet.payloadField()->height();
+    EXPECT_LT(oneLine, 2 * line);
+    sheet.payloadField()->setPlainText(QString(160, QLatin1Char('x')).replace(QStringLiteral("xxxxxxx"), QStringLiteral("xxxxxx ")));
+    QCoreApplication::processEvents();
+    EXPECT_GE(sheet.payloadField()->height(), oneLine + 2 * line) << "three or more lines shown";
+    EXPECT_LE(sheet.payloadField()->height(), oneLine + 3 * line + 1) << "four at most";
+    EXPECT_GE(sheet.height(), sheet.layout()->totalMinimumSize().height());
 }
 
 TEST_F(DetailTest, TheEditorSavesInPlaceOrAppendsAndCancelChangesNothing) {

@@ -92,6 +92,7 @@ TEST_F(ConsoleHttpTest, BasicCredentialsOnEveryRequest) {
     auto device = httpDevice(server);
     device.auth = ConsoleDevice::Auth::httpBasic;
     session.sendHTTP({}, "/", std::nullopt, device);  // nothing stored: sent all the same, both empty
+    settleKeychain();  // the password is read for the request, off the main thread
     device.user = "admin";
     ASSERT_TRUE(ConsoleSecrets::savePassword("s3cret:x", device));
     session.sendHTTP({}, "/", std::nullopt, device);

@@ -24,6 +24,7 @@ protected:
     FakeConsoleConnection& connect(const ConsoleDevice& device) {
         session.setConnectionFactory(FakeConsoleConnection::factory(nullptr, &links));
         session.connect(device);
+        settleKeychain();  // the saved password, read for the connection
         emit links.back()->ready();
         session.clearLog();
         return *links.back();

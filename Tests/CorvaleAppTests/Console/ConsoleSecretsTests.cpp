@@ -73,11 +73,14 @@ TEST_F(ConsoleSecretsTest, AFailedStoreIsReportedOnce) {
     ConsoleManager manager;
     QSignalSpy reported(&manager, &ConsoleManager::passwordNotSaved);
     auto device = consoleDevice(ConsoleDevice::Transport::tcp, "10.0.0.5", 4352);
-    EXPECT_TRUE(manager.savePassword("one", device));
+    manager.savePassword("one", device);
+    settleKeychain();
+    EXPECT_EQ(reported.count(), 0);
     keychain->setStoresFail(true);
-    EXPECT_FALSE(manager.savePassword("two", device));
-    EXPECT_FALSE(manager.savePassword("three", device));
-    EXPECT_TRUE(manager.savePassword("", device));  // removing needs no store
+    manager.savePassword("two", device);
+    manager.savePassword("three", device);
+    manager.savePassword("", device);  // removing needs no store
+    settleKeychain();
     ASSERT_EQ(reported.count(), 1);
     EXPECT_EQ(reported.at(0).at(0).toString(), ConsoleManager::passwordNotSavedText);
     EXPECT_EQ(logLines(*manager.session(device.id)),

@@ -191,6 +191,7 @@ TEST_F(ConsoleSendTest, NTCONTROLPrefixGoesOnEveryTextCommand) {
     device.user = "admin1";
     ASSERT_TRUE(ConsoleSecrets::savePassword("panasonic", device));
     session.connect(device);
+    settleKeychain();  // the saved password, read for the connection
     FakeConsoleConnection* link = links.back();
     emit link->ready();
     session.handleBytes(bytesOf("NTCONTROL 1 1a2b3c4d\r"));
@@ -202,6 +203,7 @@ TEST_F(ConsoleSendTest, NTCONTROLPrefixGoesOnEveryTextCommand) {
     EXPECT_EQ(link->written()[2].bytes, "00");
 
     session.connect(device);
+    settleKeychain();
     emit links.back()->ready();
     session.handleBytes(bytesOf("NTCONTROL 0\r"));
     session.send(bytesOf("QPW\r"), true, false, device);

@@ -67,6 +67,27 @@ TEST_F(DetailScreenshots, DISABLED_Panes) {
     save(&plan, "planned-vlan.png");
 }
 
+TEST_F(DetailScreenshots, DISABLED_ServiceStates) {
+    // The USB port connected at 1 Gb/s; the Thunderbolt port set to manual with no address yet (link up);
+    // then the USB port unplugged under its VLAN.
+    withoutAddress("Thunderbolt Ethernet Slot 1");
+    makeModel();
+
+    ServiceDetailPane connected(*model, "USB 10/100/1000 LAN");
+    connected.resize(860, 900);
+    save(&connected, "state-connected-speed.png");
+
+    ServiceDetailPane waiting(*model, "Thunderbolt Ethernet Slot 1");
+    waiting.resize(860, 700);
+    save(&waiting, "state-no-address.png");
+
+    ASSERT_EQ(mac.ctl({"unplug", "en7"}).exitCode, 0);
+    refreshNow();
+    ServiceDetailPane vlan(*model, "Stage");
+    vlan.resize(860, 700);
+    save(&vlan, "state-vlan-parent-unplugged.png");
+}
+
 TEST_F(DetailScreenshots, DISABLED_GlobalPresetOrderRoutesTraffic) {
     auto env = environment();
     env.readCounters = &TrafficMonitor::readAll;
@@ -150,7 +171,7 @@ TEST_F(DetailScreenshots, DISABLED_GlobalPresetOrderRoutesTraffic) {
     pane.resize(860, 1600);
     pane.show();
     QSignalSpy sampled(model->traffic(), &TrafficMonitor::updated);
-    sampled.wait(5000);
+    EXPECT_TRUE(sampled.wait(5000));
     save(&pane, "service-pane-traffic-routes.png");
 }
 

@@ -9,6 +9,7 @@
 #include "Support/PaneHarness.h"
 #include "Ui/CollapsibleHeader.h"
 #include "Ui/InlinePresetSection.h"
+#include "Ui/StatusDotView.h"
 
 namespace {
 
@@ -106,6 +107,49 @@ TEST_F(ServiceDetailPaneTest, SetToDHCPAppliesWithoutStoringAndFollowsTheService
     EXPECT_FALSE(child<QPushButton>(bridge.get(), "saveCurrent")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(bridge.get(), "addPreset")->isEnabled());
     EXPECT_EQ(child<QLabel>(bridge.get(), "Configure")->text(), "Disabled");
+}
+
+TEST_F(ServiceDetailPaneTest, TheHeaderAndTheVLANRowsReadTheStateAsTheSidebarDoes) {
+    // The Thunderbolt port set to manual with no address yet: its link is up, it has no address.
+    withoutAddress(slot);
+    makeModel();
+
+    struct Shown {
+        QString status;
+        QString dot;
+        QString tooltip;
+    };
+    const auto shown = [](QWidget* pane) {
+        auto* dot = child<StatusDotView>(pane, "statusDot");
+        return Shown{child<QLabel>(pane, "status")->text(), dot->accessibleName(), dot->toolTip()};
+    };
+
+    // Connected: the long status with the link's speed, which is also the green dot's tooltip.
+    auto connected = open(lan);
+    Shown header = shown(connected.get());
+    EXPECT_EQ(header.status, "Connected \u00B7 1 Gb/s");
+    EXPECT_EQ(header.dot, "green");
+    EXPECT_EQ(header.tooltip, "Connected \u00B7 1 Gb/s");
+    // The port's VLAN row: the VLAN service's dot and short status.
+    auto* row = child<QWidget>(connected.get(), "vlanRow");
+    EXPECT_EQ(child<QLabel>(row, "detail")->text(), "Tag 10 \u00B7 10.100.10.5");
+    EXPECT_EQ(child<StatusDotView>(row, "statusDot")->accessibleName(), "green");
+
+    // No address: a yellow dot that says why.
+    auto waiting = open(slot);
+    header = shown(waiting.get());
+    EXPECT_EQ(header.status, "Link up \u00B7 no IP address \u00B7 1 Gb/s");
+    EXPECT_EQ(header.dot, "yellow");
+    EXPECT_EQ(header.tooltip, "Cable connected, but no IP address yet (waiting for DHCP, or no DHCP server on this network).");
+
+    // A VLAN whose parent adapter is unplugged: the dashed ring, and the VLAN's own words.
+    ASSERT_EQ(mac.ctl({"unplug", "en7"}).exitCode, 0);
+    refreshNow();
+    auto vlan = open("Stage");
+    header = shown(vlan.get());
+    EXPECT_EQ(header.status, "Parent adapter not plugged in");
+    EXPECT_EQ(header.dot, "dashedRing");
+    EXPECT_EQ(header.tooltip, "This adapter isn't plugged in.");
 }
 
 TEST_F(ServiceDetailPaneTest, StrandedPresetsMoveHereAndFoldingHidesTheCards) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include "Interfaces/TrafficMonitor.h"
 #include "Support/MacnetsimHarness.h"

@@ -8,10 +8,12 @@
 #include <QSignalSpy>
 
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "Interfaces/TrafficMonitor.h"
 #include "Interfaces/TrafficSection.h"
+#include "Ui/SymbolText.h"
 #include "Ui/CollapsibleHeader.h"
 #include "Support/PaneHarness.h"
 
@@ -56,7 +58,9 @@ protected:
     }
     static void sample(TrafficMonitor& monitor, bool start = true) {
         QSignalSpy spy(&monitor, &TrafficMonitor::updated);
-        if (start) ASSERT_TRUE(monitor.tick());
+        if (start) {
+            ASSERT_TRUE(monitor.tick());
+        }
         ASSERT_TRUE(spy.wait(5000));
     }
     static QList<QLineSeries*> lines(QWidget* section) {
@@ -91,6 +95,11 @@ TEST_F(TrafficSectionTest, RatesChartAndCounters) {
     ASSERT_TRUE(x);
     EXPECT_EQ(x->categoriesLabels(), (QStringList{"45s", "30s", "15s", "now"}));
     EXPECT_EQ(x->min(), -59);
+    // The top rate label is centred on the plot's top edge: the chart leaves room above it for its upper half.
+    auto* chart = child<QChartView>(&section, "chart")->chart();
+    auto* y = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(y);
+    EXPECT_GE(chart->plotArea().top(), QFontMetrics(y->labelsFont()).height() / 2.0);
     EXPECT_EQ(child<QLabel>(&section, "linkSpeed")->text(), "1 Gb/s");
     EXPECT_EQ(child<QLabel>(&section, "mtu")->text(), "1500");
     EXPECT_TRUE(child<QLabel>(&section, "received")->text().endsWith(" packets"));
@@ -106,14 +115,14 @@ TEST_F(TrafficSectionTest, RatesChartAndCounters) {
     EXPECT_EQ(series[1]->at(0), QPointF(0, 20));
     auto* link = child<CollapsibleHeader>(&section, "linkHeader");
     EXPECT_EQ(link->summary(), "1 Gb/s");
-    EXPECT_FALSE(child<QLabel>(&section, "errorsWarning")->isVisible());
+    EXPECT_FALSE(child<SymbolText>(&section, "errorsWarning")->isVisible());
 
     // Errors rising over the window: the header says so and the line warns in red.
     queue({{"en7", reading(1375, 1005, 3)}});
     m_now += 1;
     sample(*monitor);
     EXPECT_EQ(link->summary(), "1 Gb/s \u00B7 errors climbing");
-    auto* warning = child<QLabel>(&section, "errorsWarning");
+    auto* warning = child<SymbolText>(&section, "errorsWarning");
     EXPECT_TRUE(warning->isVisible());
     EXPECT_TRUE(warning->text().endsWith("+3 in the last minute"));
     EXPECT_EQ(series[0]->count(), 2);
@@ -130,6 +139,49 @@ TEST_F(TrafficSectionTest, RatesChartAndCounters) {
     m_now += 1;
     sample(*monitor);
     EXPECT_FALSE(section.shown());
+}
+
+// Samples that arrive while the window is hidden or minimised change nothing on screen; the section
+// catches up with the latest one as soon as it can be seen again.
+TEST_F(TrafficSectionTest, SamplesOutOfSightAreShownOnReturn) {
+    makeModel();
+    queue({{"en7", reading(1000, 1000)}});
+    auto monitor = makeMonitor();
+    sample(*monitor, false);
+    QWidget window;
+    auto* section = new TrafficSection(*model, *monitor, lan, &window);
+    window.resize(700, 500);
+    window.show();
+    auto* download = child<QLabel>(section, "download");
+    ASSERT_EQ(download->text(), "0 b/s");
+
+    struct Case {
+        const char* name;
+        std::function<void()> away, back;
+    };
+    const Case cases[] = {
+        {"hidden", [&] { window.hide(); }, [&] { window.show(); }},
+        {"minimised", [&] { window.showMinimized(); }, [&] { window.showNormal(); }},
+    };
+    std::uint64_t rx = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = download->text();
+        c.away();
+        rx += 375;
+        queue({{"en7", reading(rx, 1000)}});
+        m_now += 2;
+        sample(*monitor);
+        EXPECT_EQ(download->text(), before);
+        c.back();
+        EXPECT_EQ(download->text(), "1.5 kb/s");
+        // Next time round the same rate again, so that the label's change is this case's.
+        rx += 750;
+        queue({{"en7", reading(rx, 1000)}});
+        m_now += 2;
+        sample(*monitor);
+        EXPECT_EQ(download->text(), "3.0 kb/s");
+    }
 }
 
 TEST_F(TrafficSectionTest, AServiceTheMonitorDoesNotListShowsNothing) {

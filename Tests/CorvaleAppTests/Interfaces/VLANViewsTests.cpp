@@ -11,6 +11,7 @@
 #include "Interfaces/VLANSection.h"
 #include "Support/LibrarySamples.h"
 #include "Support/PaneHarness.h"
+#include "Ui/SymbolText.h"
 
 namespace {
 
@@ -121,6 +122,22 @@ TEST_F(VLANViewsTest, RetagInPlaceThenDelete) {
     EXPECT_EQ(model->selection(), std::optional<SidebarItem>(SidebarItem::service(lan)));
 }
 
+// The New VLAN sheet keeps its size, and its buttons their place, when the first message appears.
+TEST_F(VLANViewsTest, TheNewVLANSheetKeepsStillWhenItsErrorLineAppears) {
+    makeModel();
+    VLANEditorSheet editor(*model, VLANEditorSheet::Mode::create(std::string("en7")));
+    editor.show();
+    QCoreApplication::processEvents();
+    auto* save = child<QPushButton>(&editor, "save");
+    const int height = editor.height();
+    const QPoint buttonAt = save->mapTo(&editor, QPoint(0, 0));
+    type(child<QLineEdit>(&editor, "tag"), "5000");
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(editor.findChildren<SymbolText*>("message").isEmpty()) << "the tag is out of range";
+    EXPECT_EQ(editor.height(), height);
+    EXPECT_EQ(save->mapTo(&editor, QPoint(0, 0)), buttonAt);
+}
+
 TEST_F(VLANViewsTest, PlanForAnUnpluggedPortThenCreateWhenPluggedIn) {
     makeModel();
     ASSERT_EQ(mac.ctl({"unplug", "en8"}).exitCode, 0);
@@ -131,8 +148,9 @@ TEST_F(VLANViewsTest, PlanForAnUnpluggedPortThenCreateWhenPluggedIn) {
     EXPECT_EQ(picker->currentText(), QString("Thunderbolt Ethernet Slot 1 (en8) \u2014 unplugged"));
     type(child<QLineEdit>(&editor, "tag"), "30");
     type(child<QLineEdit>(&editor, "name"), "Lighting");
-    EXPECT_EQ(child<QLabel>(&editor, "blocker")->text(),
-              "\u24D8 Thunderbolt Ethernet Slot 1 isn't plugged in \u2014 Save for Later and create it when it is.");
+    EXPECT_EQ(child<SymbolText>(&editor, "blocker")->text(),
+              "Thunderbolt Ethernet Slot 1 isn't plugged in \u2014 Save for Later and create it when it is.");
+    EXPECT_EQ(child<SymbolText>(&editor, "blocker")->symbol(), "info.circle");
     EXPECT_FALSE(child<QPushButton>(&editor, "save")->isEnabled());
     auto* later = child<QPushButton>(&editor, "saveForLater");
     ASSERT_TRUE(later->isEnabled());
@@ -147,9 +165,10 @@ TEST_F(VLANViewsTest, PlanForAnUnpluggedPortThenCreateWhenPluggedIn) {
     EXPECT_EQ(row.subtitle(), "Not created \u00B7 Thunderbolt Ethernet Slot 1 unplugged");
     PlannedVLANPane pane(*model, plan.id);
     pane.show();
-    auto* status = child<QLabel>(&pane, "status");
+    auto* status = child<SymbolText>(&pane, "status");
     auto* create = child<QPushButton>(&pane, "create");
     EXPECT_TRUE(status->text().endsWith("Waiting for Thunderbolt Ethernet Slot 1 to be plugged in."));
+    EXPECT_EQ(status->symbol(), "clock");
     EXPECT_FALSE(create->isEnabled());
     EXPECT_EQ(create->toolTip(), "Choose a plugged-in interface first");
 

@@ -139,6 +139,7 @@ TEST_F(DevicesTest, DeletingAConnectedDeviceDisconnectsItAndForgetsItsOwnPasswor
     EXPECT_EQ(saved.value().consoleDevices, model->consoleDevices());
 
     // The password under the device's id (upper-case UUID text) goes; the MAC copy and other devices' stay.
+    settleKeychain();
     EXPECT_FALSE(keychain->secret(ConsoleSecrets::service, doomed.id.string()));
     EXPECT_EQ(keychain->secret(ConsoleSecrets::service, "mac:aa:bb:cc:dd:ee:ff"), "lamp");
     EXPECT_EQ(keychain->secret(ConsoleSecrets::service, keep.id.string()), "other");
@@ -154,6 +155,7 @@ TEST_F(DevicesTest, DeletingAnIdleDeviceLogsNothingButStillForgetsItsPassword) {
 
     EXPECT_TRUE(model->console()->session(device.id)->log().empty());
     EXPECT_TRUE(model->consoleDevices().empty());
+    settleKeychain();
     EXPECT_FALSE(keychain->secret(ConsoleSecrets::service, device.id.string()));
 
     // An identifier that names no device only clears that identifier's password.
@@ -163,6 +165,7 @@ TEST_F(DevicesTest, DeletingAnIdleDeviceLogsNothingButStillForgetsItsPassword) {
     const auto before = model->consoleDevices();
     model->deleteConsoleDevice(stray);
     EXPECT_EQ(model->consoleDevices(), before);
+    settleKeychain();
     EXPECT_FALSE(keychain->secret(ConsoleSecrets::service, stray.string()));
 }
 

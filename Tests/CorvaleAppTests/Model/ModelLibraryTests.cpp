@@ -327,7 +327,8 @@ TEST_F(ModelLibraryTest, ImportMergesInOrderAndWritesOnceAtTheEndOfTheTurn) {
     file.plannedVLANs = {Samples::plan("V1", 10), Samples::plan("V2", 11)};
     file.pingGroups = {Samples::pingGroup("L1")};
 
-    // Each record is published at once, but nothing is written while the import runs.
+    // Each collection is merged whole and published once, in the file's order of kinds; nothing is
+    // written while the import runs.
     std::vector<std::pair<char, size_t>> seen;
     auto onChange = [&](char kind) {
         const auto saved = PresetLibrary::decode(readLibraryAsItIs().toStdString());
@@ -344,8 +345,7 @@ TEST_F(ModelLibraryTest, ImportMergesInOrderAndWritesOnceAtTheEndOfTheTurn) {
     QObject::connect(model.get(), &AppModel::pingGroupsChanged, [&] { onChange('L'); });
 
     importFrom(writeImport(file));
-    const std::vector<std::pair<char, size_t>> want{{'P', 0}, {'P', 0}, {'G', 0}, {'C', 0},
-                                                    {'V', 0}, {'V', 0}, {'L', 0}};
+    const std::vector<std::pair<char, size_t>> want{{'P', 0}, {'G', 0}, {'C', 0}, {'V', 0}, {'L', 0}};
     EXPECT_EQ(seen, want);
     QTRY_COMPARE(readLibraryAsItIs().toStdString(), encoded(file));
     EXPECT_EQ(model->banner()->text, "Imported 2 presets and 1 global.");

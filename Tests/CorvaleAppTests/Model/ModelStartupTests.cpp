@@ -253,8 +253,9 @@ TEST_F(ModelTest, ApplyingAManualPresetChangesTheMac) {
     ASSERT_EQ(ui->passwordAsks.size(), 1u);
     EXPECT_EQ(ui->passwordAsks.front().verb, "apply “Show” to USB 10/100/1000 LAN");
     EXPECT_FALSE(ui->passwordAsks.front().retry);
-    EXPECT_TRUE(model->hasSavedPassword());  // remembered
     EXPECT_FALSE(model->busy());
+    settleKeychain();
+    EXPECT_TRUE(model->hasSavedPassword());  // remembered
 
     // Read at once, and again two seconds later.
     waitForRefresh();
@@ -298,6 +299,7 @@ TEST_F(ModelTest, ASavedWrongPasswordIsDeletedAndThePromptRetries) {
     EXPECT_TRUE(ui->passwordAsks[1].retry);
     EXPECT_EQ(stateService(mac.dump(), "Wi-Fi")["ip"], "192.168.7.7");
     // The refused item went; the typed one that worked was remembered.
+    settleKeychain();
     EXPECT_TRUE(model->hasSavedPassword());
     EXPECT_EQ(Keychain::load()->password, adminPassword);
 }
@@ -355,6 +357,7 @@ TEST_F(ModelTest, AToolFailureShowsTheAlertAndNoBanner) {
     EXPECT_EQ(ui->alerts.front().informative.rfind("Couldn't apply “Office”.\n\n", 0), 0u);
     EXPECT_NE(ui->alerts.front().informative.find("not valid"), std::string::npos);
     EXPECT_FALSE(model->banner());
+    settleKeychain();
     EXPECT_FALSE(model->hasSavedPassword());  // a failed run never remembers
 }
 
@@ -375,9 +378,11 @@ TEST_F(ModelTest, AGlobalPresetMovesItsInternetServiceFirst) {
 TEST_F(ModelTest, ForgettingThePasswordEmptiesTheKeychain) {
     Keychain::save({adminUser(), adminPassword});
     makeModel();
-    EXPECT_TRUE(model->forgetSavedPassword());
+    model->forgetSavedPassword();
+    settleKeychain();
     EXPECT_FALSE(model->hasSavedPassword());
     EXPECT_FALSE(Keychain::exists(Keychain::currentService));
+    ASSERT_TRUE(model->banner());
     EXPECT_EQ(model->banner()->text, "Saved password removed from the keychain.");
 }
 
@@ -387,14 +392,16 @@ TEST_F(ModelTest, ForgettingThePasswordWithTheKeychainOutOfReachSaysSo) {
     makeModel();
     ASSERT_TRUE(model->hasSavedPassword());
     keychain->setUnreachable(true);
-    EXPECT_FALSE(model->forgetSavedPassword());
+    model->forgetSavedPassword();
+    settleKeychain();
     EXPECT_TRUE(model->hasSavedPassword());
     ASSERT_TRUE(model->banner());
     EXPECT_TRUE(model->banner()->isError);
     EXPECT_EQ(model->banner()->text, "Couldn't remove the saved password from the keychain.");
 
     keychain->setUnreachable(false);
-    EXPECT_TRUE(model->forgetSavedPassword());
+    model->forgetSavedPassword();
+    settleKeychain();
     EXPECT_FALSE(model->hasSavedPassword());
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 QSslCertificate fixture(const char* name) {
     QFile file(QStringLiteral(VANTREL_FIXTURES "/Net/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly)) return QSslCertificate();
     return QSslCertificate(file.readAll(), QSsl::Pem);
 }
 

@@ -16,7 +16,7 @@ HttpClient::Result sendAndWait(HttpClient::Request request) {
     std::optional<HttpClient::Result> result;
     HttpClient::send(std::move(request), nullptr, [&](const HttpClient::Result& r) { result = r; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 20'000));
-    return result.value_or(HttpClient::Result{});
+    return result.value_or(HttpClient::Result());
 }
 
 HttpClient::Request get(const QUrl& url) {
@@ -153,8 +153,16 @@ TEST(HttpClient, ACancelledCallNeverCallsBack) {
     QSignalSpy received(&silent, &TestHttpServer::received);
     ASSERT_TRUE(received.wait(5000));
     EXPECT_TRUE(call.active());
+    QSignalSpy closed(&silent, &TestHttpServer::closed);
     call.cancel();
     EXPECT_FALSE(call.active());
-    QTest::qWait(50);
+    // The server sees the cancelled call's connection go, and a call made after it is answered: by then
+    // anything the cancelled call had left to say would have been said.
+    ASSERT_TRUE(closed.wait(5000));
+    TestHttpServer answering([](const auto&) { return TestHttpServer::Response(200, "later"); });
+    std::optional<QByteArray> later;
+    HttpClient::send(get(answering.url("/")), nullptr, [&](const auto& result) { later = result.body; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.has_value(); }, 5000));
+    EXPECT_EQ(*later, "later");
     EXPECT_FALSE(called);
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include "Net/DatagramLink.h"
 #include "Net/StreamLink.h"
@@ -52,11 +54,20 @@ TEST(StreamLink, ClosingWhileConnectingReportsNoFailure) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     StreamLink link;
-    link.open(QStringLiteral("127.0.0.1"), server.serverPort());
+    QSignalSpy states(&link, &StreamLink::stateChanged);
+    StreamLink::Options options;
+    options.connectTimeout = std::chrono::milliseconds(1);  // a time-out that, left running, comes at once
+    link.open(QStringLiteral("127.0.0.1"), server.serverPort(), options);
     link.close();
     EXPECT_EQ(link.state(), StreamLink::State::closed);
-    QTest::qWait(20);
+    // A timer started after the link's fires after it: by then a time-out still running would have failed
+    // the link, and the server has seen the attempt, if any, come and go.
+    bool later = false;
+    QTimer::singleShot(5, [&] { later = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later; }, 5000));
     EXPECT_EQ(link.state(), StreamLink::State::closed);
+    ASSERT_EQ(states.size(), 2);  // connecting, closed
+    EXPECT_EQ(states[1][0].value<StreamLink::State>(), StreamLink::State::closed);
 }
 
 TEST(DatagramLink, ExchangesWithItsPeerAndCanIgnoreOthers) {
@@ -78,10 +89,11 @@ TEST(DatagramLink, ExchangesWithItsPeerAndCanIgnoreOthers) {
     QObject::connect(&client, &DatagramLink::received,
                      [&](const QByteArray& bytes, const QHostAddress&, quint16) { atClient << bytes; });
 
+    // The stranger's datagram is queued at the client before the device's reply is even sent, and the
+    // client reads its datagrams in order: once the reply is in, the noise has been dealt with.
     stranger.sendTo("noise", QHostAddress::LocalHost, client.localPort());
     EXPECT_TRUE(client.send("hello"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !atClient.isEmpty(); }, 5000));
-    QTest::qWait(20);
     EXPECT_EQ(atDevice, QList<QByteArray>{"hello"});
     EXPECT_EQ(atClient, QList<QByteArray>{"reply"});
 }
@@ -93,4 +105,35 @@ TEST(DatagramLink, APortInUseIsReported) {
     EXPECT_FALSE(second.open(first.localPort(), QHostAddress::LocalHost));
     EXPECT_FALSE(second.errorText().isEmpty());
     EXPECT_FALSE(second.isOpen());
+}
+
+TEST(DatagramLink, ConnectedToOneDeviceItHearsOnlyThatDevice) {
+    DatagramLink device;
+    ASSERT_TRUE(device.open(0, QHostAddress::LocalHost));
+    DatagramLink stranger;
+    ASSERT_TRUE(stranger.open(0, QHostAddress::LocalHost));
+    QObject::connect(&device, &DatagramLink::received,
+                     [&](const QByteArray& bytes, const QHostAddress& from, quint16 port) { device.sendTo("re:" + bytes, from, port); });
+
+    DatagramLink client;
+    QSignalSpy ready(&client, &DatagramLink::ready);
+    QList<QByteArray> atClient;
+    QObject::connect(&client, &DatagramLink::received,
+                     [&](const QByteArray& bytes, const QHostAddress&, quint16) { atClient << bytes; });
+    client.connectTo(QStringLiteral("127.0.0.1"), device.localPort());
+    EXPECT_TRUE(ready.isEmpty());  // never from inside the call
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 1; }, 5000));
+    EXPECT_TRUE(client.isConnected());
+    stranger.sendTo("noise", QHostAddress::LocalHost, client.localPort());
+    EXPECT_TRUE(client.send("one"));
+    EXPECT_TRUE(client.send("two"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return atClient.size() == 2; }, 5000));
+    EXPECT_EQ(atClient, (QList<QByteArray>{"re:one", "re:two"}));
+
+    // A new connection ends the earlier one; a close ends a connection still waiting for its turn.
+    client.connectTo(QStringLiteral("127.0.0.1"), device.localPort());
+    client.close();
+    QCoreApplication::processEvents();  // where the connect's turn would have come
+    EXPECT_EQ(ready.size(), 1);
+    EXPECT_FALSE(client.isConnected());
 }

@@ -170,7 +170,7 @@ esac
 };
 
 // No pause between pings: the tests wait for results, never for the clock.
-const PingMonitor::Pace fast{std::chrono::milliseconds(0), std::chrono::milliseconds(0), 800};
+const PingMonitor::Pace fast{std::chrono::milliseconds(0), std::chrono::milliseconds(0), 800, {}};
 
 TEST_F(PingLoopTest, OutcomesOfEveryKind) {
     PingMonitor monitor(fast);
@@ -248,6 +248,43 @@ TEST_F(PingLoopTest, AChangedHostDropsTheOldLoopsLateResult) {
     // Only the new host's timeouts made it in: the gate's late reply was dropped.
     for (bool answered : monitor.states().at(a).history) EXPECT_FALSE(answered);
     EXPECT_FALSE(monitor.states().at(a).lastReply);
+}
+
+TEST_F(PingLoopTest, APingStartsEverySecondWithATenthOfASecondBetween) {
+    // The clock only moves when the test moves it; the timer keeps what it was asked to run.
+    using std::chrono::milliseconds;
+    std::chrono::steady_clock::time_point now{};
+    std::vector<std::pair<milliseconds, std::function<void()>>> timers;
+    PingMonitor::Pace pace;  // the real pace: a ping a second, a tenth of a second at least between
+    pace.clock.now = [&] { return now; };
+    pace.clock.after = [&](milliseconds delay, std::function<void()> action) { timers.emplace_back(delay, std::move(action)); };
+    PingMonitor monitor(pace);
+    Results published(monitor);
+
+    // Each ping starts at the clock's time and its result is read at the time set after it started;
+    // the next one is planned for what is left of the second, or a tenth of a second when nothing is.
+    const struct {
+        milliseconds took;
+        milliseconds pause;
+    } cases[] = {{milliseconds(300), milliseconds(700)},
+                 {milliseconds(950), milliseconds(100)},
+                 {milliseconds(2000), milliseconds(100)}};
+    monitor.update({target(a, "10.0.0.9")});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (i > 0) {
+            now += timers.back().first;
+            timers.back().second();  // the timer fires: the next ping starts
+        }
+        now += cases[i].took;
+        ASSERT_TRUE(published.wait(a, static_cast<int>(i) + 1));
+        ASSERT_EQ(timers.size(), i + 1);
+        EXPECT_EQ(timers.back().first, cases[i].pause) << i;
+    }
+    // Stopped, a timer that still fires starts nothing.
+    monitor.update({});
+    timers.back().second();
+    EXPECT_TRUE(monitor.loops().empty());
+    EXPECT_EQ(timers.size(), std::size(cases));
 }
 
 TEST_F(PingLoopTest, AMissingToolGivesUnresolved) {

@@ -13,6 +13,7 @@
 
 #include "Model/AppModel.h"
 #include "Ping/HistoryBar.h"
+#include "Ui/SymbolText.h"
 #include "Ping/PingMonitor.h"
 #include "Ping/PingPanel.h"
 #include "Ping/PingRow.h"
@@ -99,7 +100,8 @@ TEST(PingRowRules, Routes) {
     PingRow row;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     row.show({PingTarget{Uuid::random(), "", "10.9.0.1"}, std::nullopt, false, {R::Kind::noLocalSubnet, {}}}, now);
-    EXPECT_EQ(row.routeLabel()->text(), "⚠ No matching subnet");
+    EXPECT_EQ(row.routeLabel()->text(), "No matching subnet");
+    EXPECT_EQ(row.routeLabel()->symbol(), "exclamationmark.triangle.fill");
     EXPECT_TRUE(row.routeLabel()->toolTip().startsWith("None of your interfaces has an address in this device's subnet."));
     EXPECT_EQ(row.removeButton()->toolTip(), "Remove 10.9.0.1 from this list");
     EXPECT_EQ(row.removeButton()->accessibleName(), "Remove device");

@@ -23,6 +23,7 @@ protected:
 
     // Runs one test of `device` to its end; the live figures seen on the way are kept.
     void runToEnd(SpeedTestRunner& runner, const QString& device) {
+        sawRunning = false;  // this run's start, not an earlier one's
         QMetaObject::Connection watch = QObject::connect(&runner, &SpeedTestRunner::changed, &runner, [&] {
             if (runner.live()) liveSeen.push_back(*runner.live());
             if (runner.running()) sawRunning = true;
@@ -47,12 +48,12 @@ protected:
 };
 
 TEST_F(SpeedTestRunnerTest, StoresTheResultAndShowsLiveFigures) {
-    for (const char* omit : {"", "c"}) {  // the report in a file, or on the terminal
-        SCOPED_TRACE(omit);
+    for (const char* offer : {"", "c"}) {  // the report on the terminal, as a current macOS gives it, or in a file
+        SCOPED_TRACE(offer);
         SpeedTestRunner::forgetOptions();
         liveSeen.clear();
         sawRunning = false;
-        ScopedEnv help("VANTREL_NQ_OMIT", std::string(omit));
+        ScopedEnv help("VANTREL_NQ_OFFER", std::string(offer));
         SpeedTestRunner runner;
         runToEnd(runner, "en0");
         EXPECT_TRUE(sawRunning);
@@ -105,6 +106,7 @@ TEST_F(SpeedTestRunnerTest, RunsWithoutAResult) {
         {"no-report", SpeedTestRunner::incompleteMessage},
         {"no-throughput", SpeedTestRunner::incompleteMessage},
         {"text-throughput", SpeedTestRunner::incompleteMessage},
+        {"offline", SpeedTestRunner::incompleteMessage},  // a report of an error and nothing measured
         {"stop", SpeedTestRunner::stoppedMessage},  // ended by a signal, no report
     };
     for (const auto& c : cases) {
@@ -114,8 +116,10 @@ TEST_F(SpeedTestRunnerTest, RunsWithoutAResult) {
         EXPECT_EQ(runner.errors().at("en0"), QString::fromUtf8(c.error)) << c.mode;
         EXPECT_TRUE(runner.results().empty()) << c.mode;
     }
-    // A report written before the signal is a result like any other.
+    // A report written to its file before the signal is a result like any other.
+    SpeedTestRunner::forgetOptions();
     ScopedEnv mode("VANTREL_NQ_MODE", std::string("stop-after-report"));
+    ScopedEnv file("VANTREL_NQ_OFFER", std::string("c"));
     SpeedTestRunner runner;
     runToEnd(runner, "en0");
     EXPECT_TRUE(runner.errors().empty());
@@ -130,10 +134,28 @@ TEST_F(SpeedTestRunnerTest, StopEndsTheRunningTest) {
     // The tool hangs after its first frames; the live figures are shown meanwhile.
     ASSERT_TRUE(QTest::qWaitFor([&] { return runner.process() && runner.live(); }, 30000));
     EXPECT_EQ(runner.running(), "en0");
-    runner.stop();
+    EXPECT_TRUE(runner.stop());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !runner.running(); }, 30000));
     EXPECT_EQ(runner.errors().at("en0"), QString::fromUtf8(SpeedTestRunner::stoppedMessage));
     EXPECT_FALSE(runner.live());
+}
+
+TEST_F(SpeedTestRunnerTest, StopLeavesAToolThatHasEnded) {
+    SpeedTestRunner runner;
+    std::optional<bool> signalled;
+    // As the tool's start is heard, and before its end can be: let the tool end and be reaped. Its process
+    // id is still known here, but may already be another process's, which must not be signalled.
+    QObject::connect(&runner, &SpeedTestRunner::changed, &runner, [&] {
+        if (signalled || !runner.process()) return;
+        runner.waitForTestThread();
+        EXPECT_EQ(runner.running(), "en0");
+        signalled = runner.stop();
+    });
+    runner.run("en0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signalled && !runner.running(); }, 30000));
+    EXPECT_FALSE(*signalled);
+    EXPECT_TRUE(runner.errors().empty());
+    EXPECT_EQ(runner.results().at("en0").size(), 1u);  // the run's report still counts
 }
 
 TEST_F(SpeedTestRunnerTest, OneTestAtATime) {
@@ -173,7 +195,7 @@ TEST_F(SpeedTestRunnerTest, AToolWithoutInterfaceBindingIsNotRun) {
     runToEnd(runner, "en0");
     EXPECT_FALSE(sawRunning);
     EXPECT_EQ(runner.errors().at("en0"), QString::fromUtf8(SpeedTestRunner::noInterfaceMessage));
-    EXPECT_EQ(SpeedTestRunner::options(), (SpeedTest::Options{false, true, true, true}));
+    EXPECT_EQ(SpeedTestRunner::options(), (SpeedTest::Options{false, true, false, false}));
 }
 
 TEST_F(SpeedTestRunnerTest, AHungHelpDoesNotHoldTheWindow) {

@@ -12,6 +12,7 @@
 #include "Ping/SpeedTestSection.h"
 #include "Platform/Defaults.h"
 #include "Support/TestSupport.h"
+#include "Ui/SymbolText.h"
 
 namespace {
 
@@ -108,18 +109,20 @@ TEST_F(SpeedTestSectionTest, RunIsOfferedForUsableLinksOnly) {
 
 TEST_F(SpeedTestSectionTest, DuringATest) {
     ScopedEnv root("VANTREL_TOOL_ROOT", std::string(VANTREL_TOOL_ROOT_BUILD));
+    // The tool starts and then waits, before its first progress line, until it is stopped; the test itself
+    // hands the runner the progress figures, as the tool's output would.
     ScopedEnv mode("VANTREL_NQ_MODE", std::string("hang"));
-    ScopedEnv frames("VANTREL_NQ_FRAMES", std::string("8"));  // hangs after four download frames of a sequential test
-    ScopedEnv pace("VANTREL_NQ_FRAME_MS", std::string("1"));
+    ScopedEnv frames("VANTREL_NQ_FRAMES", std::string("1"));
     SpeedTestRunner runner;
     runner.finishTest("en0", report(2e8), false, {});
     SpeedTestSection tested(service("Wi-Fi", "en0"), runner);
     SpeedTestSection elsewhere(service("Ethernet", "en7"), runner);
 
     tested.runButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runner.running().has_value(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runner.process().has_value(); }, 30000));
     // Before the first progress line the previous result stays.
-    if (!runner.live()) EXPECT_EQ(tested.downloadValue()->text(), "200 Mb/s");
+    ASSERT_FALSE(runner.live());
+    EXPECT_EQ(tested.downloadValue()->text(), "200 Mb/s");
     EXPECT_TRUE(tested.runButton()->isHidden());
     EXPECT_FALSE(tested.stopButton()->isHidden());
     EXPECT_TRUE(tested.elapsedLabel()->text().startsWith("Testing Wi-Fi… ")) << tested.elapsedLabel()->text().toStdString();
@@ -128,19 +131,19 @@ TEST_F(SpeedTestSectionTest, DuringATest) {
     EXPECT_FALSE(elsewhere.otherNote()->isHidden());
     EXPECT_EQ(elsewhere.downloadValue()->text(), "—");
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runner.live().has_value(); }, 30000));
-    EXPECT_EQ(tested.downloadTitle()->text(), "↓ Download — testing");
-    EXPECT_EQ(tested.uploadTitle()->text(), "↑ Upload");
+    // Downloading, as a sequential test begins.
+    runner.setLive({75.9, 561, 0, 0});
+    EXPECT_EQ(tested.downloadTitle()->text(), "Download — testing");
+    EXPECT_EQ(tested.uploadTitle()->text(), "Upload");
     EXPECT_EQ(tested.uploadValue()->text(), "…");
-    EXPECT_TRUE(tested.downloadValue()->text().endsWith(" Mb/s"));
+    EXPECT_EQ(tested.downloadValue()->text(), "75.9 Mb/s");
     EXPECT_EQ(tested.latencyValue()->text(), "18 ms");  // the previous result's
 
     // Once the upload has begun, Download is done and Upload is under test.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runner.live() && runner.live()->downMbps == 151.836; }, 30000));
     runner.setLive({151.8, 1123, 12.5, 900});
-    EXPECT_EQ(tested.downloadTitle()->text(), "↓ Download ✓");
+    EXPECT_EQ(tested.downloadTitle()->text(), "Download ✓");
     EXPECT_EQ(tested.downloadValue()->text(), "151.8 Mb/s");
-    EXPECT_EQ(tested.uploadTitle()->text(), "↑ Upload — testing");
+    EXPECT_EQ(tested.uploadTitle()->text(), "Upload — testing");
     EXPECT_EQ(tested.uploadValue()->text(), "12.5 Mb/s");
 
     tested.stopButton()->click();
@@ -149,7 +152,7 @@ TEST_F(SpeedTestSectionTest, DuringATest) {
     EXPECT_FALSE(tested.errorLine()->isHidden());
     EXPECT_TRUE(elsewhere.errorLine()->isHidden());
     EXPECT_TRUE(elsewhere.runButton()->isEnabled());
-    EXPECT_EQ(tested.downloadTitle()->text(), "↓ Download");
+    EXPECT_EQ(tested.downloadTitle()->text(), "Download");
 }
 
 TEST_F(SpeedTestSectionTest, SequentialLiveTitles) {
@@ -157,7 +160,9 @@ TEST_F(SpeedTestSectionTest, SequentialLiveTitles) {
     SpeedTestSection section(service("Wi-Fi", "en0"), runner);
     // Live figures count only while this interface is under test.
     runner.setLive({10, 100, 0, 0});
-    EXPECT_EQ(section.downloadTitle()->text(), "↓ Download");
+    EXPECT_EQ(section.downloadTitle()->text(), "Download");
+    EXPECT_EQ(section.downloadTitle()->symbol(), "arrow.down");
+    EXPECT_EQ(section.uploadTitle()->symbol(), "arrow.up");
 }
 
 }  // namespace

@@ -33,8 +33,9 @@ TEST(Concurrently, EveryJobRunsOnceAndNeverMoreThanTheLimitAtATime) {
             limit);
         for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << i;
         EXPECT_LE(most.load(), limit);
-        if (limit == 1)
+        if (limit == 1) {
             for (const auto& id : threads) EXPECT_EQ(id, std::this_thread::get_id());  // no thread of its own
+        }
     }
     Concurrently::forEach(0, [](size_t) { FAIL() << "no job to run"; });
 }

@@ -173,7 +173,11 @@ TEST_F(FakeFacility, AHungRunEndsAtItsLimitOrWhenCancelled) {
     limits.timeLimit = std::chrono::milliseconds(300);
     const ApplyResult timedOut = PrivilegedRunner::run(task, Credentials{"a", "b"}, limits);
     EXPECT_EQ(timedOut, ApplyResult::failed(PrivilegedRunner::tookTooLong(limits.timeLimit)));
-    EXPECT_TRUE(within60s(toolGone)) << "the tool the facility started is ended with it";
+    // On a busy machine the limit can pass before the facility got as far as starting its tool: then there is
+    // no tool to end, and the cancelled run below still checks the ending.
+    if (!fileText(pidFile).empty()) {
+        EXPECT_TRUE(within60s(toolGone)) << "the tool the facility started is ended with it";
+    }
     std::remove(pidFile.c_str());
 
     CancelToken cancel;

@@ -8,6 +8,7 @@
 #include "Presets/GlobalDetail.h"
 #include "Presets/GlobalMemberRow.h"
 #include "Support/LibrarySamples.h"
+#include "Ui/SymbolText.h"
 #include "Support/PaneHarness.h"
 
 namespace {
@@ -108,7 +109,7 @@ TEST_F(GlobalDetailTest, EditAndApplyAGlobalPreset) {
     EXPECT_EQ(mac.dump()["services"][0]["name"], wifi);
     refreshNow();
     pane->refreshNow();
-    EXPECT_TRUE(child<QLabel>(pane.get(), "applied")->isVisible());
+    EXPECT_TRUE(child<SymbolText>(pane.get(), "applied")->isVisible());
     EXPECT_EQ(child<QLabel>(row(pane.get(), lan), "badge")->property("state").toString(), "applied");
 }
 

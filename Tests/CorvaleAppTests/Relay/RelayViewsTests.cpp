@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFontInfo>
+#include <QFontDatabase>
 #include <QPointer>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 
 #include "Platform/ToolVisibility.h"
+#include "Ui/SymbolText.h"
 #include "Relay/NetworkRelayTransport.h"
 #include "Relay/PairSheet.h"
 #include "Relay/RemoteAdapterPane.h"
@@ -24,6 +26,7 @@
 #include "Shell/MainSidebar.h"
 #include "Shell/SettingsWindow.h"
 #include "Support/FakeNetwork.h"
+#include "Support/LibrarySamples.h"
 #include "Support/ModelHarness.h"
 #include "Support/RelayProgramHarness.h"
 
@@ -63,8 +66,9 @@ protected:
         return parent->findChild<T*>(name);
     }
     static QString text(QWidget* parent, const QString& name) {
-        auto* label = child<QLabel>(parent, name);
-        return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
+        if (auto* label = child<QLabel>(parent, name)) return label->text();
+        if (auto* line = child<SymbolText>(parent, name)) return line->text();
+        return QStringLiteral("<missing %1>").arg(name);
     }
 
     // The Windows PCs' adapter rows under Interfaces, after this Mac's services ("title\nsubtitle").
@@ -104,7 +108,8 @@ TEST_F(RelayViewsTest, TheSheetPairsWithAFoundPCWhichMovesToPairedPCs) {
     EXPECT_EQ(text(sheet, "title"), "Pair with WIN-PC");
     EXPECT_EQ(sheet->target().port, relay.httpPort);
     QLineEdit* code = sheet->codeField();
-    EXPECT_TRUE(QFontInfo(code->font()).fixedPitch());
+    // The code is typed in the system's fixed-pitch face (what fontconfig then matches is the machine's).
+    EXPECT_EQ(code->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     EXPECT_FALSE(sheet->pairButton()->isEnabled());
 
     // Five digits: Pair is off, but Return tries and shows the service's message below the field.
@@ -113,7 +118,7 @@ TEST_F(RelayViewsTest, TheSheetPairsWithAFoundPCWhichMovesToPairedPCs) {
     QTest::keyClick(code, Qt::Key_Return);
     ASSERT_TRUE(eventually([&] { return !sheet->busy() && sheet->errorLabel()->isVisible(); }));
     EXPECT_TRUE(sheet->errorLabel()->text().endsWith(QStringLiteral("Enter the 6-digit code shown on the PC.")));
-    EXPECT_EQ(sheet->errorLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(sheet->errorLabel()->textLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(code->text(), "12345");  // kept for correcting
     code->setText("1234567");
     EXPECT_FALSE(sheet->pairButton()->isEnabled());
@@ -147,11 +152,29 @@ TEST_F(RelayViewsTest, TypedAddressesOpenTheSheet) {
     WindowsPCsSettings tab(*model, *model->windowsRelay());
     QLineEdit* field = tab.addressField();
 
-    for (const QString blank : {QString(), QStringLiteral(" \t "), QStringLiteral(":::")}) {
+    for (const QString& blank : {QString(), QStringLiteral(" \t ")}) {
         field->setText(blank);
         EXPECT_FALSE(tab.addressPairButton()->isEnabled()) << blank.toStdString();
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(tab.pairSheet(), nullptr) << blank.toStdString();
+        EXPECT_TRUE(tab.addressProblem()->isHidden());
+    }
+
+    // Text that is no address is refused in the field: no sheet opens, so nothing is sent, and the text stays
+    // for the user to mend; changing it takes the sentence away.
+    for (const QString& refused : {QStringLiteral(":::"), QStringLiteral("127.0.0.1/24:%1").arg(relay.httpPort),
+                                  QStringLiteral("pc@127.0.0.1:%1").arg(relay.httpPort)}) {
+        field->setText(refused);
+        ASSERT_TRUE(tab.addressPairButton()->isEnabled()) << refused.toStdString();
+        tab.addressPairButton()->click();
+        EXPECT_EQ(tab.pairSheet(), nullptr) << refused.toStdString();
+        EXPECT_FALSE(tab.addressProblem()->isHidden()) << refused.toStdString();
+        EXPECT_EQ(tab.addressProblem()->text(),
+                  QStringLiteral("Type the PC's IPv4 address (like 192.168.1.50) or its name, made of letters, digits, "
+                                 "\u201C-\u201D and \u201C.\u201D only."));
+        EXPECT_EQ(field->text(), refused);
+        field->insert(QStringLiteral(" "));
+        EXPECT_TRUE(tab.addressProblem()->isHidden());
     }
 
     field->setText(QStringLiteral("  127.0.0.1:%1 ").arg(relay.httpPort));
@@ -170,6 +193,10 @@ TEST_F(RelayViewsTest, TypedAddressesOpenTheSheet) {
     EXPECT_TRUE(sheet->errorLabel()->isVisible());
     EXPECT_FALSE(sheet->error().isEmpty());
     EXPECT_TRUE(model->windowsRelay()->relays().empty());
+    // The message makes the sheet taller; the code keeps the height its digits need.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->codeField()->height(), sheet->codeField()->sizeHint().height());
+    EXPECT_GE(sheet->height(), sheet->layout()->totalHeightForWidth(sheet->width()));
 }
 
 TEST_F(RelayViewsTest, SidebarRowsAndSetToDHCPOnTheRelayProgramsAdapter) {
@@ -242,7 +269,7 @@ TEST_F(RelayViewsTest, AnUnreachablePCAndAnAdapterItDoesNotList) {
     RemoteAdapterPane pane(*model, ethernetKey);
     ASSERT_TRUE(relay.command("fault status 503"));
     child<QToolButton>(&pane, "refresh")->click();
-    ASSERT_TRUE(eventually([&] { return child<QLabel>(&pane, "unreachableNotice") != nullptr; }, 15000));
+    ASSERT_TRUE(eventually([&] { return child<SymbolText>(&pane, "unreachableNotice") != nullptr; }, 15000));
     EXPECT_TRUE(text(&pane, "unreachableNotice").endsWith("HTTP 503"));
     EXPECT_EQ(child<RelayStatusDot>(&pane, "statusDot")->accessibleName(), "grey");
     EXPECT_EQ(text(&pane, "IP Address"), "192.168.1.20") << "the last adapters stay shown";
@@ -253,6 +280,35 @@ TEST_F(RelayViewsTest, AnUnreachablePCAndAnAdapterItDoesNotList) {
     ASSERT_TRUE(row);
     EXPECT_EQ(child<RelayStatusDot>(row, "dot")->accessibleName(), "red");
     EXPECT_EQ(text(row, "problem"), "HTTP 503");
+}
+
+TEST_F(RelayViewsTest, TheAdapterPaneOffersThePresetsOfAnAdapterThatIsGone) {
+    RelayProgram relay;
+    ASSERT_TRUE(relay.start());
+    start(relay);
+    pairDirectly(relay);
+    const std::string gone = "win:RELAY-1:Old NIC";
+    model->setPresets({dhcpPreset(gone, "Stage"), dhcpPreset(gone, "Office")});
+    RemoteAdapterPane pane(*model, ethernetKey);
+
+    // As in the service pane: the name in typographic quotes, the count with the presets' names, the footer.
+    auto* section = child<QWidget>(&pane, "strandedPresets");
+    ASSERT_TRUE(section);
+    EXPECT_FALSE(section->isHidden());
+    EXPECT_EQ(text(section, "name"), "\u201COld NIC on WIN-PC\u201D");
+    EXPECT_EQ(text(section, "detail"), "2 presets \u00B7 Stage, Office");
+    EXPECT_EQ(text(section, "footer"),
+              "These belong to an interface name that isn't on this PC any more \u2014 usually because it was renamed. "
+              "If \u201CEthernet\u201D is that interface, move them here. Renames are followed automatically from now on.");
+
+    QPushButton* move = nullptr;
+    for (auto* button : section->findChildren<QPushButton*>())
+        if (button->text() == "Move Here") move = button;
+    ASSERT_TRUE(move);
+    move->click();
+    ASSERT_EQ(model->presets().size(), 2u);
+    for (const auto& preset : model->presets()) EXPECT_EQ(preset.service, ethernetKey);
+    EXPECT_FALSE(model->banner());
 }
 
 TEST_F(RelayViewsTest, ForgetRemovesThePCItsAdaptersAndItsKey) {
@@ -296,6 +352,7 @@ TEST_F(RelayViewsTest, ForgetRemovesThePCItsAdaptersAndItsKey) {
     forget->click();
     ASSERT_TRUE(eventually([&] { return model->windowsRelay()->relays().empty(); }, 15000));
     EXPECT_TRUE(relay.waitForLine("unpaired "));
+    settleKeychain();
     EXPECT_FALSE(WindowsRelayService::key("RELAY-1"));
     ASSERT_TRUE(eventually([&] { return interfaceRows(sidebar).isEmpty(); }));
     ASSERT_TRUE(eventually([&] { return child<QLabel>(tab, "noneYet") != nullptr; }));

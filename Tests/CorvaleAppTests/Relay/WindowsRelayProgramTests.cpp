@@ -421,6 +421,18 @@ TEST_F(RelayProgramTest, AStoppedRelayIsNotAnswering) {
                              "can reach?"));
 }
 
+TEST_F(RelayProgramTest, ARestartedRelayStillKnowsThePairedMac) {
+    const auto service = make();
+    pairOnce(*service);
+    ASSERT_TRUE(relay.state()["macs"].is_object());
+    ASSERT_EQ(relay.state()["macs"].size(), 1u);
+    // The program reads the Mac back from its state file and checks the next request's signature with it.
+    ASSERT_TRUE(relay.restart());
+    const auto reply = signedGet(*service);
+    EXPECT_EQ(reply.failure, std::nullopt);
+    EXPECT_EQ(reply.status, 200);
+}
+
 TEST_F(RelayProgramTest, DiscoveryIgnoresRepliesPastTheLimitAndKeepsTheLaterOfTwo) {
     const auto service = make();
     ASSERT_TRUE(relay.command("fault discovery oversized"));

@@ -14,6 +14,7 @@
 #include "Relay/RelayKeyStore.h"
 #include "Relay/WindowsRelayService.h"
 #include "Support/FakeRelayTransport.h"
+#include "Support/KeychainSupport.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ class WindowsRelayServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Defaults::setFolder(dir.path());
+        KeychainQueue::waitUntilIdle();  // an earlier test's calls go to its own keychain
         Keychain::setBackend(keychain);
         Defaults::set(WindowsRelayService::relaysKey,
                       QStringLiteral(R"([{"id":"R1","name":"Stage-PC","host":"192.168.1.20","port":52830},)"
@@ -62,6 +64,17 @@ protected:
         EXPECT_FALSE(answered) << "the answer comes later, on the main thread";
         EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }));
         return problem;
+    }
+
+    // Waits until `n` turns of the event loop, each queued behind everything already queued, have run.
+    static bool afterTurns(int n) {
+        for (int i = 0; i < n; ++i) {
+            QObject context;  // takes the turn along if the wait gives up
+            bool ran = false;
+            QTimer::singleShot(0, &context, [&ran] { ran = true; });
+            if (!QTest::qWaitFor([&] { return ran; }, 15000)) return false;
+        }
+        return true;
     }
 
     void refreshAndWait(WindowsRelayService& service, const QString& relayId) {
@@ -384,8 +397,9 @@ TEST_F(WindowsRelayServiceTest, RefreshLoopPassesNeverOverlap) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake->held.size() == 2; }));
     EXPECT_EQ(fake->requests[0].relayId, "R1");
     EXPECT_EQ(fake->requests[1].relayId, "R2");
-    // With no time between passes, a second pass would start at once if passes could overlap.
-    QTest::qWait(50);
+    // With no time between passes, a second pass would start on the next turns of the event loop if passes
+    // could overlap; by the time two turns queued after now have run, it would have asked again.
+    ASSERT_TRUE(afterTurns(2));
     EXPECT_EQ(fake->count("/adapters"), 2u);
     fake->release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake->count("/adapters") == 4; }));
@@ -395,7 +409,9 @@ TEST_F(WindowsRelayServiceTest, RefreshLoopPassesNeverOverlap) {
 TEST_F(WindowsRelayServiceTest, TheLoopSendsNothingWithoutPairedPCs) {
     Defaults::remove(WindowsRelayService::relaysKey);
     const auto service = make(/*loop=*/true);
-    QTest::qWait(50);
+    // The loop's first look is queued before these turns, and with no time between looks it looks again
+    // on each of them: it has looked, and found no PC to ask.
+    ASSERT_TRUE(afterTurns(3));
     EXPECT_TRUE(fake->requests.empty());
 }
 
@@ -574,6 +590,7 @@ TEST_F(WindowsRelayServiceTest, ForgettingRemovesRecordKeyAdaptersAndState) {
     EXPECT_EQ(service->relay("R1"), nullptr);
     EXPECT_FALSE(service->adapters().contains("R1"));
     EXPECT_FALSE(service->state().contains("R1"));
+    settleKeychain();
     EXPECT_FALSE(RelayKeyStore::key("R1"));
     EXPECT_FALSE(Defaults::stringValue(WindowsRelayService::relaysKey)->contains("\"R1\""));
     EXPECT_TRUE(service->relay("R2"));
@@ -584,6 +601,7 @@ TEST_F(WindowsRelayServiceTest, ForgettingRemovesRecordKeyAdaptersAndState) {
     service->forget("R7", [&] { done = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
     EXPECT_EQ(fake->count("/unpair"), 1u);
+    settleKeychain();
     EXPECT_FALSE(RelayKeyStore::key("R7"));
 }
 

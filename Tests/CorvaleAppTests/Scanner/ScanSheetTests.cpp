@@ -417,6 +417,23 @@ TEST_F(ScanSheetTest, AServiceOnAnInterfaceThatIsNotHereSendsNothingAndSaysSo) {
     EXPECT_TRUE(child<QWidget>("scanNotice")->isVisibleTo(sheet.get()));
 }
 
+// The whole subnet of an interface that is not here: the button promises no time, and the scan, which sends
+// nothing, says so instead of "No devices answered".
+TEST_F(ScanSheetTest, AWholeSubnetScanThroughAnInterfaceThatIsNotHereSaysItSentNothing) {
+    makeSheet(QStringLiteral("Thunderbolt Ethernet Slot 1"));  // en8, 10.10.0.5/16, not on this computer
+    scan();
+    auto* whole = child<QPushButton>("scanWholeSubnet");
+    ASSERT_TRUE(whole->isVisibleTo(sheet.get()));
+    EXPECT_EQ(whole->text(), "Scan whole subnet (65,534 addresses)");
+    whole->click();
+    ASSERT_TRUE(eventually([&] { return sheet->scanner().phase().kind == ScanPhase::Kind::done; }, 20000));
+    EXPECT_EQ(text("scanRangeLabel"), "65,534 addresses");
+    EXPECT_TRUE(child<QWidget>("scanNotice")->isVisibleTo(sheet.get()));
+    ASSERT_TRUE(sheet->scanner().devices().empty());
+    EXPECT_TRUE(text("scanPlaceholder").startsWith("Nothing was sent to ")) << text("scanPlaceholder").toStdString();
+    EXPECT_FALSE(text("scanPlaceholder").contains("No devices answered"));
+}
+
 TEST_F(ScanSheetTest, AServiceThatIsNotThereScansNothing) {
     makeSheet(QStringLiteral("Gone"));
     sheet->show();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Shell/AboutPanel.h"
+#include "Ui/Ui.h"
 
 namespace {
 
@@ -23,8 +24,15 @@ TEST(AboutPanelTest, CreditsReadThreeCentredLinesWithTheMakerAsABoldLink) {
     ASSERT_NE(credits, nullptr);
     EXPECT_EQ(credits->textFormat(), Qt::RichText);
     EXPECT_TRUE(credits->alignment() & Qt::AlignHCenter);
-    // Clicking the name opens the site in the browser.
-    EXPECT_TRUE(credits->openExternalLinks());
+    // Clicking the name opens the site in the browser (or says that nothing could open it).
+    QList<QUrl> opened;
+    Ui::setAddressOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    emit credits->linkActivated(website.toString());
+    Ui::setAddressOpener(nullptr);
+    EXPECT_EQ(opened, QList<QUrl>{website});
     EXPECT_TRUE(credits->textInteractionFlags() & Qt::LinksAccessibleByMouse);
 
     QTextDocument document;

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -30,6 +32,9 @@
 #include "Shell/Tool.h"
 #include "Platform/ToolVisibility.h"
 #include "Shell/ToolsMenu.h"
+#include "Support/WidgetChecks.h"
+#include "Ui/ElidedLabel.h"
+#include "Ui/Ui.h"
 
 namespace {
 
@@ -78,7 +83,7 @@ protected:
     }
 
     MainWindow& makeWindow(bool inAppUpdates = false) {
-        updater = makeUpdater(inAppUpdates);
+        updater = makeUpdater(inAppUpdates, desktopOpens);
         MainWindow::Hooks hooks;
         hooks.menus.openFeedback = [this] { ++feedbackOpened; };
         hooks.menus.openSettings = [this] { ++settingsOpened; };
@@ -111,6 +116,7 @@ protected:
     }
 
     bool quitOnLastWindowClosed = true;
+    std::function<bool(const QUrl&)> desktopOpens;  // none: the desktop's own handler
     std::unique_ptr<ToolVisibility> m_tools;
     std::unique_ptr<AppUpdater> updater;
     std::unique_ptr<MainWindow> window;
@@ -251,6 +257,38 @@ TEST_F(ShellTest, WithoutInAppUpdatesCheckingOpensTheDownloadPage) {
     EXPECT_EQ(guard.catcher.opened, QList<QUrl>{AppUpdater::downloadPage()});
 }
 
+// With no browser set up the desktop opens nothing: an alert says so and shows the address, selectable.
+TEST_F(ShellTest, AnAddressTheDesktopCannotOpenIsShownInAnAlert) {
+    makeModel();
+    QList<QUrl> tried;
+    desktopOpens = [&](const QUrl& url) {
+        tried << url;
+        return false;
+    };
+    makeWindow(false);
+    menus().checkForUpdates()->trigger();
+    ASSERT_EQ(tried, QList<QUrl>{AppUpdater::downloadPage()});
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(eventually([&] { return (alert = window->findChild<QMessageBox*>("addressNotOpened")) != nullptr; }));
+    EXPECT_EQ(alert->text(), "Couldn't open the address.");
+    EXPECT_TRUE(alert->informativeText().endsWith(AppUpdater::downloadPage().toString()));
+    auto* label = alert->findChild<QLabel*>("qt_msgbox_informativelabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+    alert->close();
+
+    // Every other address the windows hand to the desktop goes the same way.
+    Ui::setAddressOpener([](const QUrl&) { return false; });
+    EXPECT_FALSE(Ui::openAddress(QUrl("http://127.0.0.1/"), window.get()));
+    Ui::setAddressOpener(nullptr);
+    QMessageBox* second = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QMessageBox* box : window->findChildren<QMessageBox*>("addressNotOpened"))
+            if (box->informativeText().endsWith("http://127.0.0.1/")) second = box;
+        return second != nullptr;
+    }));
+}
+
 TEST_F(ShellTest, WithInAppUpdatesTheItemsFollowTheUpdater) {
     makeModel();
     makeWindow(true);
@@ -279,6 +317,7 @@ TEST_F(ShellTest, ForgetSavedPasswordEmptiesBothKeychainServices) {
     makeWindow();
     ASSERT_TRUE(menus().forgetPassword()->isEnabled());
     menus().forgetPassword()->trigger();
+    settleKeychain();
     EXPECT_FALSE(Keychain::exists(Keychain::currentService));
     EXPECT_FALSE(Keychain::exists(Keychain::formerService));
     EXPECT_FALSE(model->hasSavedPassword());
@@ -294,11 +333,13 @@ TEST_F(ShellTest, ForgetSavedPasswordReportsAKeychainThatKeepsIt) {
     makeModel();
     makeWindow();
     menus().forgetPassword()->trigger();
+    settleKeychain();
     EXPECT_TRUE(model->hasSavedPassword());
     EXPECT_TRUE(menus().forgetPassword()->isEnabled()) << "still there to try again";
     ASSERT_TRUE(model->banner());
     EXPECT_TRUE(model->banner()->isError);
-    EXPECT_EQ(window->banner()->text(), QString::fromStdString(model->banner()->text));
+    EXPECT_EQ(window->banner()->text(), "\u2716  " + QString::fromStdString(model->banner()->text));
+    EXPECT_EQ(window->banner()->property("symbolName").toString(), "xmark.octagon.fill");
     EXPECT_TRUE(window->banner()->property("isError").toBool());
 }
 
@@ -393,6 +434,53 @@ TEST_F(ShellTest, TheMainWindowOpensAtItsDefaultSizeAndListsWhatIsVisible) {
     EXPECT_TRUE(sidebarRows("Interfaces")[1].startsWith(QString::fromStdString(slot1) + "\n"));
 }
 
+// At the default size, with the ping panel open and a service shown, nothing in the detail is cut: the
+// buttons keep their width (the footer takes a second row instead), no sideways scroll bar, and every
+// button of only a picture has a tooltip and an accessible name.
+TEST_F(ShellTest, AtTheDefaultSizeWithThePingPanelOpenNothingIsCut) {
+    makeModel();
+    model->setPresets({manualPreset(usbLAN, "Show LAN", "10.0.50.20"), dhcpPreset(usbLAN, "Office")});
+    model->setShowPing(true);
+    makeWindow().show();
+    model->setSelection(SidebarItem::service(usbLAN));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->size(), QSize(MainWindow::defaultWidth, MainWindow::defaultHeight));
+    ASSERT_TRUE(window->pingPanel()->isVisible());
+    QWidget* pane = window->detail()->currentPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(WidgetChecks::cutButtons(pane), QStringList());
+    EXPECT_EQ(WidgetChecks::sidewaysScrollers(pane), QStringList());
+    EXPECT_EQ(WidgetChecks::unnamedPictureButtons(window.get()), QStringList());
+    // The name is cut only when the header has no room left for it.
+    auto* title = pane->findChild<ElidedLabel*>("title");
+    ASSERT_NE(title, nullptr);
+    if (title->text() != title->fullText()) {
+        EXPECT_LT(title->width(), title->fontMetrics().horizontalAdvance(title->fullText()));
+    }
+}
+
+// The window opens where it was left, at its size, with its splitters where they were dragged.
+TEST_F(ShellTest, TheWindowKeepsItsFrameAndSplittersBetweenLaunches) {
+    makeModel();
+    model->setShowPing(true);
+    makeWindow().show();
+    window->setGeometry(QRect(QPoint(140, 90), QSize(1100, 700)));
+    QSplitter* inner = window->centralWidget()->findChild<QSplitter*>();
+    ASSERT_NE(inner, nullptr);
+    inner->setSizes({300, inner->width() - 300 - inner->handleWidth()});
+    const QList<int> sidebarAndDetail = inner->sizes();
+    const QRect frame = window->geometry();
+    window->saveLayout();
+    window.reset();
+
+    makeWindow().show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->geometry(), frame);
+    inner = window->centralWidget()->findChild<QSplitter*>();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->sizes(), sidebarAndDetail);
+}
+
 TEST_F(ShellTest, TheSidebarAndTheModelShareTheSelection) {
     makeModel();
     makeWindow();
@@ -430,11 +518,15 @@ TEST_F(ShellTest, TheDetailPaneShowsTheServiceAndAppliesItsPresets) {
 
     model->setSelection(SidebarItem::service(usbLAN));
     const QStringList texts = detailTexts();
-    for (const char* expected : {"USB 10/100/1000 LAN", "Connected", "Current settings", "Configure", "DHCP",
+    for (const char* expected : {"USB 10/100/1000 LAN", "Connected \u00B7 1 Gb/s", "Current settings", "Configure", "DHCP",
                                  "IP Address", "192.168.1.20", "Subnet Mask", "255.255.255.0  (/24)", "Router",
                                  "192.168.1.1", "DNS Servers", "Automatic", "Presets for this interface", "Office",
-                                 "Show LAN", "USB 10/100/1000 LAN \u00B7 10.0.50.20/24 \u00B7 gw 10.0.50.1", "\u2713"})
+                                 "Show LAN", "USB 10/100/1000 LAN \u00B7 10.0.50.20/24 \u00B7 gw 10.0.50.1"})
         EXPECT_TRUE(texts.contains(expected)) << expected;
+    QStringList marks;
+    for (const QLabel* label : window->detail()->currentPane()->findChildren<QLabel*>(QStringLiteral("mark")))
+        marks << label->property("symbolName").toString();
+    EXPECT_TRUE(marks.contains("checkmark.circle.fill")) << "the preset in force";
     EXPECT_FALSE(texts.contains("Home")) << "another service's preset";
     ASSERT_EQ(applyButtons().size(), 2);
 
@@ -515,7 +607,7 @@ TEST_F(ShellTest, NamesFromOutsideAreShownAsWritten) {
 
     model->flash("Applied \u201C<i>Home</i> & away\u201D to " + hostile + ".");
     EXPECT_EQ(window->banner()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(window->banner()->text().toStdString(), "Applied \u201C<i>Home</i> & away\u201D to " + hostile + ".");
+    EXPECT_EQ(window->banner()->text().toStdString(), "\u2713  Applied \u201C<i>Home</i> & away\u201D to " + hostile + ".");
 
     // In menus an '&' marks a shortcut letter: names have theirs doubled.
     MenuBarMenu tray(*model, {}, false);
@@ -532,7 +624,8 @@ TEST_F(ShellTest, TheBannerShowsAndGoesAway) {
     EXPECT_FALSE(window->banner()->isVisible());
     model->flash("Saved.");
     EXPECT_TRUE(window->banner()->isVisible());
-    EXPECT_EQ(window->banner()->text(), "Saved.");
+    EXPECT_EQ(window->banner()->text(), "\u2713  Saved.");  // led by its symbol
+    EXPECT_EQ(window->banner()->property("symbolName").toString(), "checkmark.circle.fill");
     EXPECT_FALSE(window->banner()->property("isError").toBool());
     // Bottom centre of the detail column.
     const QWidget* column = window->banner()->parentWidget();
@@ -600,7 +693,10 @@ TEST_F(ShellTest, AHungChangeEndsAtItsTimeLimitWhileTheWindowStaysUsable) {
     ASSERT_EQ(mac.ctl({"hang-next", "networksetup:-setdhcp"}).exitCode, 0);
 
     bool sawRun = false;
-    QTimer::singleShot(0, window.get(), [&] {
+    // The saved password is looked up first, off the main thread, and the prompt follows: the checks run
+    // once the tool itself is running.
+    std::function<void()> during = [&] {
+        if (ui->passwordAsks.empty() && model->busy()) return QTimer::singleShot(0, window.get(), during);
         sawRun = model->busy();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(window->isEnabled());
@@ -608,13 +704,96 @@ TEST_F(ShellTest, AHungChangeEndsAtItsTimeLimitWhileTheWindowStaysUsable) {
         EXPECT_TRUE(model->showPing());
         model->apply(preset);  // a second change is refused while the first runs
         EXPECT_EQ(ui->passwordAsks.size(), 1u);
-    });
+    };
+    QTimer::singleShot(0, window.get(), during);
     model->apply(preset);
     EXPECT_TRUE(sawRun);
     EXPECT_FALSE(model->busy());
     ASSERT_EQ(ui->alerts.size(), 1u);
     EXPECT_NE(ui->alerts.front().informative.find("took too long"), std::string::npos) << ui->alerts.front().informative;
     EXPECT_NE(ui->alerts.front().informative.find("2 seconds"), std::string::npos);
+}
+
+// ---- The keychain's own windows ------------------------------------------------------------------
+// The desktop's keyring may put up a window of its own (choose a password for a new keyring, unlock one)
+// and answer only once the user has dealt with it. The held keychain stands for that: nothing it is asked
+// answers until the test releases it.
+
+TEST_F(ShellTest, AStoreThatWaitsForTheKeyringHoldsNeitherTheChangeNorTheWindow) {
+    makeModel();
+    makeWindow().show();
+    const auto preset = manualPreset(usbLAN, "Show LAN", "10.0.50.20");
+    model->setPresets({preset});
+    const int mainThreadCallsBefore = keychain->mainThreadCalls();
+    keychain->hold(true);
+    ui->answerPassword(adminUser(), adminPassword, true);
+
+    model->apply(preset);
+
+    // The change is done and said so, while the store still waits.
+    EXPECT_EQ(stateService(mac.dump(), usbLAN)["ip"], "10.0.50.20");
+    ASSERT_TRUE(model->banner());
+    EXPECT_EQ(model->banner()->text, "Applied “Show LAN” to USB 10/100/1000 LAN.");
+    EXPECT_FALSE(model->busy());
+    ASSERT_TRUE(eventually([&] { return keychain->waitingCalls() == 1; }));
+    EXPECT_FALSE(model->hasSavedPassword());
+    // The window takes menu commands meanwhile.
+    menus().pingPanel()->trigger();
+    EXPECT_TRUE(model->showPing());
+    menus().refresh()->trigger();
+    waitForRefresh();
+
+    keychain->release();
+    ASSERT_TRUE(eventually([&] { return model->hasSavedPassword(); }));
+    EXPECT_EQ(Keychain::load(), (Keychain::Credentials{adminUser(), adminPassword}));
+    EXPECT_EQ(keychain->mainThreadCalls() - mainThreadCallsBefore, 1) << "only the test's own read";
+}
+
+TEST_F(ShellTest, ALookupThatWaitsForTheKeyringLeavesTheWindowServingAndTheChangeCompletes) {
+    Keychain::save({adminUser(), adminPassword});
+    makeModel();
+    makeWindow().show();
+    ASSERT_TRUE(model->hasSavedPassword());
+    const auto preset = manualPreset(usbLAN, "Show LAN", "10.0.50.20");
+    model->setPresets({preset});
+    const int mainThreadCallsBefore = keychain->mainThreadCalls();
+    keychain->hold();
+
+    bool servedWhileWaiting = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        ASSERT_TRUE(eventually([&] { return keychain->waitingCalls() == 1; }));
+        EXPECT_TRUE(model->busy());
+        menus().pingPanel()->trigger();
+        servedWhileWaiting = model->showPing();
+        model->apply(preset);  // a second change is refused while the first waits
+        keychain->release();
+    });
+    model->apply(preset);
+
+    EXPECT_TRUE(servedWhileWaiting);
+    EXPECT_TRUE(ui->passwordAsks.empty()) << "the saved password was used";
+    EXPECT_EQ(stateService(mac.dump(), usbLAN)["ip"], "10.0.50.20");
+    ASSERT_TRUE(model->banner());
+    EXPECT_EQ(model->banner()->text, "Applied “Show LAN” to USB 10/100/1000 LAN.");
+    EXPECT_EQ(keychain->mainThreadCalls(), mainThreadCallsBefore);
+}
+
+TEST_F(ShellTest, AStoreTheKeyringRefusesOrDismissesIsReportedOnce) {
+    makeModel();
+    makeWindow();
+    const auto preset = manualPreset(usbLAN, "Show LAN", "10.0.50.20");
+    model->setPresets({preset});
+    keychain->hold(true);
+    ui->answerPassword(adminUser(), adminPassword, true);
+    model->apply(preset);
+    ASSERT_TRUE(eventually([&] { return keychain->waitingCalls() == 1; }));
+    keychain->cancelWaits();  // the keyring's window was dismissed
+    settleKeychain();
+    EXPECT_FALSE(model->hasSavedPassword());
+    ASSERT_TRUE(model->banner());
+    EXPECT_TRUE(model->banner()->isError);
+    EXPECT_EQ(model->banner()->text, "Couldn't save the password in the keychain.");
+    EXPECT_TRUE(keychain->items().empty());
 }
 
 // ---- The application entry -------------------------------------------------------------------------

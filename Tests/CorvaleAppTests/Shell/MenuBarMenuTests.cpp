@@ -366,6 +366,7 @@ TEST_F(MenuBarTest, ForgetSavedPasswordRemovesTheFormerItemToo) {
     makeModel();
     ASSERT_TRUE(model->hasSavedPassword());
     content().choose(*find(entries(), Kind::item, "Forget Saved Password"));
+    settleKeychain();
     EXPECT_FALSE(Keychain::exists(Keychain::currentService));
     EXPECT_FALSE(Keychain::exists(Keychain::formerService));
     EXPECT_FALSE(model->hasSavedPassword());
@@ -381,6 +382,7 @@ TEST_F(MenuBarTest, AKeychainThatKeepsThePasswordIsReportedAndTheItemStays) {
     Keychain::save({adminUser(), adminPassword});
     makeModel();
     content().choose(*find(entries(), Kind::item, "Forget Saved Password"));
+    settleKeychain();
     EXPECT_TRUE(model->hasSavedPassword());
     ASSERT_TRUE(model->banner());
     EXPECT_TRUE(model->banner()->isError);

@@ -294,18 +294,4 @@ TEST_F(SidebarTest, TheAddToolMenuListsHiddenToolsByGroupAndSelectsTheChosenOne)
     EXPECT_EQ(model->selection(), SidebarItem::service(model->visibleServices().front().name));
 }
 
-TEST(IconsTest, EverySymbolTheViewsUseHasAnIcon) {
-    std::vector<std::string_view> used = {"network", "plus", "eye", "eye.slash", "globe", "checkmark.circle.fill",
-                                          "exclamationmark.triangle.fill", "square.stack.3d.up",
-                                          "arrow.triangle.2.circlepath", "number", "tag", "dot.radiowaves.left.and.right"};
-    for (const Tool tool : Tool::allCases()) used.push_back(tool.icon());
-    for (const auto symbol : used) {
-        SCOPED_TRACE(std::string(symbol));
-        EXPECT_FALSE(Icons::themeName(symbol).empty());
-        EXPECT_FALSE(Icons::icon(symbol).isNull());
-        EXPECT_FALSE(Icons::tinted(symbol, Qt::red, 14).toImage().isNull());
-    }
-    EXPECT_TRUE(Icons::icon("no.such.symbol").isNull());
-}
-
 }  // namespace

@@ -68,9 +68,10 @@ struct SilentPresenter : UpdatePresenter {
 };
 
 // An update wrapper without in-app updating (no key), or with it (a key and a framework that never
-// reaches the network: no feed, no automatic checks).
-inline std::unique_ptr<AppUpdater> makeUpdater(bool inApp) {
+// reaches the network: no feed, no automatic checks). `openURL` stands in for the desktop's handler.
+inline std::unique_ptr<AppUpdater> makeUpdater(bool inApp, std::function<bool(const QUrl&)> openURL = {}) {
     AppUpdater::Environment env;
+    env.openURL = std::move(openURL);
     if (inApp) {
         env.publicKey = QStringLiteral("11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=");
         env.makeController = [](const QString& key) {

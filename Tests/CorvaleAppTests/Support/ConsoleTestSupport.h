@@ -22,6 +22,8 @@
 #include "Console/ConsoleSession.h"
 #include "Platform/Defaults.h"
 #include "Platform/Keychain.h"
+#include "Platform/KeychainQueue.h"
+#include "Support/KeychainSupport.h"
 #include "Platform/MemoryKeychainBackend.h"
 
 class ConsoleTest : public ::testing::Test {
@@ -29,9 +31,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         Defaults::setFolder(dir.path());
+        KeychainQueue::waitUntilIdle();  // an earlier test's calls go to its own keychain
         Keychain::setBackend(keychain);
     }
-    void TearDown() override { Keychain::setBackend(nullptr); }
+    void TearDown() override {
+        keychain->release();
+        KeychainQueue::waitUntilIdle();
+        Keychain::setBackend(nullptr);
+    }
 
     // Short login polls, so that the waits that run out do so quickly; the poll counts are the real ones.
     static ConsoleSession::Timing quick() {

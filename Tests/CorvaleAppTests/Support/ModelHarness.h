@@ -18,6 +18,8 @@
 #include "Model/AppModel.h"
 #include "Platform/Defaults.h"
 #include "Platform/Keychain.h"
+#include "Platform/KeychainQueue.h"
+#include "Support/KeychainSupport.h"
 #include "Support/MacnetsimHarness.h"
 #include "Platform/MemoryKeychainBackend.h"
 #include "Model/ModelUI.h"
@@ -103,6 +105,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
         Defaults::setFolder(home.filePath("config"));
+        // Calls an earlier test queued are not to reach this test's keychain.
+        KeychainQueue::waitUntilIdle();
         keychain = std::make_shared<MemoryKeychainBackend>();
         Keychain::setBackend(keychain);
         TouchIDGate::forgetLastSuccess();
@@ -111,6 +115,12 @@ protected:
         qputenv("VANTREL_SIM_LOG", QByteArray::fromStdString(mac.logPath()));
         qunsetenv("VANTREL_SIM_ELEVATED");
         QDir().mkpath(supportDir());
+    }
+
+    void TearDown() override {
+        // A test that stopped while the keychain held a call must not leave it waiting.
+        if (keychain) keychain->release();
+        KeychainQueue::waitUntilIdle();
     }
 
     QString supportDir() const { return home.filePath("support/Vantrel"); }
@@ -146,12 +156,14 @@ protected:
         return env;
     }
 
-    // Makes the model and waits for its first refresh.
+    // Makes the model and waits for its first refresh and for the keychain's answer.
     AppModel& makeModel(std::optional<AppModel::Environment> env = std::nullopt) {
         model = std::make_unique<AppModel>(env ? std::move(*env) : environment());
         waitForRefresh();
+        settleKeychain();
         return *model;
     }
+
 
     // Serves events until the condition holds or the time is up; true when it held.
     template <class Condition>

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <fstream>
 #include <memory>
 
 #include "Support/ModelHarness.h"
@@ -80,6 +81,22 @@ protected:
         for (const auto& v : state["vlans"])
             if (v["name"] == name) return v;
         return std::nullopt;
+    }
+
+    // Starts the simulated Mac again with the service set to manual and no address typed in yet: its link
+    // stays up, it has no address (a DHCP service without a server would take a self-assigned one).
+    // Before makeModel(), so that the model reads it so from the start.
+    void withoutAddress(const std::string& service) {
+        nlohmann::json state = mac.dump();
+        for (auto& s : state["services"])
+            if (s["name"] == service) {
+                s["mode"] = "manual";
+                s["ip"] = nullptr;
+                s["mask"] = nullptr;
+            }
+        const std::string path = mac.path("addressless-state.json");
+        std::ofstream(path) << state.dump();
+        ASSERT_EQ(mac.ctl({"reset", QString::fromStdString(path)}).exitCode, 0);
     }
 
     std::vector<std::string> presetServices() const {

@@ -41,26 +41,13 @@ public:
     // Starts on 127.0.0.1 with free ports, or inside `netns` on every address with the standard ports.
     bool start(const QStringList& extra = {}, const std::optional<QString>& netns = std::nullopt) {
         if (!writeState()) return false;
-        QStringList args{"--state", statePath()};
-        if (netns)
-            args << "--listen" << "0.0.0.0";
-        else
-            args << "--listen" << "127.0.0.1" << "--http-port" << "0" << "--udp-port" << "0";
-        args << extra;
-        if (netns)
-            m_process.start("ip", QStringList{"netns", "exec", *netns, QStringLiteral(VANTREL_WINRELAY)} + args);
-        else
-            m_process.start(QStringLiteral(VANTREL_WINRELAY), args);
-        if (!m_process.waitForStarted(10000)) return false;
-        const auto line = waitForLine("listening ");
-        if (!line) {
-            ADD_FAILURE() << "winrelay did not start: " << m_process.readAllStandardError().toStdString();
-            return false;
-        }
-        const QStringList parts = line->split(' ');  // listening http <port> udp <port>
-        httpPort = parts.value(2).toUShort();
-        udpPort = parts.value(4).toUShort();
-        return true;
+        return launch(extra, netns);
+    }
+
+    // Starts the program again, after stop(), on the state file as it left it and on the same HTTP port.
+    bool restart() {
+        stop();
+        return launch({"--http-port", QString::number(httpPort)}, std::nullopt);
     }
 
     void stop() {
@@ -83,7 +70,7 @@ public:
     std::optional<QString> waitForLine(const QString& prefix, qsizetype from = 0,
                                        Accept accept = [](const QString&) { return true; }) {
         std::optional<QString> found;
-        QTest::qWaitFor([&] {
+        const bool ended = QTest::qWaitFor([&] {
             for (qsizetype i = from; i < m_lines.size(); ++i)
                 if (m_lines[i].startsWith(prefix) && accept(m_lines[i])) {
                     found = m_lines[i];
@@ -91,7 +78,7 @@ public:
                 }
             return m_process.state() == QProcess::NotRunning;
         }, 15000);
-        return found;
+        return ended ? found : std::nullopt;
     }
     const QStringList& lines() const { return m_lines; }
 
@@ -106,6 +93,31 @@ public:
     quint16 udpPort = 0;
 
 private:
+    bool launch(const QStringList& extra, const std::optional<QString>& netns) {
+        m_lines.clear();
+        m_buffer.clear();
+        QStringList args{"--state", statePath()};
+        if (netns)
+            args << "--listen" << "0.0.0.0";
+        else
+            args << "--listen" << "127.0.0.1" << "--http-port" << "0" << "--udp-port" << "0";
+        args << extra;
+        if (netns)
+            m_process.start("ip", QStringList{"netns", "exec", *netns, QStringLiteral(VANTREL_WINRELAY)} + args);
+        else
+            m_process.start(QStringLiteral(VANTREL_WINRELAY), args);
+        if (!m_process.waitForStarted(10000)) return false;
+        const auto line = waitForLine("listening ");
+        if (!line) {
+            ADD_FAILURE() << "winrelay did not start: " << m_process.readAllStandardError().toStdString();
+            return false;
+        }
+        const QStringList parts = line->split(' ');  // listening http <port> udp <port>
+        httpPort = parts.value(2).toUShort();
+        udpPort = parts.value(4).toUShort();
+        return true;
+    }
+
     bool writeState() {
         QFile file(statePath());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;

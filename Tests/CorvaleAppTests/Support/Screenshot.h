@@ -14,3 +14,23 @@ inline bool saveScreenshot(QWidget& widget, const QString& file) {
     QApplication::processEvents();
     return widget.grab().save(file, "PNG");
 }
+
+#include <QScreen>
+
+// Saves a picture of a window as the screen shows it, with the frame its window manager gives it (false
+// when there is no window manager to give one), read from the screen where the window lies.
+inline bool saveFramedScreenshot(QWidget& window, const QString& file) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&window)) return false;
+    if (!QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 5000)) return false;
+    // What the placing asked to be drawn is drawn before the screen is read.
+    QApplication::processEvents();
+    window.repaint();
+    QApplication::processEvents();
+    QScreen* screen = window.screen();
+    if (!screen) return false;
+    const QRect frame = window.frameGeometry();
+    return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(file, "PNG");
+}

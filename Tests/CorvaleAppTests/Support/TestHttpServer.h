@@ -53,6 +53,7 @@ public:
             while (QTcpSocket* socket = m_server->nextPendingConnection()) {
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+                connect(socket, &QTcpSocket::disconnected, this, &TestHttpServer::closed);
                 if (socket->bytesAvailable() > 0) read(socket);
             }
         };
@@ -68,6 +69,8 @@ public:
 
 signals:
     void received();
+    // A connection was closed (by either side).
+    void closed();
 
 private:
     void read(QTcpSocket* socket) {

@@ -1,6 +1,6 @@
 #pragma once
-// Network namespaces made by a test, and removed with it: everything the bridge check, the PTP listener
-// and the Dante browser send or receive in these tests stays inside them. Where namespaces cannot be made
+// Network namespaces made by a test, and removed with it: everything the tests of the bridge check, the
+// PTP listener, the Dante browser and DMX send or receive there stays inside them. Where namespaces cannot be made
 // (no root, a chroot without the `ip` tool or without namespace support), `make` fails with the reason and
 // the test skips.
 #include <QProcess>

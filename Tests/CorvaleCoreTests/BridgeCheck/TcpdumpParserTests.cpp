@@ -3,6 +3,19 @@
 #include "BridgeCheck/CaptureFixtures.h"
 #include "BridgeCheck/TcpdumpParser.h"
 
+// Frames in failure messages (gtest finds this beside the type; an absent frame prints as "(nullopt)").
+void PrintTo(const CapturedFrame& frame, std::ostream* os) {
+    std::ostream& out = *os;
+    out << frame.time << " " << frame.srcMAC << " > " << frame.dstMAC;
+    if (frame.vlan) out << " vlan " << *frame.vlan;
+    if (const auto* r = std::get_if<CapturedFrame::ArpRequest>(&frame.kind)) out << " who-has " << r->target << " tell " << r->sender;
+    if (const auto* r = std::get_if<CapturedFrame::ArpReply>(&frame.kind)) out << " reply " << r->ip << " is-at " << r->mac;
+    if (const auto* p = std::get_if<CapturedFrame::IPv4Packet>(&frame.kind))
+        out << " ipv4 " << p->src << ":" << p->srcPort.value_or(-1) << " > " << p->dst << ":" << p->dstPort.value_or(-1)
+            << " [" << p->info << "]";
+    if (std::holds_alternative<CapturedFrame::Other>(frame.kind)) out << " other";
+}
+
 namespace {
 
 using Frame = CapturedFrame;
@@ -10,19 +23,6 @@ using ArpRequest = CapturedFrame::ArpRequest;
 using ArpReply = CapturedFrame::ArpReply;
 using IPv4Packet = CapturedFrame::IPv4Packet;
 using Other = CapturedFrame::Other;
-
-std::ostream& operator<<(std::ostream& out, const std::optional<Frame>& frame) {
-    if (!frame) return out << "(rejected)";
-    out << frame->time << " " << frame->srcMAC << " > " << frame->dstMAC;
-    if (frame->vlan) out << " vlan " << *frame->vlan;
-    if (const auto* r = std::get_if<ArpRequest>(&frame->kind)) out << " who-has " << r->target << " tell " << r->sender;
-    if (const auto* r = std::get_if<ArpReply>(&frame->kind)) out << " reply " << r->ip << " is-at " << r->mac;
-    if (const auto* p = std::get_if<IPv4Packet>(&frame->kind))
-        out << " ipv4 " << p->src << ":" << p->srcPort.value_or(-1) << " > " << p->dst << ":" << p->dstPort.value_or(-1)
-            << " [" << p->info << "]";
-    if (std::holds_alternative<Other>(frame->kind)) out << " other";
-    return out;
-}
 
 Frame frame(double time, std::string src, std::string dst, std::optional<std::int64_t> vlan, Frame::Kind kind) {
     return Frame{time, std::move(src), std::move(dst), vlan, std::move(kind)};

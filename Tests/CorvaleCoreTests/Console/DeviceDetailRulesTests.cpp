@@ -88,6 +88,29 @@ TEST(ConsoleDetailList, SubtitleShowsHostPortAndTransport) {
     EXPECT_EQ(R::listSubtitle(device("  ", T::websocket)), "  :4352 \u00B7 WebSocket");
 }
 
+// The header names the address of the open connection, never one that was typed since.
+TEST(ConsoleDetailHeader, AddressOfTheOpenConnection) {
+    ConsoleDevice connected;
+    connected.host = " 10.0.0.5 ";
+    connected.port = 23;
+    ConsoleDevice edited = connected;
+    edited.host = "127.0.0.1";
+    edited.port = 5601;
+
+    EXPECT_EQ(DeviceDetailRules::connectionAddress(connected, false, connected), std::nullopt) << "not connected";
+    EXPECT_EQ(DeviceDetailRules::connectionAddress(std::nullopt, true, connected), std::nullopt);
+    const auto same = DeviceDetailRules::connectionAddress(connected, true, connected);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->text, "10.0.0.5:23");
+    EXPECT_FALSE(same->edited);
+    const auto moved = DeviceDetailRules::connectionAddress(connected, true, edited);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->text, "10.0.0.5:23");
+    EXPECT_TRUE(moved->edited);
+    EXPECT_EQ(moved->help, "The connection goes to 10.0.0.5:23. The changed address, 127.0.0.1:5601, is used at the next "
+                           "Connect.");
+}
+
 TEST(ConsoleDetailHeader, ConnectControlAndLoginRows) {
     using CC = R::ConnectControl;
     EXPECT_EQ(R::connectControl(T::http, false), CC::none);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Ping/SpeedTest.h"
+#include "Support/Fixtures.h"
 
 namespace {
 
@@ -123,11 +124,21 @@ TEST(SpeedTestReport, Parse) {
         {"neither throughput", R"({"base_rtt": 20, "responsiveness": 900})", false},
         {"download as text", R"({"dl_throughput": "151836000", "ul_throughput": 5})", false},
         {"endpoint as number", R"({"dl_throughput": 5, "test_endpoint": 7})", false},
+        {"an error with zero throughputs", R"({"error_code": -1001, "dl_throughput": 0, "ul_throughput": 0})", false},
+        {"an error, yet one direction measured", R"({"error_code": -1005, "dl_throughput": 0, "ul_throughput": 5})", true},
+        {"error code zero", R"({"error_code": 0, "dl_throughput": 0, "ul_throughput": 0})", true},
         {"not an object", R"([1, 2])", false},
         {"not JSON", "{dl_throughput: 5}", false},
         {"empty", "", false},
     };
     for (const auto& c : cases) EXPECT_EQ(SpeedTest::parse(c.json, now).has_value(), c.ok) << c.label;
+}
+
+TEST(SpeedTestReport, AnOfflineRunGivesNoResult) {
+    // What the tool writes when the Mac is offline: an error and throughputs of zero, not a measurement.
+    const std::string report = toolFixture("networkQuality-c-offline.json");
+    EXPECT_EQ(SpeedTest::parse(report, 0), std::nullopt);
+    EXPECT_EQ(SpeedTest::parse(*SpeedTest::jsonObject("\x1b[2K\r\n" + report + "user@mac % "), 0), std::nullopt);
 }
 
 TEST(SpeedTestReport, StoredFormRoundTrip) {

@@ -86,11 +86,26 @@ TEST(WindowsPCsList, TypedAddress) {
         {"10.0.0.7:99999999999999999999", PairTarget{"10.0.0.7", 52830, "10.0.0.7"}},  // past 64 bits
         {"10.0.0.7:６０００", PairTarget{"10.0.0.7", 52830, "10.0.0.7"}},  // ASCII digits only
         {"\u3000pc.local\u00A0", PairTarget{"pc.local", 52830, "pc.local"}},  // Unicode blanks trimmed
+        {"Stage-PC-2.local", PairTarget{"Stage-PC-2.local", 52830, "Stage-PC-2.local"}},
+        {"010.000.0.7", PairTarget{"10.0.0.7", 52830, "10.0.0.7"}},  // the address goes on in its usual form
         {"", std::nullopt},
         {" \t ", std::nullopt},
         {":::", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(WindowsPCsList::typedTarget(c.typed), c.target) << c.typed;
+    for (const auto& c : cases) {
+        EXPECT_EQ(WindowsPCsList::typedTarget(c.typed), c.target) << c.typed;
+        EXPECT_EQ(WindowsPCsList::typedRefusal(c.typed).has_value(), std::string_view(c.typed) == ":::") << c.typed;
+    }
+
+    // Anything that would put more than a host into the relay's address is refused with a sentence.
+    for (const char* typed : {"10.0.0.7/24", "pc@other.host", "10.0.0.7/24:6000", "10.0.0.7?x=1", "10.0.0.7#a",
+                              "pc local", "10.0.0.256", "10.0.0", "[::1]", "st\u00E4ge-pc", "pc%2f.local", "\\\\pc"}) {
+        EXPECT_EQ(WindowsPCsList::typedTarget(typed), std::nullopt) << typed;
+        EXPECT_EQ(WindowsPCsList::typedRefusal(typed),
+                  "Type the PC's IPv4 address (like 192.168.1.50) or its name, made of letters, digits, \u201C-\u201D and "
+                  "\u201C.\u201D only.")
+            << typed;
+    }
 }
 
 TEST(WindowsPCsList, PairingCode) {

@@ -218,6 +218,68 @@ TEST(ScanMerge, MergeRules) {
     EXPECT_FALSE(maker.isNew);
 }
 
+// The merge a slice at a time: whatever the slice size, the rows end as the whole merge leaves them, and
+// each step says which rows it changed in place, or that it added or removed rows.
+TEST(ScanMerge, SlicedMergeEndsAsTheWholeMerge) {
+    std::vector<ScannedDevice> before;
+    std::map<std::string, ScannedDevice> findings;
+    std::unordered_set<std::string> addedLive;
+    for (int i = 1; i <= 40; ++i) {
+        const std::string ip = "10.0." + std::to_string(i / 10) + "." + std::to_string(i);
+        ScannedDevice known = row(ip.c_str(), std::nullopt, 1.0);
+        known.everPinged = true;
+        if (i % 5 != 0) before.push_back(known);           // every fifth address is new in this cycle
+        if (i % 7 == 0) addedLive.insert(ip);              // some were added live during the run
+        if (i % 3 != 0 || i % 5 == 0)                      // every third known one stays silent
+            findings.emplace(ip, row(ip.c_str(), i % 2 ? std::optional<std::string>("00:1b:2c:00:00:01") : std::nullopt,
+                                     i % 4 ? std::optional<double>(0.5) : std::nullopt));
+    }
+    std::vector<ScannedDevice> whole = before;
+    const auto wholeFresh = ScanMerge::merge(whole, findings, addedLive, context(3, t1));
+
+    std::vector<ScannedDevice> rows;
+    for (const auto& [ip, finding] : findings) rows.push_back(finding);
+    for (std::size_t size : {1, 2, 3, 7, 100}) {
+        SCOPED_TRACE(size);
+        std::vector<ScannedDevice> devices = before;
+        ScanMerge::SlicedMerge sliced(rows, addedLive, context(3, t1));
+        int steps = 0;
+        while (!sliced.done()) {
+            const std::vector<ScannedDevice> was = devices;
+            const auto step = sliced.step(devices, size);
+            ++steps;
+            if (step.reordered) {
+                EXPECT_TRUE(step.updated.empty());
+                continue;
+            }
+            ASSERT_EQ(devices.size(), was.size());
+            std::vector<std::size_t> changed;
+            for (std::size_t i = 0; i < devices.size(); ++i)
+                if (!(devices[i] == was[i])) changed.push_back(i);
+            EXPECT_EQ(step.updated, changed);
+        }
+        EXPECT_EQ(devices, whole);
+        EXPECT_EQ(sliced.takeFresh(), wholeFresh);
+        if (size == 1) {
+            EXPECT_GT(steps, 20);
+        }
+    }
+}
+
+// A cycle that finds nothing marks every row offline in one step; the rows added live and not found go.
+TEST(ScanMerge, SlicedMergeWithoutFindings) {
+    ScannedDevice pinged = row("10.0.0.3", std::nullopt, 2.0);
+    pinged.everPinged = true;
+    std::vector<ScannedDevice> devices{pinged, row("10.0.0.4", std::nullopt, 1.0)};
+    ScanMerge::SlicedMerge sliced({}, {"10.0.0.4"}, context(1, t1));
+    const auto step = sliced.step(devices, 100);
+    EXPECT_TRUE(sliced.done());
+    EXPECT_TRUE(step.reordered);
+    ASSERT_EQ(ips(devices), std::vector<std::string>{"10.0.0.3"});
+    EXPECT_TRUE(devices[0].offline);
+    EXPECT_TRUE(sliced.takeFresh().empty());
+}
+
 TEST(ScanMerge, FirstCycleMarksNothingNew) {
     std::vector<ScannedDevice> devices;
     const std::map<std::string, ScannedDevice> findings{{"10.0.0.1", row("10.0.0.1", std::nullopt, 1.0)}};

@@ -38,6 +38,10 @@ TEST(ScanWindowRules, RangeLabel) {
     EXPECT_EQ(ScanWindowRules::rangeLabel(0, dots), "invalid range (max 65.536, a /16)");
     EXPECT_EQ(ScanWindowRules::rangeLabel(4097, dots), "4.097 addresses · about 4 s");
     EXPECT_EQ(ScanWindowRules::wholeSubnetButton(65534), "Scan whole subnet (65,534 addresses, 34 s)");
+    // An interface this computer does not have: nothing is sent, so no time is promised.
+    EXPECT_EQ(ScanWindowRules::wholeSubnetButton(65534, ScanWindowRules::groupedDefault, false),
+              "Scan whole subnet (65,534 addresses)");
+    EXPECT_EQ(ScanWindowRules::rangeLabel(65534, ScanWindowRules::groupedDefault, false), "65,534 addresses");
 }
 
 TEST(ScanWindowRules, DefaultGrouping) {
@@ -141,6 +145,8 @@ TEST(ScanWindowRules, PlaceholderAndSearchCount) {
               "password needed.");
     EXPECT_EQ(ScanWindowRules::placeholder(phase(Kind::done), "10.0.0.1–10.0.0.254"),
               "No devices answered in 10.0.0.1–10.0.0.254.");
+    EXPECT_EQ(ScanWindowRules::placeholder(phase(Kind::done), "10.0.0.1 – 10.0.255.254", true),
+              "Nothing was sent to 10.0.0.1 – 10.0.255.254, so no device could answer.");
     EXPECT_EQ(ScanWindowRules::searchCount(3, 12000), "3 of 12000");
 }
 

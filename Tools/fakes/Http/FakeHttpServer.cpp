@@ -111,7 +111,13 @@ Server::~Server() {
     for (Connection* connection : std::as_const(m_open)) delete connection;
 }
 
-bool Server::listen() { return m_server->listen(m_options.address, m_options.port); }
+bool Server::listen() {
+    if (!m_server->listen(m_options.address, m_options.port)) return false;
+    m_options.port = m_server->serverPort();
+    return true;
+}
+
+void Server::stopListening() { m_server->close(); }
 
 void Server::close() {
     m_server->close();

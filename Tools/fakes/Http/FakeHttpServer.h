@@ -75,8 +75,11 @@ public:
     explicit Server(Options options, QObject* parent = nullptr);
     ~Server() override;
 
+    // Listens on the address; once a port was bound, every later listen takes the same one.
     bool listen();
     void close();
+    // Takes no new connection (a client meets a refusal); the open ones stay, and close() ends them.
+    void stopListening();
     quint16 port() const;
     QHostAddress address() const { return m_options.address; }
     bool isTLS() const { return m_options.tls.has_value(); }

@@ -8,18 +8,31 @@
 #include "Platform/CancelToken.h"
 #include "Platform/Defaults.h"
 #include "Platform/Keychain.h"
+#include "Platform/KeychainQueue.h"
 #include "Platform/TouchIDGate.h"
 
 namespace {
 
 bool passwordSaved() { return Keychain::exists(Keychain::currentService) || Keychain::exists(Keychain::formerService); }
 
+// What a run learns of the saved password: whether there is one, and the credentials when they read.
+struct SavedPassword {
+    bool saved = false;
+    std::optional<Keychain::Credentials> credentials;
+};
+
 }  // namespace
 
+// The keychain is asked on its own thread (its keyring may first want to be unlocked): until it answers,
+// no password counts as saved.
 ChangeRunner::ChangeRunner(Run run, std::shared_ptr<ModelUI> ui, std::chrono::milliseconds timeLimit, QObject* parent)
     : QObject(parent), m_run(std::move(run)), m_ui(std::move(ui)), m_timeLimit(timeLimit) {
-    m_hasSavedPassword = passwordSaved();
     m_requireTouchID = TouchIDGate::enabled();
+    const unsigned generation = m_passwordGeneration;
+    KeychainQueue::call(this, [] { return passwordSaved(); }, [this, generation](bool saved) {
+        // A run or a removal that has since changed the item knows better.
+        if (generation == m_passwordGeneration && saved != m_hasSavedPassword) setHasSavedPassword(saved);
+    });
 }
 
 void ChangeRunner::setBusy(bool busy) {
@@ -28,8 +41,25 @@ void ChangeRunner::setBusy(bool busy) {
 }
 
 void ChangeRunner::setHasSavedPassword(bool saved) {
+    ++m_passwordGeneration;
     m_hasSavedPassword = saved;
     emit hasSavedPasswordChanged();
+}
+
+// Waits for a keychain call the way a running script is waited for: the event loop keeps serving the
+// windows meanwhile. None when the application quit before the keychain answered.
+template <class Job>
+std::optional<std::invoke_result_t<Job>> ChangeRunner::awaitKeychain(Job job) {
+    QEventLoop loop;
+    std::optional<std::invoke_result_t<Job>> answer;
+    bool answered = false;
+    KeychainQueue::call(&loop, std::move(job), [&](std::invoke_result_t<Job> result) {
+        answer = std::move(result);
+        answered = true;
+        loop.quit();
+    });
+    if (!answered) loop.exec();
+    return answer;
 }
 
 void ChangeRunner::setRequireTouchID(bool require) {
@@ -80,13 +110,29 @@ ChangeRunner::Result ChangeRunner::run(const PrivilegedTask& task, const std::fu
 ChangeRunner::Result ChangeRunner::attempt(const PrivilegedTask& task) {
     std::optional<ApplyResult> result;
     bool retry = false;
-    if (passwordSaved()) {
+    // Read before the Touch ID check, as the check is asked only when a password is saved; the secret
+    // itself stays on the keychain's side of the wait until it is needed.
+    const auto saved = awaitKeychain([] {
+        SavedPassword found;
+        found.saved = passwordSaved();
+        return found;
+    });
+    if (!saved) return {Outcome::cancelled, {}};
+    if (saved->saved) {
         if (!TouchIDGate::authorize(task.verb)) return {Outcome::cancelled, {}};
-        if (const auto saved = Keychain::load()) {
-            const ApplyResult outcome = runOffMainThread(task, saved);
+        const auto loaded = awaitKeychain([] {
+            SavedPassword found;
+            found.credentials = Keychain::load();
+            return found;
+        });
+        if (!loaded) return {Outcome::cancelled, {}};
+        if (const auto& credentials = loaded->credentials) {
+            const ApplyResult outcome = runOffMainThread(task, credentials);
             if (outcome.kind == ApplyResult::Kind::badPassword) {
-                Keychain::remove(Keychain::currentService);
-                Keychain::remove(Keychain::formerService);
+                KeychainQueue::post([] {
+                    Keychain::remove(Keychain::currentService);
+                    Keychain::remove(Keychain::formerService);
+                });
                 setHasSavedPassword(false);
                 retry = true;
             } else {
@@ -104,9 +150,7 @@ ChangeRunner::Result ChangeRunner::attempt(const PrivilegedTask& task) {
             retry = true;
             continue;
         }
-        if (outcome.kind == ApplyResult::Kind::ok && response->remember) {
-            if (Keychain::save(typed)) setHasSavedPassword(true);
-        }
+        if (outcome.kind == ApplyResult::Kind::ok && response->remember) remember(typed);
         result = outcome;
     }
 
@@ -119,16 +163,31 @@ ChangeRunner::Result ChangeRunner::attempt(const PrivilegedTask& task) {
     return {Outcome::cancelled, {}};
 }
 
-bool ChangeRunner::forgetSavedPassword() {
-    const bool removed = Keychain::remove(Keychain::currentService) & Keychain::remove(Keychain::formerService);
-    const auto current = Keychain::presence(Keychain::currentService);
-    const auto former = Keychain::presence(Keychain::formerService);
-    using Presence = KeychainBackend::Presence;
-    if (removed && current == Presence::notFound && former == Presence::notFound) {
-        setHasSavedPassword(false);
-        return true;
-    }
-    // Still there, or the keychain could not say: the password counts as saved until it is known gone.
-    setHasSavedPassword(true);
-    return false;
+// The change is over once the script has run: the store goes on behind it (the keyring may first put up a
+// window of its own), and only its answer marks the password as saved. A store that fails, or whose
+// keyring window is dismissed, is reported once.
+void ChangeRunner::remember(const Keychain::Credentials& credentials) {
+    KeychainQueue::call(this, [credentials] { return Keychain::save(credentials); }, [this](bool stored) {
+        if (stored)
+            setHasSavedPassword(true);
+        else
+            emit passwordNotSaved();
+    });
+}
+
+void ChangeRunner::forgetSavedPassword(std::function<void(bool removed)> done) {
+    KeychainQueue::call(
+        this,
+        [] {
+            const bool removed = Keychain::remove(Keychain::currentService) & Keychain::remove(Keychain::formerService);
+            const auto current = Keychain::presence(Keychain::currentService);
+            const auto former = Keychain::presence(Keychain::formerService);
+            using Presence = KeychainBackend::Presence;
+            return removed && current == Presence::notFound && former == Presence::notFound;
+        },
+        [this, done = std::move(done)](bool removed) {
+            // Still there, or the keychain could not say: the password counts as saved until it is known gone.
+            setHasSavedPassword(!removed);
+            if (done) done(removed);
+        });
 }

@@ -2,13 +2,15 @@
 // Runs changes with administrator rights, one at a time: the saved password (after the Touch ID gate)
 // or the user's answer to the prompt, with the prompt again after a wrong password, and the choice to
 // keep a typed password in the keychain. It publishes whether a change is running and whether a
-// password is saved; what the user is told about the outcome is the model's business.
+// password is saved; what the user is told about the outcome is the model's business. The keychain is
+// only ever asked on its own thread.
 #include <QObject>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "Interfaces/Credentials.h"
 #include "Interfaces/PrivilegedTask.h"
@@ -41,8 +43,9 @@ public:
     bool requireTouchID() const { return m_requireTouchID; }
     void setRequireTouchID(bool require);
 
-    // Removes the saved administrator password; false when the keychain kept it or could not be asked.
-    bool forgetSavedPassword();
+    // Removes the saved administrator password; `done` learns, on the main thread, whether it is gone
+    // (false when the keychain kept it or could not be asked).
+    void forgetSavedPassword(std::function<void(bool removed)> done);
 
     // Ends the run in progress, if any, as cancelled: nothing is reported. For quitting during a run.
     void cancelRunning();
@@ -51,11 +54,16 @@ signals:
     void busyChanged();
     void hasSavedPasswordChanged();
     void requireTouchIDChanged();
+    // A typed password that was to be remembered could not be stored.
+    void passwordNotSaved();
 
 private:
     void setBusy(bool busy);
     Result attempt(const PrivilegedTask& task);
     ApplyResult runOffMainThread(const PrivilegedTask& task, const std::optional<Keychain::Credentials>& credentials);
+    template <class Job>
+    std::optional<std::invoke_result_t<Job>> awaitKeychain(Job job);
+    void remember(const Keychain::Credentials& credentials);
 
     Run m_run;
     std::shared_ptr<ModelUI> m_ui;
@@ -63,5 +71,6 @@ private:
     std::shared_ptr<CancelToken> m_running;  // the run in progress
     bool m_busy = false;
     bool m_hasSavedPassword = false;
+    unsigned m_passwordGeneration = 0;  // counts what changed the saved password
     bool m_requireTouchID = true;
 };

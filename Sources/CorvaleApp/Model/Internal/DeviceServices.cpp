@@ -28,13 +28,21 @@
 
 namespace {
 
-// The NETGEAR service learns a switch's MAC from the system's ARP table, after one ping of the switch.
+// The switch services learn a switch's MAC from the system's ARP table, after one ping of the switch.
+std::string readARP(const std::string& host) {
+    PingMonitor::ping(host, 500, std::nullopt);
+    return Shell::run("/usr/sbin/arp", {"-an"});
+}
+
 NetgearService::Options netgearOptions() {
     NetgearService::Options options;
-    options.readARP = [](const std::string& host) {
-        PingMonitor::ping(host, 500, std::nullopt);
-        return Shell::run("/usr/sbin/arp", {"-an"});
-    };
+    options.readARP = readARP;
+    return options;
+}
+
+LuminexService::Options luminexOptions() {
+    LuminexService::Options options;
+    options.readARP = readARP;
     return options;
 }
 
@@ -51,7 +59,7 @@ DeviceServices::DeviceServices(QObject* owner, std::unique_ptr<RelayTransport> r
                                std::function<std::map<std::string, InterfaceCounters>()> readCounters) {
     unifi = new UniFiService(unifiOptions(), owner);
     netgear = new NetgearService(netgearOptions(), owner);
-    luminex = new LuminexService(owner);
+    luminex = new LuminexService(luminexOptions(), owner);
     windowsRelay = relayTransport ? new WindowsRelayService(std::move(relayTransport), owner)
                                   : new WindowsRelayService(owner);
     dmxScenes = new DMXSceneStore(owner);

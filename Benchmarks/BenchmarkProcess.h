@@ -1,0 +1,26 @@
+#pragma once
+// What the benchmarks read of their own process: resident memory and CPU time, its own and that of the
+// children it has waited for.
+#include <sys/resource.h>
+
+#include <fstream>
+#include <string>
+
+// A field of /proc/self/status given in kB ("VmRSS:", "VmHWM:"), in MB.
+inline double statusMegabytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024.0;
+    return 0;
+}
+inline double residentMB() { return statusMegabytes("VmRSS:"); }
+inline double peakResidentMB() { return statusMegabytes("VmHWM:"); }
+
+inline double cpuSeconds(int who = RUSAGE_SELF) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+inline double childrenCPUSeconds() { return cpuSeconds(RUSAGE_CHILDREN); }

@@ -1,0 +1,123 @@
+#include "Displays/CardGrid.h"
+
+#include <QEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+// A card's height at the column width; a layout that gives none for a width (-1) gives its size hint.
+int heightOf(const QWidget* card, int width) {
+    const int forWidth = card->hasHeightForWidth() ? card->heightForWidth(width) : -1;
+    return forWidth > 0 ? forWidth : card->sizeHint().height();
+}
+
+}  // namespace
+
+CardGrid::CardGrid(Factory factory, QWidget* parent)
+    : QScrollArea(parent), m_factory(std::move(factory)), m_relayout(this, [this] { place(); }) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_content = new QWidget;
+    m_content->setAutoFillBackground(false);
+    setWidget(m_content);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_relayout.request(); });
+    // The bar showing or hiding changes the room the columns share.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { m_relayout.request(); });
+}
+
+void CardGrid::setKeys(const std::vector<QString>& keys) {
+    m_keys = keys;
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        if (std::find(keys.begin(), keys.end(), it->first) == keys.end()) {
+            it->second->hide();
+            it->second->setParent(nullptr);
+            it->second->deleteLater();
+            it = m_cards.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    place();
+}
+
+void CardGrid::setHeader(QWidget* header) {
+    if (m_header == header) return;
+    if (m_header) {
+        // Out of the grid at once; deleted later, as its own button may be what replaced it.
+        m_header->hide();
+        m_header->setParent(nullptr);
+        m_header->deleteLater();
+    }
+    m_header = header;
+    if (m_header) {
+        m_header->setParent(m_content);
+        m_header->installEventFilter(this);
+        m_header->show();
+    }
+    place();
+}
+
+QWidget* CardGrid::card(const QString& key) const {
+    const auto found = m_cards.find(key);
+    return found == m_cards.end() ? nullptr : found->second;
+}
+
+void CardGrid::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    place();
+}
+
+bool CardGrid::eventFilter(QObject* watched, QEvent* event) {
+    // A card that grows or shrinks (a message appears) moves the cards below it.
+    if (event->type() == QEvent::LayoutRequest) m_relayout.request();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void CardGrid::place() {
+    const int width = std::max(viewport()->width(), minimumColumn + 2 * margin);
+    const int room = width - 2 * margin;
+    m_columns = std::max(1, (room + spacing) / (minimumColumn + spacing));
+    const int column = (room - (m_columns - 1) * spacing) / m_columns;
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+
+    int y = margin;
+    if (m_header) {
+        const int height = m_header->hasHeightForWidth() ? m_header->heightForWidth(room) : m_header->sizeHint().height();
+        m_header->setGeometry(margin, y, room, height);
+        y += height + spacing;
+    }
+    for (std::size_t row = 0; row * std::size_t(m_columns) < m_keys.size(); ++row) {
+        int rowHeight = 0;
+        const std::size_t first = row * std::size_t(m_columns);
+        const std::size_t last = std::min(m_keys.size(), first + std::size_t(m_columns));
+        // The row is made once any part of it would show.
+        const bool shown = y < bottom && y + m_estimate > top;
+        for (std::size_t i = first; i < last; ++i) {
+            QWidget* card = this->card(m_keys[i]);
+            if (!card && shown) {
+                card = m_factory(m_keys[i]);
+                card->setParent(m_content);
+                card->installEventFilter(this);
+                m_cards.emplace(m_keys[i], card);
+                card->show();
+            }
+            const int height = card ? heightOf(card, column) : m_estimate;
+            if (card) m_estimate = std::max(m_estimate, height);
+            rowHeight = std::max(rowHeight, height);
+        }
+        for (std::size_t i = first; i < last; ++i) {
+            if (QWidget* card = this->card(m_keys[i])) {
+                const int x = margin + int(i - first) * (column + spacing);
+                card->setGeometry(x, y, column, heightOf(card, column));
+            }
+        }
+        y += rowHeight + spacing;
+    }
+    m_content->resize(width, y - spacing + margin);
+}

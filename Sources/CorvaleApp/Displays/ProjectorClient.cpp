@@ -1,0 +1,248 @@
+#include "Displays/ProjectorClient.h"
+
+#include <algorithm>
+
+#include "Console/ConsoleAuth.h"
+#include "Displays/PJLink.h"
+#include "Foundation/Text.h"
+#include "Interfaces/Credentials.h"
+#include "Net/StreamLink.h"
+#include "Platform/DeviceSecret.h"
+
+namespace {
+
+// The commands that read back what a control command changed.
+const std::vector<std::string> readBack{"POWR ?", "AVMT ?", "INPT ?"};
+
+}  // namespace
+
+ProjectorClient::ProjectorClient(QString host, QObject* parent) : ProjectorClient(std::move(host), Options{}, parent) {}
+
+ProjectorClient::ProjectorClient(QString host, Options options, QObject* parent)
+    : QObject(parent), m_host(std::move(host)), m_options(std::move(options)) {
+    if (!m_options.timers) m_options.timers = Timers::system();
+}
+
+ProjectorClient::~ProjectorClient() {
+    for (const auto handle : {m_poll, m_reconnect, m_timeout}) m_options.timers->cancel(handle);
+    dropLink();
+}
+
+void ProjectorClient::setStatus(Status status) {
+    if (m_status == status) return;
+    m_status = std::move(status);
+    emit statusChanged();
+}
+
+void ProjectorClient::start() {
+    if (m_wanted) return;
+    m_wanted = true;
+    open();
+}
+
+void ProjectorClient::stop() {
+    m_wanted = false;
+    for (auto* handle : {&m_poll, &m_reconnect, &m_timeout}) {
+        m_options.timers->cancel(*handle);
+        *handle = 0;
+    }
+    ++m_connection;  // a password lookup under way answers no one
+    dropLink();
+}
+
+void ProjectorClient::dropLink() {
+    if (!m_link) return;
+    StreamLink* link = m_link;
+    m_link = nullptr;
+    link->disconnect(this);
+    link->close();
+    link->deleteLater();
+}
+
+void ProjectorClient::open() {
+    setStatus({Status::Kind::connecting, {}});
+    m_buffer.clear();
+    m_discarding = false;
+    m_greeted = false;
+    m_authPrefix.clear();
+    m_inFlight.reset();
+    m_options.timers->cancel(m_timeout);
+    m_timeout = 0;
+    ++m_connection;
+    dropLink();
+    m_link = new StreamLink(this);
+    StreamLink* link = m_link;
+    connect(link, &StreamLink::stateChanged, this, [this, link](StreamLink::State state) {
+        if (link != m_link) return;
+        if (state == StreamLink::State::failed)
+            dropped(link->errorText());
+        else if (state == StreamLink::State::closed)
+            peerClosed();
+    });
+    connect(link, &StreamLink::received, this, [this, link](const QByteArray& bytes) {
+        for (qsizetype at = 0; at < bytes.size() && link == m_link; at += readSize) handleBytes(bytes.mid(at, readSize));
+    });
+    link->open(m_host, m_options.port);
+    // One poll loop from the first connection until stop(); reconnects add none.
+    if (!m_poll) m_poll = m_options.timers->after(m_options.pollInterval, [this] { pollTick(); });
+}
+
+void ProjectorClient::dropped(const QString& message) {
+    dropLink();
+    if (m_status.kind == Status::Kind::needsPassword) return;
+    setStatus({Status::Kind::failed, message});
+    if (m_wanted) reconnectLater();
+}
+
+void ProjectorClient::peerClosed() {
+    const bool greeted = m_greeted;
+    dropLink();
+    if (!m_wanted || m_status.kind == Status::Kind::needsPassword) return;
+    // A projector that accepts and closes at once (busy with another controller) is tried again later,
+    // not in a tight loop; a connection that got as far as its greeting is opened again at once.
+    if (greeted)
+        open();
+    else
+        reconnectLater();
+}
+
+void ProjectorClient::reconnectLater() {
+    m_options.timers->cancel(m_reconnect);
+    m_reconnect = m_options.timers->after(m_options.reconnectDelay, [this] {
+        m_reconnect = 0;
+        if (m_wanted && !m_link) open();
+    });
+}
+
+void ProjectorClient::pollTick() {
+    m_poll = m_options.timers->after(m_options.pollInterval, [this] { pollTick(); });
+    if (m_status.kind != Status::Kind::connected) return;
+    for (const auto& command : PJLink::pollCommands) enqueueOnce(command);
+    pump();
+}
+
+void ProjectorClient::handleBytes(const QByteArray& bytes) {
+    m_buffer += Text::validUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    drain();
+}
+
+void ProjectorClient::drain() {
+    const std::uint64_t connection = m_connection;
+    while (connection == m_connection) {
+        const std::size_t end = m_buffer.find_first_of("\r\n");
+        if (end == std::string::npos) {
+            if (m_buffer.size() > lineLimit) {
+                m_buffer.clear();
+                m_discarding = true;
+            }
+            return;
+        }
+        std::string line = m_buffer.substr(0, end);
+        const std::size_t after = m_buffer.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+        m_buffer.erase(0, after);
+        if (m_discarding || line.size() > lineLimit) {
+            m_discarding = false;
+            continue;
+        }
+        handleLine(Text::trimmedAll(line));
+    }
+}
+
+void ProjectorClient::handleLine(const std::string& line) {
+    if (!m_greeted) {
+        greet(line);
+        return;
+    }
+    if (line.starts_with("PJLINK ERRA")) {
+        refused();
+        return;
+    }
+    if (const auto reply = PJLink::parse(line)) {
+        PJLink::State next = m_state;
+        next.apply(*reply);
+        if (next != m_state) {
+            m_state = std::move(next);
+            emit stateChanged();
+        }
+    }
+    // Whatever the line was, it answers the command in flight.
+    m_inFlight.reset();
+    m_options.timers->cancel(m_timeout);
+    m_timeout = 0;
+    pump();
+}
+
+void ProjectorClient::refused() {
+    setStatus({Status::Kind::needsPassword, {}});
+    ++m_connection;  // nothing more of this connection is read
+    dropLink();
+}
+
+void ProjectorClient::greet(const std::string& line) {
+    if (!line.starts_with("PJLINK")) return;
+    if (line.find("ERRA") != std::string::npos) {
+        refused();
+        return;
+    }
+    m_greeted = true;
+    const auto greeting = ConsoleAuth::parseGreeting(line);
+    if (!greeting || greeting->kind != ConsoleAuth::Greeting::Kind::pjlinkSecured) {
+        greeted({});
+        return;
+    }
+    const std::uint64_t connection = m_connection;
+    DeviceSecret::read(DeviceSecret::projectors, m_host.toStdString(), this,
+                       [this, connection, greeting = *greeting](std::optional<std::string> password) {
+                           if (connection != m_connection) return;
+                           if (!password) {
+                               setStatus({Status::Kind::needsPassword, {}});
+                               return;
+                           }
+                           greeted(ConsoleAuth::prefix(greeting, "", *password).value_or(""));
+                           Keychain::wipeSecret(*password);
+                       });
+}
+
+void ProjectorClient::greeted(const std::string& prefix) {
+    m_authPrefix = prefix;
+    setStatus({Status::Kind::connected, {}});
+    for (const auto* list : {&PJLink::infoCommands, &PJLink::pollCommands})
+        for (const auto& command : *list) enqueueOnce(command);
+    pump();
+}
+
+void ProjectorClient::enqueueOnce(const std::string& body) {
+    if (std::find(m_queue.begin(), m_queue.end(), body) == m_queue.end()) m_queue.push_back(body);
+}
+
+void ProjectorClient::pump() {
+    if (m_inFlight || !m_greeted || m_status.kind != Status::Kind::connected || !m_link || m_queue.empty()) return;
+    const std::string body = m_queue.front();
+    m_queue.pop_front();
+    m_inFlight = body;
+    const std::string message = m_authPrefix + PJLink::command(body, 1);
+    m_link->send(QByteArray::fromStdString(message));
+    // The prefix goes before the first command of a connection only.
+    m_authPrefix.clear();
+    m_options.timers->cancel(m_timeout);
+    m_timeout = m_options.timers->after(m_options.replyTimeout, [this, body] {
+        m_timeout = 0;
+        if (m_inFlight != body) return;
+        m_inFlight.reset();
+        pump();
+    });
+}
+
+void ProjectorClient::send(const std::string& body) {
+    m_queue.push_back(body);
+    pump();
+    for (const auto& command : readBack) enqueueOnce(command);
+    if (m_status.kind != Status::Kind::connected && !m_link) open();
+}
+
+void ProjectorClient::setPassword(const std::string& password) {
+    // Calls to the keychain keep their order, so the greeting of the new connection reads this password.
+    DeviceSecret::write(DeviceSecret::projectors, m_host.toStdString(), password, this);
+    dropLink();
+    open();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The one store of device login passwords: one password per device family (the keychain service) and
+// device address (the account, exactly as the caller passes it), kept in the keychain with the label
+// "Vantrel — " and the address. No cache: every read goes to the keychain.
+//
+// `get` and `set` block their thread for the keychain's answer (the desktop's keyring may first ask the
+// user to unlock it), so the main thread uses `read` and `write`, which run them in order on a worker
+// thread of their own and answer on the caller's thread.
+#include <QObject>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace DeviceSecret {
+
+inline constexpr const char* projectors = "app.brenmoor.Vantrel.pjlink";
+inline constexpr const char* power = "app.brenmoor.Vantrel.power";
+inline constexpr const char* matrix = "app.brenmoor.Vantrel.matrix";
+inline constexpr const char* qsys = "app.brenmoor.Vantrel.qsys";
+
+// "Vantrel — " followed by the account.
+std::string label(const std::string& account);
+
+// The stored password; none when there is none, the keychain failed, or it is not UTF-8 text.
+std::optional<std::string> get(const std::string& service, const std::string& account);
+// Stores a non-empty password (replacing the one before, which stays until the new one is written);
+// a missing or empty password removes the stored one.
+void set(const std::string& service, const std::string& account, const std::optional<std::string>& password);
+
+// The same off the calling thread. Calls run one at a time in the order made, so a read made after a
+// write sees it. `done` runs on `context`'s thread, unless `context` is gone by then.
+void read(const std::string& service, const std::string& account, QObject* context,
+          std::function<void(std::optional<std::string>)> done);
+void write(const std::string& service, const std::string& account, const std::optional<std::string>& password,
+           QObject* context, std::function<void()> done = {});
+// Waits until every call made so far has ended (for tests and for quitting).
+void waitForPending();
+
+}  // namespace DeviceSecret

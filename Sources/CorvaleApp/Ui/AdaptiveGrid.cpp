@@ -1,0 +1,70 @@
+#include "Ui/AdaptiveGrid.h"
+
+#include <QGridLayout>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+AdaptiveGrid::AdaptiveGrid(int minimumWidth, int spacing, QWidget* parent)
+    : QWidget(parent), m_minimumWidth(minimumWidth), m_spacing(spacing), m_layout(new QGridLayout(this)) {
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(spacing);
+    // The grid's own minimum (one cell) holds, not the layout's, so the grid can narrow to fewer columns.
+    m_layout->setSizeConstraint(QLayout::SetNoConstraint);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void AdaptiveGrid::setCells(std::vector<QWidget*> cells) {
+    for (QWidget* cell : m_cells) delete cell;
+    m_cells = std::move(cells);
+    for (QWidget* cell : m_cells) cell->setParent(this);
+    m_columns = 0;
+    if (m_cells.empty()) setMinimumHeight(0);
+    place(columnsFor(width() > 0 ? width() : sizeHint().width()));
+}
+
+int AdaptiveGrid::columnsFor(int width) const {
+    return std::max(1, (width + m_spacing) / (m_minimumWidth + m_spacing));
+}
+
+void AdaptiveGrid::place(int columns) {
+    if (columns == m_columns) return;
+    for (QWidget* cell : m_cells) m_layout->removeWidget(cell);
+    for (int c = 0; c < m_layout->columnCount(); ++c) m_layout->setColumnStretch(c, 0);
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        m_layout->addWidget(m_cells[i], static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+        m_cells[i]->show();
+    }
+    // Equal columns: the cells share the width, also in a row that is not full.
+    for (int c = 0; c < columns; ++c) m_layout->setColumnStretch(c, 1);
+    m_columns = columns;
+    // The surrounding layout asks the grid's layout, not heightForWidth(), for its height: the rows'
+    // height for these columns is made the grid's minimum.
+    setMinimumHeight(heightForColumns(columns));
+    updateGeometry();
+}
+
+int AdaptiveGrid::heightForColumns(int columns) const {
+    if (m_cells.empty()) return 0;
+    const int rows = (static_cast<int>(m_cells.size()) + columns - 1) / columns;
+    int rowHeight = 0;
+    for (QWidget* cell : m_cells) rowHeight = std::max({rowHeight, cell->sizeHint().height(), cell->minimumHeight()});
+    return rows * rowHeight + (rows - 1) * m_spacing;
+}
+
+int AdaptiveGrid::heightForWidth(int width) const { return heightForColumns(columnsFor(width)); }
+
+QSize AdaptiveGrid::sizeHint() const {
+    const int columns = std::max(1, std::min<int>(static_cast<int>(m_cells.size()), 4));
+    const int width = columns * m_minimumWidth + (columns - 1) * m_spacing;
+    return {width, heightForWidth(width)};
+}
+
+QSize AdaptiveGrid::minimumSizeHint() const { return {m_minimumWidth, heightForWidth(m_minimumWidth)}; }
+
+void AdaptiveGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place(columnsFor(event->size().width()));
+}

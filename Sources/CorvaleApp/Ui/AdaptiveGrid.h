@@ -1,0 +1,39 @@
+#pragma once
+// A grid of equal cells that takes as many columns as its width holds, each at least `minimumWidth`
+// wide, and lays its cells out again when its width changes: the grid of buttons of a device panel
+// (sources, macros, presets).
+#include <QWidget>
+
+#include <vector>
+
+class QGridLayout;
+
+class AdaptiveGrid : public QWidget {
+    Q_OBJECT
+public:
+    AdaptiveGrid(int minimumWidth, int spacing, QWidget* parent = nullptr);
+
+    // Replaces the cells (the grid takes them over; the old ones are deleted).
+    void setCells(std::vector<QWidget*> cells);
+    const std::vector<QWidget*>& cells() const { return m_cells; }
+    int columns() const { return m_columns; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int columnsFor(int width) const;
+    int heightForColumns(int columns) const;
+    void place(int columns);
+
+    int m_minimumWidth;
+    int m_spacing;
+    int m_columns = 0;
+    QGridLayout* m_layout = nullptr;
+    std::vector<QWidget*> m_cells;
+};

@@ -1,0 +1,482 @@
+#include "Video/ATEMView.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Model/AppModel.h"
+#include "Ui/AdaptiveGrid.h"
+#include "Ui/DetailWidgets.h"
+#include "Ui/ElidedLabel.h"
+#include "Ui/Icons.h"
+#include "Ui/MenuText.h"
+#include "Ui/StateColors.h"
+#include "Video/ATEMClient.h"
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Device names in a tooltip, shown as written: tooltips would otherwise guess rich text.
+QString plainToolTip(const QString& text) {
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
+}
+
+QString rgba(const QColor& color) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
+QColor faded(QColor color, double opacity) {
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+// A filled button: the colour as its background, white text on a full colour. The labels inside a
+// button take the same text colour.
+QString fill(const QColor& color) {
+    const QString text = color.alpha() == 255 ? QStringLiteral("white") : QStringLiteral("palette(button-text)");
+    return QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; border-radius: 6px; padding: 4px; }"
+                          "QPushButton:pressed { background-color: %3; }"
+                          "QPushButton:disabled { background-color: %4; color: palette(mid); }"
+                          "QLabel { color: %2; background: transparent; }")
+        .arg(rgba(color), text, rgba(color.darker(120)), rgba(faded(StateColors::grey(), 0.35)));
+}
+
+QFont scaled(const QFont& base, double factor, bool bold = false) {
+    QFont font = base;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else
+        font.setPixelSize(static_cast<int>(font.pixelSize() * factor));
+    if (bold) font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFrame* divider() {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QColor secondary() { return StateColors::grey(); }
+
+// One button of a bus row: the short name (or the id) over the long name.
+QPushButton* sourceButton(const ATEM::Panel::SourceButton& source) {
+    auto* button = new QPushButton;
+    button->setObjectName(QStringLiteral("source-%1").arg(source.id));
+    button->setMinimumHeight(40);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* layout = new QVBoxLayout(button);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(1);
+    auto* title = new ElidedLabel(qs(source.title));
+    title->setObjectName(QStringLiteral("sourceTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(scaled(title->font(), 1.0, true));
+    auto* subtitle = new ElidedLabel(qs(source.subtitle));
+    subtitle->setObjectName(QStringLiteral("sourceSubtitle"));
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setFont(scaled(subtitle->font(), 0.8));
+    for (QLabel* label : {static_cast<QLabel*>(title), static_cast<QLabel*>(subtitle)}) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(label);
+    }
+    button->setToolTip(plainToolTip(qs(source.tooltip)));
+    return button;
+}
+
+// Whether two rows differ only in which source is active.
+bool sameButtons(const std::vector<ATEM::Panel::SourceButton>& a, const std::vector<ATEM::Panel::SourceButton>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].id != b[i].id || a[i].title != b[i].title || a[i].subtitle != b[i].subtitle) return false;
+    return true;
+}
+
+QWidget* centred(QWidget* content) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(30, 30, 30, 30);
+    layout->addStretch(1);
+    layout->addWidget(content, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+}  // namespace
+
+ATEMView::ATEMView(AppModel& model, ATEMClient& client, QWidget* parent)
+    : QWidget(parent), m_controller(model, client), m_redraw(this, [this] { redraw(); }) {
+    setWindowTitle(QStringLiteral("ATEM"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildHeader(layout);
+    layout->addWidget(divider());
+
+    m_content = new QStackedWidget(this);
+    m_content->setObjectName(QStringLiteral("content"));
+    m_placeholder = buildPlaceholder();
+    m_connecting = buildConnecting();
+    m_content->addWidget(m_placeholder);
+    m_content->addWidget(m_connecting);
+    m_content->addWidget(buildSurface());
+    layout->addWidget(m_content, 1);
+
+    for (auto signal : {&ATEMClient::statusChanged, &ATEMClient::stateChanged, &ATEMClient::hostChanged})
+        connect(&client, signal, this, [this] { m_redraw.request(); });
+    connect(&m_controller, &ATEMPanelController::meChanged, this, [this] { m_redraw.request(); });
+    connect(&m_controller, &ATEMPanelController::recentChanged, this, [this] { m_redraw.request(); });
+    connect(&m_controller, &ATEMPanelController::draftChanged, this, [this] {
+        if (m_address->text() != m_controller.hostDraft()) m_address->setText(m_controller.hostDraft());
+        m_connect->setEnabled(m_controller.header().showsDisconnect || m_controller.canConnect());
+    });
+    connect(&model, &AppModel::hostRequestChanged, this, [this](SidebarItem::Kind family) {
+        if (family == SidebarItem::Kind::atem && isVisible()) m_controller.requestChanged();
+    });
+    redraw();
+}
+
+void ATEMView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_controller.appear();
+    m_redraw.flush();
+}
+
+void ATEMView::buildHeader(QVBoxLayout* layout) {
+    m_icon = new QLabel;
+    m_icon->setPixmap(Icons::tinted(ATEM::Panel::symbol, StateColors::accent(), 28, devicePixelRatioF()));
+    const DetailWidgets::PaneHeader header = DetailWidgets::paneHeader(m_icon);
+    header.row->setContentsMargins(14, 14, 14, 14);
+    header.row->setSpacing(10);
+    m_title = header.title;
+    m_subtitle = header.subtitle;
+
+    m_address = new QLineEdit;
+    m_address->setObjectName(QStringLiteral("address"));
+    m_address->setPlaceholderText(QStringLiteral("IP address"));
+    m_address->setFixedWidth(160);
+    connect(m_address, &QLineEdit::textEdited, this, [this](const QString& text) { m_controller.setHostDraft(text); });
+    connect(m_address, &QLineEdit::returnPressed, this, [this] { m_controller.connect(); });
+    header.row->addWidget(m_address);
+
+    m_recent = new QToolButton;
+    m_recent->setObjectName(QStringLiteral("recent"));
+    m_recent->setIcon(Icons::icon("clock"));
+    if (m_recent->icon().isNull()) m_recent->setText(QStringLiteral("\u25F7"));
+    m_recent->setAutoRaise(true);
+    m_recent->setPopupMode(QToolButton::InstantPopup);
+    m_recent->setToolTip(QStringLiteral("Recent switchers"));
+    m_recentMenu = new QMenu(m_recent);
+    connect(m_recentMenu, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
+    m_recent->setMenu(m_recentMenu);
+    header.row->addWidget(m_recent);
+
+    m_connect = new QPushButton;
+    m_connect->setObjectName(QStringLiteral("connect"));
+    connect(m_connect, &QPushButton::clicked, this, [this] {
+        if (m_controller.header().showsDisconnect)
+            m_controller.disconnect();
+        else
+            m_controller.connect();
+    });
+    header.row->addWidget(m_connect);
+    layout->addLayout(header.row);
+}
+
+void ATEMView::fillRecentMenu() {
+    m_recentMenu->clear();
+    for (const std::string& host : m_controller.recent()) {
+        const QString text = qs(host);
+        m_recentMenu->addAction(MenuText::escaped(text), this, [this, text] { m_controller.chooseRecent(text); });
+    }
+}
+
+QWidget* ATEMView::buildPlaceholder() {
+    auto* box = new QWidget;
+    box->setFixedWidth(420);
+    auto* layout = new QVBoxLayout(box);
+    layout->setSpacing(10);
+    m_placeholderIcon = new QLabel;
+    m_placeholderIcon->setObjectName(QStringLiteral("placeholderIcon"));
+    layout->addWidget(m_placeholderIcon, 0, Qt::AlignHCenter);
+    m_placeholderText = Ui::secondaryLabel(QString());
+    m_placeholderText->setObjectName(QStringLiteral("placeholderText"));
+    m_placeholderText->setWordWrap(true);
+    m_placeholderText->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(m_placeholderText);  // full width: a wrapped text gets the height of its lines
+    QLabel* footnote = Ui::secondaryLabel(qs(ATEM::Panel::footnote));
+    footnote->setObjectName(QStringLiteral("footnote"));
+    footnote->setWordWrap(true);
+    footnote->setAlignment(Qt::AlignHCenter);
+    footnote->setFont(scaled(footnote->font(), 0.85));
+    footnote->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(faded(secondary(), 0.7))));
+    layout->addWidget(footnote);  // full width: a wrapped text gets the height of its lines
+    return centred(box);
+}
+
+QWidget* ATEMView::buildConnecting() {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setSpacing(10);
+    auto* spinner = new QProgressBar;
+    spinner->setRange(0, 0);  // busy
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(160);
+    layout->addWidget(spinner, 0, Qt::AlignHCenter);
+    m_connectingText = Ui::secondaryLabel(QString());
+    m_connectingText->setObjectName(QStringLiteral("connectingText"));
+    layout->addWidget(m_connectingText, 0, Qt::AlignHCenter);
+    return centred(box);
+}
+
+QWidget* ATEMView::buildSurface() {
+    m_surface = new QScrollArea;
+    m_surface->setObjectName(QStringLiteral("surface"));
+    m_surface->setWidgetResizable(true);
+    m_surface->setFrameShape(QFrame::NoFrame);
+    m_surface->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_surface->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(18);
+
+    m_picker = new QWidget;
+    m_picker->setObjectName(QStringLiteral("mePicker"));
+    m_picker->setMaximumWidth(300);
+    m_pickerGroup = new QButtonGroup(m_picker);
+    m_pickerGroup->setExclusive(true);
+    connect(m_pickerGroup, &QButtonGroup::idClicked, this, [this](int bank) { m_controller.setMe(bank); });
+    layout->addWidget(m_picker);
+
+    const auto busSection = [&](const QString& title, AdaptiveGrid*& grid, const char* name) {
+        auto* section = new QVBoxLayout;
+        section->setSpacing(6);
+        QLabel* heading = Ui::sectionTitle(title);
+        section->addWidget(heading);
+        grid = new AdaptiveGrid(86, 6);
+        grid->setObjectName(QString::fromLatin1(name));
+        section->addWidget(grid);
+        layout->addLayout(section);
+    };
+    busSection(QStringLiteral("Program"), m_programGrid, "program");
+    busSection(QStringLiteral("Preview"), m_previewGrid, "preview");
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(10);
+    const auto actionButton = [&](const QString& text, const char* name, auto action) {
+        auto* button = new QPushButton(text);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFixedSize(70, 34);
+        button->setFont(scaled(button->font(), 1.0, true));
+        connect(button, &QPushButton::clicked, this, action);
+        actions->addWidget(button);
+        return button;
+    };
+    actionButton(QStringLiteral("CUT"), "cut", [this] { m_controller.cut(); });
+    actionButton(QStringLiteral("AUTO"), "auto", [this] { m_controller.autoTransition(); });
+    m_ftb = actionButton(QStringLiteral("FTB"), "ftb", [this] { m_controller.fadeToBlack(); });
+    m_faded = Ui::plainLabel(QStringLiteral("Faded to black"));
+    m_faded->setObjectName(QStringLiteral("faded"));
+    m_faded->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::red())));
+    actions->addWidget(m_faded);
+    actions->addStretch(1);
+    const auto toggle = [&](const QString& text, const char* name, std::string_view symbol, auto send, auto current) {
+        auto* button = new QPushButton(text);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setCheckable(true);
+        button->setIcon(QIcon(Icons::tinted(symbol, StateColors::red(), 16, devicePixelRatioF())));
+        // The toggle shows what the switcher reported: a click asks for the change and keeps the look.
+        connect(button, &QPushButton::clicked, this, [this, button, send, current] {
+            const bool on = current();
+            button->setChecked(on);
+            (m_controller.*send)(!on);
+        });
+        actions->addWidget(button);
+        return button;
+    };
+    m_record = toggle(QStringLiteral("Record"), "record", "record.circle", &ATEMPanelController::setRecording,
+                      [this] { return m_shown && m_shown->actions.recording; });
+    m_stream = toggle(QStringLiteral("Stream"), "stream", "dot.radiowaves.left.and.right",
+                      &ATEMPanelController::setStreaming, [this] { return m_shown && m_shown->actions.streaming; });
+    layout->addLayout(actions);
+
+    m_macros = new QWidget;
+    m_macros->setObjectName(QStringLiteral("macros"));
+    auto* macros = new QVBoxLayout(m_macros);
+    macros->setContentsMargins(0, 0, 0, 0);
+    macros->setSpacing(8);
+    auto* macroHeader = new QHBoxLayout;
+    macroHeader->addWidget(Ui::sectionTitle(QStringLiteral("Macros")));
+    macroHeader->addStretch(1);
+    m_stopMacro = new QPushButton(QStringLiteral("Stop Macro"));
+    m_stopMacro->setObjectName(QStringLiteral("stopMacro"));
+    m_stopMacro->setFlat(true);
+    connect(m_stopMacro, &QPushButton::clicked, this, [this] { m_controller.stopMacro(); });
+    macroHeader->addWidget(m_stopMacro);
+    macros->addLayout(macroHeader);
+    m_macroGrid = new AdaptiveGrid(120, 8);
+    m_macroGrid->setObjectName(QStringLiteral("macroGrid"));
+    macros->addWidget(m_macroGrid);
+    layout->addWidget(m_macros);
+    layout->addStretch(1);
+
+    m_surface->setWidget(page);
+    return m_surface;
+}
+
+void ATEMView::redraw() {
+    ++m_redraws;
+    drawHeader();
+    const auto content = m_controller.content();
+    switch (content.kind) {
+    case ATEM::Panel::Content::Kind::placeholder:
+        m_placeholderIcon->setPixmap(Icons::tinted(content.symbol, secondary(), 48, devicePixelRatioF()));
+        Ui::setPlainText(m_placeholderText, qs(content.text));
+        m_content->setCurrentWidget(m_placeholder);
+        m_shown.reset();
+        break;
+    case ATEM::Panel::Content::Kind::connecting:
+        Ui::setPlainText(m_connectingText, qs(content.text));
+        m_content->setCurrentWidget(m_connecting);
+        m_shown.reset();
+        break;
+    case ATEM::Panel::Content::Kind::surface:
+        drawSurface();
+        m_content->setCurrentWidget(m_surface);
+        break;
+    }
+}
+
+void ATEMView::drawHeader() {
+    const auto header = m_controller.header();
+    m_title->setFullText(qs(header.title));
+    Ui::setPlainText(m_subtitle, qs(header.subtitle));
+    m_recent->setVisible(!m_controller.recent().empty());
+    m_connect->setText(header.showsDisconnect ? QStringLiteral("Disconnect") : QStringLiteral("Connect"));
+    m_connect->setStyleSheet(header.showsDisconnect ? QString() : fill(StateColors::accent()));
+    m_connect->setEnabled(header.showsDisconnect || m_controller.canConnect());
+    if (m_address->text() != m_controller.hostDraft()) m_address->setText(m_controller.hostDraft());
+}
+
+void ATEMView::drawSurface() {
+    const ATEM::State& state = m_controller.client().state();
+    Surface next;
+    next.banks = ATEM::Panel::bankLabels(state);
+    next.bank = m_controller.bank();
+    const auto sources = state.busSources();
+    next.program = ATEM::Panel::bus(sources, ATEM::Panel::programSource(state, next.bank));
+    next.preview = ATEM::Panel::bus(sources, ATEM::Panel::previewSource(state, next.bank));
+    next.actions = ATEM::Panel::actions(state, next.bank);
+    next.macros = ATEM::Panel::macros(state);
+    next.showsStop = ATEM::Panel::showsStopMacro(state);
+    if (m_shown == next) return;
+
+    if (!m_shown || m_shown->banks != next.banks) {
+        delete m_picker->layout();
+        for (QAbstractButton* button : m_pickerGroup->buttons()) delete button;
+        for (QWidget* child : m_picker->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+        auto* row = new QHBoxLayout(m_picker);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addWidget(Ui::plainLabel(QStringLiteral("M/E")));
+        row->addSpacing(8);
+        for (std::size_t i = 0; i < next.banks.size(); ++i) {
+            auto* segment = new QToolButton;
+            segment->setText(qs(next.banks[i]));
+            segment->setCheckable(true);
+            segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            m_pickerGroup->addButton(segment, static_cast<int>(i));
+            row->addWidget(segment);
+        }
+        m_picker->setVisible(!next.banks.empty());
+    }
+    if (QAbstractButton* chosen = m_pickerGroup->button(next.bank)) chosen->setChecked(true);
+
+    drawBus(m_programGrid, next.program, m_shown ? m_shown->program : std::vector<ATEM::Panel::SourceButton>{},
+            StateColors::red(), true);
+    drawBus(m_previewGrid, next.preview, m_shown ? m_shown->preview : std::vector<ATEM::Panel::SourceButton>{},
+            StateColors::green(), false);
+    drawActions(next.actions);
+    if (!m_shown || m_shown->macros != next.macros || m_shown->showsStop != next.showsStop)
+        drawMacros(next.macros, next.showsStop);
+    m_shown = std::move(next);
+}
+
+void ATEMView::drawBus(AdaptiveGrid* grid, const std::vector<ATEM::Panel::SourceButton>& buttons,
+                       const std::vector<ATEM::Panel::SourceButton>& shown, const QColor& color, bool program) {
+    const bool rebuild = !m_shown || !sameButtons(buttons, shown);
+    if (rebuild) {
+        std::vector<QWidget*> cells;
+        for (const auto& source : buttons) {
+            QPushButton* button = sourceButton(source);
+            const std::uint16_t id = source.id;
+            connect(button, &QPushButton::clicked, this, [this, id, program] {
+                program ? m_controller.pickProgram(id) : m_controller.pickPreview(id);
+            });
+            cells.push_back(button);
+        }
+        grid->setCells(std::move(cells));
+    }
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (!rebuild && shown[i].active == buttons[i].active) continue;
+        grid->cells()[i]->setStyleSheet(fill(buttons[i].active ? color : faded(secondary(), 0.35)));
+        grid->cells()[i]->setProperty("active", buttons[i].active);
+    }
+}
+
+void ATEMView::drawActions(const ATEM::Panel::Actions& actions) {
+    m_ftb->setStyleSheet(fill(actions.fadedToBlack ? StateColors::red() : StateColors::accent()));
+    m_ftb->setProperty("faded", actions.fadedToBlack);
+    m_faded->setVisible(actions.fadedToBlack);
+    m_record->setVisible(actions.showsRecord);
+    m_record->setChecked(actions.recording);
+    m_stream->setVisible(actions.showsStream);
+    m_stream->setChecked(actions.streaming);
+    const QString on = fill(StateColors::red());
+    m_record->setStyleSheet(actions.recording ? on : QString());
+    m_stream->setStyleSheet(actions.streaming ? on : QString());
+    // The symbol stays visible on the red fill of a toggle that is on.
+    const auto symbol = [this](std::string_view name, bool isOn) {
+        return QIcon(Icons::tinted(name, isOn ? QColor(Qt::white) : StateColors::red(), 16, devicePixelRatioF()));
+    };
+    m_record->setIcon(symbol("record.circle", actions.recording));
+    m_stream->setIcon(symbol("dot.radiowaves.left.and.right", actions.streaming));
+}
+
+void ATEMView::drawMacros(const std::vector<ATEM::Panel::MacroButton>& macros, bool showsStop) {
+    m_macros->setVisible(!macros.empty());
+    m_stopMacro->setVisible(showsStop);
+    std::vector<QWidget*> cells;
+    for (const auto& macro : macros) {
+        auto* button = new QPushButton;
+        button->setObjectName(QStringLiteral("macro-%1").arg(macro.index));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setMinimumHeight(28);
+        auto* layout = new QHBoxLayout(button);
+        layout->setContentsMargins(8, 2, 8, 2);
+        auto* label = new ElidedLabel(qs(macro.label));
+        label->setObjectName(QStringLiteral("macroLabel"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(label);
+        if (macro.running) button->setStyleSheet(fill(StateColors::orange()));
+        button->setProperty("running", macro.running);
+        const int index = macro.index;
+        connect(button, &QPushButton::clicked, this, [this, index] { m_controller.runMacro(index); });
+        cells.push_back(button);
+    }
+    m_macroGrid->setCells(std::move(cells));
+}

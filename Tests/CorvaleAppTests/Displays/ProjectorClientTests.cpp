@@ -1,0 +1,259 @@
+// The projector client against fake PJLink projectors: greetings and the password prefix, one command in
+// flight, read-backs and polls without duplicates, reply time-outs, refusals, closes and reconnects.
+#include <gtest/gtest.h>
+
+#include "Displays/DisplaysTestSupport.h"
+
+namespace {
+
+using Kind = ProjectorClient::Status::Kind;
+
+const QStringList opening{"NAME ?", "INF1 ?", "INF2 ?", "INST ?", "POWR ?", "INPT ?", "AVMT ?", "ERST ?", "LAMP ?"};
+
+class ProjectorClientTest : public DisplaysTest {
+protected:
+    std::unique_ptr<ProjectorClient> client(FakeProjector& fake) {
+        return std::make_unique<ProjectorClient>(fake.address(), projectorOptions(fake));
+    }
+
+    // Started, greeted and through its opening queries.
+    std::unique_ptr<ProjectorClient> settled(FakeProjector& fake) {
+        auto c = client(fake);
+        c->start();
+        EXPECT_TRUE(eventually([&] { return fake.commands().size() == opening.size() && c->queue().empty() && !c->awaitingReply(); }));
+        return c;
+    }
+
+    void storePassword(const QString& host, const std::string& password) {
+        keychain->store(DeviceSecret::projectors, host.toStdString(), DeviceSecret::label(host.toStdString()), password);
+    }
+};
+
+TEST_F(ProjectorClientTest, AnOpenProjectorIsReadCommandByCommand) {
+    FakeProjector fake;
+    fake.power = 1;
+    auto c = client(fake);
+    c->start();
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == 1; }));
+    EXPECT_EQ(fake.received().front().bytes, "%1NAME ?\r");
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == opening.size(); }));
+    EXPECT_EQ(fake.commands(), opening);
+    // One command per message: each waited for the reply before it.
+    EXPECT_EQ(fake.received().size(), std::size_t(opening.size()));
+    ASSERT_TRUE(eventually([&] { return c->state().lampHours == std::vector<long long>{1200}; }));
+    const auto& state = c->state();
+    EXPECT_EQ(c->status().kind, Kind::connected);
+    EXPECT_EQ(state.name, "Hall A");
+    EXPECT_EQ(state.manufacturer, "Alpha");
+    EXPECT_EQ(state.product, "PX-100");
+    EXPECT_EQ(state.inputs, (std::vector<std::string>{"11", "31", "32"}));
+    EXPECT_EQ(state.input, "31");
+    EXPECT_EQ(state.power, PJLink::Power::on);
+    EXPECT_EQ(state.videoMuted, false);
+    EXPECT_EQ(state.errors->problems().size(), 0u);
+}
+
+TEST_F(ProjectorClientTest, ASecuredProjectorGetsThePrefixBeforeTheFirstCommandOnly) {
+    // The worked example of the PJLink protocol document: random 498e4a67, password JBMIAProjectorLink.
+    FakeProjector fake;
+    fake.knobs.password = QStringLiteral("JBMIAProjectorLink");
+    storePassword(fake.address(), "JBMIAProjectorLink");
+    auto c = client(fake);
+    c->start();
+    ASSERT_TRUE(eventually([&] { return fake.received().size() >= 2; }));
+    EXPECT_EQ(fake.received()[0].bytes, "5d8409bc1c3fa39749434aa3a5c38682%1NAME ?\r");
+    EXPECT_EQ(fake.received()[1].bytes, "%1INF1 ?\r");
+    ASSERT_TRUE(eventually([&] { return fake.commands() == opening; }));
+    EXPECT_EQ(c->status().kind, Kind::connected);
+}
+
+TEST_F(ProjectorClientTest, WithoutAStoredPasswordNothingIsSentAndNothingRetried) {
+    FakeProjector fake;
+    fake.knobs.password = QStringLiteral("secret");
+    auto c = client(fake);
+    c->start();
+    ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::needsPassword; }));
+    EXPECT_TRUE(c->hasConnection());  // left open
+    fake.closeConnections();
+    ASSERT_TRUE(eventually([&] { return !c->hasConnection(); }));
+    EXPECT_EQ(c->status().kind, Kind::needsPassword);
+    timers->advance(Ms(30000));
+    EXPECT_EQ(fake.connections(), 1);
+    EXPECT_TRUE(fake.received().empty());
+    EXPECT_TRUE(c->queue().empty());  // polls add nothing while a password is needed
+
+    // "Log In" stores the password under the host, with the label, and connects with it.
+    c->setPassword("secret");
+    ASSERT_TRUE(eventually([&] { return fake.commands() == opening; }));
+    EXPECT_EQ(c->status().kind, Kind::connected);
+    EXPECT_EQ(keychain->items(), (std::vector<MemoryKeychainBackend::StoredItem>{
+                                     {DeviceSecret::projectors, fake.address().toStdString(),
+                                      "Vantrel \u2014 " + fake.address().toStdString(), "secret"}}));
+}
+
+TEST_F(ProjectorClientTest, ARefusedPasswordNeedsANewOne) {
+    FakeProjector fake;
+    fake.knobs.password = QStringLiteral("right");
+    storePassword(fake.address(), "wrong");
+    auto c = client(fake);
+    c->start();
+    ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::needsPassword; }));
+    EXPECT_FALSE(c->hasConnection());
+    timers->advance(Ms(30000));
+    EXPECT_EQ(fake.connections(), 1);
+    // A greeting that refuses at once ("PJLINK ERRA") needs one too.
+    FakeProjector refusing;
+    refusing.knobs.greetErra = true;
+    auto other = client(refusing);
+    other->start();
+    ASSERT_TRUE(eventually([&] { return other->status().kind == Kind::needsPassword; }));
+}
+
+TEST_F(ProjectorClientTest, SplitRepliesCRLFAndUnparseableLinesEachEndOneCommand) {
+    FakeProjector fake;
+    fake.knobs.silent = true;
+    auto c = client(fake);
+    c->start();
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == 1; }));  // NAME ? in flight
+    c->handleBytes("%1NA");
+    c->handleBytes("ME=Hall B\r");
+    EXPECT_EQ(c->state().name, "Hall B");
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == 2; }));
+    c->handleBytes("%1INF1=Beta\r\n");  // one line, one answer
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == 3; }));
+    c->handleBytes("garbage\r");  // unparseable: still the answer
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == 4; }));
+    c->handleBytes("\n");  // an empty line of its own
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == 5; }));
+    EXPECT_EQ(c->state().manufacturer, "Beta");
+}
+
+TEST_F(ProjectorClientTest, LinesBeforeTheGreetingThatAreNotAGreetingAreIgnored) {
+    ProjectorClient fresh(QStringLiteral("127.0.0.1"), {timers});
+    fresh.handleBytes("%1POWR=1\rhello\r");
+    EXPECT_EQ(fresh.state(), PJLink::State{});
+    EXPECT_EQ(fresh.status().kind, Kind::connecting);
+    EXPECT_TRUE(fresh.queue().empty());
+}
+
+TEST_F(ProjectorClientTest, ALineLongerThanTheLimitIsDroppedUpToItsEnd) {
+    FakeProjector fake;
+    fake.knobs.silent = true;
+    auto c = client(fake);
+    c->start();
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == 1; }));
+    c->handleBytes("%1NAME=" + QByteArray(3000, 'x'));
+    c->handleBytes(QByteArray(3000, 'y'));
+    c->handleBytes(QByteArray(3000, 'z') + "\r%1NAME=Short\r");
+    EXPECT_EQ(c->state().name, "Short");
+    // The dropped line answered nothing: only the short reply released the next command.
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == 2; }));
+    EXPECT_EQ(fake.commands().back(), "INF1 ?");
+}
+
+TEST_F(ProjectorClientTest, AControlGoesOutAtOnceThenItsReadBackOneByOne) {
+    FakeProjector fake;
+    auto c = settled(fake);
+    const int before = fake.commands().size();
+    // The same body twice is queued twice; its read-back is queued once, behind the first.
+    c->send("POWR 1");
+    c->send("POWR 1");
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == before + 5; }));
+    EXPECT_EQ(fake.commands().mid(before), (QStringList{"POWR 1", "POWR ?", "AVMT ?", "INPT ?", "POWR 1"}));
+    EXPECT_EQ(fake.received()[std::size_t(before)].bytes, "%1POWR 1\r");
+    ASSERT_TRUE(eventually([&] { return c->state().power == PJLink::Power::on; }));
+}
+
+TEST_F(ProjectorClientTest, PollsAddOnlyWhatIsNotQueuedAndOnlyWhileConnected) {
+    FakeProjector fake;
+    auto c = settled(fake);
+    const int before = fake.commands().size();
+    timers->advance(Ms(5000));
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == before + 5 && !c->awaitingReply(); }));
+    EXPECT_EQ(fake.commands().mid(before), (QStringList{"POWR ?", "INPT ?", "AVMT ?", "ERST ?", "LAMP ?"}));
+
+    // A silent projector: each command waits its time-out, and polls meanwhile add no second copy.
+    fake.knobs.silent = true;
+    timers->advance(Ms(5000));
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == before + 6; }));
+    EXPECT_EQ(c->queue().size(), 4u);
+    timers->advance(Ms(4999));
+    EXPECT_EQ(c->queue().size(), 4u);
+    timers->advance(Ms(1));  // the time-out of POWR ? and the next poll
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == before + 7; }));
+    EXPECT_EQ(c->queue().size(), 4u);  // INPT went out, POWR came back in: still one of each
+    std::set<std::string> distinct(c->queue().begin(), c->queue().end());
+    EXPECT_EQ(distinct.size(), c->queue().size());
+}
+
+TEST_F(ProjectorClientTest, ARefusedConnectionFailsAndIsTriedAgainAfterADelay) {
+    FakeProjector fake(ownAddress(2));
+    ASSERT_TRUE(fake.listening());
+    fake.refuse();
+    auto c = client(fake);
+    c->start();
+    ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::failed; }));
+    EXPECT_FALSE(c->status().message.isEmpty());
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        timers->advance(Ms(4000));
+        EXPECT_EQ(c->status().kind, Kind::connecting);
+        ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::failed; }));
+        EXPECT_TRUE(c->queue().empty());
+    }
+    // Finished reconnect timers are not kept: the poll loop and one reconnect at most.
+    EXPECT_LE(timers->pending(), 2u);
+    ASSERT_TRUE(fake.listen());
+    timers->advance(Ms(4000));
+    ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::connected; }));
+}
+
+TEST_F(ProjectorClientTest, AfterAGreetedConnectionClosesItIsOpenedAtOnceAndTheQueueFollows) {
+    FakeProjector fake;
+    auto c = settled(fake);
+    fake.knobs.silent = true;
+    c->send("AVMT 11");
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == opening.size() + 1; }));
+    fake.knobs.silent = false;
+    fake.closeConnections();
+    ASSERT_TRUE(eventually([&] { return fake.connections() == 2 && c->status().kind == Kind::connected; }));
+    // The read-back queued before the close goes out on the new connection, after the greeting.
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == opening.size() + 1 + 3 + 6; }));
+    EXPECT_EQ(fake.commands().mid(opening.size() + 1, 3), (QStringList{"POWR ?", "AVMT ?", "INPT ?"}));
+}
+
+TEST_F(ProjectorClientTest, AProjectorThatClosesBeforeItsGreetingIsTriedAgainLater) {
+    FakeProjector fake;
+    fake.knobs.acceptAndClose = true;
+    auto c = client(fake);
+    c->start();
+    ASSERT_TRUE(eventually([&] { return fake.connections() == 1 && !c->hasConnection(); }));
+    EXPECT_EQ(c->status().kind, Kind::connecting);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(fake.connections(), 1);  // no tight loop
+    timers->advance(Ms(3999));
+    EXPECT_EQ(fake.connections(), 1);
+    timers->advance(Ms(1));
+    ASSERT_TRUE(eventually([&] { return fake.connections() == 2 && !c->hasConnection(); }));
+    fake.knobs.acceptAndClose = false;
+    timers->advance(Ms(4000));
+    ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::connected; }));
+}
+
+TEST_F(ProjectorClientTest, StopAndStart) {
+    FakeProjector fake;
+    auto c = client(fake);
+    c->start();
+    c->start();
+    ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::connected; }));
+    EXPECT_EQ(fake.connections(), 1);
+    const auto state = c->state();
+    c->stop();
+    EXPECT_EQ(c->status().kind, Kind::connected);
+    EXPECT_EQ(timers->pending(), 0u);
+    EXPECT_FALSE(c->hasConnection());
+    c->start();
+    EXPECT_EQ(timers->pending(), 1u);  // a new poll loop
+    ASSERT_TRUE(eventually([&] { return fake.connections() == 2; }));
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+// The Projectors screen offscreen: the add row, requests, the search row and hint, and the cards by
+// status and state, against fake projectors.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "Displays/CardGrid.h"
+#include "Displays/DisplaysTestSupport.h"
+#include "Displays/ProjectorCard.h"
+#include "Displays/ProjectorsManager.h"
+#include "Displays/ProjectorsView.h"
+#include "Platform/CancelToken.h"
+#include "Ui/ElidedLabel.h"
+
+namespace {
+
+using Kind = ProjectorClient::Status::Kind;
+
+class ProjectorsViewTest : public DisplaysTest {
+protected:
+    void SetUp() override {
+        DisplaysTest::SetUp();
+        makeModel();
+        ProjectorsManager::Options options;
+        options.client.timers = timers;
+        options.client.port = projector.port();
+        // The search never touches a network here: it hands back what the test set, once released.
+        options.search = [this](const std::vector<std::string>& broadcasts, std::chrono::milliseconds,
+                                const CancelToken& cancel) {
+            std::unique_lock guard(lock);
+            searchedWith = broadcasts;
+            released.wait(guard, [&] { return release || cancel.cancelled(); });
+            return answers;
+        };
+        manager = std::make_unique<ProjectorsManager>(options);
+        view = std::make_unique<ProjectorsView>(*model, *manager);
+        view->resize(900, 700);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    void TearDown() override {
+        open();
+        if (manager) {
+            ASSERT_TRUE(eventually([&] { return !manager->searching(); }));
+        }
+        DisplaysTest::TearDown();
+    }
+
+    void open() {
+        {
+            std::lock_guard guard(lock);
+            release = true;
+        }
+        released.notify_all();
+    }
+
+    void search(std::vector<std::string> found) {
+        {
+            std::lock_guard guard(lock);
+            answers = std::move(found);
+            release = false;
+        }
+        QTest::mouseClick(view->findChild<QPushButton*>("find"), Qt::LeftButton);
+    }
+
+    void finishSearch() {
+        open();
+        ASSERT_TRUE(eventually([&] { return !manager->searching(); }));
+    }
+
+    QStringList offeredButtons() const {
+        QStringList out;
+        if (auto* row = view->findChild<QWidget*>("found"))
+            for (auto* button : row->findChildren<QPushButton*>("offered")) out << button->text();
+        return out;
+    }
+
+    ProjectorCard* connectedCard() {
+        manager->add("127.0.0.1");
+        ProjectorCard* card = view->card(QStringLiteral("127.0.0.1"));
+        EXPECT_TRUE(card);
+        if (!card) return nullptr;
+        EXPECT_TRUE(eventually([&] { return projector.commands().size() >= 9 && card->client()->queue().empty() && !card->client()->awaitingReply(); }));
+        return card;
+    }
+
+    template <class W = QWidget>
+    static W* part(const QWidget* card, const char* name) {
+        W* found = card->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+
+    FakeProjector projector;
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = true;
+    std::vector<std::string> answers;
+    std::vector<std::string> searchedWith;
+    std::unique_ptr<ProjectorsManager> manager;
+    std::unique_ptr<ProjectorsView> view;
+};
+
+TEST_F(ProjectorsViewTest, TheAddRowTakesATrimmedAddressOnly) {
+    auto* host = view->findChild<QLineEdit*>("host");
+    auto* add = view->findChild<QPushButton*>("add");
+    for (const char* text : {"192.168.10", "projector.local", ""}) {
+        host->setText(QString::fromUtf8(text));
+        EXPECT_FALSE(add->isEnabled()) << text;
+        QTest::keyClick(host, Qt::Key_Return);
+    }
+    EXPECT_TRUE(manager->clients().empty());
+    EXPECT_EQ(host->text(), QString());
+    host->setText(QStringLiteral(" 127.0.0.57 "));
+    QTest::keyClick(host, Qt::Key_Return);
+    EXPECT_EQ(manager->hosts(), std::vector<std::string>{"127.0.0.57"});
+    EXPECT_TRUE(host->text().isEmpty());
+    host->setText(QStringLiteral("127.0.0.57"));
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(manager->hosts().size(), 1u);
+    EXPECT_TRUE(host->text().isEmpty());
+    EXPECT_EQ(Defaults::stringList(ProjectorsManager::key), QStringList{"127.0.0.57"});
+}
+
+TEST_F(ProjectorsViewTest, TheHintTheSearchAndTheOfferedHosts) {
+    EXPECT_TRUE(view->findChild<QLabel*>("hint"));
+    search({"127.0.0.9", "127.0.0.10"});
+    EXPECT_TRUE(manager->searching());
+    EXPECT_FALSE(view->findChild<QPushButton*>("find")->isEnabled());
+    EXPECT_FALSE(view->findChild<QLabel*>("hint"));
+    EXPECT_TRUE(offeredButtons().isEmpty());
+    manager->add("127.0.0.10");
+    finishSearch();
+    EXPECT_TRUE(view->findChild<QPushButton*>("find")->isEnabled());
+    {
+        std::lock_guard guard(lock);
+        EXPECT_EQ(searchedWith, view->broadcasts());
+    }
+    EXPECT_EQ(offeredButtons(), QStringList{"127.0.0.9"});
+    // Adding an offered host takes it out of the row; the hint does not come back while one is saved.
+    view->findChild<QWidget*>("found")->findChild<QPushButton*>("offered")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager->hosts(), (std::vector<std::string>{"127.0.0.10", "127.0.0.9"}));
+    EXPECT_FALSE(view->findChild<QWidget*>("found"));
+    EXPECT_FALSE(view->findChild<QLabel*>("hint"));
+    // Removing a found projector offers it again.
+    manager->remove(manager->clients()[0]);
+    EXPECT_EQ(offeredButtons(), QStringList{"127.0.0.10"});
+}
+
+TEST_F(ProjectorsViewTest, ProjectorRequestsAreTakenWhenShownAndWhileShown) {
+    view->hide();
+    model->setHostRequest(SidebarItem::Kind::projectors, "127.0.0.31");
+    EXPECT_TRUE(manager->clients().empty());
+    view->show();
+    EXPECT_EQ(manager->hosts(), std::vector<std::string>{"127.0.0.31"});
+    EXPECT_EQ(model->hostRequest(SidebarItem::Kind::projectors), std::nullopt);
+    model->setHostRequest(SidebarItem::Kind::projectors, " 127.0.0.32");
+    EXPECT_EQ(manager->hosts(), (std::vector<std::string>{"127.0.0.31", "127.0.0.32"}));
+    EXPECT_EQ(model->hostRequest(SidebarItem::Kind::projectors), std::nullopt);
+}
+
+TEST_F(ProjectorsViewTest, ACardShowsTheProjectorByStatus) {
+    projector.name.clear();
+    projector.product.clear();
+    manager->add("127.0.0.1");
+    ProjectorCard* card = view->card(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->client()->started());
+    EXPECT_EQ(part<ElidedLabel>(card, "title")->fullText(), QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(eventually([&] { return card->client()->state().manufacturer == "Alpha"; }));
+    EXPECT_EQ(part<ElidedLabel>(card, "title")->fullText(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(part<ElidedLabel>(card, "subtitle")->fullText(), QStringLiteral("Alpha \u00B7 127.0.0.1"));
+    EXPECT_TRUE(part(card, "controls")->isVisible());
+    EXPECT_FALSE(part(card, "connecting")->isVisible());
+    EXPECT_FALSE(part(card, "passwordBox")->isVisible());
+}
+
+TEST_F(ProjectorsViewTest, PowerDecidesWhatCanBeUsed) {
+    ProjectorCard* card = connectedCard();
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(eventually([&] { return card->client()->state().power == PJLink::Power::off; }));
+    EXPECT_EQ(part<QLabel>(card, "power")->text(), QStringLiteral("Standby"));
+    EXPECT_TRUE(part(card, "on")->isEnabled());
+    EXPECT_FALSE(part(card, "off")->isEnabled());
+    EXPECT_FALSE(part(card, "input")->isEnabled());
+    EXPECT_FALSE(part(card, "pictureMute")->isEnabled());
+    card->client()->handleBytes("%1POWR=3\r");
+    EXPECT_EQ(part<QLabel>(card, "power")->text(), QStringLiteral("Warming up"));
+    EXPECT_FALSE(part(card, "on")->isEnabled());
+    EXPECT_TRUE(part(card, "off")->isEnabled());
+    EXPECT_FALSE(part(card, "soundMute")->isEnabled());
+
+    // "On" sends POWR 1 and reads power, mutes and input back.
+    const int before = projector.commands().size();
+    part<QPushButton>(card, "on")->click();  // disabled: nothing
+    card->client()->handleBytes("%1POWR=0\r");
+    part<QPushButton>(card, "on")->click();
+    ASSERT_TRUE(eventually([&] { return projector.commands().size() >= before + 4; }));
+    EXPECT_EQ(projector.commands().mid(before, 4), (QStringList{"POWR 1", "POWR ?", "AVMT ?", "INPT ?"}));
+    ASSERT_TRUE(eventually([&] { return part<QLabel>(card, "power")->text() == QStringLiteral("On"); }));
+    EXPECT_FALSE(part(card, "on")->isEnabled());
+    EXPECT_TRUE(part(card, "input")->isEnabled());
+    EXPECT_TRUE(part(card, "pictureMute")->isEnabled());
+}
+
+TEST_F(ProjectorsViewTest, TheInputPickerMutesLampsAndErrors) {
+    projector.power = 1;
+    projector.lamps = QStringLiteral("1200 1 310 0");
+    projector.errors = QStringLiteral("020010");
+    ProjectorCard* card = connectedCard();
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(eventually([&] { return card->client()->state().lampHours.size() == 2; }));
+    auto* input = part<QComboBox>(card, "input");
+    EXPECT_EQ(input->count(), 3);
+    EXPECT_EQ(input->itemText(0), QStringLiteral("RGB 1"));
+    EXPECT_EQ(input->currentText(), QStringLiteral("Digital 1"));
+    EXPECT_EQ(part<QLabel>(card, "lampText")->text(), QStringLiteral("1200 h / 310 h"));
+    QStringList errors;
+    for (auto* label : part(card, "errors")->findChildren<QLabel*>())
+        if (!label->text().isEmpty()) errors << label->text();
+    EXPECT_EQ(errors, (QStringList{"Lamp", "Filter"}));
+
+    const int before = projector.commands().size();
+    card->chooseInput("32");
+    part<QPushButton>(card, "pictureMute")->click();
+    EXPECT_FALSE(part<QPushButton>(card, "pictureMute")->isChecked());  // until the projector reports it
+    // The mute's read-back was already queued behind the input command, so the next poll reads it.
+    ASSERT_TRUE(eventually([&] {
+        return projector.commands().contains(QStringLiteral("AVMT 11")) && card->client()->queue().empty() &&
+               !card->client()->awaitingReply();
+    }));
+    timers->advance(Ms(5000));
+    ASSERT_TRUE(eventually([&] { return card->client()->state().videoMuted == true; }));
+    EXPECT_TRUE(part<QPushButton>(card, "pictureMute")->isChecked());
+    const QStringList sent = projector.commands().mid(before);
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.front(), QStringLiteral("INPT 32"));
+    EXPECT_TRUE(sent.contains(QStringLiteral("AVMT 11")));
+    ASSERT_TRUE(eventually([&] { return input->currentText() == QStringLiteral("Digital 2"); }));
+    card->client()->handleBytes("%1INPT=ERR2\r");
+    EXPECT_EQ(part<QLabel>(card, "lastError")->text(), QStringLiteral("INPT: out of range"));
+    EXPECT_TRUE(part(card, "lastError")->isVisible());
+}
+
+TEST_F(ProjectorsViewTest, LogInSendsThePasswordAsTypedEvenWhenEmpty) {
+    projector.knobs.password = QStringLiteral("pw");
+    keychain->store(DeviceSecret::projectors, "127.0.0.1", DeviceSecret::label("127.0.0.1"), "stale");
+    manager->add("127.0.0.1");
+    ProjectorCard* card = view->card(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(eventually([&] { return card->client()->status().kind == Kind::needsPassword; }));
+    EXPECT_TRUE(part(card, "passwordBox")->isVisible());
+    part<QPushButton>(card, "logIn")->click();
+    ASSERT_TRUE(eventually([&] { return card->client()->status().kind == Kind::needsPassword && keychain->items().empty(); }));
+    part<QLineEdit>(card, "password")->setText(QStringLiteral("pw"));
+    part<QPushButton>(card, "logIn")->click();
+    ASSERT_TRUE(eventually([&] { return card->client()->status().kind == Kind::connected; }));
+    EXPECT_TRUE(part(card, "controls")->isVisible());
+}
+
+TEST_F(ProjectorsViewTest, AFailureIsShownAndRemoveTakesOnlyThatCard) {
+    FakeProjector refusing(ownAddress(3));
+    refusing.refuse();
+    ProjectorsManager::Options options;
+    options.client.timers = timers;
+    options.client.port = refusing.port();
+    ProjectorsManager other(options);
+    ProjectorsView otherView(*model, other);
+    otherView.resize(900, 700);
+    otherView.show();
+    other.add(ownAddress(3).toStdString());
+    other.add(ownAddress(4).toStdString());
+    ProjectorCard* card = otherView.card(ownAddress(3));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(eventually([&] { return card->client()->status().kind == Kind::failed; }));
+    auto* failure = part<LinesLabel>(card, "failure");
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_FALSE(failure->fullText().isEmpty());
+    card->chooseRemove();
+    ASSERT_TRUE(eventually([&] { return otherView.card(ownAddress(3)) == nullptr; }));
+    EXPECT_TRUE(otherView.card(ownAddress(4)));
+    EXPECT_EQ(other.hosts(), std::vector<std::string>{ownAddress(4).toStdString()});
+}
+
+}  // namespace

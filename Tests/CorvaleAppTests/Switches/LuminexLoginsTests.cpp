@@ -1,0 +1,158 @@
+// Switch logins in the keychain, the MAC learnt from the ARP table, and a switch found at a new address.
+#include "Switches/LuminexServiceFixture.h"
+
+#include "Foundation/Text.h"
+#include "Platform/SecretServiceBackend.h"
+#include "Platform/Shell.h"
+
+namespace {
+
+using namespace LuminexTesting;
+
+const std::string service_ = LuminexService::keychainService;
+
+TEST_F(LuminexServiceTest, AHostLoginMovesToTheMACWhenTheMACIsLearnt) {
+    struct Case {
+        const char* what;
+        bool macItem;  // a login under the MAC exists already
+    };
+    for (const Case& c : {Case{"host item only", false}, Case{"both items", true}}) {
+        SCOPED_TRACE(c.what);
+        keychain->removeAll(service_);
+        LuminexService::Switch record{Uuid::random(), "127.0.0.9", std::nullopt, std::nullopt, std::nullopt};
+        Defaults::set(LuminexService::switchesKey,
+                      QString::fromStdString(R"([{"host":"127.0.0.9","id":")" + record.id.string() + "\"}]"));
+        makeService();
+        service->saveLogin({"tech", "pw"}, record);
+        if (c.macItem) keychain->insert({service_, "mac:" + switchMAC, "Vantrel \u2014 Luminex old", R"({"user":"admin","password":"mac"})"});
+        EXPECT_EQ(keychain->items()[0].label, "Vantrel \u2014 Luminex 127.0.0.9");
+        setARP("? (127.0.0.9) at 0:50:c2:aa:bb:cc on en0 ifscope [ethernet]\n? (127.0.0.10) at (incomplete) on en0 ifscope [ethernet]\n");
+        run([&](auto done) { service->learnMAC(record.id, done); });
+        EXPECT_EQ(saved(record.id).mac, switchMAC);
+        std::vector<std::string> accounts;
+        for (const auto& item : keychain->items()) accounts.push_back(*item.account);
+        std::sort(accounts.begin(), accounts.end());
+        if (c.macItem) {
+            EXPECT_EQ(accounts, (std::vector<std::string>{"host:127.0.0.9", "mac:" + switchMAC}));
+            EXPECT_EQ(service->login(saved(record.id)), (LuminexService::Login{"admin", "mac"}));
+        } else {
+            EXPECT_EQ(accounts, std::vector<std::string>{"mac:" + switchMAC});
+            EXPECT_EQ(service->login(saved(record.id)), (LuminexService::Login{"tech", "pw"}));
+        }
+    }
+}
+
+TEST_F(LuminexServiceTest, ASwitchWithAKnownMACIsFoundAtItsNewAddress) {
+    makeService();
+    const Uuid id = Uuid::random();
+    Defaults::set(LuminexService::switchesKey, QString::fromStdString(R"([{"host":"127.0.0.9","id":")" + id.string() +
+                                                                      R"(","mac":")" + switchMAC + R"(","name":"FOH"}])"));
+    makeService();
+    struct Case {
+        const char* what;
+        std::string arp;
+        std::string host;
+        std::optional<std::string> lastAction;
+    };
+    const Case cases[] = {
+        {"address shows another MAC, own MAC nowhere", "? (127.0.0.9) at 0:50:c2:0:0:1 on en0 ifscope [ethernet]\n", "127.0.0.9", std::nullopt},
+        {"address still right", "? (127.0.0.9) at 0:50:c2:aa:bb:cc on en0 ifscope [ethernet]\n", "127.0.0.9", std::nullopt},
+        {"moved", "? (127.0.0.12) at 00:50:C2:AA:BB:CC on en0 ifscope [ethernet]\n", "127.0.0.12", "FOH moved to 127.0.0.12 (found by MAC)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setARP(c.arp);
+        run([&](auto done) { service->learnMAC(id, done); });
+        EXPECT_EQ(saved(id).host, c.host);
+        EXPECT_EQ(saved(id).mac, switchMAC);
+        EXPECT_EQ(service->lastAction(), c.lastAction);
+    }
+    makeService();
+    EXPECT_EQ(saved(id).host, "127.0.0.12");
+}
+
+TEST_F(LuminexServiceTest, ForgettingALoginDeletesBothItemsAndWaitsForASignIn) {
+    makeService();
+    LuminexService::Switch record{Uuid::random(), "127.0.0.9", switchMAC, "FOH", std::nullopt};
+    keychain->insert({service_, "host:127.0.0.9", "old", R"({"user":"admin","password":"host"})"});
+    // Found through the host while the MAC has no item, then by the MAC first.
+    EXPECT_EQ(service->login(record), (LuminexService::Login{"admin", "host"}));
+    keychain->insert({service_, "mac:" + switchMAC, "old", R"({"password":"mac","user":"admin"})"});
+    makeService();
+    EXPECT_EQ(service->login(record), (LuminexService::Login{"admin", "mac"}));
+    service->forgetLogin(record);
+    EXPECT_TRUE(keychain->items().empty());
+    EXPECT_EQ(service->login(record), std::nullopt);
+    EXPECT_EQ(stateOf(record.id), State::needsLogin());
+
+    // An empty password is a login.
+    service->saveLogin({"admin", ""}, record);
+    EXPECT_EQ(Json::parse(keychain->items()[0].secret), (Json{{"user", "admin"}, {"password", ""}}));
+    makeService();
+    EXPECT_EQ(service->login(record), (LuminexService::Login{"admin", ""}));
+    // Data that is no login counts as none.
+    keychain->removeAll(service_);
+    keychain->insert({service_, "mac:" + switchMAC, "odd", R"({"user":"admin"})"});
+    makeService();
+    EXPECT_EQ(service->login(record), std::nullopt);
+}
+
+TEST_F(LuminexServiceTest, LoginsAreReadOnceAndAKeychainThatWontKeepThemIsReportedOnce) {
+    FakeLuminex::Switch::Options locked;
+    locked.password = "secret";
+    startFake(locked);
+    makeService();
+    const auto record = added();
+    run([&](auto done) { service->logIn(record.id, "admin", "secret", done); });
+    ASSERT_EQ(stateOf(record.id), State::ready());
+    // Steady polling reads nothing from the keychain.
+    const int reads = keychain->secretReads();
+    for (int i = 0; i < 3; ++i) poll(record.id);
+    EXPECT_EQ(keychain->secretReads(), reads);
+
+    keychain->setStoresFail(true);
+    EXPECT_EQ(service->keychainProblem(), std::nullopt);
+    service->saveLogin({"admin", "secret"}, saved(record.id));
+    const auto problem = service->keychainProblem();
+    EXPECT_EQ(problem, "The login couldn\u2019t be saved in the Keychain, so it is kept only until Vantrel quits.");
+    // It still signs this run's requests.
+    poll(record.id);
+    EXPECT_EQ(stateOf(record.id), State::ready());
+}
+
+// The real Secret Service, inside the throw-away keyring of scripts/test only.
+TEST(LuminexLoginsSecretService, RoundTrip) {
+    if (!std::getenv("VANTREL_TEST_KEYRING") || !std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "no throw-away Secret Service: run through scripts/test (dbus-run-session + with-keyring)";
+    if (!SecretServiceBackend::reachable()) GTEST_SKIP() << "no Secret Service answers on the session bus";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    Defaults::setFolder(folder.path());
+    Keychain::setBackend(std::make_shared<SecretServiceBackend>());
+    Keychain::remove(service_);
+    const auto describe = [&] {
+        std::vector<std::string> out;
+        for (const auto& line : Text::lines(Shell::run("/usr/bin/secret-tool", {"search", "--all", "service", service_})))
+            if (line.rfind("label = ", 0) == 0 || line.rfind("attribute.account = ", 0) == 0) out.push_back(line);
+        return out;
+    };
+    LuminexService::Options options;
+    options.eventsFolder = folder.filePath("events");
+    {
+        LuminexService luminex(options);
+        luminex.saveLogin({"admin", "p\u00E4ss"}, {Uuid::random(), "127.0.0.9", std::nullopt, std::nullopt, std::nullopt});
+        EXPECT_EQ(describe(), (std::vector<std::string>{"label = Vantrel \u2014 Luminex 127.0.0.9", "attribute.account = host:127.0.0.9"}));
+    }
+    // Another run finds it through the host, then keeps it under the MAC once that is known.
+    LuminexService luminex(options);
+    LuminexService::Switch record{Uuid::random(), "127.0.0.9", switchMAC, "FOH", std::nullopt};
+    EXPECT_EQ(luminex.login(record), (LuminexService::Login{"admin", "p\u00E4ss"}));
+    luminex.saveLogin({"admin", "p\u00E4ss2"}, record);
+    EXPECT_EQ(describe(), (std::vector<std::string>{"label = Vantrel \u2014 Luminex FOH", "attribute.account = mac:" + switchMAC}));
+    EXPECT_EQ(LuminexService(options).login(record), (LuminexService::Login{"admin", "p\u00E4ss2"}));
+    luminex.forgetLogin(record);
+    EXPECT_FALSE(Keychain::exists(service_));
+    Keychain::setBackend(nullptr);
+}
+
+}  // namespace
