@@ -60,12 +60,8 @@ DeviceInfoCard::DeviceInfoCard(Info info, Actions actions, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     const std::string symbolName = m_info.isUniFi ? "point.3.connected.trianglepath.dotted" : "cable.connector";
-    auto* symbol = new QLabel;
+    QLabel* symbol = Icons::symbolLabel(symbolName, DetailWidgets::tone("secondary"), 16);
     symbol->setAccessibleName(text(symbolName));
-    if (const QIcon icon = Icons::icon(symbolName); !icon.isNull())
-        symbol->setPixmap(Icons::tinted(symbolName, DetailWidgets::tone("secondary"), 16, devicePixelRatioF()));
-    else
-        symbol->setText(DetailWidgets::symbol(symbolName));
     symbol->setObjectName(QStringLiteral("symbol"));
     header->addWidget(symbol);
     QLabel* name = Ui::sectionTitle(text(m_info.name));

@@ -4,6 +4,7 @@
 // says why no site is shown, or the site's devices beside the selected device's pane (its port table and
 // the clients connected through it) or the list of every client. A restart or a PoE power-cycle runs only
 // after a confirmation. Everything shown comes from the UniFi service; every action is one of its calls.
+#include <QMessageBox>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "Switches/DeviceLink.h"
+#include "Switches/SitePicker.h"
 #include "Switches/UniFiScreen.h"
 #include "Ui/Ui.h"
 #include "Ui/ValueChange.h"
@@ -23,14 +25,12 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
-class QMessageBox;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
-class SitePicker;
 class UniFiClientList;
 class UniFiPortTable;
 class UniFiService;

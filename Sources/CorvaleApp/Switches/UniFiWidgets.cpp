@@ -3,24 +3,13 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "Ui/DetailWidgets.h"
 #include "Ui/Icons.h"
 #include "Ui/Ui.h"
 
 namespace UniFiWidgets {
 
 QLabel* symbol(const std::string& name, const QColor& color, int size) {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    const qreal ratio = label->devicePixelRatioF();
-    if (!Icons::icon(name).isNull()) {
-        label->setPixmap(Icons::tinted(name, color, size, ratio));
-    } else {
-        label->setText(DetailWidgets::symbol(name));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    }
+    QLabel* label = Icons::symbolLabel(name, color, size);
     label->setAccessibleName(QString::fromStdString(name));
     return label;
 }
