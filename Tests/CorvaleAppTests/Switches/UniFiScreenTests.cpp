@@ -175,7 +175,9 @@ TEST(UniFiScreenRules, AttachedByPort) {
 }
 
 TEST(UniFiScreenRules, ClientsThroughADeviceWithoutAPort) {
-    const UniFi::Device sw = device("sw", "Switch", true);
+    UniFi::Device sw = device("sw", "Switch", true);
+    sw.ports.push_back(UniFi::Port{});
+    sw.ports.back().idx = 2;
     const std::vector<UniFi::Client> clients{
         client("b", std::string("beta"), std::string("00:00:00:00:00:01"), std::string("sw")),
         client("a", std::string("Alpha"), std::string("00:00:00:00:00:02"), std::string("sw")),
