@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int cardWidth = 320;
+// The value column of the details: the card less its margins, the label column and the spacing.
+constexpr int valueWidth = 190;
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -123,6 +125,8 @@ void DeviceInfoCard::buildDetails() {
         QLabel* shown = Ui::plainLabel(value);
         shrink(shown);
         shown->setWordWrap(true);
+        // Wrapped labels otherwise take a narrow width and lose their last words.
+        shown->setMinimumWidth(valueWidth);
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
         if (label == QLatin1String("IP address") || label == QLatin1String("MAC"))
             shown->setFont(DetailWidgets::monospacedFont(shown->font()));
