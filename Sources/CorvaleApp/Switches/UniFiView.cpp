@@ -243,6 +243,7 @@ QWidget* UniFiView::buildNoSite() {
     layout->addWidget(m_noSiteBusy, 0, Qt::AlignHCenter);
     m_noSiteText = Ui::secondaryLabel(QString());
     m_noSiteText->setWordWrap(true);
+    m_noSiteText->setMinimumWidth(420);  // a wrapped label alone in a centred column takes too little width
     m_noSiteText->setAlignment(Qt::AlignHCenter);
     layout->addWidget(m_noSiteText, 0, Qt::AlignHCenter);
     m_chooseSite = new QPushButton(QStringLiteral("Choose Site\u2026"));
