@@ -20,8 +20,8 @@ struct Options {
     bool expired = false;            // valid for one day in 2020
     // Issued by this authority (see makeAuthority) instead of self-signed, naming these subject
     // alternative names ("IP:127.0.0.1", "DNS:localhost"), as a server a client checks in full needs.
-    std::optional<Files> signedBy;
-    QStringList altNames;
+    std::optional<Files> signedBy = std::nullopt;
+    QStringList altNames = {};
 };
 
 // Writes <folder>/<name>.pem and <folder>/<name>.key; nothing when openssl fails.
