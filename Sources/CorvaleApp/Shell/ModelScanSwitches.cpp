@@ -19,7 +19,7 @@ SwitchPortLookup::Maps ModelScanSwitches::maps() const {
 ScanSwitches::UniFiState ModelScanSwitches::unifi() const {
     const UniFiService& service = *m_model.unifi();
     UniFiState state;
-    if (const auto& location = service.current()) state.site = location->consoleName + " \u203A " + location->siteName;
+    if (const auto& location = service.current()) state.site = location->console.name + " \u203A " + location->site.name;
     state.hasKey = service.hasKey();
     state.busy = service.busy();
     state.mapBuilt = service.portMapUpdated().has_value();
@@ -47,7 +47,7 @@ std::vector<ScanRowMenu::SavedSwitch> saved(const List& switches) {
 std::vector<ScanRowMenu::SavedSwitch> ModelScanSwitches::netgearSwitches() const { return saved(m_model.netgear()->switches()); }
 std::vector<ScanRowMenu::SavedSwitch> ModelScanSwitches::luminexSwitches() const { return saved(m_model.luminex()->switches()); }
 
-void ModelScanSwitches::unifiConnect() { m_model.unifi()->connectToConsole(); }
+void ModelScanSwitches::unifiConnect() { m_model.unifi()->connectAccount(); }
 void ModelScanSwitches::unifiLoadCurrent() { m_model.unifi()->loadCurrent(); }
 void ModelScanSwitches::unifiRefreshPorts() { m_model.unifi()->refreshPorts(); }
 void ModelScanSwitches::netgearRefreshAll() { m_model.netgear()->refreshAll(); }

@@ -19,8 +19,10 @@
 #include "Ping/SpeedTestSection.h"
 #include "Presets/GlobalDetail.h"
 #include "Relay/RemoteAdapterPane.h"
+#include "Shell/DeviceCards.h"
 #include "Shell/Tool.h"
 #include "Switches/NetgearView.h"
+#include "Switches/UniFiView.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/RebuildingPane.h"
 #include "Video/ATEMView.h"
@@ -108,5 +110,8 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::videohub, [](AppModel& m, const SidebarItem&) { return new VideohubView(m, *m.videohub()); });
     registry.add(Kind::hyperdeck, [](AppModel& m, const SidebarItem&) { return new HyperDeckView(m, *m.hyperdeck()); });
     registry.add(Kind::netgear, [](AppModel& m, const SidebarItem&) { return new NetgearView(m, *m.netgear()); });
+    registry.add(Kind::unifi, [](AppModel& m, const SidebarItem&) {
+        return new UniFiView(*m.unifi(), UniFiView::Options{DeviceCards::factory(m), {}});
+    });
     return registry;
 }

@@ -1,66 +1,232 @@
 #pragma once
-// Will browse and manage a UniFi network console. For now it only holds what the scan window reads, all of it
-// empty (no key, no site, no port map), and its operations do nothing; it opens no socket.
+// The application's client of a UniFi account: one Site Manager API key (in the keychain, kept in memory
+// once read) covers every console of the account. It lists the account's consoles and sites through the
+// Site Manager cloud API, works out which site this network is by its router's MAC address, loads that
+// site's devices, clients and port tables through the cloud connector (the console's integration API,
+// then its classic API), answers the scanner's question which switch port a MAC address is on, and
+// power-cycles PoE ports and restarts devices.
+//
+// Every request goes over HTTPS with the system's full certificate check (plus the extra authorities a
+// test hands in), a 12-second idle limit, and redirects followed only to the same origin: the key never
+// goes to another host. All state belongs to the main thread; operations that wait on the network return
+// at once, publish through `changed`, then call their optional `done`.
 #include <QDateTime>
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
+#include <QString>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
-#include "Switches/MACAddress.h"
+#include <nlohmann/json.hpp>
+
+#include "Net/HttpClient.h"
 #include "Switches/PortLocation.h"
+#include "Switches/UniFi.h"
+#include "Switches/UniFiAccountSite.h"
+#include "Switches/UniFiClassic.h"
+
+class QNetworkAccessManager;
 
 class UniFiService : public QObject {
     Q_OBJECT
 public:
-    // The selected console and site.
+    // A console (a host of the account).
+    struct Console {
+        std::string id;
+        std::string name;
+        bool operator==(const Console&) const = default;
+    };
+
+    // A site of a console, as the console's network application lists it.
     struct Location {
-        std::string consoleName;
-        std::string siteName;
+        Console console;
+        UniFi::Site site;
         bool operator==(const Location&) const = default;
     };
 
-    explicit UniFiService(QObject* parent = nullptr) : QObject(parent) {}
+    using Done = std::function<void()>;
+    using Json = nlohmann::json;
 
-    // Normalized MAC → where it is attached / its name, for the selected site.
+    struct Options {
+        // The Site Manager API ("https://host/v1"); tests point it at a fake.
+        std::string siteManagerBase = UniFi::siteManagerBase;
+        // Trusted beside the system's authorities (a test's own CA); the full check stays on.
+        QList<QSslCertificate> extraCACertificates;
+        std::chrono::milliseconds requestTimeout{12'000};
+        // One ping of the router before its ARP entry is read (runs on a worker thread); none: no ping.
+        std::function<void(const std::string& host)> ping;
+        // The router's MAC (runs on a worker thread); none: gatewayMAC() with `ping`.
+        std::function<std::optional<std::string>()> readGatewayMAC;
+        std::function<QDateTime()> now;  // none: the wall clock
+        // Device details read at once during a site load; more wait for a free place.
+        int detailRequests = 6;
+    };
+
+    static constexpr const char* keychainService = "app.brenmoor.Vantrel.unifi";
+    static constexpr const char* keychainAccount = "site-manager";
+    static constexpr const char* keychainLabel = "Vantrel \u2014 UniFi Site Manager API key";
+    static inline const QString cacheKey = QStringLiteral("unifi.cache");
+    static inline const QString siteKeyPrefix = QStringLiteral("unifi.site.");
+    // A list that goes on longer than this, or repeats a continuation token, is refused.
+    static constexpr int maxPages = 1000;
+
+    static inline const std::string noKeyText = "Add your UniFi API key first.";
+    static inline const std::string tooManyPagesText = "UniFi sent more pages than expected.";
+    static inline const std::string unreadableText = "The data couldn't be read because it isn't in the correct format.";
+
+    // Notes on how the current site was found.
+    static inline const std::string rememberedNote = "Remembered for this network";
+    static inline const std::string matchedNote = "Matched by router MAC";
+    static inline const std::string chosenNote = "Chosen manually (remembered for this network)";
+    static inline const std::string noRouterNote = "Couldn't read this network's router MAC \u2014 pick the site.";
+    static inline const std::string noSiteNote = "No site on this account has this network's router \u2014 pick the site.";
+
+    explicit UniFiService(QObject* parent = nullptr);
+    explicit UniFiService(Options options, QObject* parent = nullptr);
+    ~UniFiService() override;
+
+    // Published state.
+    bool hasKey() const { return m_hasKey; }
+    const std::vector<Console>& consoles() const { return m_consoles; }
+    const std::map<std::string, std::vector<UniFi::Site>>& sitesByConsole() const { return m_sitesByConsole; }
+    const std::vector<UniFi::AccountSite>& accountSites() const { return m_accountSites; }
+    const std::set<std::string>& unreachable() const { return m_unreachable; }
+    const std::optional<std::string>& gatewayMAC() const { return m_gatewayMAC; }
     const std::map<std::string, UniFi::PortLocation>& portMap() const { return m_portMap; }
+    std::optional<QDateTime> portMapUpdated() const { return m_portMapUpdated; }
     const std::map<std::string, std::string>& names() const { return m_names; }
+    bool legacyAvailable() const { return m_legacyAvailable; }
+    const std::vector<UniFi::LegacyNetwork>& networks() const { return m_networks; }
+    const std::unordered_map<std::string, std::map<std::int64_t, UniFi::PortVLANs>>& portVLANs() const { return m_portVLANs; }
+    const std::unordered_map<std::string, UniFi::ClientNetwork>& clientNetworks() const { return m_clientNetworks; }
     const std::optional<Location>& current() const { return m_current; }
-    bool hasKey() const { return false; }
-    bool busy() const { return false; }
-    std::optional<QDateTime> portMapUpdated() const { return std::nullopt; }
-    bool legacyAvailable() const { return false; }
-    const std::optional<std::string>& lastAction() const { return m_none; }
-    const std::optional<std::string>& error() const { return m_none; }
+    const std::optional<std::string>& matchNote() const { return m_matchNote; }
+    const std::vector<UniFi::Device>& devices() const { return m_devices; }
+    const std::vector<UniFi::Client>& clients() const { return m_clients; }
+    bool busy() const { return m_busy; }
+    const std::optional<std::string>& error() const { return m_error; }
+    const std::optional<std::string>& lastAction() const { return m_lastAction; }
 
-    std::optional<UniFi::PortLocation> location(const std::optional<std::string>& mac) const {
-        return find(m_portMap, mac);
-    }
-    std::optional<std::string> name(const std::optional<std::string>& mac) const { return find(m_names, mac); }
+    // The key. A key that holds a control character counts as none: it could not go into a header.
+    std::optional<std::string> loadKey() const;
+    // Stores (trimmed of white space and line breaks), replaces or removes the key, and forgets the account.
+    void saveKey(const std::optional<std::string>& key);
 
-    void connectToConsole() {}
-    void loadCurrent() {}
-    void refreshPorts() {}
-    void powerCycle(const std::string& /*deviceID*/, const std::string& /*name*/, long long /*port*/) {}
+    // Lists the account's consoles and sites, reads this network's router MAC and detects the site.
+    void connectAccount(Done done = {});
+    // The console's name, or "Console".
+    std::string consoleName(const std::string& id) const;
+    // The user's pick, remembered for this network's router.
+    void choose(const UniFi::AccountSite& site, Done done = {});
+    // Reloads the current site's devices and clients, then the classic API's maps.
+    void loadCurrent(Done done = {});
+
+    // The scanner's questions.
+    std::optional<UniFi::PortLocation> location(const std::optional<std::string>& mac) const;
+    std::optional<std::string> name(const std::optional<std::string>& mac) const;
+    // Reloads the site unless none is current, something runs, or the map is less than 20 seconds old.
+    void refreshPorts(Done done = {});
+
+    // Device actions: the scanner's power-cycle (which marks the port map stale), the screen's, and a restart.
+    void powerCycle(const std::string& deviceID, const std::string& name, long long port, Done done = {});
+    void powerCycle(const UniFi::Device& device, long long port, Done done = {});
+    void restart(const UniFi::Device& device, Done done = {});
+
+    // The MAC of this computer's default router: the route, ping and ARP tools (blocking; off the main thread).
+    static std::optional<std::string> gatewayMAC(const std::function<void(const std::string& host)>& ping);
 
 signals:
-    // Anything the scan window reads changed.
+    // Any published state changed.
     void changed();
 
 private:
-    template <class Map>
-    static std::optional<typename Map::mapped_type> find(const Map& map, const std::optional<std::string>& mac) {
-        if (!mac) return std::nullopt;
-        const auto key = UniFi::normalizeMAC(*mac);
-        if (!key) return std::nullopt;
-        const auto it = map.find(*key);
-        if (it == map.end()) return std::nullopt;
-        return it->second;
-    }
+    // A reply's body, or the message of what failed.
+    struct Outcome {
+        std::optional<QByteArray> body;
+        std::string error;
+    };
+    // A group of requests (a paged list, a load) that can be called off together.
+    struct Flight {
+        std::vector<HttpClient::Call> calls;
+        bool cancelled = false;
+        void cancel();
+    };
+    using FlightPtr = std::shared_ptr<Flight>;
+    template <class T>
+    struct Listed {
+        std::optional<std::vector<T>> items;
+        std::string error;
+    };
+    using SitesDone = std::function<void(std::optional<std::vector<UniFi::Site>>)>;
 
+    // Transport and paging.
+    void request(const std::string& url, const QByteArray& method, const std::optional<std::string>& body,
+                 std::function<void(Outcome)> done, const FlightPtr& flight = nullptr);
+    void smList(const std::string& url, std::function<void(Listed<Json>)> done, const FlightPtr& flight = nullptr);
+    template <class T>
+    void pages(const std::string& url, std::function<void(Listed<T>)> done, const FlightPtr& flight = nullptr);
+
+    // Account loading.
+    void loadCache();
+    void saveCache();
+    void loadSitesPerConsole(Done done);
+
+    // Site detection.
+    void autoMatch(Done done);
+    void resolve(const UniFi::AccountSite& site, std::function<void(std::optional<Location>)> done);
+    void fetchSites(const Console& console, SitesDone done);
+    void findGateway(const std::string& mac, const Console& console, std::function<void(std::optional<UniFi::Site>)> done);
+    void setCurrent(std::optional<Location> location);
+    const Console* consoleWithID(const std::string& id) const;
+
+    // Site loading and the classic maps.
+    std::string siteBase() const;
+    std::string siteBase(const Location& location) const;
+    void readDetails(const Location& site, std::vector<UniFi::Device> devices, const FlightPtr& flight,
+                     std::function<void(std::vector<UniFi::Device>)> done);
+    void refreshLegacy(const Location& site, Done done);
+    void finishLoad(Done done);
+
+    // Actions.
+    void act(const std::string& url, const char* body, std::string message, Done done);
+
+    void setBusy(bool busy);
+    QDateTime now() const;
+
+    Options m_options;
+    QNetworkAccessManager* m_network = nullptr;
+    std::optional<std::string> m_key;
+
+    bool m_hasKey = false;
+    std::vector<Console> m_consoles;
+    std::map<std::string, std::vector<UniFi::Site>> m_sitesByConsole;
+    std::vector<UniFi::AccountSite> m_accountSites;
+    std::set<std::string> m_unreachable;
+    std::optional<std::string> m_gatewayMAC;
     std::map<std::string, UniFi::PortLocation> m_portMap;
+    std::optional<QDateTime> m_portMapUpdated;
     std::map<std::string, std::string> m_names;
+    bool m_legacyAvailable = false;
+    std::vector<UniFi::LegacyNetwork> m_networks;
+    std::unordered_map<std::string, std::map<std::int64_t, UniFi::PortVLANs>> m_portVLANs;
+    std::unordered_map<std::string, UniFi::ClientNetwork> m_clientNetworks;
     std::optional<Location> m_current;
-    std::optional<std::string> m_none;
+    std::optional<std::string> m_matchNote;
+    std::vector<UniFi::Device> m_devices;
+    std::vector<UniFi::Client> m_clients;
+    bool m_busy = false;
+    std::optional<std::string> m_error;
+    std::optional<std::string> m_lastAction;
+
+    std::vector<Json> m_rawHosts;
 };

@@ -133,30 +133,67 @@ JsonRead::Result<Page<Device>> decodeDevicePage(std::string_view bytes) { return
 JsonRead::Result<Page<Client>> decodeClientPage(std::string_view bytes) { return decodeBytes<Page<Client>>(bytes); }
 JsonRead::Result<Device> decodeDevice(std::string_view bytes) { return decodeBytes<Device>(bytes); }
 
-const char* const siteManagerBase = "https://api.ui.com/v1";
 const char* const powerCycleBody = R"({"action":"POWER_CYCLE"})";
 const char* const restartBody = R"({"action":"RESTART"})";
 
-std::string connectorBase(std::string_view consoleID) {
-    static constexpr std::string_view kept = "-._~!$&'()*+,=:@/";
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (char ch : consoleID) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (alnum || kept.find(ch) != std::string_view::npos) {
-            encoded.push_back(ch);
-        } else {
-            encoded.push_back('%');
-            encoded.push_back(hex[c >> 4]);
-            encoded.push_back(hex[c & 0xF]);
-        }
-    }
-    return std::string(siteManagerBase) + "/connector/consoles/" + encoded + "/proxy/network/integration";
+namespace {
+
+constexpr char hexDigits[] = "0123456789ABCDEF";
+
+bool isAlphanumeric(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+void appendEscaped(std::string& out, unsigned char c) {
+    out.push_back('%');
+    out.push_back(hexDigits[c >> 4]);
+    out.push_back(hexDigits[c & 0xF]);
 }
 
-std::string legacyBase(std::string_view consoleID, std::string_view siteRef) {
-    return Text::replacingAll(connectorBase(consoleID), "/integration", "") + "/api/s/" + std::string(siteRef);
+}  // namespace
+
+std::string pathSegment(std::string_view text) {
+    static constexpr std::string_view kept = "-._~!$&'()*+,=:@";
+    const bool onlyDots = !text.empty() && text.find_first_not_of('.') == std::string_view::npos;
+    std::string encoded;
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (!onlyDots && (isAlphanumeric(c) || kept.find(ch) != std::string_view::npos))
+            encoded.push_back(ch);
+        else
+            appendEscaped(encoded, c);
+    }
+    return encoded;
+}
+
+std::string connectorBase(std::string_view consoleID, std::string_view base) {
+    return std::string(base) + "/connector/consoles/" + pathSegment(consoleID) + "/proxy/network/integration";
+}
+
+std::string legacyBase(std::string_view consoleID, std::string_view siteRef, std::string_view base) {
+    return Text::replacingAll(connectorBase(consoleID, base), "/integration", "") + "/api/s/" + pathSegment(siteRef);
+}
+
+std::string encodeToken(std::string_view token) {
+    std::string encoded;
+    for (char ch : token) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (isAlphanumeric(c))
+            encoded.push_back(ch);
+        else
+            appendEscaped(encoded, c);
+    }
+    return encoded;
+}
+
+std::optional<std::string> failureMessage(int status, std::string_view body) {
+    if (status >= 200 && status <= 299) return std::nullopt;
+    const std::string number = Text::formatInt(status);
+    if (status == 401 || status == 403)
+        return "UniFi rejected the API key (HTTP " + number + "). Check it in " + std::string(accountWebSite) +
+               " \u2192 API.";
+    if (status == 429) return std::string("UniFi rate limit reached \u2014 wait a minute and refresh.");
+    std::string message = "UniFi returned HTTP " + number + ". ";
+    if (Text::validUtf8(body) == body) message += Text::prefixGraphemes(body, 300);
+    return message;
 }
 
 std::vector<Json> dataArray(std::string_view bytes) {

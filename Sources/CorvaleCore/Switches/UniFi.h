@@ -16,6 +16,7 @@
 #include "Foundation/JsonRead.h"
 #include "Switches/MACAddress.h"
 #include "Switches/PortLocation.h"
+#include "Switches/UniFiHosts.h"
 
 namespace UniFi {
 
@@ -101,12 +102,21 @@ JsonRead::Result<Page<Device>> decodeDevicePage(std::string_view bytes);
 JsonRead::Result<Page<Client>> decodeClientPage(std::string_view bytes);
 JsonRead::Result<Device> decodeDevice(std::string_view bytes);
 
-// Request addresses and bodies.
-extern const char* const siteManagerBase;
-std::string connectorBase(std::string_view consoleID);
-std::string legacyBase(std::string_view consoleID, std::string_view siteRef);
+// Request addresses and bodies. `base` is the Site Manager API's address (siteManagerBase, or a test
+// server's). Identifiers from replies go into addresses as one path segment each: everything but the
+// unreserved characters, the sub-delimiters other than ";", ":" and "@" is percent-encoded, "/"
+// included, and a segment of only dots is encoded whole, so an identifier never moves a request elsewhere.
+std::string pathSegment(std::string_view text);
+std::string connectorBase(std::string_view consoleID, std::string_view base = siteManagerBase);
+std::string legacyBase(std::string_view consoleID, std::string_view siteRef, std::string_view base = siteManagerBase);
 extern const char* const powerCycleBody;
 extern const char* const restartBody;
+
+// A Site Manager continuation token for a query: every byte but ASCII letters and digits percent-encoded.
+std::string encodeToken(std::string_view token);
+// The message for a reply status outside 200…299: the rejected key (401, 403), the rate limit (429), or
+// "UniFi returned HTTP <status>. " and the first 300 characters of a body that is UTF-8. Nothing for 2xx.
+std::optional<std::string> failureMessage(int status, std::string_view body);
 
 // Classic API: the "data" list of a reply when it is a list of objects, else empty.
 std::vector<Json> dataArray(std::string_view bytes);

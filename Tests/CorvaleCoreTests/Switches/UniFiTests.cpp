@@ -143,15 +143,51 @@ TEST(UniFiRequests, BaseAddressesAndBodies) {
     EXPECT_TRUE(base.ends_with("/v1"));
     EXPECT_EQ(UniFi::connectorBase("70A741C3:1699999999"),
               base + "/connector/consoles/70A741C3:1699999999/proxy/network/integration");
-    EXPECT_EQ(UniFi::connectorBase("a b/c?d#e%f\xC3\xA9"),
-              base + "/connector/consoles/a%20b/c%3Fd%23e%25f%C3%A9/proxy/network/integration");
+    // Every identifier is one path segment: "/" and the dot segments are encoded too.
+    EXPECT_EQ(UniFi::connectorBase("a b/c?d#e%f;\xC3\xA9"),
+              base + "/connector/consoles/a%20b%2Fc%3Fd%23e%25f%3B%C3%A9/proxy/network/integration");
     EXPECT_EQ(UniFi::connectorBase("-._~!$&'()*+,=:@"), base + "/connector/consoles/-._~!$&'()*+,=:@/proxy/network/integration");
+    EXPECT_EQ(UniFi::connectorBase(".."), base + "/connector/consoles/%2E%2E/proxy/network/integration");
+    EXPECT_EQ(UniFi::pathSegment("x/../y"), "x%2F..%2Fy");
+    EXPECT_EQ(UniFi::pathSegment("."), "%2E");
+    EXPECT_EQ(UniFi::pathSegment("60f1c0ffee:1"), "60f1c0ffee:1");
     EXPECT_EQ(UniFi::legacyBase("70A741C3:1", "default"), base + "/connector/consoles/70A741C3:1/proxy/network/api/s/default");
-    EXPECT_EQ(UniFi::legacyBase("c", "my site"), base + "/connector/consoles/c/proxy/network/api/s/my site");
+    EXPECT_EQ(UniFi::legacyBase("c", "my site/../x"), base + "/connector/consoles/c/proxy/network/api/s/my%20site%2F..%2Fx");
+    // A test server's base.
+    EXPECT_EQ(UniFi::legacyBase("c/integration", "s", "https://127.0.0.1:4443/v1"),
+              "https://127.0.0.1:4443/v1/connector/consoles/c%2Fintegration/proxy/network/api/s/s");
     EXPECT_EQ(std::string(UniFi::powerCycleBody), R"({"action":"POWER_CYCLE"})");
     EXPECT_EQ(std::string(UniFi::powerCycleBody).size(), 24u);
     EXPECT_EQ(std::string(UniFi::restartBody), R"({"action":"RESTART"})");
     EXPECT_EQ(std::string(UniFi::restartBody).size(), 20u);
+}
+
+TEST(UniFiRequests, ContinuationTokens) {
+    EXPECT_EQ(UniFi::encodeToken("ab+/=9Z"), "ab%2B%2F%3D9Z");
+    EXPECT_EQ(UniFi::encodeToken("a-b_c.d~e f"), "a%2Db%5Fc%2Ed%7Ee%20f");
+    EXPECT_EQ(UniFi::encodeToken("\xC3\xA9"), "%C3%A9");
+    EXPECT_EQ(UniFi::encodeToken(""), "");
+}
+
+TEST(UniFiRequests, FailureMessages) {
+    EXPECT_EQ(UniFi::failureMessage(200, "x"), std::nullopt);
+    EXPECT_EQ(UniFi::failureMessage(204, ""), std::nullopt);
+    EXPECT_EQ(UniFi::failureMessage(401, "nope"),
+              "UniFi rejected the API key (HTTP 401). Check it in unifi.ui.com \u2192 API.");
+    EXPECT_EQ(UniFi::failureMessage(403, ""), "UniFi rejected the API key (HTTP 403). Check it in unifi.ui.com \u2192 API.");
+    EXPECT_EQ(UniFi::failureMessage(429, "slow down"), "UniFi rate limit reached \u2014 wait a minute and refresh.");
+    EXPECT_EQ(UniFi::failureMessage(500, "Internal error"), "UniFi returned HTTP 500. Internal error");
+    EXPECT_EQ(UniFi::failureMessage(0, ""), "UniFi returned HTTP 0. ");
+    EXPECT_EQ(UniFi::failureMessage(302, "moved"), "UniFi returned HTTP 302. moved");
+    // A body that is not UTF-8 adds nothing after ". ".
+    EXPECT_EQ(UniFi::failureMessage(404, "ok\xFF\xFE"), "UniFi returned HTTP 404. ");
+    // At most 300 characters: letters, and emoji (four bytes each, some of two code points).
+    EXPECT_EQ(UniFi::failureMessage(500, std::string(1000, 'x')), "UniFi returned HTTP 500. " + std::string(300, 'x'));
+    std::string emoji;
+    for (int i = 0; i < 400; ++i) emoji += "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";  // thumbs up, skin tone
+    std::string expected = "UniFi returned HTTP 500. ";
+    for (int i = 0; i < 300; ++i) expected += "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
+    EXPECT_EQ(UniFi::failureMessage(500, emoji), expected);
 }
 
 TEST(UniFiClassicReading, DataArray) {

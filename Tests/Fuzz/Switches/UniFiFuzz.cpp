@@ -48,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         (void)UniFi::json(*json, bytes.substr(0, 20));
     }
     (void)UniFi::connectorBase(bytes);
+    // An identifier is one path segment: no "/" and no dot segment survives.
+    const std::string segment = UniFi::pathSegment(bytes);
+    if (segment.find('/') != std::string::npos || segment == "." || segment == "..") __builtin_trap();
+    (void)UniFi::encodeToken(bytes);
+    (void)UniFi::failureMessage(500, bytes);
     (void)UniFi::colonMAC(bytes);
     (void)UniFi::normalizeMAC(bytes);
     return 0;

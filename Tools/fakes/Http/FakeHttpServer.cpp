@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace FakeHttp {
 
 namespace {
@@ -166,6 +168,7 @@ QList<Request> Server::requests(const QByteArray& path) const {
 void Server::clearLog() {
     m_requests.clear();
     m_bytesReceived = 0;
+    m_peakInFlight = m_inFlight;
 }
 
 void Server::accept() {
@@ -243,11 +246,13 @@ void Server::answer(QTcpSocket* socket, const Request& request) {
         connection->silent = true;
         return;
     }
+    m_peakInFlight = std::max(m_peakInFlight, ++m_inFlight);
     const bool closeAfter = response->kind == Response::Kind::close ||
                             request.header("connection").compare("close", Qt::CaseInsensitive) == 0;
     connection->waiting = true;
     QPointer<QTcpSocket> guarded(socket);
     auto send = [this, guarded, response = *response, closeAfter] {
+        --m_inFlight;
         if (!guarded) return;
         if (response.kind == Response::Kind::close) {
             guarded->disconnectFromHost();

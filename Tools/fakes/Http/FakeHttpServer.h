@@ -103,6 +103,8 @@ public:
     const QList<Request>& requests() const { return m_requests; }
     QList<Request> requests(const QByteArray& path) const;
     qint64 bytesReceived() const { return m_bytesReceived; }   // application bytes, after TLS
+    // The most requests received and not yet answered at one moment (since the last clearLog).
+    int peakInFlight() const { return m_peakInFlight; }
     int connectionsAccepted() const { return m_connections; }  // a TLS connection counts once its handshake is done
     void clearLog();
 
@@ -128,6 +130,8 @@ private:
     QList<Request> m_requests;
     qint64 m_bytesReceived = 0;
     int m_connections = 0;
+    int m_inFlight = 0;
+    int m_peakInFlight = 0;
 };
 
 }  // namespace FakeHttp

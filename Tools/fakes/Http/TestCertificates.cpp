@@ -42,12 +42,46 @@ bool makeExpired(const QDir& dir, const QString& name, const QString& subject, c
                work);
 }
 
+// A leaf issued by a test authority, with its alternative names.
+bool makeIssued(const QDir& dir, const QString& name, const QString& subject, const Files& files, const Options& options) {
+    const QString request = dir.filePath(name + ".csr");
+    const QString extensions = dir.filePath(name + ".ext");
+    QByteArray lines = "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n";
+    if (!options.altNames.isEmpty()) lines += "subjectAltName=" + options.altNames.join(',').toUtf8() + "\n";
+    if (!write(extensions, lines)) return false;
+    if (!run("openssl", {"req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
+                         files.key, "-subj", subject, "-out", request},
+             dir.path()))
+        return false;
+    return run("openssl", {"x509", "-req", "-in", request, "-CA", options.signedBy->certificate, "-CAkey",
+                           options.signedBy->key, "-CAcreateserial", "-days", "2", "-sha256", "-extfile", extensions,
+                           "-out", files.certificate},
+               dir.path());
+}
+
 }  // namespace
+
+std::optional<Files> makeAuthority(const QString& folder, const QString& name) {
+    const QDir dir(folder);
+    Files files{dir.filePath(name + ".pem"), dir.filePath(name + ".key")};
+    if (!run("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-days", "2",
+                         "-subj", "/CN=Vantrel test authority", "-addext", "basicConstraints=critical,CA:TRUE",
+                         "-addext", "keyUsage=critical,keyCertSign,cRLSign", "-keyout", files.key, "-out",
+                         files.certificate},
+             folder) ||
+        !QFile::exists(files.certificate))
+        return std::nullopt;
+    return files;
+}
 
 std::optional<Files> make(const QString& folder, const QString& name, const Options& options) {
     const QDir dir(folder);
     Files files{dir.filePath(name + ".pem"), dir.filePath(name + ".key")};
     const QString subject = "/CN=" + options.commonName;
+    if (options.signedBy) {
+        if (!makeIssued(dir, name, subject, files, options) || !QFile::exists(files.certificate)) return std::nullopt;
+        return files;
+    }
     if (options.keyFrom && !QFile::copy(*options.keyFrom, files.key)) return std::nullopt;
     bool made = false;
     if (options.expired) {

@@ -46,11 +46,18 @@ LuminexService::Options luminexOptions() {
     return options;
 }
 
+// The UniFi service pings this network's router before it reads the router's MAC from the ARP table.
+UniFiService::Options unifiOptions() {
+    UniFiService::Options options;
+    options.ping = [](const std::string& host) { PingMonitor::ping(host, 500, std::nullopt); };
+    return options;
+}
+
 }  // namespace
 
 DeviceServices::DeviceServices(QObject* owner, std::unique_ptr<RelayTransport> relayTransport,
                                std::function<std::map<std::string, InterfaceCounters>()> readCounters) {
-    unifi = new UniFiService(owner);
+    unifi = new UniFiService(unifiOptions(), owner);
     netgear = new NetgearService(netgearOptions(), owner);
     luminex = new LuminexService(luminexOptions(), owner);
     windowsRelay = relayTransport ? new WindowsRelayService(std::move(relayTransport), owner)
