@@ -2,11 +2,13 @@
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
 
+#include "Audio/ShureWirelessScreen.h"
 #include "Foundation/Text.h"
 #include "Net/StreamLink.h"
 
@@ -213,6 +215,19 @@ std::optional<Result> probeAndWait(const QString& host, double timeoutSeconds, O
     }, std::move(options));
     if (!finished) loop.exec();
     return result;
+}
+
+void registerBadgeConversion() {
+    static const bool registered = QMetaType::registerConverter<Result, QVariantMap>([](const Result& result) {
+        QVariantMap map;
+        if (!result.mode) return map;
+        const auto title = ShureWireless::Screen::badgeTitle(*result.mode);
+        map.insert(QStringLiteral("title"), QString::fromUtf8(title.data(), qsizetype(title.size())));
+        map.insert(QStringLiteral("help"), QString::fromStdString(ShureWireless::Screen::badgeHelp(
+                                               *result.mode, result.control, result.primary, result.secondary)));
+        return map;
+    });
+    (void)registered;
 }
 
 }  // namespace ShureNetworkProbe

@@ -41,6 +41,10 @@ void probe(const QString& host, double timeoutSeconds, std::function<void(std::o
 // The same, waiting for the result in an event loop of its own: for a worker thread.
 std::optional<Result> probeAndWait(const QString& host, double timeoutSeconds, Options options = {});
 
+// Lets a QVariant holding a Result be read as a map by code that cannot see the type: "title" and "help"
+// of its network-mode badge, empty when the result has no mode. Safe to call more than once.
+void registerBadgeConversion();
+
 }  // namespace ShureNetworkProbe
 
 Q_DECLARE_METATYPE(ShureNetworkProbe::Result)

@@ -88,9 +88,9 @@ void ShureReceiverClient::dropped(const QString& message) {
     });
 }
 
-void ShureReceiverClient::send(std::string_view command) {
-    if (!m_link) return;
-    m_link->send(QByteArray(command.data(), qsizetype(command.size())));
+bool ShureReceiverClient::send(std::string_view command) {
+    if (!m_link) return false;
+    return m_link->send(QByteArray(command.data(), qsizetype(command.size())));
 }
 
 void ShureReceiverClient::handleBytes(const QByteArray& bytes) {

@@ -57,8 +57,9 @@ public:
     void start();
     // Fast meter reports wanted or not; applied now while connected, else 1 second after the next connect.
     void setMetering(bool on);
-    // Sends a command as it is, without a terminator; dropped without a connection.
-    void send(std::string_view command);
+    // Sends a command as it is, without a terminator; dropped without a connection. True when it was
+    // handed to a connected link.
+    bool send(std::string_view command);
     // Gives the meter rates back while connected, stops reconnecting and closes the connection 0.3
     // seconds later, so that those commands leave first. The status stays as it was.
     void stop();

@@ -35,22 +35,6 @@ DisplayCard::DisplayCard(DisplayClient& client, Actions actions, QWidget* parent
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    m_dot = new CardDot(this);
-    header->addWidget(m_dot, 0, Qt::AlignVCenter);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(1);
-    m_title = new ElidedLabel(QString(), this);
-    m_title->setObjectName(QStringLiteral("title"));
-    CardStyle::headline(m_title);
-    m_subtitle = new ElidedLabel(QString(), this);
-    m_subtitle->setObjectName(QStringLiteral("subtitle"));
-    CardStyle::caption(m_subtitle);
-    CardStyle::textColor(m_subtitle, CardStyle::secondary(this));
-    titles->addWidget(m_title);
-    titles->addWidget(m_subtitle);
-    header->addLayout(titles, 1);
     m_menu = new QMenu(this);
     QMenu* ids = m_menu->addMenu(QStringLiteral("Display ID"));
     auto* group = new QActionGroup(ids);
@@ -64,8 +48,11 @@ DisplayCard::DisplayCard(DisplayClient& client, Actions actions, QWidget* parent
     m_menu->addSeparator();
     QAction* remove = m_menu->addAction(QStringLiteral("Remove"));
     connect(remove, &QAction::triggered, this, [this] { chooseRemove(); });
-    header->addWidget(CardStyle::menuButton(m_menu, this), 0, Qt::AlignVCenter);
-    layout->addLayout(header);
+    const CardStyle::Header header = CardStyle::header(this, m_menu);
+    m_dot = header.dot;
+    m_title = header.title;
+    m_subtitle = header.subtitle;
+    layout->addLayout(header.row);
 
     m_failure = new LinesLabel(2, this);
     m_failure->setObjectName(QStringLiteral("failure"));

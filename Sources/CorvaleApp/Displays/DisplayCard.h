@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "Displays/CardFrame.h"
+#include "Ui/CardFrame.h"
 #include "Displays/DisplayClient.h"
 
 class QComboBox;

@@ -9,7 +9,8 @@
 #include <QVBoxLayout>
 
 #include "Displays/AddressDraft.h"
-#include "Displays/CardGrid.h"
+#include "Ui/CardFrame.h"
+#include "Ui/CardGrid.h"
 #include "Displays/DisplayCard.h"
 #include "Displays/DisplaysManager.h"
 #include "Model/AppModel.h"
@@ -18,13 +19,6 @@
 #include "Ui/Ui.h"
 
 namespace {
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 // Cards are keyed by their client object: a stored list may hold one host twice, each with a card.
 QString keyOf(const DisplayClient* client) { return QString::number(quintptr(client), 16); }
@@ -43,20 +37,8 @@ DisplaysView::DisplaysView(AppModel& model, DisplaysManager& manager, QWidget* p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* addRow = new QHBoxLayout;
-    addRow->setContentsMargins(14, 14, 14, 14);
-    addRow->setSpacing(10);
-    addRow->addWidget(CardStyle::symbol("tv", StateColors::accent(), 24, this));
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    QLabel* title = Ui::plainLabel(QStringLiteral("Displays"), this);
-    CardStyle::headline(title);
-    QLabel* subtitle = Ui::secondaryLabel(QStringLiteral("Samsung MDC \u00B7 Sharp NEC \u00B7 Philips SICP \u00B7 LG IP Control"), this);
-    CardStyle::caption(subtitle);
-    titles->addWidget(title);
-    titles->addWidget(subtitle);
-    addRow->addLayout(titles);
-    addRow->addStretch(1);
+    QHBoxLayout* addRow = CardStyle::addBar(this, "tv", QStringLiteral("Displays"),
+                                            QStringLiteral("Samsung MDC \u00B7 Sharp NEC \u00B7 Philips SICP \u00B7 LG IP Control"));
     m_brand = new QComboBox(this);
     m_brand->setObjectName(QStringLiteral("brand"));
     m_brand->setAccessibleName(QStringLiteral("Brand"));
@@ -75,7 +57,7 @@ DisplaysView::DisplaysView(AppModel& model, DisplaysManager& manager, QWidget* p
     m_add->setObjectName(QStringLiteral("add"));
     addRow->addWidget(m_add);
     layout->addLayout(addRow);
-    layout->addWidget(divider(this));
+    layout->addWidget(CardStyle::divider(this));
 
     m_grid = new CardGrid([this](const QString& key) -> QWidget* {
         for (DisplayClient* client : m_manager.clients()) {

@@ -62,26 +62,13 @@ ProjectorCard::ProjectorCard(ProjectorClient& client, std::function<void()> remo
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    m_dot = new CardDot(this);
-    header->addWidget(m_dot, 0, Qt::AlignVCenter);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(1);
-    m_title = new ElidedLabel(QString(), this);
-    m_title->setObjectName(QStringLiteral("title"));
-    CardStyle::headline(m_title);
-    m_subtitle = new ElidedLabel(QString(), this);
-    m_subtitle->setObjectName(QStringLiteral("subtitle"));
-    CardStyle::caption(m_subtitle);
-    CardStyle::textColor(m_subtitle, CardStyle::secondary(this));
-    titles->addWidget(m_title);
-    titles->addWidget(m_subtitle);
-    header->addLayout(titles, 1);
     auto* menu = new QMenu(this);
     connect(menu->addAction(QStringLiteral("Remove")), &QAction::triggered, this, [this] { chooseRemove(); });
-    header->addWidget(CardStyle::menuButton(menu, this), 0, Qt::AlignVCenter);
-    layout->addLayout(header);
+    const CardStyle::Header header = CardStyle::header(this, menu);
+    m_dot = header.dot;
+    m_title = header.title;
+    m_subtitle = header.subtitle;
+    layout->addLayout(header.row);
 
     m_connecting = busy(this);
     m_connecting->setObjectName(QStringLiteral("connecting"));

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "Displays/CardFrame.h"
+#include "Ui/CardFrame.h"
 #include "Displays/ProjectorClient.h"
 
 class ElidedLabel;

@@ -10,7 +10,8 @@
 #include <QVBoxLayout>
 
 #include "Displays/AddressDraft.h"
-#include "Displays/CardGrid.h"
+#include "Ui/CardFrame.h"
+#include "Ui/CardGrid.h"
 #include "Displays/ProjectorCard.h"
 #include "Displays/ProjectorCardRules.h"
 #include "Displays/ProjectorsManager.h"
@@ -22,13 +23,6 @@ namespace {
 
 QString keyOf(const ProjectorClient* client) { return QString::number(quintptr(client), 16); }
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 }  // namespace
 
 ProjectorsView::ProjectorsView(AppModel& model, ProjectorsManager& manager, QWidget* parent)
@@ -38,20 +32,8 @@ ProjectorsView::ProjectorsView(AppModel& model, ProjectorsManager& manager, QWid
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* addRow = new QHBoxLayout;
-    addRow->setContentsMargins(14, 14, 14, 14);
-    addRow->setSpacing(10);
-    addRow->addWidget(CardStyle::symbol("videoprojector", StateColors::accent(), 24, this));
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    QLabel* title = Ui::plainLabel(QStringLiteral("Projectors"), this);
-    CardStyle::headline(title);
-    QLabel* subtitle = Ui::secondaryLabel(QStringLiteral("PJLink \u00B7 works with most networked projectors"), this);
-    CardStyle::caption(subtitle);
-    titles->addWidget(title);
-    titles->addWidget(subtitle);
-    addRow->addLayout(titles);
-    addRow->addStretch(1);
+    QHBoxLayout* addRow = CardStyle::addBar(this, "videoprojector", QStringLiteral("Projectors"),
+                                            QStringLiteral("PJLink \u00B7 works with most networked projectors"));
     m_host = new QLineEdit(this);
     m_host->setObjectName(QStringLiteral("host"));
     m_host->setPlaceholderText(QStringLiteral("Projector IP"));
@@ -77,7 +59,7 @@ ProjectorsView::ProjectorsView(AppModel& model, ProjectorsManager& manager, QWid
     m_find->setToolTip(searchHelp);
     addRow->addWidget(m_search);
     layout->addLayout(addRow);
-    layout->addWidget(divider(this));
+    layout->addWidget(CardStyle::divider(this));
 
     m_grid = new CardGrid([this](const QString& key) -> QWidget* {
         for (ProjectorClient* client : m_manager.clients())

@@ -1,12 +1,16 @@
 #include "Scanner/ScanCellDelegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "Scanner/ScanTableModel.h"
 #include "Ui/Icons.h"
+#include "Ui/ShureModeBadge.h"
 #include "Ui/StateColors.h"
 
 namespace {
@@ -72,7 +76,12 @@ void ScanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (index.data(ScanTableModel::LinkRole).toBool()) font.setUnderline(true);
     painter->setFont(font);
 
-    const QRect cell = option.rect.adjusted(4, 0, -4, 0);
+    QRect cell = option.rect.adjusted(4, 0, -4, 0);
+    const QRect shure = shureBadgeRect(option, index);
+    if (!shure.isEmpty()) {
+        ShureModeBadge::paint(*painter, cell, shure.left(), index.data(ScanTableModel::ShureBadgeRole).toString());
+        cell.setRight(shure.left() - gap);
+    }
     int x = cell.left();
     const QString symbol = index.data(ScanTableModel::IconRole).toString();
     if (!symbol.isEmpty()) {
@@ -115,6 +124,23 @@ void ScanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                           more);
     }
     painter->restore();
+}
+
+QRect ScanCellDelegate::shureBadgeRect(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const QString title = index.data(ScanTableModel::ShureBadgeRole).toString();
+    if (title.isEmpty()) return {};
+    const QRect cell = option.rect.adjusted(4, 0, -4, 0);
+    const int width = ShureModeBadge::width(option.font, title);
+    return QRect(std::max(cell.left(), cell.right() - width), cell.top(), width, cell.height());
+}
+
+bool ScanCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) {
+    if (event && event->type() == QEvent::ToolTip && shureBadgeRect(option, index).contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), index.data(ScanTableModel::ShureHelpRole).toString(), view);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QSize ScanCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

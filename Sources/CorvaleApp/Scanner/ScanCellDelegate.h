@@ -12,6 +12,11 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Over the Shure badge its own tooltip, elsewhere the cell's.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+    // Where the control cell's Shure badge is drawn: at the cell's trailing end; empty without one.
+    static QRect shureBadgeRect(const QStyleOptionViewItem& option, const QModelIndex& index);
 
     static QColor color(ScanCells::Tone tone, const QPalette& palette);
 };

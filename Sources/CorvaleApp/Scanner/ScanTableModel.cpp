@@ -26,6 +26,7 @@ ScanTableModel::ScanTableModel(SubnetScanner& scanner, ScanSwitches& switches, Q
     connect(&scanner, &SubnetScanner::devicesUpdated, this, &ScanTableModel::updated);
     // The web and control placeholders follow the phase.
     connect(&scanner, &SubnetScanner::phaseChanged, this, &ScanTableModel::redrawAll);
+    connect(&scanner, &SubnetScanner::shureNetChanged, this, &ScanTableModel::redrawAll);
     for (auto signal : {&ScanSwitches::unifiChanged, &ScanSwitches::netgearChanged, &ScanSwitches::luminexChanged})
         connect(&switches, signal, this, [this] {
             // A search on a switch or client name depends on the maps too.
@@ -262,6 +263,13 @@ QVariant ScanTableModel::cell(const ScannedDevice& device, int column, int role)
             return {};
         }
         if (role == Qt::ToolTipRole) return qs(ScanCells::controlTooltip(device.controls));
+        if (role == ShureBadgeRole || role == ShureHelpRole) {
+            // The probe's result, read through its conversion to the badge's texts.
+            const auto found = m_scanner->shureNet().find(device.ip);
+            if (found == m_scanner->shureNet().end()) return {};
+            const auto badge = found->second.toMap();
+            return badge.value(role == ShureBadgeRole ? QStringLiteral("title") : QStringLiteral("help"));
+        }
         break;
     case portColumn: {
         const auto hit = SwitchPortLookup::portLocation(m_switches->maps(), device.mac);

@@ -32,6 +32,8 @@ public:
         LinkRole,                     // bool: the text is a link (the web cell)
         MonospaceRole,                // bool: monospaced glyphs (the MAC)
         IPRole,                       // the row's address
+        ShureBadgeRole,               // the control cell's Shure network-mode badge text
+        ShureHelpRole,                // that badge's tooltip
     };
 
     ScanTableModel(SubnetScanner& scanner, ScanSwitches& switches, QObject* parent = nullptr);

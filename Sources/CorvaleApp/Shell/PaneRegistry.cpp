@@ -4,10 +4,12 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "Audio/ShureWirelessView.h"
 #include "BridgeCheck/DanteDevicesView.h"
 #include "Console/CommandConsoleView.h"
 #include "Displays/DisplaysView.h"
 #include "Displays/ProjectorsView.h"
+#include "Power/PowerView.h"
 #include "Interfaces/PlannedVLANPane.h"
 #include "Interfaces/ServiceDetailPane.h"
 #include "Interfaces/ServiceOrderView.h"
@@ -18,9 +20,12 @@
 #include "Presets/GlobalDetail.h"
 #include "Relay/RemoteAdapterPane.h"
 #include "Shell/Tool.h"
+#include "Switches/NetgearView.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/RebuildingPane.h"
 #include "Video/ATEMView.h"
+#include "Video/HyperDeckView.h"
+#include "Video/VideohubView.h"
 
 namespace {
 
@@ -97,6 +102,11 @@ PaneRegistry PaneRegistry::standard() {
     });
     registry.add(Kind::displays, [](AppModel& m, const SidebarItem&) { return new DisplaysView(m, *m.displays()); });
     registry.add(Kind::projectors, [](AppModel& m, const SidebarItem&) { return new ProjectorsView(m, *m.projectors()); });
+    registry.add(Kind::power, [](AppModel& m, const SidebarItem&) { return new PowerView(m, *m.power()); });
     registry.add(Kind::atem, [](AppModel& m, const SidebarItem&) { return new ATEMView(m, *m.atem()); });
+    registry.add(Kind::shureWireless, [](AppModel& m, const SidebarItem&) { return new ShureWirelessView(m, *m.shureWireless()); });
+    registry.add(Kind::videohub, [](AppModel& m, const SidebarItem&) { return new VideohubView(m, *m.videohub()); });
+    registry.add(Kind::hyperdeck, [](AppModel& m, const SidebarItem&) { return new HyperDeckView(m, *m.hyperdeck()); });
+    registry.add(Kind::netgear, [](AppModel& m, const SidebarItem&) { return new NetgearView(m, *m.netgear()); });
     return registry;
 }

@@ -147,11 +147,19 @@ void NetgearService::learnMAC(const Uuid& id, Done done) {
             const Switch current = m_switches[*at];
             const auto found = SwitchARP::find(arp, current.host, current.mac);
             if (found.mac) {
-                const auto hostLogin = m_logins.read("host:" + current.host);
                 m_switches[*at].mac = found.mac;
                 save();
-                if (hostLogin && !m_logins.read("mac:" + *found.mac)) saveLogin(*hostLogin, m_switches[*at]);
                 emit changed();
+                // A login saved under the address moves to the MAC, unless one is saved there already.
+                const std::string host = current.host, mac = *found.mac;
+                m_logins.fetch(this, {"host:" + host, "mac:" + mac}, [this, id, host, mac, done] {
+                    const auto hostLogin = m_logins.known(std::nullopt, host).value_or(std::nullopt);
+                    const auto macLogin = m_logins.known(mac, "").value_or(std::nullopt);
+                    const auto at = index(id);
+                    if (hostLogin && !macLogin && at && m_switches[*at].mac == mac) saveLogin(*hostLogin, m_switches[*at]);
+                    if (done) done();
+                });
+                return;
             } else if (found.movedTo) {
                 setLastAction(current.name.value_or(current.host) + " moved to " + *found.movedTo + " (found by MAC).");
                 m_switches[*at].host = *found.movedTo;
@@ -165,7 +173,7 @@ void NetgearService::learnMAC(const Uuid& id, Done done) {
 }
 
 void NetgearService::forgetLogin(const Switch& record) {
-    m_logins.forget(record.mac, record.host);
+    m_logins.forgetQueued(record.mac, record.host);
     m_tokens.erase(record.id);
     setState(record.id, State::needsLogin());
 }
@@ -179,9 +187,26 @@ void NetgearService::remove(const Uuid& id) {
     rebuildMaps();
 }
 
-std::optional<NetgearService::Login> NetgearService::login(const Switch& record) { return m_logins.find(record.mac, record.host); }
+std::optional<NetgearService::Login> NetgearService::login(const Switch& record) {
+    return m_logins.known(record.mac, record.host).value_or(std::nullopt);
+}
+
+bool NetgearService::loginKnown(const Switch& record) const { return m_logins.known(record.mac, record.host).has_value(); }
+
+void NetgearService::withLogin(const Switch& record, std::function<void(std::optional<Login>)> done) {
+    const bool wasKnown = loginKnown(record);
+    QPointer<NetgearService> self(this);
+    m_logins.findQueued(this, record.mac, record.host, [self, wasKnown, done](std::optional<Login> login) {
+        if (!self) return;
+        if (!wasKnown) emit self->changed();  // the sidebar's key marks
+        done(std::move(login));
+    });
+}
 
 void NetgearService::saveLogin(const Login& login, const Switch& record) {
-    m_logins.save(login, record.mac, record.host, record.name.value_or(record.host));
+    QPointer<NetgearService> self(this);
+    m_logins.saveQueued(this, login, record.mac, record.host, record.name.value_or(record.host), [self] {
+        if (self) emit self->changed();
+    });
     emit changed();
 }

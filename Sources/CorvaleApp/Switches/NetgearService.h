@@ -117,8 +117,13 @@ public:
     void forgetLogin(const Switch& record);
     void remove(const Uuid& id);
 
-    // Logins (kept in memory once read from the keychain).
+    // Logins, kept in memory once read from the keychain; the keychain is read on its own thread. `login`
+    // answers from memory (nothing while unread); `loginKnown` says whether memory has the answer yet.
+    // A refresh reads the switch's login first, and `changed` follows the first read.
     std::optional<Login> login(const Switch& record);
+    bool loginKnown(const Switch& record) const;
+    // The switch's login, read from the keychain first when memory does not have it.
+    void withLogin(const Switch& record, std::function<void(std::optional<Login>)> done);
     void saveLogin(const Login& login, const Switch& record);
 
     // Reading.
@@ -187,9 +192,12 @@ private:
     void request(const Uuid& id, const std::string& path, const std::string& method,
                  const std::optional<std::string>& body, Reply done, const std::shared_ptr<Flight>& flight = nullptr);
     void signIn(const Switch& record, const std::shared_ptr<Flight>& flight, std::function<void(std::optional<Error>)> done);
+    void signInWith(const Switch& record, const std::optional<Login>& saved, const std::shared_ptr<Flight>& flight,
+                    std::function<void(std::optional<Error>)> done);
     std::string noAnswer(const Switch& record) const;
 
-    // Polling.
+    // Polling. `readSwitch`: the reads of `refresh` once a login is known to be saved.
+    void readSwitch(const Uuid& id, Done done);
     void rebuildMaps();
     void refreshFailed(const Uuid& id, const Error& error);
 

@@ -22,8 +22,20 @@ void NetgearService::refresh(const Uuid& id, Done done) {
         if (done) done();
         return;
     }
-    if (!login(*record)) {
-        setState(id, State::needsLogin());
+    QPointer<NetgearService> self(this);
+    withLogin(*record, [self, id, done](const std::optional<Login>& saved) {
+        if (!self) return;
+        if (!saved) {
+            if (self->find(id)) self->setState(id, State::needsLogin());
+            if (done) done();
+            return;
+        }
+        self->readSwitch(id, done);
+    });
+}
+
+void NetgearService::readSwitch(const Uuid& id, Done done) {
+    if (!find(id)) {
         if (done) done();
         return;
     }
@@ -109,17 +121,23 @@ void NetgearService::refreshFailed(const Uuid& id, const Error& error) {
 }
 
 void NetgearService::refreshAll(Done done) {
-    std::vector<Uuid> wanted;
-    for (const Switch& record : m_switches)
-        if (login(record)) wanted.push_back(record.id);
-    if (wanted.empty()) {
+    if (m_switches.empty()) {
         if (done) done();
         return;
     }
-    auto left = std::make_shared<size_t>(wanted.size());
-    for (const Uuid& id : wanted)
-        refresh(id, [left, done] {
-            if (--*left == 0 && done) done();
+    // Switches without a saved login are left alone (no needs-login state is set for them here).
+    auto left = std::make_shared<size_t>(m_switches.size());
+    const auto one = [left, done] {
+        if (--*left == 0 && done) done();
+    };
+    QPointer<NetgearService> self(this);
+    for (const Switch& record : m_switches)
+        withLogin(record, [self, id = record.id, one](const std::optional<Login>& saved) {
+            if (!self) return;
+            if (saved)
+                self->readSwitch(id, one);
+            else
+                one();
         });
 }
 

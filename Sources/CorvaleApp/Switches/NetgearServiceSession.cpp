@@ -158,7 +158,14 @@ void NetgearService::request(const Uuid& id, const std::string& path, const std:
 
 void NetgearService::signIn(const Switch& record, const std::shared_ptr<Flight>& flight,
                             std::function<void(std::optional<Error>)> done) {
-    const auto saved = login(record);
+    QPointer<NetgearService> self(this);
+    withLogin(record, [self, record, flight, done](const std::optional<Login>& saved) {
+        if (self) self->signInWith(record, saved, flight, done);
+    });
+}
+
+void NetgearService::signInWith(const Switch& record, const std::optional<Login>& saved,
+                                const std::shared_ptr<Flight>& flight, std::function<void(std::optional<Error>)> done) {
     if (!saved) {
         setState(record.id, State::needsLogin());
         QMetaObject::invokeMethod(

@@ -3,6 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Keychain.h"
+#include "Platform/KeychainQueue.h"
+
+namespace {
+const char* const storeProblem = "The login couldn\u2019t be saved in the Keychain, so it is kept only until Vantrel quits.";
+}
 
 SwitchLogins::SwitchLogins(std::string service, std::string labelPrefix)
     : m_service(std::move(service)), m_labelPrefix(std::move(labelPrefix)) {}
@@ -14,15 +19,98 @@ std::string SwitchLogins::account(const std::optional<std::string>& mac, const s
 std::optional<SwitchLogins::Login> SwitchLogins::read(const std::string& account) {
     if (const auto cached = m_cache.find(account); cached != m_cache.end()) return cached->second;
     std::optional<Login> login;
-    if (auto secret = Keychain::password(m_service, account)) {
-        const auto json = nlohmann::json::parse(*secret, nullptr, false);
-        Keychain::wipeSecret(*secret);
-        if (json.is_object() && json.contains("user") && json["user"].is_string() && json.contains("password") &&
-            json["password"].is_string())
-            login = Login{json["user"].get<std::string>(), json["password"].get<std::string>()};
-    }
+    if (auto secret = Keychain::password(m_service, account)) login = decode(std::move(*secret));
     m_cache[account] = login;
     return login;
+}
+
+std::optional<SwitchLogins::Login> SwitchLogins::decode(std::string secret) {
+    std::optional<Login> login;
+    const auto json = nlohmann::json::parse(secret, nullptr, false);
+    Keychain::wipeSecret(secret);
+    if (json.is_object() && json.contains("user") && json["user"].is_string() && json.contains("password") &&
+        json["password"].is_string())
+        login = Login{json["user"].get<std::string>(), json["password"].get<std::string>()};
+    return login;
+}
+
+std::optional<std::optional<SwitchLogins::Login>> SwitchLogins::known(const std::optional<std::string>& mac,
+                                                                      const std::string& host) const {
+    if (mac) {
+        const auto byMAC = m_cache.find("mac:" + *mac);
+        if (byMAC == m_cache.end()) return std::nullopt;
+        if (byMAC->second) return byMAC->second;
+    }
+    const auto byHost = m_cache.find("host:" + host);
+    if (byHost == m_cache.end()) return std::nullopt;
+    return byHost->second;
+}
+
+void SwitchLogins::fetch(QObject* context, std::vector<std::string> accounts, std::function<void()> done) {
+    std::erase_if(accounts, [this](const std::string& account) { return m_cache.count(account) > 0; });
+    if (accounts.empty()) {
+        if (done) done();
+        return;
+    }
+    using Found = std::vector<std::pair<std::string, std::optional<Login>>>;
+    KeychainQueue::call(
+        context,
+        [service = m_service, accounts] {
+            Found found;
+            for (const auto& account : accounts) {
+                auto secret = Keychain::password(service, account);
+                found.emplace_back(account, secret ? decode(std::move(*secret)) : std::nullopt);
+            }
+            return found;
+        },
+        [this, done](Found found) {
+            // try_emplace: a store or removal made while the read was queued wins.
+            for (auto& [account, login] : found) m_cache.try_emplace(account, std::move(login));
+            if (done) done();
+        });
+}
+
+void SwitchLogins::findQueued(QObject* context, const std::optional<std::string>& mac, const std::string& host,
+                              std::function<void(std::optional<Login>)> done) {
+    if (auto answer = known(mac, host)) return done(*answer);
+    std::vector<std::string> accounts{"host:" + host};
+    if (mac) accounts.insert(accounts.begin(), "mac:" + *mac);
+    fetch(context, std::move(accounts), [this, mac, host, done] { done(known(mac, host).value_or(std::nullopt)); });
+}
+
+void SwitchLogins::storeQueued(QObject* context, const std::optional<Login>& login, const std::string& account,
+                               const std::string& label, std::function<void()> problemChanged) {
+    m_cache[account] = login;
+    if (!login) {
+        KeychainQueue::post([service = m_service, account] { Keychain::removePassword(service, account); });
+        return;
+    }
+    std::string data = nlohmann::json{{"user", login->user}, {"password", login->password}}.dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    KeychainQueue::call(
+        context,
+        [service = m_service, account, label = m_labelPrefix + label, data = std::move(data)]() mutable {
+            Keychain::removePassword(service, account);
+            const bool stored = Keychain::setPassword(service, account, label, data);
+            Keychain::wipeSecret(data);
+            return stored;
+        },
+        [this, problemChanged](bool stored) {
+            if (stored || m_problem) return;
+            m_problem = storeProblem;
+            if (problemChanged) problemChanged();
+        });
+}
+
+void SwitchLogins::saveQueued(QObject* context, const Login& login, const std::optional<std::string>& mac,
+                              const std::string& host, const std::string& label, std::function<void()> problemChanged) {
+    storeQueued(context, login, account(mac, host), label, problemChanged);
+    if (mac) storeQueued(context, std::nullopt, "host:" + host, {}, {});
+}
+
+void SwitchLogins::forgetQueued(const std::optional<std::string>& mac, const std::string& host) {
+    storeQueued(nullptr, std::nullopt, account(mac, host), {}, {});
+    storeQueued(nullptr, std::nullopt, "host:" + host, {}, {});
 }
 
 void SwitchLogins::store(const std::optional<Login>& login, const std::string& account, const std::string& label) {
@@ -33,8 +121,7 @@ void SwitchLogins::store(const std::optional<Login>& login, const std::string& a
         -1, ' ', false, nlohmann::json::error_handler_t::replace);
     const bool stored = Keychain::setPassword(m_service, account, m_labelPrefix + label, data);
     Keychain::wipeSecret(data);
-    if (!stored && !m_problem)
-        m_problem = "The login couldn\u2019t be saved in the Keychain, so it is kept only until Vantrel quits.";
+    if (!stored && !m_problem) m_problem = storeProblem;
 }
 
 std::optional<SwitchLogins::Login> SwitchLogins::find(const std::optional<std::string>& mac, const std::string& host) {

@@ -1,9 +1,53 @@
 #pragma once
-// Will control a HyperDeck recorder. For now it only exists, owned by the model for the whole run; it opens no socket.
+// Keeps the connection to one HyperDeck recorder (TCP 9993) and publishes its status and the deck's
+// state. When a connection opens it asks for notifications, the device, transport, both slots, the clip
+// list and the remote state, then asks for the transport every half second; slot events fetch the clip
+// list again. The panel sends its commands through send().
 #include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <string_view>
+
+#include "Foundation/LineStatus.h"
+#include "Net/LineConnection.h"
+#include "Platform/Timers.h"
+#include "Video/HyperDeck.h"
 
 class HyperDeckClient : public QObject {
     Q_OBJECT
 public:
-    explicit HyperDeckClient(QObject* parent = nullptr) : QObject(parent) {}
+    static constexpr std::chrono::milliseconds pollInterval{500};
+
+    explicit HyperDeckClient(LineConnection::Options options, QObject* parent = nullptr);
+    explicit HyperDeckClient(QObject* parent = nullptr) : HyperDeckClient(LineConnection::Options{}, parent) {}
+    ~HyperDeckClient() override;
+
+    LineConnection& line() { return m_line; }
+    const LineConnection& line() const { return m_line; }
+    const LineStatus& status() const { return m_status; }
+    const HyperDeck::State& state() const { return m_state; }
+
+    // Writes the command and one LF; dropped while there is no connection.
+    void send(std::string_view command);
+    // Stops the poll, then ends the connection.
+    void disconnect();
+    // One received line (the connection's seam; tests feed it directly).
+    void handleLine(const QString& line);
+
+signals:
+    void statusChanged();
+    void stateChanged();
+
+private:
+    void stopPoll();
+    void schedulePoll();
+
+    std::shared_ptr<Timers> m_timers;
+    LineConnection m_line;
+    LineStatus m_status;
+    HyperDeck::State m_state;
+    HyperDeck::Parser m_parser;
+    Timers::Handle m_poll = 0;
 };

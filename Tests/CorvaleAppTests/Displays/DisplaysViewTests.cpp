@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QSlider>
 
-#include "Displays/CardGrid.h"
+#include "Ui/CardGrid.h"
 #include "Displays/DisplayCard.h"
 #include "Displays/DisplayFrames.h"
 #include "Displays/DisplaysManager.h"

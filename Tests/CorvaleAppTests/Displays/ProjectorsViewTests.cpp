@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Displays/CardGrid.h"
+#include "Ui/CardGrid.h"
 #include "Displays/DisplaysTestSupport.h"
 #include "Displays/ProjectorCard.h"
 #include "Displays/ProjectorsManager.h"

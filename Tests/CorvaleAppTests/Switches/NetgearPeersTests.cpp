@@ -19,6 +19,7 @@
 #include "Platform/MemoryKeychainBackend.h"
 #include "Platform/SecretServiceBackend.h"
 #include "Platform/Shell.h"
+#include "Support/KeychainSupport.h"
 #include "Switches/NetgearService.h"
 
 namespace {
@@ -122,20 +123,30 @@ TEST(NetgearLoginsSecretService, RoundTrip) {
         return out;
     };
 
+    const auto lookUp = [](NetgearService& netgear, const NetgearService::Switch& record) {
+        std::optional<std::optional<NetgearService::Login>> found;
+        netgear.withLogin(record, [&](std::optional<NetgearService::Login> login) { found = std::move(login); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return found.has_value(); }, 60000));
+        return found.value_or(std::nullopt);
+    };
     {
         NetgearService netgear;
         netgear.saveLogin({"admin", "pw"}, {Uuid::random(), "127.0.0.9", std::nullopt, std::nullopt});
+        settleKeychain();
         EXPECT_EQ(describe(), (std::vector<std::string>{"label = Vantrel \u2014 NETGEAR 127.0.0.9", "attribute.account = host:127.0.0.9"}));
     }
     // Another run finds it, then moves it to the MAC account once the MAC is known.
     NetgearService netgear;
     NetgearService::Switch record{Uuid::random(), "127.0.0.9", std::nullopt, "Stage rack"};
-    EXPECT_EQ(netgear.login(record), (NetgearService::Login{"admin", "pw"}));
+    EXPECT_EQ(lookUp(netgear, record), (NetgearService::Login{"admin", "pw"}));
     record.mac = "0050c2aabbcc";
     netgear.saveLogin({"admin", "pw2"}, record);
+    settleKeychain();
     EXPECT_EQ(describe(), (std::vector<std::string>{"label = Vantrel \u2014 NETGEAR Stage rack", "attribute.account = mac:0050c2aabbcc"}));
-    EXPECT_EQ(NetgearService().login(record), (NetgearService::Login{"admin", "pw2"}));
+    NetgearService another;
+    EXPECT_EQ(lookUp(another, record), (NetgearService::Login{"admin", "pw2"}));
     netgear.forgetLogin(record);
+    settleKeychain();
     EXPECT_FALSE(Keychain::exists(service));
     Keychain::setBackend(nullptr);
 }

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <mutex>
 
@@ -14,6 +15,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Keychain.h"
 #include "Platform/MemoryKeychainBackend.h"
+#include "Support/KeychainSupport.h"
 #include "Switches/NetgearService.h"
 
 namespace {
@@ -113,6 +115,7 @@ protected:
     NetgearService::Switch loggedIn() {
         const auto record = added("127.0.0.2");
         run([&](auto done) { service->logIn(record.id, "admin", "pw", done); });
+        settleKeychain();
         return *std::find_if(service->switches().begin(), service->switches().end(),
                              [&](const auto& s) { return s.id == record.id; });
     }
@@ -464,6 +467,7 @@ TEST_F(NetgearServiceTest, TheMACComesFromTheARPTableAndFollowsTheSwitchToANewAd
     setARP("? (127.0.0.9) at 0:50:c2:aa:bb:cc on en0 ifscope [ethernet]\n? (127.0.0.10) at (incomplete) on en0 ifscope [ethernet]\n");
     run([&](auto done) { service->learnMAC(record.id, done); });
     EXPECT_EQ(service->switches().front().mac, switchMAC);
+    settleKeychain();
     ASSERT_EQ(keychain->items().size(), 1u);
     EXPECT_EQ(keychain->items()[0].account, "mac:" + switchMAC);
 
@@ -479,6 +483,8 @@ TEST_F(NetgearServiceTest, TheMACComesFromTheARPTableAndFollowsTheSwitchToANewAd
 
     service->forgetLogin(service->switches().front());
     EXPECT_EQ(stateOf(record), State::needsLogin());
+    EXPECT_FALSE(service->login(service->switches().front()));
+    settleKeychain();
     EXPECT_TRUE(keychain->items().empty());
 }
 
@@ -495,6 +501,43 @@ TEST_F(NetgearServiceTest, AKeychainThatWillNotStoreIsReportedOnceAndTheLoginSer
     for (int i = 0; i < 50; ++i) EXPECT_TRUE(service->login(record).has_value());
     EXPECT_EQ(keychain->secretReads(), reads);
     EXPECT_EQ(service->keychainProblem(), first);
+}
+
+TEST_F(NetgearServiceTest, AKeychainThatWaitsForItsUserHoldsNoWindowAndTheReadGoesOnOnceItAnswers) {
+    startFakes();
+    keychain->insert({NetgearService::keychainService, "host:127.0.0.2", "Vantrel \u2014 NETGEAR 127.0.0.2",
+                      R"({"user":"admin","password":"pw"})"});
+    Defaults::set(NetgearService::switchesKey,
+                  QStringLiteral(R"([{"id":"6F1D3C55-0B0A-4F8E-9E49-6C4C1E9A3B10","host":"127.0.0.2"}])"));
+    makeService();
+    ASSERT_EQ(service->switches().size(), 1u);
+    const auto record = service->switches().front();
+    EXPECT_FALSE(service->loginKnown(record));
+    keychain->hold();
+    bool over = false;
+    service->refresh(record.id, [&] { over = true; });
+    // The keychain waits (as for its unlock window) while the main thread goes on taking events.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keychain->waitingCalls() == 1; }, 60000));
+    bool tick = false;
+    QTimer::singleShot(0, [&] { tick = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tick; }, 60000));
+    EXPECT_FALSE(over);
+    EXPECT_FALSE(stateOf(record).has_value());
+    keychain->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return over; }, 60000));
+    EXPECT_EQ(stateOf(record), State::ready());
+    EXPECT_TRUE(service->loginKnown(record));
+    EXPECT_EQ(service->login(record), (NetgearService::Login{"admin", "pw"}));
+
+    // Forgetting and saving change memory at once; the keychain follows in order.
+    service->forgetLogin(record);
+    EXPECT_FALSE(service->login(record));
+    service->saveLogin({"admin", "pw2"}, record);
+    EXPECT_EQ(service->login(record), (NetgearService::Login{"admin", "pw2"}));
+    settleKeychain();
+    ASSERT_EQ(keychain->items().size(), 1u);
+    EXPECT_EQ(Json::parse(keychain->items()[0].secret), (Json{{"user", "admin"}, {"password", "pw2"}}));
+    EXPECT_EQ(keychain->mainThreadCalls(), 0);
 }
 
 }  // namespace

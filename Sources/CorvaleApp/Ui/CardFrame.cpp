@@ -1,5 +1,7 @@
-#include "Displays/CardFrame.h"
+#include "Ui/CardFrame.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
@@ -7,7 +9,10 @@
 #include <QTextLayout>
 #include <QToolButton>
 
+#include "Ui/ElidedLabel.h"
 #include "Ui/Icons.h"
+#include "Ui/StateColors.h"
+#include "Ui/Ui.h"
 
 namespace {
 constexpr qreal cornerRadius = 12;
@@ -162,6 +167,53 @@ QLabel* symbol(std::string_view name, const QColor& color, int size, QWidget* pa
     label->setPixmap(Icons::tinted(name, color, size, label->devicePixelRatioF()));
     label->setFixedSize(size, size);
     return label;
+}
+
+Header header(QWidget* card, QMenu* menu) {
+    Header out;
+    out.row = new QHBoxLayout;
+    out.row->setSpacing(8);
+    out.dot = new CardDot(card);
+    out.row->addWidget(out.dot, 0, Qt::AlignVCenter);
+    out.lines = new QVBoxLayout;
+    out.lines->setSpacing(1);
+    out.title = new ElidedLabel(QString(), card);
+    out.title->setObjectName(QStringLiteral("title"));
+    headline(out.title);
+    out.subtitle = new ElidedLabel(QString(), card);
+    out.subtitle->setObjectName(QStringLiteral("subtitle"));
+    caption(out.subtitle);
+    textColor(out.subtitle, secondary(card));
+    out.lines->addWidget(out.title);
+    out.lines->addWidget(out.subtitle);
+    out.row->addLayout(out.lines, 1);
+    out.row->addWidget(menuButton(menu, card), 0, Qt::AlignVCenter);
+    return out;
+}
+
+QHBoxLayout* addBar(QWidget* owner, std::string_view symbolName, const QString& title, const QString& captionText) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(14, 14, 14, 14);
+    row->setSpacing(10);
+    row->addWidget(symbol(symbolName, StateColors::accent(), 24, owner));
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    QLabel* name = Ui::plainLabel(title, owner);
+    headline(name);
+    QLabel* line = Ui::secondaryLabel(captionText, owner);
+    caption(line);
+    titles->addWidget(name);
+    titles->addWidget(line);
+    row->addLayout(titles);
+    row->addStretch(1);
+    return row;
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
 }
 
 }  // namespace CardStyle

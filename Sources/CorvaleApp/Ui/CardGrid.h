@@ -16,11 +16,11 @@ class CardGrid : public QScrollArea {
 public:
     using Factory = std::function<QWidget*(const QString& key)>;
 
-    static constexpr int minimumColumn = 320;
+    static constexpr int defaultMinimumColumn = 320;
     static constexpr int spacing = 12;
     static constexpr int margin = 16;
 
-    explicit CardGrid(Factory factory, QWidget* parent = nullptr);
+    explicit CardGrid(Factory factory, QWidget* parent = nullptr, int minimumColumn = defaultMinimumColumn);
 
     // The cards in order; cards of keys no longer listed are deleted.
     void setKeys(const std::vector<QString>& keys);
@@ -39,6 +39,7 @@ private:
     void place();
 
     Factory m_factory;
+    int m_minimumColumn;
     QWidget* m_content = nullptr;
     QWidget* m_header = nullptr;
     std::vector<QString> m_keys;

@@ -1,4 +1,4 @@
-#include "Displays/CardGrid.h"
+#include "Ui/CardGrid.h"
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -16,8 +16,8 @@ int heightOf(const QWidget* card, int width) {
 
 }  // namespace
 
-CardGrid::CardGrid(Factory factory, QWidget* parent)
-    : QScrollArea(parent), m_factory(std::move(factory)), m_relayout(this, [this] { place(); }) {
+CardGrid::CardGrid(Factory factory, QWidget* parent, int minimumColumn)
+    : QScrollArea(parent), m_factory(std::move(factory)), m_minimumColumn(minimumColumn), m_relayout(this, [this] { place(); }) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -73,15 +73,16 @@ void CardGrid::resizeEvent(QResizeEvent* event) {
 }
 
 bool CardGrid::eventFilter(QObject* watched, QEvent* event) {
-    // A card that grows or shrinks (a message appears) moves the cards below it.
-    if (event->type() == QEvent::LayoutRequest) m_relayout.request();
+    // A card that grows or shrinks (a message appears) is measured again at once, before it is drawn
+    // squeezed into its old height, and the cards below it move.
+    if (event->type() == QEvent::LayoutRequest) place();
     return QScrollArea::eventFilter(watched, event);
 }
 
 void CardGrid::place() {
-    const int width = std::max(viewport()->width(), minimumColumn + 2 * margin);
+    const int width = std::max(viewport()->width(), m_minimumColumn + 2 * margin);
     const int room = width - 2 * margin;
-    m_columns = std::max(1, (room + spacing) / (minimumColumn + spacing));
+    m_columns = std::max(1, (room + spacing) / (m_minimumColumn + spacing));
     const int column = (room - (m_columns - 1) * spacing) / m_columns;
     const int top = verticalScrollBar()->value();
     const int bottom = top + viewport()->height();

@@ -1,6 +1,6 @@
 #pragma once
-// The pieces the display and projector cards share: the card's rounded backdrop, its status dot, text that
-// wraps to a few lines at most, and the card's text styles.
+// The pieces device cards share: the card's rounded backdrop, its status dot, text that wraps to a few
+// lines at most, the card's header row and text styles, and the add bar above a list of cards.
 #include <QColor>
 #include <QLabel>
 #include <QWidget>
@@ -9,8 +9,12 @@
 
 #include <string_view>
 
+class ElidedLabel;
+class QFrame;
+class QHBoxLayout;
 class QMenu;
 class QToolButton;
+class QVBoxLayout;
 
 // A card: a rounded rectangle in the text colour at 7 % behind a vertical layout, its height following
 // its width.
@@ -75,5 +79,22 @@ QColor secondary(const QWidget* widget);
 QToolButton* menuButton(QMenu* menu, QWidget* parent = nullptr);
 // A symbol drawn in a colour, as a label.
 QLabel* symbol(std::string_view name, const QColor& color, int size, QWidget* parent = nullptr);
+
+// A card's header row: the status dot, the title (headline) over the subtitle (caption, secondary), with
+// room for more lines under them in `lines`, and the card's menu button at the end.
+struct Header {
+    QHBoxLayout* row = nullptr;
+    QVBoxLayout* lines = nullptr;
+    CardDot* dot = nullptr;
+    ElidedLabel* title = nullptr;
+    ElidedLabel* subtitle = nullptr;
+};
+Header header(QWidget* card, QMenu* menu);
+
+// The bar above a list of cards: the tool's symbol in the accent colour, its name over a caption line,
+// and a stretch; the caller adds its fields after it.
+QHBoxLayout* addBar(QWidget* owner, std::string_view symbolName, const QString& title, const QString& caption);
+// The line under the add bar.
+QFrame* divider(QWidget* parent);
 
 }  // namespace CardStyle

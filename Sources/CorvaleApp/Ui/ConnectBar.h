@@ -1,0 +1,67 @@
+#pragma once
+// The header row of a device panel: the family's symbol, title and subtitle, an address field, a menu of
+// the hosts used last and a Connect or Disconnect button. It owns no connection: Return, Connect and a
+// recent host all clean the typed address (spaces and tabs around it), put it first in the panel's
+// recent-host list (user defaults under `recentKey`) and hand it to the panel's connect action.
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class ElidedLabel;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+class ConnectBar : public QWidget {
+    Q_OBJECT
+public:
+    struct Setup {
+        std::string icon;
+        QString title;
+        QString subtitle;
+        QString recentKey;
+        std::function<void(const QString& host)> connect;
+        std::function<void()> disconnect;
+    };
+
+    explicit ConnectBar(Setup setup, QWidget* parent = nullptr);
+
+    void setTitle(const QString& title, const QString& subtitle);
+    // Whether the panel's client is connected (or trying): Disconnect instead of Connect.
+    void setConnected(bool connected);
+    bool connected() const { return m_connected; }
+    // The address field's text, as typed.
+    QString host() const;
+    void setHost(const QString& host);
+    std::vector<std::string> recent() const;
+
+    // The one way an address leaves the bar: cleaned, remembered, connected to. A blank one does nothing.
+    void go();
+    // Fills an exactly empty field with the latest recent host; connects nothing.
+    void prefill();
+
+signals:
+    // The user changed the address field.
+    void hostEdited(const QString& host);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+
+    Setup m_setup;
+    bool m_connected = false;
+    QLabel* m_icon = nullptr;
+    ElidedLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
+    QLineEdit* m_address = nullptr;
+    QToolButton* m_recent = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    QPushButton* m_button = nullptr;
+};

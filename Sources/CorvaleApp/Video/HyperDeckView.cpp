@@ -1,0 +1,376 @@
+#include "Video/HyperDeckView.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Model/AppModel.h"
+#include "Ui/ConnectBar.h"
+#include "Ui/DetailWidgets.h"
+#include "Ui/ElidedLabel.h"
+#include "Ui/Icons.h"
+#include "Ui/StateColors.h"
+#include "Ui/StatusPlaceholder.h"
+#include "Video/HyperDeckClient.h"
+
+namespace {
+
+namespace Panel = HyperDeck::Panel;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString rgba(QColor color, double opacity = 1.0) {
+    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
+QFont sized(QFont font, double factor, QFont::Weight weight = QFont::Normal) {
+    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel* plain(const QString& text = QString()) {
+    auto* label = new QLabel;
+    Ui::setPlainText(label, text);
+    return label;
+}
+
+QColor named(const std::string& color) {
+    if (color == "red") return StateColors::red();
+    if (color == "green") return StateColors::green();
+    return StateColors::grey();
+}
+
+// A transport button: the symbol on a tinted fill, full colour when filled.
+QPushButton* bigButton(const char* name, std::string_view symbol, const QString& help) {
+    auto* button = new QPushButton;
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedSize(54, 40);
+    button->setIcon(Icons::icon(symbol));
+    button->setIconSize(QSize(22, 22));
+    button->setToolTip(help);
+    return button;
+}
+
+void tint(QPushButton* button, const QColor& color, bool filled) {
+    button->setProperty("filled", filled);
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: none; border-radius: 7px; }"
+                                         "QPushButton:pressed { background-color: %2; }")
+                              .arg(rgba(color, filled ? 1.0 : 0.35), rgba(color, filled ? 0.8 : 0.5)));
+}
+
+}  // namespace
+
+HyperDeckView::HyperDeckView(AppModel& model, HyperDeckClient& client, HyperDeckPanelController::Options options,
+                             QWidget* parent)
+    : QWidget(parent), m_controller(model, client, std::move(options)), m_redraw(this, [this] { redraw(); }) {
+    setWindowTitle(QStringLiteral("HyperDeck"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    ConnectBar::Setup setup;
+    setup.icon = std::string(Panel::symbol);
+    setup.recentKey = qs(Panel::recentKey);
+    setup.connect = [this](const QString& host) { m_controller.connectTo(host); };
+    setup.disconnect = [this] { m_controller.disconnect(); };
+    m_bar = new ConnectBar(std::move(setup));
+    m_bar->setObjectName(QStringLiteral("connectBar"));
+    connect(m_bar, &ConnectBar::hostEdited, this, [this](const QString& text) { m_controller.setHostDraft(text); });
+    layout->addWidget(m_bar);
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+
+    m_content = new QStackedWidget;
+    m_content->setObjectName(QStringLiteral("content"));
+    m_placeholder = new StatusPlaceholder;
+    m_placeholder->setObjectName(QStringLiteral("placeholder"));
+    m_content->addWidget(m_placeholder);
+    m_deck = buildDeck();
+    m_content->addWidget(m_deck);
+    layout->addWidget(m_content, 1);
+
+    for (auto signal : {&HyperDeckClient::statusChanged, &HyperDeckClient::stateChanged})
+        connect(&client, signal, this, [this] { m_redraw.request(); });
+    connect(&m_controller, &HyperDeckPanelController::draftChanged, this,
+            [this] { m_bar->setHost(m_controller.hostDraft()); });
+    connect(&model, &AppModel::hostRequestChanged, this, [this](SidebarItem::Kind family) {
+        if (family == SidebarItem::Kind::hyperdeck && isVisible()) m_controller.takeRequest();
+    });
+    redraw();
+}
+
+void HyperDeckView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_controller.takeRequest();
+    m_controller.setHostDraft(m_bar->host());
+    m_redraw.flush();
+}
+
+QWidget* HyperDeckView::buildDeck() {
+    auto* deck = new QWidget;
+    deck->setObjectName(QStringLiteral("deck"));
+    auto* layout = new QHBoxLayout(deck);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* column = new QWidget;
+    auto* transport = new QVBoxLayout(column);
+    transport->setContentsMargins(24, 24, 24, 24);
+    transport->setSpacing(18);
+    m_timecode = plain();
+    m_timecode->setObjectName(QStringLiteral("timecode"));
+    QFont big = DetailWidgets::monospacedFont(m_timecode->font());
+    big.setPointSizeF(33);  // 44 px
+    big.setWeight(QFont::Medium);
+    m_timecode->setFont(big);
+    transport->addWidget(m_timecode, 0, Qt::AlignHCenter);
+
+    auto* statusLine = new QHBoxLayout;
+    statusLine->setSpacing(8);
+    statusLine->addStretch(1);
+    m_badge = plain();
+    m_badge->setObjectName(QStringLiteral("badge"));
+    m_badge->setFont(sized(m_badge->font(), 1.0, QFont::DemiBold));
+    statusLine->addWidget(m_badge);
+    m_speed = plain();
+    m_speed->setObjectName(QStringLiteral("speed"));
+    m_speed->setFont(DetailWidgets::monospacedFont(m_speed->font()));
+    m_speed->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
+    statusLine->addWidget(m_speed);
+    m_clip = plain();
+    m_clip->setObjectName(QStringLiteral("clipText"));
+    m_clip->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
+    statusLine->addWidget(m_clip);
+    statusLine->addStretch(1);
+    transport->addLayout(statusLine);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    const auto add = [&](QPushButton* button, auto action) {
+        connect(button, &QPushButton::clicked, this, action);
+        buttons->addWidget(button);
+        return button;
+    };
+    tint(add(bigButton("previous", "backward.end.fill", QStringLiteral("Previous clip")), [this] { m_controller.previousClip(); }),
+         StateColors::grey(), false);
+    tint(add(bigButton("stop", "stop.fill", QStringLiteral("Stop")), [this] { m_controller.stop(); }), StateColors::grey(), false);
+    m_play = add(bigButton("play", "play.fill", QStringLiteral("Play")), [this] { m_controller.play(); });
+    m_record = add(bigButton("record", "record.circle.fill", QStringLiteral("Record")), [this] { m_controller.record(); });
+    tint(add(bigButton("next", "forward.end.fill", QStringLiteral("Next clip")), [this] { m_controller.nextClip(); }),
+         StateColors::grey(), false);
+    buttons->addStretch(1);
+    transport->addLayout(buttons);
+
+    auto* options = new QHBoxLayout;
+    options->setSpacing(16);
+    options->addStretch(1);
+    m_loop = new QCheckBox(QStringLiteral("Loop"));
+    m_loop->setObjectName(QStringLiteral("loop"));
+    m_singleClip = new QCheckBox(QStringLiteral("Single clip"));
+    m_singleClip->setObjectName(QStringLiteral("singleClip"));
+    // A checkbox shows what the deck reports: a click only sends, and the box goes back until the answer.
+    connect(m_loop, &QCheckBox::clicked, this, [this](bool on) {
+        m_controller.setLoop(on);
+        m_loop->setChecked(m_controller.client().state().loop);
+    });
+    connect(m_singleClip, &QCheckBox::clicked, this, [this](bool on) {
+        m_controller.setSingleClip(on);
+        m_singleClip->setChecked(m_controller.client().state().singleClip);
+    });
+    m_preview = new QPushButton;
+    m_preview->setObjectName(QStringLiteral("preview"));
+    m_preview->setToolTip(QStringLiteral("Preview mode passes the input through; output mode shows playback"));
+    connect(m_preview, &QPushButton::clicked, this, [this] { m_controller.togglePreview(); });
+    options->addWidget(m_loop);
+    options->addWidget(m_singleClip);
+    options->addWidget(m_preview);
+    options->addStretch(1);
+    transport->addLayout(options);
+
+    m_info = new QWidget;
+    m_info->setObjectName(QStringLiteral("info"));
+    m_infoGrid = new QGridLayout(m_info);
+    m_infoGrid->setContentsMargins(0, 0, 0, 0);
+    m_infoGrid->setHorizontalSpacing(12);
+    m_infoGrid->setVerticalSpacing(4);
+    transport->addWidget(m_info, 0, Qt::AlignHCenter);
+
+    m_remoteWarning = new QWidget;
+    m_remoteWarning->setObjectName(QStringLiteral("remoteWarning"));
+    auto* warning = new QVBoxLayout(m_remoteWarning);
+    warning->setContentsMargins(0, 0, 0, 0);
+    auto* warningRow = new QHBoxLayout;
+    warningRow->addStretch(1);
+    warningRow->addWidget(Icons::symbolLabel("exclamationmark.triangle", StateColors::orange(), 16));
+    QLabel* warningText = plain(qs(Panel::remoteOffText));
+    warningText->setObjectName(QStringLiteral("remoteWarningText"));
+    warningText->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::orange())));
+    warningRow->addWidget(warningText);
+    warningRow->addStretch(1);
+    warning->addLayout(warningRow);
+    auto* override = new QPushButton(QStringLiteral("Override for this session"));
+    override->setObjectName(QStringLiteral("override"));
+    connect(override, &QPushButton::clicked, this, [this] { m_controller.overrideRemote(); });
+    warning->addWidget(override, 0, Qt::AlignHCenter);
+    transport->addWidget(m_remoteWarning);
+
+    m_error = plain();
+    m_error->setObjectName(QStringLiteral("lastError"));
+    m_error->setAlignment(Qt::AlignHCenter);
+    m_error->setFont(sized(m_error->font(), 0.85));
+    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::orange())));
+    transport->addWidget(m_error);
+    transport->addStretch(1);
+    layout->addWidget(column, 1);
+
+    auto* vline = new QFrame;
+    vline->setFrameShape(QFrame::VLine);
+    vline->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(vline);
+
+    auto* list = new QWidget;
+    list->setFixedWidth(340);
+    auto* listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(10, 10, 10, 10);
+    m_clipsTitle = Ui::sectionTitle(QString());
+    m_clipsTitle->setObjectName(QStringLiteral("clipsTitle"));
+    header->addWidget(m_clipsTitle);
+    header->addStretch(1);
+    auto* refresh = new QToolButton;
+    refresh->setObjectName(QStringLiteral("refresh"));
+    refresh->setAutoRaise(true);
+    refresh->setIcon(Icons::icon("arrow.clockwise"));
+    if (refresh->icon().isNull()) refresh->setText(QStringLiteral("\u21BB"));
+    connect(refresh, &QToolButton::clicked, this, [this] { m_controller.refreshClips(); });
+    header->addWidget(refresh);
+    listLayout->addLayout(header);
+    m_clips = new QListWidget;
+    m_clips->setObjectName(QStringLiteral("clips"));
+    m_clips->setFrameShape(QFrame::NoFrame);
+    connect(m_clips, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { m_controller.clipClicked(item->data(Qt::UserRole).toLongLong()); });
+    connect(m_clips, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { m_controller.clipDoubleClicked(item->data(Qt::UserRole).toLongLong()); });
+    listLayout->addWidget(m_clips, 1);
+    layout->addWidget(list);
+    return deck;
+}
+
+void HyperDeckView::redraw() {
+    HyperDeckClient& client = m_controller.client();
+    const LineStatus& status = client.status();
+    const HyperDeck::State state = client.state();  // one copy per drawing
+    m_bar->setTitle(qs(Panel::title(state)), qs(Panel::subtitle(status, client.line().host().toStdString(), state)));
+    m_bar->setConnected(status.is(LineStatus::Kind::connected) || status.is(LineStatus::Kind::connecting));
+    if (!status.is(LineStatus::Kind::connected)) {
+        m_placeholder->setStatus(status, qs(Panel::idleText), std::string(Panel::symbol));
+        m_content->setCurrentWidget(m_placeholder);
+        return;
+    }
+    m_content->setCurrentWidget(m_deck);
+    drawTransport(state);
+    drawClips(state);
+}
+
+void HyperDeckView::drawTransport(const HyperDeck::State& state) {
+    Ui::setPlainText(m_timecode, qs(Panel::timecode(state)));
+    const Panel::Badge badge = Panel::badge(state);
+    const QColor color = named(badge.color);
+    Ui::setPlainText(m_badge, qs(badge.text));
+    m_badge->setProperty("tone", qs(badge.color));
+    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 11px;"
+                                          " padding: 3px 10px; }")
+                               .arg(rgba(color), rgba(color, 0.2)));
+    const std::string speed = Panel::speedText(state);
+    Ui::setPlainText(m_speed, qs(speed));
+    m_speed->setVisible(!speed.empty());
+    const std::string clip = Panel::clipText(state);
+    Ui::setPlainText(m_clip, qs(clip));
+    m_clip->setVisible(!clip.empty());
+
+    tint(m_play, state.isPlaying() ? StateColors::green() : StateColors::grey(), false);
+    m_play->setProperty("tone", state.isPlaying() ? QStringLiteral("green") : QString());
+    tint(m_record, StateColors::red(), state.isRecording());
+    {
+        const QSignalBlocker loop(m_loop), single(m_singleClip);
+        m_loop->setChecked(state.loop);
+        m_singleClip->setChecked(state.singleClip);
+    }
+    m_preview->setText(qs(Panel::previewTitle(state)));
+
+    while (QLayoutItem* item = m_infoGrid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    int row = 0;
+    const auto addRow = [&](const QString& label, const QString& value) {
+        QLabel* name = plain(label);
+        name->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
+        QLabel* text = plain(value);
+        text->setObjectName(QStringLiteral("infoValue"));
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_infoGrid->addWidget(name, row, 0);
+        m_infoGrid->addWidget(text, row, 1);
+        ++row;
+    };
+    if (!state.videoFormat.empty()) addRow(QStringLiteral("Format"), qs(state.videoFormat));
+    if (!state.inputVideoFormat.empty()) addRow(QStringLiteral("Input"), qs(state.inputVideoFormat));
+    for (const Panel::SlotRow& slot : Panel::slotRows(state)) addRow(qs(slot.label), qs(slot.value));
+    m_info->setVisible(row > 0);
+
+    m_remoteWarning->setVisible(Panel::showsRemoteWarning(state));
+    Ui::setPlainText(m_error, qs(state.lastError.value_or(std::string())));
+    m_error->setVisible(state.lastError.has_value());
+}
+
+void HyperDeckView::drawClips(const HyperDeck::State& state) {
+    m_clipsTitle->setText(QStringLiteral("Clips (%1)").arg(static_cast<qlonglong>(state.clips.size())));
+    m_clips->clear();
+    for (const HyperDeck::Clip& clip : state.clips) {
+        auto* item = new QListWidgetItem(m_clips);
+        item->setData(Qt::UserRole, static_cast<qlonglong>(clip.id));
+        item->setToolTip(qs(Panel::clipHelp));
+        auto* row = new QWidget;
+        row->setProperty("clip", static_cast<qlonglong>(clip.id));
+        const bool current = Panel::isCurrent(state, clip);
+        row->setProperty("current", current);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(6, 3, 6, 3);
+        QLabel* id = plain(QString::number(clip.id));
+        id->setFixedWidth(26);
+        id->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        id->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
+        auto* name = new ElidedLabel(qs(clip.name));
+        name->setObjectName(QStringLiteral("clipName"));
+        QLabel* duration = plain(qs(clip.duration));
+        duration->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
+        for (QLabel* label : {id, static_cast<QLabel*>(name), duration}) {
+            QFont font = label == name ? label->font() : DetailWidgets::monospacedFont(label->font());
+            if (label == duration && font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 0.85);
+            font.setWeight(current ? QFont::DemiBold : QFont::Normal);
+            label->setFont(font);
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        layout->addWidget(id);
+        layout->addWidget(name, 1);
+        layout->addWidget(duration);
+        item->setSizeHint(row->sizeHint());
+        m_clips->setItemWidget(item, row);
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The HyperDeck tool: the connect bar, then either the status placeholder or the deck: a transport
+// column (timecode, status badge, five transport buttons, play options, format and slots, warnings)
+// beside the clip list. Controls only send commands; the look changes when the deck reports the change.
+// Clip names and other deck texts are shown as plain text.
+#include <QWidget>
+
+#include "Ui/Ui.h"
+#include "Video/HyperDeckPanelController.h"
+
+class AppModel;
+class ConnectBar;
+class HyperDeckClient;
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class StatusPlaceholder;
+
+class HyperDeckView : public QWidget {
+    Q_OBJECT
+public:
+    HyperDeckView(AppModel& model, HyperDeckClient& client, HyperDeckPanelController::Options options = {},
+                  QWidget* parent = nullptr);
+
+    HyperDeckPanelController& controller() { return m_controller; }
+    ConnectBar* bar() const { return m_bar; }
+    void flush() { m_redraw.flush(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildDeck();
+    void redraw();
+    void drawTransport(const HyperDeck::State& state);
+    void drawClips(const HyperDeck::State& state);
+
+    HyperDeckPanelController m_controller;
+    Ui::CoalescedRebuild m_redraw;
+
+    ConnectBar* m_bar = nullptr;
+    QStackedWidget* m_content = nullptr;
+    StatusPlaceholder* m_placeholder = nullptr;
+    QWidget* m_deck = nullptr;
+    QLabel* m_timecode = nullptr;
+    QLabel* m_badge = nullptr;
+    QLabel* m_speed = nullptr;
+    QLabel* m_clip = nullptr;
+    QPushButton* m_play = nullptr;
+    QPushButton* m_record = nullptr;
+    QCheckBox* m_loop = nullptr;
+    QCheckBox* m_singleClip = nullptr;
+    QPushButton* m_preview = nullptr;
+    QWidget* m_info = nullptr;
+    QGridLayout* m_infoGrid = nullptr;
+    QWidget* m_remoteWarning = nullptr;
+    QLabel* m_error = nullptr;
+    QLabel* m_clipsTitle = nullptr;
+    QListWidget* m_clips = nullptr;
+};

@@ -1,0 +1,375 @@
+#include "Video/VideohubView.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "Model/AppModel.h"
+#include "Ui/AdaptiveGrid.h"
+#include "Ui/ConnectBar.h"
+#include "Ui/DetailWidgets.h"
+#include "Ui/ElidedLabel.h"
+#include "Ui/Icons.h"
+#include "Ui/MenuText.h"
+#include "Ui/StateColors.h"
+#include "Ui/StatusPlaceholder.h"
+#include "Video/VideohubClient.h"
+
+namespace {
+
+namespace Panel = Videohub::Panel;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString rgba(QColor color, double opacity = 1.0) {
+    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
+QFrame* line(QFrame::Shape shape) {
+    auto* divider = new QFrame;
+    divider->setFrameShape(shape);
+    divider->setFrameShadow(QFrame::Sunken);
+    return divider;
+}
+
+QFont sized(QFont font, double factor, bool bold = false) {
+    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);
+    if (bold) font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QLabel* plain(const QString& text) {
+    auto* label = new QLabel;
+    Ui::setPlainText(label, text);
+    return label;
+}
+
+QWidget* outputRow(const Videohub::State& state, long long output) {
+    auto* row = new QWidget;
+    row->setProperty("output", output);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(6, 3, 6, 3);
+    layout->setSpacing(8);
+    QLabel* number = plain(QString::number(output + 1));
+    number->setFont(DetailWidgets::monospacedFont(number->font()));
+    number->setFixedWidth(26);
+    number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    number->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
+    layout->addWidget(number);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(1);
+    auto* name = new ElidedLabel(qs(state.outputName(output)));
+    name->setObjectName(QStringLiteral("outputName"));
+    names->addWidget(name);
+    auto* source = new ElidedLabel(qs(Panel::sourceLine(state, output)));
+    source->setObjectName(QStringLiteral("outputSource"));
+    source->setFont(sized(source->font(), 0.85));
+    source->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
+    names->addWidget(source);
+    layout->addLayout(names, 1);
+    const Panel::LockMark mark = Panel::lockMark(Panel::lockOf(state, output));
+    if (!mark.color.empty()) {
+        QLabel* lock = Icons::symbolLabel("lock.fill", DetailWidgets::tone(mark.color), 14);
+        lock->setObjectName(QStringLiteral("lockMark"));
+        lock->setProperty("tone", qs(mark.color));
+        lock->setToolTip(qs(mark.help));
+        layout->addWidget(lock);
+    }
+    return row;
+}
+
+}  // namespace
+
+VideohubView::VideohubView(AppModel& model, VideohubClient& client, QWidget* parent)
+    : QWidget(parent), m_controller(model, client), m_redraw(this, [this] { redraw(); }) {
+    setWindowTitle(QStringLiteral("Videohub"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    ConnectBar::Setup setup;
+    setup.icon = std::string(Panel::symbol);
+    setup.recentKey = qs(Panel::recentKey);
+    setup.connect = [this](const QString& host) { m_controller.connectTo(host); };
+    setup.disconnect = [this] { m_controller.disconnect(); };
+    m_bar = new ConnectBar(std::move(setup));
+    m_bar->setObjectName(QStringLiteral("connectBar"));
+    connect(m_bar, &ConnectBar::hostEdited, this, [this](const QString& text) { m_controller.setHostDraft(text); });
+    layout->addWidget(m_bar);
+    layout->addWidget(line(QFrame::HLine));
+
+    m_content = new QStackedWidget;
+    m_content->setObjectName(QStringLiteral("content"));
+    m_placeholder = new StatusPlaceholder;
+    m_placeholder->setObjectName(QStringLiteral("placeholder"));
+    m_content->addWidget(m_placeholder);
+    m_router = buildRouter();
+    m_content->addWidget(m_router);
+    layout->addWidget(m_content, 1);
+
+    for (auto signal : {&VideohubClient::statusChanged, &VideohubClient::stateChanged})
+        connect(&client, signal, this, [this] { m_redraw.request(); });
+    for (auto signal : {&VideohubPanelController::selectionChanged, &VideohubPanelController::searchChanged})
+        connect(&m_controller, signal, this, [this] { m_redraw.request(); });
+    connect(&m_controller, &VideohubPanelController::draftChanged, this,
+            [this] { m_bar->setHost(m_controller.hostDraft()); });
+    connect(&m_controller, &VideohubPanelController::renamingChanged, this, [this] { showRenameDialog(); });
+    connect(&model, &AppModel::hostRequestChanged, this, [this](SidebarItem::Kind family) {
+        if (family == SidebarItem::Kind::videohub && isVisible()) m_controller.takeRequest();
+    });
+    redraw();
+}
+
+void VideohubView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_controller.takeRequest();
+    m_controller.setHostDraft(m_bar->host());
+    m_redraw.flush();
+}
+
+QWidget* VideohubView::buildRouter() {
+    auto* router = new QWidget;
+    router->setObjectName(QStringLiteral("router"));
+    auto* layout = new QHBoxLayout(router);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* left = new QWidget;
+    left->setFixedWidth(300);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setPlaceholderText(QStringLiteral("Search outputs or sources"));
+    m_search->setClearButtonEnabled(true);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller.setSearch(text); });
+    auto* searchBox = new QVBoxLayout;
+    searchBox->setContentsMargins(8, 8, 8, 8);
+    searchBox->addWidget(m_search);
+    leftLayout->addLayout(searchBox);
+    m_outputs = new QListWidget;
+    m_outputs->setObjectName(QStringLiteral("outputs"));
+    m_outputs->setFrameShape(QFrame::NoFrame);
+    m_outputs->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_outputs, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item) m_controller.select(item->data(Qt::UserRole).toLongLong());
+    });
+    connect(m_outputs, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QListWidgetItem* item = m_outputs->itemAt(at);
+        if (!item) return;
+        std::unique_ptr<QMenu> menu(outputMenu(item->data(Qt::UserRole).toLongLong()));
+        menu->exec(m_outputs->viewport()->mapToGlobal(at));
+    });
+    leftLayout->addWidget(m_outputs, 1);
+    layout->addWidget(left);
+    layout->addWidget(line(QFrame::VLine));
+
+    auto* right = new QWidget;
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(14, 14, 14, 14);
+    rightLayout->setSpacing(10);
+    m_prompt = Ui::secondaryLabel(QStringLiteral("Select an output."));
+    m_prompt->setObjectName(QStringLiteral("selectPrompt"));
+    m_prompt->setAlignment(Qt::AlignCenter);
+    rightLayout->addWidget(m_prompt, 1);
+
+    m_inputArea = new QWidget;
+    auto* area = new QVBoxLayout(m_inputArea);
+    area->setContentsMargins(0, 0, 0, 0);
+    area->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    m_sourceFor = new QLabel;
+    m_sourceFor->setObjectName(QStringLiteral("sourceFor"));
+    m_sourceFor->setTextFormat(Qt::RichText);
+    m_sourceFor->setFont(sized(m_sourceFor->font(), 1.0, true));
+    header->addWidget(m_sourceFor, 1);
+    m_locked = new QWidget;
+    m_locked->setObjectName(QStringLiteral("lockedByOther"));
+    auto* lockedRow = new QHBoxLayout(m_locked);
+    lockedRow->setContentsMargins(0, 0, 0, 0);
+    lockedRow->setSpacing(4);
+    lockedRow->addWidget(Icons::symbolLabel("lock.fill", StateColors::red(), 12));
+    QLabel* lockedText = plain(QStringLiteral("Locked by another client"));
+    lockedText->setFont(sized(lockedText->font(), 0.85));
+    lockedText->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::red())));
+    lockedRow->addWidget(lockedText);
+    header->addWidget(m_locked);
+    area->addLayout(header);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_grid = new AdaptiveGrid(120, 6);
+    m_grid->setObjectName(QStringLiteral("inputs"));
+    pageLayout->addWidget(m_grid);
+    pageLayout->addStretch(1);
+    scroll->setWidget(page);
+    area->addWidget(scroll, 1);
+    m_refusal = plain(qs(Panel::refusedText));
+    m_refusal->setObjectName(QStringLiteral("refusal"));
+    m_refusal->setFont(sized(m_refusal->font(), 0.85));
+    m_refusal->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::orange())));
+    area->addWidget(m_refusal);
+    rightLayout->addWidget(m_inputArea, 1);
+    layout->addWidget(right, 1);
+    return router;
+}
+
+void VideohubView::redraw() {
+    const LineStatus& status = m_controller.client().status();
+    const Videohub::State state = m_controller.client().state();  // one copy per drawing
+    m_bar->setTitle(qs(Panel::title(state)),
+                    qs(Panel::subtitle(status, m_controller.client().line().host().toStdString(), state)));
+    m_bar->setConnected(Panel::offersDisconnect(status));
+    const Panel::Body body = m_controller.body();
+    if (!body.router) {
+        m_placeholder->setStatus(body.status, qs(body.idle), body.icon);
+        m_content->setCurrentWidget(m_placeholder);
+        return;
+    }
+    m_content->setCurrentWidget(m_router);
+    drawOutputs(state);
+    drawInputs(state);
+}
+
+void VideohubView::drawOutputs(const Videohub::State& state) {
+    const QSignalBlocker blocker(m_outputs);
+    m_outputs->clear();
+    for (long long output : m_controller.rows()) {
+        auto* item = new QListWidgetItem(m_outputs);
+        item->setData(Qt::UserRole, output);
+        QWidget* row = outputRow(state, output);
+        item->setSizeHint(row->sizeHint());
+        m_outputs->setItemWidget(item, row);
+        if (m_controller.selected() == output) m_outputs->setCurrentItem(item);
+    }
+}
+
+void VideohubView::drawInputs(const Videohub::State& state) {
+    const auto selected = m_controller.selected();
+    m_refusal->setVisible(Panel::showsRefusal(state, selected));
+    m_prompt->setVisible(!selected);
+    m_inputArea->setVisible(selected.has_value());
+    if (!selected) return;
+    const long long output = *selected;
+    const auto lock = Panel::lockOf(state, output);
+    m_sourceFor->setText(QStringLiteral("Source for <span style='color:%1'>%2</span>")
+                             .arg(StateColors::accent().name(), qs(state.outputName(output)).toHtmlEscaped()));
+    const bool foreign = lock == Videohub::Lock::lockedByOther;
+    m_locked->setVisible(foreign);
+    const auto routed = state.routing.find(output);
+    std::vector<QWidget*> cells;
+    for (long long input : state.inputs()) {
+        auto* button = new QPushButton;
+        button->setObjectName(QStringLiteral("input-%1").arg(input));
+        button->setMinimumHeight(44);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        const bool active = routed != state.routing.end() && routed->second == input;
+        button->setProperty("active", active);
+        const QColor tint = active ? StateColors::accent() : StateColors::grey();
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background-color: %1; border: none; border-radius: 6px; padding: 4px; }"
+                           "QPushButton:disabled { background-color: %2; }"
+                           "QLabel { background: transparent; color: %3; }"
+                           "QPushButton:disabled QLabel { color: palette(mid); }")
+                .arg(rgba(tint, active ? 1.0 : 0.35), rgba(StateColors::grey(), 0.2),
+                     active ? QStringLiteral("white") : QStringLiteral("palette(button-text)")));
+        auto* labels = new QVBoxLayout(button);
+        labels->setContentsMargins(4, 3, 4, 3);
+        labels->setSpacing(1);
+        QLabel* number = plain(QString::number(input + 1));
+        number->setFont(sized(number->font(), 0.75));
+        number->setAlignment(Qt::AlignCenter);
+        QLabel* name = plain(qs(state.inputName(input)));
+        name->setObjectName(QStringLiteral("inputName"));
+        name->setWordWrap(true);
+        name->setAlignment(Qt::AlignCenter);
+        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2);
+        for (QLabel* label : {number, name}) {
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            labels->addWidget(label);
+        }
+        button->setEnabled(!foreign);
+        connect(button, &QPushButton::clicked, this, [this, input] { m_controller.route(input); });
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(button, &QWidget::customContextMenuRequested, this, [this, button, input](const QPoint& at) {
+            std::unique_ptr<QMenu> menu(inputMenu(input));
+            menu->exec(button->mapToGlobal(at));
+        });
+        cells.push_back(button);
+    }
+    m_grid->setCells(std::move(cells));
+}
+
+QMenu* VideohubView::outputMenu(long long output) {
+    auto* menu = new QMenu;
+    menu->addAction(QStringLiteral("Rename Output\u2026"), this, [this, output] { m_controller.startRename(false, output); });
+    menu->addSeparator();
+    const Panel::LockEntry entry = Panel::lockEntry(Panel::lockOf(m_controller.client().state(), output));
+    menu->addAction(qs(entry.title), this, [this, output] { m_controller.lockAction(output); });
+    return menu;
+}
+
+QMenu* VideohubView::inputMenu(long long input) {
+    auto* menu = new QMenu;
+    menu->addAction(QStringLiteral("Rename Input\u2026"), this, [this, input] { m_controller.startRename(true, input); });
+    return menu;
+}
+
+void VideohubView::showRenameDialog() {
+    const auto& renaming = m_controller.renaming();
+    if (!renaming) {
+        if (m_renameDialog) m_renameDialog->close();
+        return;
+    }
+    if (m_renameDialog) m_renameDialog->deleteLater();
+    m_renameDialog = new QDialog(this);
+    m_renameDialog->setObjectName(QStringLiteral("renameDialog"));
+    m_renameDialog->setWindowTitle(renaming->isInput ? QStringLiteral("Rename input") : QStringLiteral("Rename output"));
+    auto* layout = new QVBoxLayout(m_renameDialog);
+    QLabel* title = Ui::sectionTitle(m_renameDialog->windowTitle());
+    layout->addWidget(title);
+    auto* field = new QLineEdit(m_controller.renameText());
+    field->setObjectName(QStringLiteral("label"));
+    field->setPlaceholderText(QStringLiteral("Label"));
+    field->setMinimumWidth(240);
+    connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller.setRenameText(text); });
+    layout->addWidget(field);
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* rename = buttons->addButton(QStringLiteral("Rename"), QDialogButtonBox::AcceptRole);
+    rename->setObjectName(QStringLiteral("renameButton"));
+    rename->setDefault(true);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancelButton"));
+    layout->addWidget(buttons);
+    QDialog* dialog = m_renameDialog;
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
+        if (m_renameDialog == dialog) m_renameDialog = nullptr;
+        dialog->deleteLater();
+        if (result == QDialog::Accepted)
+            m_controller.rename();
+        else
+            m_controller.cancelRename();
+    });
+    dialog->open();
+    field->selectAll();
+}

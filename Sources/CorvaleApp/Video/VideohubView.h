@@ -1,0 +1,62 @@
+#pragma once
+// The Videohub tool: the connect bar, then either the status placeholder or the router: a searchable
+// list of outputs with their source and lock on the left, the inputs for the selected output on the
+// right, where a click routes. Controls only write command blocks; the look changes when the router
+// answers. Port labels are device text, shown as plain text.
+#include <QWidget>
+
+#include "Ui/Ui.h"
+#include "Video/VideohubPanelController.h"
+
+class AdaptiveGrid;
+class AppModel;
+class ConnectBar;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QStackedWidget;
+class StatusPlaceholder;
+class VideohubClient;
+
+class VideohubView : public QWidget {
+    Q_OBJECT
+public:
+    VideohubView(AppModel& model, VideohubClient& client, QWidget* parent = nullptr);
+
+    VideohubPanelController& controller() { return m_controller; }
+    ConnectBar* bar() const { return m_bar; }
+    // Runs a pending redraw now (tests).
+    void flush() { m_redraw.flush(); }
+    // The context menus of an output row and an input button (the caller owns them).
+    QMenu* outputMenu(long long output);
+    QMenu* inputMenu(long long input);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildRouter();
+    void redraw();
+    void drawOutputs(const Videohub::State& state);
+    void drawInputs(const Videohub::State& state);
+    void showRenameDialog();
+
+    VideohubPanelController m_controller;
+    Ui::CoalescedRebuild m_redraw;
+
+    ConnectBar* m_bar = nullptr;
+    QStackedWidget* m_content = nullptr;
+    StatusPlaceholder* m_placeholder = nullptr;
+    QWidget* m_router = nullptr;
+    QLineEdit* m_search = nullptr;
+    QListWidget* m_outputs = nullptr;
+    QLabel* m_prompt = nullptr;
+    QWidget* m_inputArea = nullptr;
+    QLabel* m_sourceFor = nullptr;
+    QWidget* m_locked = nullptr;
+    AdaptiveGrid* m_grid = nullptr;
+    QLabel* m_refusal = nullptr;
+    QDialog* m_renameDialog = nullptr;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// "host" or "host:port" as typed for a device: split at ":" with empty pieces dropped; exactly two pieces
+// whose second is a decimal number within 0…65535 give that port, anything else gives the default port.
+// The host is the first piece (empty when there is none).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace HostPort {
+
+struct Endpoint {
+    std::string host;
+    std::uint16_t port = 0;
+    bool operator==(const Endpoint&) const = default;
+};
+
+Endpoint split(std::string_view text, std::uint16_t defaultPort);
+
+}  // namespace HostPort

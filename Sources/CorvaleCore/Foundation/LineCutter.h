@@ -1,0 +1,26 @@
+#pragma once
+// Cuts a received byte stream into lines at each LF. A CR before the LF stays in the line; two LFs in a
+// row give an empty line; the bytes after the last LF wait for the next chunk. Lines are decoded as
+// UTF-8 with every invalid sequence replaced by U+FFFD. Each byte is looked at once, whatever the chunking.
+// An unfinished line longer than `maxLine` is thrown away up to the next LF, so a peer that never ends a
+// line cannot grow the buffer without bound.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class LineCutter {
+public:
+    static constexpr std::size_t maxLine = 64 * 1024;
+
+    // Appends `bytes` and returns the lines they complete, in order.
+    std::vector<std::string> feed(std::string_view bytes);
+    // Forgets the unfinished line.
+    void clear();
+    // The bytes of the unfinished line kept so far.
+    std::size_t pending() const { return m_buffer.size(); }
+
+private:
+    std::string m_buffer;
+    bool m_discarding = false;
+};

@@ -1,0 +1,236 @@
+// The power client against fake controllers: the Telnet login in its forms, reply framing and the one
+// command in flight, the outlets of each brand, actions, the HTTP brands' statuses, the certificate kept
+// on first use, and the guards around resource paths, stale login checks and the text kept.
+#include <gtest/gtest.h>
+
+#include "Power/PowerTestSupport.h"
+
+using Brand = Power::Brand;
+using Maker = FakeTelnetPdu::Maker;
+using Login = FakeTelnetPdu::Login;
+
+namespace {
+
+std::vector<std::pair<std::string, std::optional<bool>>> shown(const PowerClient& client) {
+    std::vector<std::pair<std::string, std::optional<bool>>> out;
+    for (const auto& outlet : client.outlets()) out.emplace_back(outlet.name, outlet.on);
+    return out;
+}
+
+}  // namespace
+
+class PowerClientTest : public PowerTest {};
+
+TEST_F(PowerClientTest, EachTelnetBrandLogsInAndReadsItsOutlets) {
+    const struct {
+        Maker maker;
+        Brand brand;
+        QStringList queries;
+        std::vector<std::pair<std::string, std::optional<bool>>> outlets;
+    } cases[] = {
+        {Maker::wattbox, Brand::wattbox, {"?Model", "?OutletName", "?OutletStatus"}, {{"Amp 1", true}, {"Lights", false}}},
+        {Maker::apc, Brand::apc, {"olStatus all"}, {{"Amp 1", true}, {"Lights", false}}},
+        {Maker::panamax, Brand::panamax, {"?OUTLETSTAT"}, {{"Outlet 1", true}, {"Outlet 2", false}}},
+        {Maker::iboot, Brand::iboot, {"get outlets"}, {{"Amp 1", true}, {"Lights", false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(toRaw(c.brand)));
+        FakeTelnetPdu fake(c.maker, QStringLiteral("127.0.0.2"));
+        fake.knobs.echo = c.maker == Maker::apc;
+        storePassword(fake.host(), "secret");
+        auto pdu = client(fake.host(), c.brand);
+        pdu->start();
+        ASSERT_TRUE(soon([&] { return shown(*pdu) == c.outlets; }));
+        EXPECT_EQ(fake.logins(), QStringList{"admin/secret"});
+        EXPECT_EQ(fake.commands(), c.queries);
+        EXPECT_EQ(pdu->status().kind, Kind::connected);
+        // The negotiation was refused, byte for byte: WONT ECHO, DONT SUPPRESS-GO-AHEAD.
+        EXPECT_TRUE(fake.bytes().startsWith(QByteArray("\xFF\xFC\x01\xFF\xFE\x03", 6))) << fake.bytes().toHex().toStdString();
+        if (c.brand == Brand::wattbox) {
+            EXPECT_EQ(pdu->model(), "WB-800-IPVM-12");
+            // The model is asked once; the next poll reads names and states only.
+            timers->advance(Ms(5000));
+            ASSERT_TRUE(soon([&] { return fake.commands().size() == 5; }));
+            EXPECT_EQ(fake.commands().mid(3), (QStringList{"?OutletName", "?OutletStatus"}));
+        }
+    }
+}
+
+TEST_F(PowerClientTest, AControllerWithoutAPromptIsLoggedInAfterItsQuietTime) {
+    FakeTelnetPdu fake(Maker::wattbox, QStringLiteral("127.0.0.2"));
+    fake.knobs.login = Login::none;
+    auto pdu = client(fake.host(), Brand::wattbox);
+    pdu->start();
+    // The negotiation answer shows the session is up and the banner has arrived.
+    ASSERT_TRUE(soon([&] { return fake.bytes().size() >= 6; }));
+    timers->advance(Ms(1199));
+    EXPECT_FALSE(pdu->loggedIn());
+    timers->advance(Ms(1));
+    EXPECT_TRUE(pdu->loggedIn());
+    EXPECT_EQ(pdu->status().kind, Kind::connected);
+    ASSERT_TRUE(soon([&] { return pdu->outlets().size() == 2; }));
+    EXPECT_TRUE(fake.logins().isEmpty());
+}
+
+TEST_F(PowerClientTest, APasswordOnlyControllerIsLoggedInWhenNoNewPromptFollows) {
+    FakeTelnetPdu fake(Maker::apc, QStringLiteral("127.0.0.2"));
+    fake.knobs.login = Login::passwordOnly;
+    storePassword(fake.host(), "secret");
+    auto pdu = client(fake.host(), Brand::apc);
+    pdu->start();
+    ASSERT_TRUE(soon([&] { return pdu->heldText() > 0 && fake.logins().size() == 1; }));
+    EXPECT_EQ(fake.logins(), QStringList{"/secret"});
+    EXPECT_FALSE(pdu->loggedIn());
+    timers->advance(Ms(1000));
+    EXPECT_TRUE(pdu->loggedIn());
+    ASSERT_TRUE(soon([&] { return pdu->outlets().size() == 2; }));
+}
+
+TEST_F(PowerClientTest, ALoginCheckOfAnEarlierSessionDoesNotLogInTheNextOne) {
+    FakeTelnetPdu fake(Maker::apc, QStringLiteral("127.0.0.2"));
+    fake.knobs.login = Login::passwordOnly;
+    fake.knobs.password = QStringLiteral("new");
+    storePassword(fake.host(), "old");
+    auto pdu = client(fake.host(), Brand::apc);
+    pdu->start();
+    ASSERT_TRUE(soon([&] { return fake.logins().size() == 1; }));
+    // New login data before the first session's check has run: the check belongs to the old session.
+    pdu->setLogin("", "new");
+    timers->advance(Ms(1000));
+    EXPECT_FALSE(pdu->loggedIn());
+    ASSERT_TRUE(soon([&] { return fake.logins().size() == 2; }));
+    EXPECT_EQ(fake.logins().last(), "/new");
+    EXPECT_TRUE(fake.commands().isEmpty());  // nothing was typed at the password prompt
+    ASSERT_TRUE(soon([&] { return pdu->heldText() > 0; }));
+    timers->advance(Ms(1000));
+    EXPECT_TRUE(pdu->loggedIn());
+    ASSERT_TRUE(soon([&] { return fake.commands() == QStringList{"olStatus all"}; }));
+}
+
+TEST_F(PowerClientTest, ARejectedLoginAsksForNewLoginDataAndPausesPolling) {
+    for (const auto& [maker, brand] : {std::pair{Maker::apc, Brand::apc}, std::pair{Maker::wattbox, Brand::wattbox}}) {
+        SCOPED_TRACE(std::string(toRaw(brand)));
+        // APC says "Access denied"; WattBox asks for the user name again.
+        FakeTelnetPdu fake(maker, QStringLiteral("127.0.0.2"));
+        storePassword(fake.host(), "wrong");
+        auto pdu = client(fake.host(), brand);
+        pdu->start();
+        ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::needsLogin; }));
+        EXPECT_EQ(pdu->status().message, PowerClient::rejectedText);
+        EXPECT_FALSE(pdu->hasSession());
+        timers->advance(Ms(5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fake.connections(), 1);
+        pdu->setLogin("admin", "secret");
+        EXPECT_EQ(pdu->status().kind, Kind::connecting);
+        ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::connected && pdu->outlets().size() == 2; }));
+        DeviceSecret::waitForPending();
+        EXPECT_EQ(DeviceSecret::get(DeviceSecret::power, fake.host().toStdString()), "secret");
+    }
+}
+
+TEST_F(PowerClientTest, ASilentControllersCommandEndsAtItsTimerAndTheNextGoesOut) {
+    FakeTelnetPdu fake(Maker::wattbox, QStringLiteral("127.0.0.2"));
+    fake.knobs.silent = true;
+    storePassword(fake.host(), "secret");
+    auto pdu = client(fake.host(), Brand::wattbox);
+    pdu->start();
+    ASSERT_TRUE(soon([&] { return fake.commands().size() == 1; }));
+    timers->advance(Ms(3999));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fake.commands().size(), 1);
+    timers->advance(Ms(1));
+    ASSERT_TRUE(soon([&] { return fake.commands().size() == 2; }));
+    EXPECT_EQ(fake.commands().last(), "?OutletName");
+    EXPECT_EQ(pdu->status().kind, Kind::connected);
+    EXPECT_TRUE(pdu->outlets().empty());
+}
+
+TEST_F(PowerClientTest, CyberPowerShowsEightOutletsAndTheLastCommandedState) {
+    FakeTelnetPdu fake(Maker::cyberpower, QStringLiteral("127.0.0.2"));
+    storePassword(fake.host(), "secret");
+    auto pdu = client(fake.host(), Brand::cyberpower);
+    pdu->start();
+    ASSERT_TRUE(soon([&] { return pdu->outlets().size() == 8; }));
+    EXPECT_EQ(pdu->outlets()[7], (Power::Outlet{8, "Outlet 8", std::nullopt, std::nullopt}));
+    ASSERT_TRUE(soon([&] { return pdu->loggedIn(); }));
+    pdu->act(Power::Action::off, 3);
+    ASSERT_TRUE(soon([&] { return fake.commands() == QStringList{"oltctrl index 3 act off"}; }));
+    ASSERT_TRUE(soon([&] { return pdu->lastAction().has_value(); }));
+    EXPECT_EQ(pdu->lastAction(), "Turned off Outlet 3.");
+    EXPECT_EQ(pdu->outlets()[2].on, false);
+}
+
+TEST_F(PowerClientTest, ActionsSendTheirLineAndAreReadBack) {
+    FakeTelnetPdu fake(Maker::apc, QStringLiteral("127.0.0.2"));
+    fake.outlets.push_back({QString(), false});
+    storePassword(fake.host(), "secret");
+    auto pdu = client(fake.host(), Brand::apc);
+    pdu->start();
+    ASSERT_TRUE(soon([&] { return pdu->outlets().size() == 3; }));
+    pdu->act(Power::Action::on, 2);
+    ASSERT_TRUE(soon([&] { return pdu->lastAction() == "Turned on Lights."; }));
+    pdu->act(Power::Action::reboot, 3);
+    ASSERT_TRUE(soon([&] { return pdu->lastAction() == "Rebooting outlet 3."; }));
+    EXPECT_EQ(fake.commands().mid(1), (QStringList{"olOn 2", "olReboot 3"}));
+    // A second later the states are read again.
+    timers->advance(Ms(1000));
+    ASSERT_TRUE(soon([&] { return pdu->outlets()[1].on == true && fake.commands().size() >= 4; }));
+}
+
+TEST_F(PowerClientTest, NothingSentMeansNoLastAction) {
+    // A Panamax has no power-cycle command.
+    FakeTelnetPdu panamax(Maker::panamax, QStringLiteral("127.0.0.2"));
+    panamax.knobs.user = QString();
+    storePassword(panamax.host(), "secret");
+    auto pdu = client(panamax.host(), Brand::panamax, "");
+    pdu->start();
+    ASSERT_TRUE(soon([&] { return pdu->outlets().size() == 2; }));
+    pdu->act(Power::Action::reboot, 1);
+    DeviceSecret::waitForPending();
+    QCoreApplication::processEvents();
+    timers->advance(Ms(5000));
+    ASSERT_TRUE(soon([&] { return panamax.commands().size() == 2; }));
+    EXPECT_EQ(panamax.commands(), (QStringList{"?OUTLETSTAT", "?OUTLETSTAT"}));
+    EXPECT_EQ(pdu->lastAction(), std::nullopt);
+
+    // A controller that refuses the connection: the line was never written.
+    auto unreachable = client(QStringLiteral("127.0.0.2:1"), Brand::apc);
+    unreachable->act(Power::Action::off, 1);
+    ASSERT_TRUE(soon([&] { return unreachable->status().kind == Kind::failed; }));
+    timers->advance(Ms(1000));
+    EXPECT_EQ(unreachable->lastAction(), std::nullopt);
+}
+
+TEST_F(PowerClientTest, TheTextKeptWhileWaitingIsBounded) {
+    auto pdu = client(QStringLiteral("127.0.0.2:1"), Brand::apc);
+    const QByteArray chunk(40 * 1024, 'x');
+    pdu->handleBytes(chunk);
+    pdu->handleBytes(chunk);
+    EXPECT_EQ(pdu->heldText(), PowerClient::textLimit);
+    // The end is kept: a prompt after a flood is still seen.
+    pdu->handleBytes("\r\nUsername: ");
+    EXPECT_EQ(pdu->heldText(), 0u);  // answered: the user name went out and the text was consumed
+}
+
+TEST_F(PowerClientTest, StartingTwiceStartsOnePollAndStopEndsIt) {
+    FakeTelnetPdu fake(Maker::panamax, QStringLiteral("127.0.0.2"));
+    fake.knobs.login = Login::none;
+    auto pdu = client(fake.host(), Brand::panamax, "");
+    pdu->start();
+    pdu->start();
+    ASSERT_TRUE(soon([&] { return fake.bytes().size() >= 6; }));
+    timers->advance(Ms(1200));
+    ASSERT_TRUE(soon([&] { return pdu->outlets().size() == 2; }));
+    timers->advance(Ms(5000));
+    ASSERT_TRUE(soon([&] { return fake.commands().size() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fake.commands().size(), 2);
+    pdu->stop();
+    EXPECT_FALSE(pdu->hasSession());
+    timers->advance(Ms(20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fake.commands().size(), 2);
+    pdu->start();
+    ASSERT_TRUE(soon([&] { return fake.connections() == 2; }));
+}

@@ -1,0 +1,235 @@
+// The HyperDeck panel offscreen, its client talking to the fake recorder over loopback; the click timer
+// and the client's timers move by hand.
+#include "Support/ModelHarness.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include "HyperDeck/FakeHyperDeck.h"
+#include "Support/FakeNetwork.h"
+#include "Support/ManualTimers.h"
+#include "Support/Screenshot.h"
+#include "Ui/ConnectBar.h"
+#include "Ui/ElidedLabel.h"
+#include "Video/HyperDeckClient.h"
+#include "Video/HyperDeckView.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class HyperDeckViewTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        auto env = environment();
+        network->setServices({});
+        FakeNetwork::install(env, network);
+        makeModel(std::move(env));
+        LineConnection::Options options;
+        options.timers = timers;
+        client = std::make_unique<HyperDeckClient>(options);
+    }
+    void startDeck(FakeHyperDeck::Setup setup = {}) {
+        fake = std::make_unique<FakeHyperDeck>(std::move(setup));
+        ASSERT_TRUE(fake->listen());
+    }
+    void makeView() {
+        view = std::make_unique<HyperDeckView>(*model, *client, HyperDeckPanelController::Options{clicks, 400ms});
+        view->resize(960, 640);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->flush();
+    }
+    bool until(const std::function<bool()>& condition) {
+        return QTest::qWaitFor([&] {
+            view->flush();
+            return condition();
+        }, 10000);
+    }
+    bool ready() {
+        return until([this] {
+            return client->status().is(LineStatus::Kind::connected) && client->state().clips.size() == 3 &&
+                   client->state().remoteEnabled.has_value();
+        });
+    }
+    void connectToFake() {
+        view->bar()->setHost(QStringLiteral("127.0.0.1"));
+        client->line().connectTo(QStringLiteral("127.0.0.1"), fake->port());
+    }
+    // Waits until the deck has received every command sent so far, using a marker command.
+    bool settled() {
+        const QString marker = QStringLiteral("ping %1").arg(++m_markers);
+        client->send(marker.toStdString());
+        return until([&] { return fake->commands().contains(marker); });
+    }
+    int m_markers = 0;
+
+    template <class W = QWidget>
+    W* find(const char* name) const {
+        W* found = view->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    QString text(const char* name) const { return find<QLabel>(name)->text(); }
+    QWidget* page() const { return find<QStackedWidget>("content")->currentWidget(); }
+    QStringList infoTexts() const {
+        QStringList out;
+        for (QLabel* label : find("info")->findChildren<QLabel*>()) out << label->text();
+        return out;
+    }
+
+    std::shared_ptr<FakeNetwork> network = std::make_shared<FakeNetwork>();
+    std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
+    std::shared_ptr<ManualTimers> clicks = std::make_shared<ManualTimers>();
+    std::unique_ptr<FakeHyperDeck> fake;
+    std::unique_ptr<HyperDeckClient> client;
+    std::unique_ptr<HyperDeckView> view;
+};
+
+TEST_F(HyperDeckViewTest, ShowsThePlaceholderUntilConnected) {
+    makeView();
+    EXPECT_EQ(view->windowTitle(), "HyperDeck");
+    EXPECT_EQ(find<ElidedLabel>("barTitle")->fullText(), "HyperDeck");
+    EXPECT_EQ(text("barSubtitle"), "Blackmagic HyperDeck \u00B7 TCP 9993");
+    EXPECT_EQ(text("placeholderText"), "Enter the HyperDeck's IP address and connect.");
+    EXPECT_EQ(find<QLabel>("placeholderIcon")->property("symbolName").toString(), "play.rectangle");
+
+    startDeck();
+    connectToFake();
+    view->flush();
+    EXPECT_EQ(text("barSubtitle"), "Blackmagic HyperDeck \u00B7 TCP 9993");
+    EXPECT_EQ(find<QPushButton>("connect")->text(), "Disconnect");
+    ASSERT_TRUE(ready());
+    EXPECT_EQ(page()->objectName(), "deck");
+    EXPECT_EQ(find<ElidedLabel>("barTitle")->fullText(), "Deck A");
+    EXPECT_EQ(text("barSubtitle"), "127.0.0.1 \u00B7 HyperDeck Studio HD Plus");
+
+    find<QPushButton>("connect")->click();  // Disconnect
+    EXPECT_EQ(client->status(), LineStatus::idle());
+    view->flush();
+    EXPECT_EQ(text("placeholderText"), "Enter the HyperDeck's IP address and connect.");
+}
+
+TEST_F(HyperDeckViewTest, TransportFollowsTheDecksReports) {
+    startDeck();
+    makeView();
+    connectToFake();
+    ASSERT_TRUE(ready());
+    EXPECT_EQ(text("timecode"), "00:00:11:00");
+    EXPECT_EQ(text("badge"), "STOPPED");
+    EXPECT_EQ(find("badge")->property("tone").toString(), "secondary");
+    EXPECT_EQ(text("clipText"), "Clip 1: Intro.mov");
+    EXPECT_EQ(find<QPushButton>("preview")->text(), "Show Input");
+    EXPECT_TRUE(find("remoteWarning")->isHidden());
+
+    find<QPushButton>("record")->click();
+    ASSERT_TRUE(until([&] { return text("badge") == "RECORD"; }));
+    EXPECT_EQ(find("badge")->property("tone").toString(), "red");
+    EXPECT_TRUE(find("record")->property("filled").toBool());
+
+    // Loop: the box only sends; it shows on once the deck reports it.
+    auto* loop = find<QCheckBox>("loop");
+    loop->click();
+    EXPECT_FALSE(loop->isChecked());
+    ASSERT_TRUE(until([&] { return client->state().loop; }));
+    view->flush();
+    EXPECT_TRUE(loop->isChecked());
+    EXPECT_TRUE(fake->commands().contains("play: loop: true"));
+
+    // Slots in text order, the selected one marked, minutes rounded toward zero.
+    for (const char* line : {"202 slot info:", "slot id: 10", "recording time: -90", ""})
+        client->handleLine(QString::fromLatin1(line));
+    view->flush();
+    EXPECT_EQ(infoTexts(), (QStringList{"Format", "1080p30", "Slot 1 \u25CF", "mounted \u00B7 Media 1 \u00B7 121 min free",
+                                        "Slot 10", "-1 min free", "Slot 2", "mounted \u00B7 Media 2 \u00B7 2 min free"}));
+}
+
+TEST_F(HyperDeckViewTest, ASingleClickCuesAfterTheDoubleClickIntervalAndADoubleClickOnlyPlays) {
+    startDeck();
+    makeView();
+    connectToFake();
+    ASSERT_TRUE(ready());
+    auto* clips = find<QListWidget>("clips");
+    ASSERT_EQ(clips->count(), 3);
+    EXPECT_EQ(text("clipsTitle"), "Clips (3)");
+    EXPECT_EQ(clips->item(1)->toolTip(), "Click to cue, double-click to play");
+    EXPECT_TRUE(clips->itemWidget(clips->item(0))->property("current").toBool());
+
+    const QPoint second = clips->visualItemRect(clips->item(1)).center();
+    QTest::mouseClick(clips->viewport(), Qt::LeftButton, {}, second);
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(fake->commands().contains("goto: clip id: 2"));  // not before the interval
+    clicks->advance(400ms);
+    ASSERT_TRUE(until([&] { return client->state().clipID == 2; }));
+    EXPECT_EQ(fake->commands().count("goto: clip id: 2"), 1);
+    EXPECT_EQ(text("clipText"), "Clip 2: Interview.mov");
+
+    // A double click arrives as a click, the double click, and the click of the second release.
+    const QPoint third = clips->visualItemRect(clips->item(2)).center();
+    QTest::mouseClick(clips->viewport(), Qt::LeftButton, {}, third);
+    emit clips->itemDoubleClicked(clips->item(2));
+    emit clips->itemClicked(clips->item(2));
+    clicks->advance(1s);
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(fake->commands().contains("goto: clip id: 3"));
+    EXPECT_EQ(fake->commands().count("play: clip id: 3"), 1);
+}
+
+TEST_F(HyperDeckViewTest, RemoteOffShowsTheWarningAndTheOverride) {
+    FakeHyperDeck::Setup setup;
+    setup.remoteEnabled = false;
+    startDeck(setup);
+    makeView();
+    connectToFake();
+    ASSERT_TRUE(ready());
+    EXPECT_FALSE(find("remoteWarning")->isHidden());
+    EXPECT_EQ(text("remoteWarningText"), "Remote control is off on the deck \u2014 commands will be refused.");
+    find<QPushButton>("play")->click();
+    ASSERT_TRUE(until([&] { return !find("lastError")->isHidden(); }));
+    EXPECT_EQ(text("lastError"), "111 remote control disabled");
+    find<QPushButton>("override")->click();
+    ASSERT_TRUE(until([&] { return fake->commands().contains("remote: override: true"); }));
+}
+
+TEST_F(HyperDeckViewTest, AnotherToolsRequestConnectsOnShowAndLeavesTheRecentListAlone) {
+    model->setHostRequest(SidebarItem::Kind::hyperdeck, std::string("127.0.0.1"));
+    makeView();
+    EXPECT_FALSE(model->hostRequest(SidebarItem::Kind::hyperdeck));
+    EXPECT_EQ(view->bar()->host(), "127.0.0.1");
+    EXPECT_EQ(client->line().port(), 9993);
+    EXPECT_FALSE(Defaults::contains(QStringLiteral("hyperdeck.recent")));
+}
+
+class HyperDeckScreenshots : public HyperDeckViewTest {};
+
+TEST_F(HyperDeckScreenshots, DISABLED_Panel) {
+    const QString dir = qEnvironmentVariable("VANTREL_SHOT_DIR", QStringLiteral("."));
+    FakeHyperDeck::Setup setup;
+    setup.remoteEnabled = false;
+    setup.clips = {{"Opening titles with a very long name for the big screen.mov", "00:00:00:00", "00:01:00:00"},
+                   {"Keynote.mov", "00:01:00:00", "00:45:00:00"},
+                   {"Panel.mov", "00:46:00:00", "00:30:00:00"}};
+    startDeck(setup);
+    makeView();
+    connectToFake();
+    ASSERT_TRUE(until([&] { return client->state().clips.size() == 3 && client->state().mediaSlots.size() == 2; }));
+    view->flush();
+    EXPECT_TRUE(saveScreenshot(*view, dir + "/hyperdeck-remote-off.png"));
+    fake->setRemoteEnabled(true);
+    fake->selectSlot(2);
+    client->send(HyperDeck::gotoClip(2));
+    ASSERT_TRUE(until([&] { return client->state().clipID == 2 && client->state().remoteEnabled == true; }));
+    view->flush();
+    EXPECT_TRUE(saveScreenshot(*view, dir + "/hyperdeck-cued.png"));
+    client->send(HyperDeck::record);
+    ASSERT_TRUE(until([&] { return client->state().isRecording(); }));
+    view->flush();
+    EXPECT_TRUE(saveScreenshot(*view, dir + "/hyperdeck-recording.png"));
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+// The Videohub panel offscreen, its client talking to the fake router over loopback: the header, the body
+// for each status and router, search, locks, routing, renaming, the refusal line and other tools' requests.
+#include "Support/ModelHarness.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "Support/FakeNetwork.h"
+#include "Support/ManualTimers.h"
+#include "Support/Screenshot.h"
+#include "Ui/AdaptiveGrid.h"
+#include "Ui/ConnectBar.h"
+#include "Ui/ElidedLabel.h"
+#include "Video/VideohubClient.h"
+#include "Video/VideohubView.h"
+#include "Videohub/FakeVideohub.h"
+
+namespace {
+
+class VideohubViewTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        auto env = environment();
+        network->setServices({});
+        FakeNetwork::install(env, network);
+        makeModel(std::move(env));
+        LineConnection::Options options;
+        options.timers = timers;
+        client = std::make_unique<VideohubClient>(options);
+    }
+
+    static FakeVideohub::Setup studio() {
+        FakeVideohub::Setup setup;
+        setup.model = "Blackmagic Smart Videohub 12G 40x40";
+        setup.inputs = 6;
+        setup.outputs = 6;
+        setup.inputLabels = {{0, "Camera 1"}, {1, "Graphics"}, {2, "Playback"}};
+        setup.outputLabels = {{0, "Projector"}, {1, "CAM 2"}, {2, "Record"}, {3, "Stream"}};
+        setup.routing = {{0, 0}, {2, 1}, {3, 0}, {5, 2}};
+        return setup;
+    }
+    void startRouter(FakeVideohub::Setup setup = studio(), FakeVideohub::Knobs knobs = {}) {
+        fake = std::make_unique<FakeVideohub>(std::move(setup), knobs);
+        ASSERT_TRUE(fake->listen());
+    }
+    void makeView() {
+        view = std::make_unique<VideohubView>(*model, *client);
+        view->resize(900, 640);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->flush();
+    }
+    bool until(const std::function<bool()>& condition) {
+        return QTest::qWaitFor([&] {
+            view->flush();
+            return condition();
+        }, 10000);
+    }
+    bool routerShown() {
+        return until([this] { return page()->objectName() == "router" && !client->state().routing.empty(); });
+    }
+    void connectToFake() {
+        view->bar()->setHost(QStringLiteral("127.0.0.1"));
+        client->line().connectTo(QStringLiteral("127.0.0.1"), fake->port());
+    }
+
+    template <class W = QWidget>
+    W* find(const char* name) const {
+        W* found = view->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    QString title() const { return find<ElidedLabel>("barTitle")->fullText(); }
+    QString subtitle() const { return find<QLabel>("barSubtitle")->text(); }
+    QWidget* page() const { return find<QStackedWidget>("content")->currentWidget(); }
+    QString placeholder() const { return find<QLabel>("placeholderText")->text(); }
+    QStringList rows() const {
+        QStringList out;
+        auto* list = find<QListWidget>("outputs");
+        for (int i = 0; i < list->count(); ++i)
+            out << list->itemWidget(list->item(i))->findChild<ElidedLabel*>(QStringLiteral("outputName"))->fullText();
+        return out;
+    }
+    QWidget* row(long long output) const {
+        auto* list = find<QListWidget>("outputs");
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toLongLong() == output) return list->itemWidget(list->item(i));
+        return nullptr;
+    }
+    QPushButton* input(int index) const { return view->findChild<QPushButton*>(QStringLiteral("input-%1").arg(index)); }
+    QStringList menuTexts(QMenu* menu) const {
+        QStringList out;
+        for (QAction* action : menu->actions()) out << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        delete menu;
+        return out;
+    }
+    // Runs one entry of a context menu.
+    static void trigger(QMenu* menu, int index) {
+        std::unique_ptr<QMenu> owned(menu);
+        const auto actions = menu->actions();
+        actions[index < 0 ? actions.size() + index : index]->trigger();
+    }
+    // Waits until the router has received the text.
+    bool received(const QByteArray& text) { return until([&] { return fake->received().contains(text); }); }
+
+    std::shared_ptr<FakeNetwork> network = std::make_shared<FakeNetwork>();
+    std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
+    std::unique_ptr<FakeVideohub> fake;
+    std::unique_ptr<VideohubClient> client;
+    std::unique_ptr<VideohubView> view;
+};
+
+TEST_F(VideohubViewTest, IdleAndConnectingShowThePlaceholder) {
+    makeView();
+    EXPECT_EQ(view->windowTitle(), "Videohub");
+    EXPECT_EQ(title(), "Videohub");
+    EXPECT_EQ(subtitle(), "Blackmagic Videohub \u00B7 TCP 9990");
+    EXPECT_EQ(placeholder(), "Enter the router's IP address and connect.");
+    EXPECT_EQ(find<QLabel>("placeholderIcon")->property("symbolName").toString(), "square.grid.3x3.middle.filled");
+    EXPECT_FALSE(find("placeholderRetry")->isVisible());
+
+    startRouter();
+    view->bar()->setHost(QStringLiteral(" 127.0.0.1 "));
+    view->bar()->go();
+    // The bar connects on the router's port; the test sends the client to the fake's port instead.
+    EXPECT_EQ(client->line().port(), 9990);
+    EXPECT_EQ(Defaults::stringValue(QStringLiteral("videohub.recent")).value_or(QString()), "127.0.0.1");
+    view->flush();
+    EXPECT_EQ(find<QPushButton>("connect")->text(), "Disconnect");
+    EXPECT_EQ(find<QLabel>("placeholderConnecting")->text(), "Connecting\u2026");
+    EXPECT_TRUE(find("placeholderConnecting")->isVisible());
+}
+
+TEST_F(VideohubViewTest, AFailureShowsTheMessageAndTheRouterProblemsTheirOwn) {
+    makeView();
+    quint16 closed = 0;
+    {
+        FakeVideohub probe;
+        ASSERT_TRUE(probe.listen());
+        closed = probe.port();
+    }
+    client->line().connectTo(QStringLiteral("127.0.0.1"), closed);
+    ASSERT_TRUE(until([&] { return client->status().is(LineStatus::Kind::failed); }));
+    EXPECT_TRUE(placeholder().startsWith(QStringLiteral("127.0.0.1:%1 \u2014 ").arg(closed)));
+    EXPECT_TRUE(find("placeholderRetry")->isVisible());
+    EXPECT_EQ(find<QPushButton>("connect")->text(), "Connect");
+
+    for (const auto& [present, message] :
+         std::vector<std::pair<std::string, QString>>{{"false", "The Videohub Server has no router connected."},
+                                                      {"True", "The router needs a firmware update (True)."},
+                                                      {"", "Enter the router's IP address and connect."}}) {
+        FakeVideohub::Setup setup;
+        setup.present = present;
+        setup.outputs = 0;
+        startRouter(setup);
+        connectToFake();
+        ASSERT_TRUE(until([&] { return client->status().is(LineStatus::Kind::connected) && placeholder() == message; }))
+            << present;
+        EXPECT_EQ(find("placeholderRetry")->isVisible(), !present.empty());
+    }
+}
+
+TEST_F(VideohubViewTest, ShowsTheRouterAndSearchesItsOutputs) {
+    startRouter();
+    makeView();
+    connectToFake();
+    ASSERT_TRUE(routerShown());
+    EXPECT_EQ(title(), "Blackmagic Smart Videohub 12G 40x40");
+    EXPECT_EQ(subtitle(), "127.0.0.1 \u00B7 6\u00D76");
+    EXPECT_EQ(rows(), (QStringList{"Projector", "CAM 2", "Record", "Stream", "Monitor 5", "Monitor 6"}));
+    EXPECT_EQ(row(1)->findChild<ElidedLabel*>(QStringLiteral("outputSource"))->fullText(), "\u2190 \u2014");
+    EXPECT_EQ(row(0)->findChild<ElidedLabel*>(QStringLiteral("outputSource"))->fullText(), "\u2190 Camera 1");
+    EXPECT_TRUE(find("selectPrompt")->isVisible());
+
+    QTest::keyClicks(find<QLineEdit>("search"), "cAm");
+    view->flush();
+    EXPECT_EQ(rows(), (QStringList{"Projector", "CAM 2", "Stream"}));
+    find<QLineEdit>("search")->clear();
+    view->flush();
+    EXPECT_EQ(rows().size(), 6);
+}
+
+TEST_F(VideohubViewTest, RoutesLocksAndRenamesThroughTheRouter) {
+    startRouter();
+    makeView();
+    connectToFake();
+    ASSERT_TRUE(routerShown());
+    view->controller().select(3);
+    view->flush();
+    EXPECT_TRUE(find("refusal")->isHidden());
+    EXPECT_TRUE(input(0)->property("active").toBool());
+    EXPECT_EQ(input(4)->findChild<QLabel*>(QStringLiteral("inputName"))->text(), "Camera 5");
+
+    // A click writes the route; the highlight moves when the router reports it.
+    input(2)->click();
+    ASSERT_TRUE(until([&] { return input(2) && input(2)->property("active").toBool(); }));
+    // Clicking the current source writes the same block again.
+    const qsizetype before = fake->received().count("VIDEO OUTPUT ROUTING:\n3 2\n\n");
+    input(2)->click();
+    ASSERT_TRUE(until([&] { return fake->received().count("VIDEO OUTPUT ROUTING:\n3 2\n\n") == before + 1; }));
+
+    // Our own lock: orange mark, the inputs stay enabled, the menu offers Unlock.
+    EXPECT_EQ(menuTexts(view->outputMenu(3)), (QStringList{"Rename Output\u2026", "-", "Lock"}));
+    trigger(view->outputMenu(3), -1);
+    ASSERT_TRUE(until([&] { return row(3) && row(3)->findChild<QLabel*>(QStringLiteral("lockMark")); }));
+    QLabel* mark = row(3)->findChild<QLabel*>(QStringLiteral("lockMark"));
+    EXPECT_EQ(mark->toolTip(), "Locked by this Mac");
+    EXPECT_EQ(mark->property("tone").toString(), "orange");
+    EXPECT_TRUE(input(1)->isEnabled());
+    EXPECT_EQ(menuTexts(view->outputMenu(3)), (QStringList{"Rename Output\u2026", "-", "Unlock"}));
+
+    // Another client's lock: red mark and label, inputs disabled, Force Unlock frees it.
+    fake->lockAsOther(1);
+    view->controller().select(1);
+    ASSERT_TRUE(until([&] { return find("lockedByOther")->isVisible(); }));
+    EXPECT_EQ(row(1)->findChild<QLabel*>(QStringLiteral("lockMark"))->toolTip(), "Locked by another client");
+    EXPECT_FALSE(input(0)->isEnabled());
+    EXPECT_EQ(menuTexts(view->outputMenu(1)).last(), "Force Unlock");
+    trigger(view->outputMenu(1), -1);
+    ASSERT_TRUE(received("VIDEO OUTPUT LOCKS:\n1 F\n\n"));
+    ASSERT_TRUE(until([&] { return !find("lockedByOther")->isVisible() && input(0)->isEnabled(); }));
+
+    // Renaming an unlabelled output writes its default name as a real label; Cancel writes nothing.
+    trigger(view->outputMenu(4), 0);
+    auto* dialog = view->findChild<QDialog*>(QStringLiteral("renameDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), "Rename output");
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("label"))->text(), "Monitor 5");
+    dialog->findChild<QPushButton*>(QStringLiteral("renameButton"))->click();
+    ASSERT_TRUE(received("OUTPUT LABELS:\n4 Monitor 5\n\n"));
+    EXPECT_FALSE(view->controller().renaming());
+    ASSERT_TRUE(until([&] { return client->state().outputName(4) == "Monitor 5"; }));  // the router's answer
+
+    client->handleLine(QStringLiteral("OUTPUT LABELS:"));  // an unlabelled port, as a router may report
+    client->handleLine(QStringLiteral("4 "));
+    client->handleLine(QString());
+    trigger(view->inputMenu(2), 0);
+    dialog = view->findChild<QDialog*>(QStringLiteral("renameDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), "Rename input");
+    dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    EXPECT_FALSE(view->controller().renaming());
+    view->controller().startRename(false, 4);
+    EXPECT_EQ(view->controller().renameText(), "Output 5");
+    view->controller().setRenameText(QString());
+    view->controller().rename();
+    ASSERT_TRUE(received("OUTPUT LABELS:\n4 \n\n"));
+    EXPECT_FALSE(fake->received().contains("INPUT LABELS"));
+}
+
+TEST_F(VideohubViewTest, TheRefusalLineStaysUntilTheNextAcknowledgement) {
+    startRouter(studio(), FakeVideohub::Knobs{false, 0, true});
+    makeView();
+    connectToFake();
+    ASSERT_TRUE(routerShown());
+    EXPECT_TRUE(find("refusal")->isHidden());
+    view->controller().select(0);
+    view->flush();
+    input(1)->click();
+    ASSERT_TRUE(until([&] { return client->state().lastReply == "NAK"; }));
+    view->flush();
+    EXPECT_FALSE(find("refusal")->isHidden());
+    EXPECT_EQ(find<QLabel>("refusal")->text(), "The router refused the last request (NAK).");
+    view->controller().select(std::nullopt);
+    view->flush();
+    EXPECT_TRUE(find("refusal")->isHidden());
+    view->controller().select(0);
+    fake->knobs().refuseAll = false;
+    client->line().send(QString::fromStdString(std::string(Videohub::ping)));
+    ASSERT_TRUE(until([&] { return client->state().lastReply == "ACK"; }));
+    view->flush();
+    EXPECT_TRUE(find("refusal")->isHidden());
+}
+
+TEST_F(VideohubViewTest, AnotherToolsRequestConnectsAtOnceAndLeavesTheRecentListAlone) {
+    startRouter();
+    makeView();
+    model->setHostRequest(SidebarItem::Kind::videohub, std::string("127.0.0.1"));
+    EXPECT_FALSE(model->hostRequest(SidebarItem::Kind::videohub));
+    EXPECT_EQ(view->bar()->host(), "127.0.0.1");
+    EXPECT_EQ(client->line().host(), "127.0.0.1");
+    EXPECT_EQ(client->line().port(), 9990);
+    EXPECT_FALSE(Defaults::contains(QStringLiteral("videohub.recent")));
+    view->controller().select(7);  // stays selected whatever comes
+    EXPECT_EQ(view->controller().selected(), 7);
+}
+
+// Pictures of the panel for people to look at, taken by scripts/screenshot-blackmagic under a real X server.
+class VideohubScreenshots : public VideohubViewTest {
+protected:
+    void shot(const char* name) {
+        view->flush();
+        const QString dir = qEnvironmentVariable("VANTREL_SHOT_DIR", QStringLiteral("."));
+        EXPECT_TRUE(saveScreenshot(*view, dir + "/" + name));
+    }
+};
+
+TEST_F(VideohubScreenshots, DISABLED_Panel) {
+    makeView();
+    shot("videohub-idle.png");
+    FakeVideohub::Setup firmware;
+    firmware.present = "needs_update";
+    firmware.outputs = 0;
+    startRouter(firmware);
+    connectToFake();
+    ASSERT_TRUE(until([&] { return client->state().present.has_value(); }));
+    shot("videohub-firmware.png");
+
+    FakeVideohub::Setup setup = studio();
+    setup.inputs = 16;
+    setup.outputs = 12;
+    setup.inputLabels[5] = "A very long camera name on the far side of the stage";
+    startRouter(setup, FakeVideohub::Knobs{false, 0, false});
+    connectToFake();
+    ASSERT_TRUE(routerShown());
+    fake->lockAsOther(2);
+    client->line().send(QString::fromStdString(Videohub::lock(0, 'O')));
+    ASSERT_TRUE(until([&] { return client->state().locks.count(0) && client->state().locks.at(0) == Videohub::Lock::owned; }));
+    view->controller().select(0);
+    shot("videohub-own-lock.png");
+    fake->knobs().refuseAll = true;
+    view->controller().select(2);
+    client->line().send(QString::fromStdString(Videohub::route(2, 1)));
+    ASSERT_TRUE(until([&] { return client->state().lastReply == "NAK"; }));
+    shot("videohub-foreign-lock-nak.png");
+    trigger(view->outputMenu(4), 0);
+    auto* dialog = view->findChild<QDialog*>(QStringLiteral("renameDialog"));
+    ASSERT_TRUE(dialog);
+    dialog->show();
+    const QString dir = qEnvironmentVariable("VANTREL_SHOT_DIR", QStringLiteral("."));
+    EXPECT_TRUE(saveScreenshot(*dialog, dir + "/videohub-rename.png"));
+    dialog->reject();
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include "Foundation/HostPort.h"
+
+TEST(HostPort, PortOnlyWhenTheSecondOfTwoPiecesIsASixteenBitNumber) {
+    const struct {
+        const char* text;
+        HostPort::Endpoint expected;
+    } cases[] = {
+        {"10.0.0.5:2323", {"10.0.0.5", 2323}},
+        {"10.0.0.5", {"10.0.0.5", 23}},
+        {"10.0.0.5:abc", {"10.0.0.5", 23}},
+        {"10.0.0.5:65535", {"10.0.0.5", 65535}},
+        {"10.0.0.5:65536", {"10.0.0.5", 23}},
+        {"10.0.0.5:-1", {"10.0.0.5", 23}},
+        {"10.0.0.5:+80", {"10.0.0.5", 23}},
+        {"10.0.0.5::2323", {"10.0.0.5", 2323}},
+        {"10.0.0.5:1:2", {"10.0.0.5", 23}},
+        {":2323", {"2323", 23}},
+        {"", {"", 23}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HostPort::split(c.text, 23), c.expected) << c.text;
+}

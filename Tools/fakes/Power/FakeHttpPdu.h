@@ -1,0 +1,47 @@
+#pragma once
+// Fake HTTP(S) power controllers on the shared HTTP server, written from the makers' published
+// interfaces: a Synaccess netBooter ("/cmd.cgi?$A5" for the states, "$A3 <n> <0|1>" to switch, "$A4 <n>"
+// to power-cycle) and a Raritan PX (JSON-RPC 2.0: "getOutlets" on "/model/pdu/0", then "getSettings",
+// "getState", "setPowerState" and "cyclePowerState" on each outlet's resource path). Both check Basic
+// authorization and can be told to answer with an error status instead.
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Http/FakeHttpServer.h"
+
+class FakeHttpPdu {
+public:
+    enum class Maker { synaccess, raritan };
+    struct Outlet {
+        QString name;
+        bool on = false;
+        QString rid;  // Raritan: the outlet's resource path ("/tfwopaque/outlet.N" when empty)
+    };
+
+    FakeHttpPdu(Maker maker, FakeHttp::Server::Options options);
+
+    FakeHttp::Server& server() { return *m_server; }
+    bool listen() { return m_server->listen(); }
+    // "127.0.0.x:port", as a saved host.
+    QString host() const;
+    // JSON-RPC method names received, in order, with their path ("getState /tfwopaque/outlet.0").
+    QStringList calls() const;
+
+    QByteArray user = "admin";
+    QByteArray password = "secret";
+    std::optional<int> status;  // every request answered with this status (401, 403, 500)
+    std::vector<Outlet> outlets{{QStringLiteral("Amp rack"), true, {}}, {QStringLiteral("Projector"), false, {}}};
+
+private:
+    bool authorized(const FakeHttp::Request& request) const;
+    QString ridOf(std::size_t index) const;
+    std::optional<FakeHttp::Response> synaccess(const FakeHttp::Request& request);
+    std::optional<FakeHttp::Response> raritan(const FakeHttp::Request& request);
+
+    Maker m_maker;
+    std::unique_ptr<FakeHttp::Server> m_server;
+};
