@@ -51,3 +51,42 @@ function(corvale_use_ccache)
         "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" ${CCACHE_PROGRAM} PARENT_SCOPE)
   endif()
 endfunction()
+
+# Compiles a test target's .cpp files a folder at a time: the files of one folder, split into groups of at
+# most eight, each group as one translation unit, so the headers they share are read and their templates
+# compiled once per group rather than once per file. A file added to a folder regroups only that folder.
+# Files whose file-local names (anonymous namespace, using-directives) clash with another file of their
+# folder, or whose fixture derives from a class in an anonymous namespace (g++ warns of that in a group), are
+# listed after ALONE (files or whole folders), relative to the current folder, and compiled on
+# their own.
+function(corvale_unity_by_folder target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ALONE")
+  set(per_group 8)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  foreach(alone IN LISTS arg_ALONE)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${alone})
+      list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${alone}/")
+    else()
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${alone})
+    endif()
+  endforeach()
+  foreach(src IN LISTS sources)
+    get_filename_component(dir ${src} DIRECTORY)
+    string(MAKE_C_IDENTIFIER "${dir}" key)
+    list(APPEND keys ${key})
+    list(APPEND files_${key} ${src})
+  endforeach()
+  list(REMOVE_DUPLICATES keys)
+  foreach(key IN LISTS keys)
+    list(LENGTH files_${key} count)
+    math(EXPR groups "(${count} + ${per_group} - 1) / ${per_group}")
+    set(index 0)
+    foreach(src IN LISTS files_${key})
+      math(EXPR group "${index} % ${groups}")
+      math(EXPR index "${index} + 1")
+      set_source_files_properties(${src} PROPERTIES UNITY_GROUP "${key}_${group}")
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
