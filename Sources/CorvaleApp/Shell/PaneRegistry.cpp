@@ -18,6 +18,7 @@
 #include "Presets/GlobalDetail.h"
 #include "Relay/RemoteAdapterPane.h"
 #include "Shell/Tool.h"
+#include "Switches/LuminexView.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/RebuildingPane.h"
 #include "Video/ATEMView.h"
@@ -98,5 +99,6 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::displays, [](AppModel& m, const SidebarItem&) { return new DisplaysView(m, *m.displays()); });
     registry.add(Kind::projectors, [](AppModel& m, const SidebarItem&) { return new ProjectorsView(m, *m.projectors()); });
     registry.add(Kind::atem, [](AppModel& m, const SidebarItem&) { return new ATEMView(m, *m.atem()); });
+    registry.add(Kind::luminex, [](AppModel& m, const SidebarItem&) { return new LuminexView(m, *m.luminex()); });
     return registry;
 }
