@@ -369,6 +369,51 @@ std::vector<std::pair<std::string, std::string>> speedChoices() {
     return out;
 }
 
+std::optional<std::string> spanningTreeLine(const std::optional<Luminex::SpanningTree>& stp) {
+    if (!stp) return std::nullopt;
+    std::vector<std::string> parts;
+    if (stp->isRoot()) {
+        parts.push_back("This switch is the root bridge");
+    } else {
+        std::string root = "Root bridge " + stp->root.value_or("?");
+        if (stp->rootCost) root += ", path cost " + number(*stp->rootCost);
+        parts.push_back(root);
+    }
+    if (stp->topologyChanges) parts.push_back(number(*stp->topologyChanges) + " topology changes");
+    if (stp->lastChangeSeconds) parts.push_back("last " + duration(*stp->lastChangeSeconds) + " ago");
+    return joined(parts);
+}
+
+std::vector<RedundancyRow> redundancyRows(const Live& live) {
+    const char* const none = "\u2014";
+    std::vector<RedundancyRow> rows;
+    for (const auto& port : live.ports) {
+        std::optional<std::string> raw;
+        if (live.rlinkx)
+            if (const auto found = live.rlinkx->states.find(port.id); found != live.rlinkx->states.end()) raw = found->second;
+        if (!port.linkUp() && !(raw && *raw != "non-redundant" && *raw != "disabled")) continue;
+        RedundancyRow row;
+        row.port = number(port.id) + (port.legend ? " " + *port.legend : "");
+        row.link = port.linkLabel();
+        row.rlinkx = port.rlinkxEnabled == false ? "off" : raw ? Luminex::rlinkxText(*raw) : none;
+        row.rlinkxWarning = raw && (*raw == "partial-redundant" || *raw == "invalid-version");
+        const Luminex::STPPort* entry = nullptr;
+        if (live.stp)
+            if (const auto found = live.stp->ports.find(port.id); found != live.stp->ports.end()) entry = &found->second;
+        row.state = !entry ? none : entry->state == "discarding" ? "blocking" : entry->state;
+        row.stateWarning = entry && entry->state == "discarding";
+        row.role = entry ? entry->role : none;
+        if (const auto found = live.neighbors.find(port.id); found != live.neighbors.end()) {
+            std::vector<std::string> parts;
+            if (found->second.name) parts.push_back(*found->second.name);
+            if (found->second.port) parts.push_back(*found->second.port);
+            row.neighbor = joined(parts);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 std::string displayName(const Switch& record) { return record.name.value_or(record.host); }
 
 std::string exportFileName(const Switch& record) {

@@ -162,6 +162,21 @@ std::string riskMessage(const Luminex::Port& port);
 std::vector<std::pair<std::string, std::string>> memberChoices(const Live* live);
 std::vector<std::pair<std::string, std::string>> speedChoices();
 
+// ---- The redundancy tab -----------------------------------------------------------------------------
+
+// "Root bridge …, path cost … · 3 topology changes · last 2m ago"; none without spanning-tree data.
+std::optional<std::string> spanningTreeLine(const std::optional<Luminex::SpanningTree>& stp);
+// One row per port with a link or a redundant path, in the poll's order.
+struct RedundancyRow {
+    std::string port, link, rlinkx;
+    bool rlinkxWarning = false;
+    std::string state;
+    bool stateWarning = false;
+    std::string role, neighbor;
+    bool operator==(const RedundancyRow&) const = default;
+};
+std::vector<RedundancyRow> redundancyRows(const Live& live);
+
 // ---- The event log ---------------------------------------------------------------------------------
 
 inline constexpr size_t shownEvents = 1000;

@@ -1,6 +1,7 @@
 #include "Switches/LuminexSwitchDetail.h"
 
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -36,7 +37,8 @@ QDateTime eventTime(Luminex::EventDate date) {
 
 // The tabs this window offers.
 const std::vector<LuminexScreen::Tab>& shownTabs() {
-    static const std::vector<LuminexScreen::Tab> tabs{LuminexScreen::Tab::ports, LuminexScreen::Tab::events};
+    static const std::vector<LuminexScreen::Tab> tabs{LuminexScreen::Tab::ports, LuminexScreen::Tab::redundancy,
+                                                      LuminexScreen::Tab::events};
     return tabs;
 }
 
@@ -188,6 +190,7 @@ LuminexSwitchDetail::LuminexSwitchDetail(LuminexViewController& controller, Choo
     m_content->addWidget(m_connecting);
     buildPortsPage();
     buildEventsPage();
+    buildRedundancyPage();
     layout->addWidget(m_content, 1);
 }
 
@@ -293,6 +296,9 @@ void LuminexSwitchDetail::draw(const LuminexService::Switch& record) {
         if (tab == LuminexScreen::Tab::events) {
             drawEvents();
             m_content->setCurrentWidget(m_eventsPage);
+        } else if (tab == LuminexScreen::Tab::redundancy) {
+            drawRedundancy(*live);
+            m_content->setCurrentWidget(m_redundancyPage);
         } else {
             drawPorts(*live);
             m_content->setCurrentWidget(m_portsPage);
@@ -397,6 +403,98 @@ void LuminexSwitchDetail::exportEvents() {
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }
+}
+
+void LuminexSwitchDetail::buildRedundancyPage() {
+    m_redundancyPage = new QScrollArea(m_content);
+    m_redundancyPage->setWidgetResizable(true);
+    m_redundancyPage->setFrameShape(QFrame::NoFrame);
+    auto* inner = new QWidget;
+    m_redundancy = new QVBoxLayout(inner);
+    m_redundancy->setContentsMargins(0, 0, 0, 0);
+    m_redundancy->setSpacing(10);
+    m_redundancyPage->setWidget(inner);
+    m_content->addWidget(m_redundancyPage);
+}
+
+QWidget* LuminexSwitchDetail::redundancyPage() const { return m_redundancyPage; }
+
+void LuminexSwitchDetail::drawRedundancy(const LuminexService::Live& live) {
+    RedundancyShown shown;
+    if (live.rlinkx) shown.rlinkx = live.rlinkx->enabled;
+    shown.stp = LuminexScreen::spanningTreeLine(live.stp);
+    shown.rows = LuminexScreen::redundancyRows(live);
+    if (m_redundancyShown == shown) return;
+    m_redundancyShown = shown;
+    QWidget* inner = m_redundancyPage->widget();
+    while (auto* item = m_redundancy->takeAt(0)) {
+        if (auto* widget = item->widget()) delete widget;
+        if (auto* layout = item->layout()) {
+            while (auto* child = layout->takeAt(0)) {
+                delete child->widget();
+                delete child;
+            }
+            delete layout;
+        }
+        delete item;
+    }
+    const auto tinted = [](QLabel* label, const QColor& color) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+        return label;
+    };
+    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    if (shown.rlinkx) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(Ui::sectionTitle(QStringLiteral("RLinkX"), inner));
+        row->addWidget(tinted(Ui::plainLabel(*shown.rlinkx ? QStringLiteral("on") : QStringLiteral("off"), inner),
+                              *shown.rlinkx ? StateColors::green() : StateColors::orange()));
+        row->addStretch(1);
+        auto* button = new QPushButton(*shown.rlinkx ? QStringLiteral("Turn Off\u2026") : QStringLiteral("Turn On"), inner);
+        button->setObjectName(QStringLiteral("rlinkxButton"));
+        const bool on = *shown.rlinkx;
+        connect(button, &QPushButton::clicked, this, [this, on] {
+            if (on)
+                m_controller.raise(LuminexScreen::Pending::rlinkx(m_id, false));
+            else
+                m_lx.setRLinkX(m_id, true);
+        });
+        row->addWidget(button);
+        m_redundancy->addLayout(row);
+        m_redundancy->addWidget(DetailWidgets::caption(
+            QStringLiteral("RLinkX lets you cable GigaCores in loops for redundancy; the backup path is blocked until it's needed.")));
+    }
+    if (shown.stp) {
+        auto* line = Ui::plainLabel(q(*shown.stp), inner);
+        line->setWordWrap(true);
+        m_redundancy->addWidget(line);
+    }
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(4);
+    int column = 0;
+    for (const char* title : {"Port", "Link", "RLinkX", "State", "Role", "Neighbour"})
+        grid->addWidget(Ui::sectionTitle(QString::fromUtf8(title), inner), 0, column++, Qt::AlignLeft);
+    int r = 1;
+    for (const auto& row : shown.rows) {
+        grid->addWidget(Ui::plainLabel(q(row.port), inner), r, 0, Qt::AlignLeft);
+        grid->addWidget(tinted(Ui::plainLabel(q(row.link), inner), secondary), r, 1, Qt::AlignLeft);
+        auto* rlinkx = Ui::plainLabel(q(row.rlinkx), inner);
+        if (row.rlinkxWarning) tinted(rlinkx, StateColors::orange());
+        grid->addWidget(rlinkx, r, 2, Qt::AlignLeft);
+        auto* state = Ui::plainLabel(q(row.state), inner);
+        if (row.stateWarning) tinted(state, StateColors::orange());
+        grid->addWidget(state, r, 3, Qt::AlignLeft);
+        grid->addWidget(tinted(Ui::plainLabel(q(row.role), inner), secondary), r, 4, Qt::AlignLeft);
+        grid->addWidget(tinted(Ui::plainLabel(q(row.neighbor), inner), secondary), r, 5, Qt::AlignLeft);
+        ++r;
+    }
+    grid->setColumnStretch(6, 1);
+    m_redundancy->addLayout(grid);
+    m_redundancy->addWidget(DetailWidgets::caption(QStringLiteral(
+        "Shows ports with a link or a redundant path. Turn RLinkX on or off for a single port under its Settings.")));
+    m_redundancy->addStretch(1);
 }
 
 QString LuminexSwitchDetail::titleText() const { return m_title->text(); }

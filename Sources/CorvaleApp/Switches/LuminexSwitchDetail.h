@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Switches/LuminexScreen.h"
@@ -71,10 +73,13 @@ public:
     QPushButton* exportButton() const { return m_export; }
     QPushButton* clearButton() const { return m_clear; }
     QLabel* noEvents() const { return m_noEvents; }
+    QWidget* redundancyPage() const;
 
 private:
     void buildPortsPage();
     void buildEventsPage();
+    void buildRedundancyPage();
+    void drawRedundancy(const LuminexService::Live& live);
     void drawPorts(const LuminexService::Live& live);
     void drawEvents();
 
@@ -104,6 +109,15 @@ private:
     AdaptiveGrid* m_grid = nullptr;
     std::map<std::int64_t, LuminexPortTile*> m_tiles;
     std::vector<std::int64_t> m_tileOrder;
+    QScrollArea* m_redundancyPage = nullptr;
+    QVBoxLayout* m_redundancy = nullptr;
+    struct RedundancyShown {
+        std::optional<bool> rlinkx;
+        std::optional<std::string> stp;
+        std::vector<LuminexScreen::RedundancyRow> rows;
+        bool operator==(const RedundancyShown&) const = default;
+    };
+    std::optional<RedundancyShown> m_redundancyShown;
     QWidget* m_eventsPage = nullptr;
     QPushButton* m_export = nullptr;
     QPushButton* m_clear = nullptr;

@@ -371,4 +371,56 @@ TEST(LuminexScreen, TheExportNameStaysAPlainFileName) {
     }
 }
 
+TEST(LuminexScreen, TheRedundancyTabListsPortsWithALinkOrARedundantPath) {
+    EXPECT_EQ(spanningTreeLine(std::nullopt), std::nullopt);
+    Luminex::SpanningTree stp;
+    EXPECT_EQ(spanningTreeLine(stp), "Root bridge ?");
+    stp.root = "00:50:C2:00:00:01";
+    stp.rootCost = 20000;
+    stp.topologyChanges = 1;
+    stp.lastChangeSeconds = 125;
+    EXPECT_EQ(spanningTreeLine(stp), "Root bridge 00:50:C2:00:00:01, path cost 20000 \u00B7 1 topology changes \u00B7 last 2m ago");
+    stp.bridge = stp.root;
+    stp.topologyChanges = 3;
+    ASSERT_TRUE(stp.isRoot());
+    EXPECT_EQ(spanningTreeLine(stp), "This switch is the root bridge \u00B7 3 topology changes \u00B7 last 2m ago");
+
+    Live live;
+    const auto port = [](std::int64_t id, const char* link) {
+        Luminex::Port p;
+        p.id = id;
+        p.linkState = link;
+        return p;
+    };
+    live.ports = {port(1, "1gbps fdx"), port(2, "down"), port(3, "down"), port(4, "down"), port(5, "1gbps fdx")};
+    live.ports[0].legend = "FOH";
+    live.ports[4].rlinkxEnabled = false;
+    const auto none = std::string("\u2014");
+    auto rows = redundancyRows(live);
+    ASSERT_EQ(rows.size(), 2u) << "without RLinkX data, only ports with a link";
+    EXPECT_EQ(rows[0].port, "1 FOH");
+    EXPECT_EQ(rows[0].rlinkx, none);
+    EXPECT_EQ(rows[0].state, none);
+    EXPECT_EQ(rows[0].role, none);
+    EXPECT_EQ(rows[1].rlinkx, "off");
+
+    live.rlinkx = Luminex::RLinkX{};
+    live.rlinkx->states = {{2, "redundant"}, {3, "non-redundant"}, {4, "disabled"}, {5, "partial-redundant"}};
+    live.stp = Luminex::SpanningTree{};
+    live.stp->ports[1] = Luminex::STPPort{"discarding", "alternate", {}};
+    live.stp->ports[5] = Luminex::STPPort{"Discarding", "designated", {}};
+    live.neighbors[1] = Luminex::Neighbor{"Stage Right", {}, "7", {}, {}};
+    rows = redundancyRows(live);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].state, "blocking");
+    EXPECT_TRUE(rows[0].stateWarning);
+    EXPECT_EQ(rows[0].neighbor, "Stage Right \u00B7 7");
+    EXPECT_EQ(rows[1].port, "2");
+    EXPECT_EQ(rows[1].rlinkx, Luminex::rlinkxText("redundant"));
+    EXPECT_EQ(rows[2].rlinkx, "off");
+    EXPECT_TRUE(rows[2].rlinkxWarning) << "off, but the switch reports a partial path";
+    EXPECT_EQ(rows[2].state, "Discarding");
+    EXPECT_FALSE(rows[2].stateWarning);
+}
+
 }  // namespace

@@ -439,6 +439,33 @@ TEST_F(LuminexViewTest, TheEventListShowsTheNewestThousandAndTheExportHoldsThemA
     EXPECT_FALSE(view->detail()->noEvents()->isHidden());
 }
 
+TEST_F(LuminexViewTest, RLinkXIsTurnedOffOnlyAfterAskingAndOnAtOnce) {
+    auto& fake = startFake();
+    makeService();
+    const auto record = added();
+    makeView();
+    view->controller().setTab(LuminexScreen::Tab::redundancy);
+    view->flush();
+    auto* button = view->detail()->redundancyPage()->findChild<QPushButton*>(QStringLiteral("rlinkxButton"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QStringLiteral("Turn Off\u2026"));
+    fake.clearLog();
+    button->click();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->text(), QStringLiteral("Turn RLinkX off?"));
+    answer(alert(), QStringLiteral("Turn Off"));
+    ASSERT_TRUE(eventually([&] {
+        view->flush();
+        auto* b = view->detail()->redundancyPage()->findChild<QPushButton*>(QStringLiteral("rlinkxButton"));
+        return b && b->text() == QStringLiteral("Turn On") && settled(record.id);
+    }, 60000));
+    ASSERT_EQ(fake.writes().size(), 1);
+    fake.clearLog();
+    view->detail()->redundancyPage()->findChild<QPushButton*>(QStringLiteral("rlinkxButton"))->click();
+    EXPECT_FALSE(alert()) << "turning it on asks nothing";
+    ASSERT_TRUE(eventually([&] { return fake.rlinkxEnabled && settled(record.id); }, 60000));
+}
+
 // Not part of the suite (disabled); it saves PNGs into $VANTREL_SHOT_DIR.
 class LuminexScreenshots : public LuminexViewTest {
 protected:
