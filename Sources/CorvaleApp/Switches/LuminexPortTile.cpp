@@ -85,13 +85,11 @@ QFrame* popover(QWidget* owner) {
     return frame;
 }
 
+// Empties a layout: its widgets, and its inner layouts (each of which is its own item).
 void clear(QLayout* layout) {
     while (auto* item = layout->takeAt(0)) {
         if (auto* widget = item->widget()) delete widget;
-        if (auto* inner = item->layout()) {
-            clear(inner);
-            delete inner;
-        }
+        if (auto* inner = item->layout()) clear(inner);
         delete item;
     }
 }
@@ -369,7 +367,7 @@ void LuminexPortTile::drawStats() {
         grid->addWidget(shown, row, 1);
         ++row;
     }
-    layout->addItem(grid);
+    static_cast<QVBoxLayout*>(layout)->addLayout(grid);
     auto* note = small(m_stats);
     note->setText(QStringLiteral("The GigaCore API reports frames, not bytes, and no error counters."));
     layout->addWidget(note);
@@ -405,6 +403,6 @@ void LuminexPortTile::drawMACs() {
             row->addWidget(label);
         }
         row->addStretch(1);
-        layout->addItem(row);
+        static_cast<QVBoxLayout*>(layout)->addLayout(row);
     }
 }

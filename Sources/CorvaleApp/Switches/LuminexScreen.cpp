@@ -283,7 +283,11 @@ std::optional<Luminex::Member> member(const std::string& key) {
     }
     if (pieces.size() != 2) return std::nullopt;
     std::string digits = pieces[1];
-    if (!digits.empty() && digits[0] == '+') digits.erase(0, 1);
+    // One sign at most: "+21" and "-3" read, "+-3" does not.
+    if (!digits.empty() && digits[0] == '+') {
+        digits.erase(0, 1);
+        if (!digits.empty() && digits[0] == '-') return std::nullopt;
+    }
     if (digits.empty() || digits[0] == '+') return std::nullopt;
     std::int64_t id = 0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), id);

@@ -434,9 +434,8 @@ void LuminexSwitchDetail::drawRedundancy(const LuminexService::Live& live) {
                 delete child->widget();
                 delete child;
             }
-            delete layout;
         }
-        delete item;
+        delete item;  // an inner layout is its own item
     }
     const auto tinted = [](QLabel* label, const QColor& color) {
         QPalette palette = label->palette();

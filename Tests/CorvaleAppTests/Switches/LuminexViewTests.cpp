@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -209,10 +210,11 @@ TEST_F(LuminexViewTest, ARefusedSavedLoginShowsTheLoginFormWithItsReason) {
 
     // A wrong password: a fresh form with the switch's reason, the password emptied.
     form->passwordField()->setText(QStringLiteral("nope"));
+    const QPointer<LuminexLogin> first(form);
     QTest::keyClick(form->passwordField(), Qt::Key_Return);
     ASSERT_TRUE(eventually([&] {
         view->flush();
-        return view->login() && view->login() != form;
+        return !first && view->login();
     }, 60000));
     EXPECT_TRUE(view->login()->passwordField()->text().isEmpty());
 
@@ -379,6 +381,7 @@ TEST_F(LuminexViewTest, TheEventListShowsTheNewestThousandAndTheExportHoldsThemA
     const auto bytes = Luminex::encodeEvents(events);
     ASSERT_TRUE(bytes);
     service.reset();
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("LuminexEvents")));
     {
         QFile out(folder.filePath("LuminexEvents/" + QString::fromStdString(record.id.string()) + ".json"));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
