@@ -23,6 +23,7 @@
 #include "Shell/Tool.h"
 #include "Switches/NetgearView.h"
 #include "Switches/UniFiView.h"
+#include "Switches/LuminexView.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/RebuildingPane.h"
 #include "Video/ATEMView.h"
@@ -113,5 +114,6 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::unifi, [](AppModel& m, const SidebarItem&) {
         return new UniFiView(*m.unifi(), UniFiView::Options{DeviceCards::factory(m), {}});
     });
+    registry.add(Kind::luminex, [](AppModel& m, const SidebarItem&) { return new LuminexView(m, *m.luminex()); });
     return registry;
 }

@@ -17,7 +17,9 @@ AdaptiveGrid::AdaptiveGrid(int minimumWidth, int spacing, QWidget* parent)
 }
 
 void AdaptiveGrid::setCells(std::vector<QWidget*> cells) {
-    for (QWidget* cell : m_cells) delete cell;
+    // A cell that is handed back (a grid that keeps its cells across updates) stays.
+    for (QWidget* cell : m_cells)
+        if (std::find(cells.begin(), cells.end(), cell) == cells.end()) delete cell;
     m_cells = std::move(cells);
     for (QWidget* cell : m_cells) cell->setParent(this);
     m_columns = 0;

@@ -13,7 +13,7 @@ class AdaptiveGrid : public QWidget {
 public:
     AdaptiveGrid(int minimumWidth, int spacing, QWidget* parent = nullptr);
 
-    // Replaces the cells (the grid takes them over; the old ones are deleted).
+    // Replaces the cells (the grid takes them over; the old ones not among the new are deleted).
     void setCells(std::vector<QWidget*> cells);
     const std::vector<QWidget*>& cells() const { return m_cells; }
     int columns() const { return m_columns; }

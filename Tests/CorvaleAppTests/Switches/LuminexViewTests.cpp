@@ -1,0 +1,541 @@
+// The Luminex switch window offscreen, with its service talking to fake GigaCores over loopback (plain
+// HTTP: nothing listens on the HTTPS port the service is given): adding a switch, the login form, the
+// tab named by the environment, the confirmations and their lock-out warning, removal, the port tiles
+// across polls, the port settings sheet and the event log with its export.
+#include "Support/ModelHarness.h"
+#include "Support/Screenshot.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTcpServer>
+
+#include "Luminex/FakeLuminexSwitch.h"
+#include "Switches/LuminexLogin.h"
+#include "Switches/LuminexPortSettingsSheet.h"
+#include "Switches/LuminexPortTile.h"
+#include "Switches/LuminexView.h"
+#include "Switches/MACAddress.h"
+#include "Ui/SymbolText.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using State = LuminexService::State;
+
+class LuminexViewTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        qunsetenv("CORVALE_LUMINEX_TAB");
+        makeModel();
+    }
+    void TearDown() override {
+        view.reset();
+        service.reset();
+        fakes.clear();
+        qunsetenv("CORVALE_LUMINEX_TAB");
+        ModelTest::TearDown();
+    }
+
+    // Fakes on 127.0.0.2, .3 …, on one HTTP port, as real switches all answer on 80.
+    FakeLuminex::Switch& startFake(FakeLuminex::Switch::Options options = {}) {
+        const size_t n = fakes.size();
+        options.address = QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + n));
+        options.httpPort = httpPort;
+        if (n > 0) {
+            char mac[18];
+            std::snprintf(mac, sizeof mac, "00:50:C2:11:22:%02X", int(0x33 + n - 1));
+            options.mac = mac;
+            options.name = "Switch " + std::to_string(n + 1);
+        }
+        auto fake = std::make_unique<FakeLuminex::Switch>(options);
+        EXPECT_TRUE(fake->listen()) << "the fake switch could not listen on 127.0.0." << 2 + n;
+        if (n == 0) httpPort = fake->httpPort();
+        fakes.push_back(std::move(fake));
+        return *fakes.back();
+    }
+
+    static int unusedPort() {
+        QTcpServer probe;
+        probe.listen(QHostAddress("127.0.0.2"), 0);
+        return probe.serverPort();
+    }
+
+    void makeService() {
+        LuminexService::Options options;
+        options.httpsPort = unusedPort();
+        options.httpPort = httpPort;
+        options.readARP = [](const std::string&) { return std::string(); };
+        options.schedule = [this](std::chrono::milliseconds, std::function<void()> action) { pending.push_back(std::move(action)); };
+        options.eventsFolder = folder.filePath("LuminexEvents");
+        service = std::make_unique<LuminexService>(options);
+    }
+
+    void makeView() {
+        if (!service) makeService();
+        LuminexView::Options options;
+        options.chooseFile = [this](QWidget*, const QString& proposed) {
+            proposedFile = proposed;
+            return chosenFile;
+        };
+        view = std::make_unique<LuminexView>(*model, *service, options);
+        view->resize(1100, 760);
+        view->show();
+        view->flush();
+    }
+
+    // A switch added and polled once.
+    LuminexService::Switch added(const std::string& host = "127.0.0.2") {
+        const auto record = service->add(host);
+        EXPECT_TRUE(eventually([&] { return settled(record.id); }, 60000));
+        return saved(record.id);
+    }
+    bool settled(const Uuid& id) const {
+        const auto state = service->state(id);
+        return state && state->kind != State::Kind::loading && service->changing().count(id) == 0;
+    }
+    LuminexService::Switch saved(const Uuid& id) const {
+        for (const auto& record : service->switches())
+            if (record.id == id) return record;
+        ADD_FAILURE() << "no saved switch " << id.string();
+        return {};
+    }
+    void poll(const Uuid& id) {
+        bool over = false;
+        service->refresh(id, [&] { over = true; });
+        ASSERT_TRUE(eventually([&] { return over; }, 60000));
+        view->flush();
+    }
+
+    // This Mac's first MAC address, as the simulated Mac reports it.
+    std::string ownMAC() const {
+        for (const auto& info : model->services())
+            if (info.hardware && info.hardware->mac)
+                if (auto key = UniFi::normalizeMAC(*info.hardware->mac)) return *key;
+        return {};
+    }
+
+    QMessageBox* alert() const { return view->alertBox(); }
+    void answer(QMessageBox* box, const QString& button) {
+        ASSERT_TRUE(box);
+        for (auto* b : box->buttons())
+            if (b->text() == button) {
+                b->click();
+                view->flush();
+                return;
+            }
+        ADD_FAILURE() << "no button " << button.toStdString();
+    }
+    static QString cancelText(QMessageBox* box) { return box->button(QMessageBox::Cancel)->text(); }
+
+    QTemporaryDir folder;
+    quint16 httpPort = 0;
+    std::vector<std::unique_ptr<FakeLuminex::Switch>> fakes;
+    std::unique_ptr<LuminexService> service;
+    std::unique_ptr<LuminexView> view;
+    std::deque<std::function<void()>> pending;
+    QString proposedFile, chosenFile;
+};
+
+TEST_F(LuminexViewTest, TheIntroductionShowsUntilASwitchIsAddedByItsAddress) {
+    startFake();
+    makeView();
+    EXPECT_EQ(view->shownPage(), view->introduction());
+    EXPECT_EQ(service->pollers(), 1) << "polling follows the window";
+
+    view->addField()->setText(QStringLiteral("stage-left.local"));
+    EXPECT_FALSE(view->addButton()->isEnabled());
+    QTest::keyClick(view->addField(), Qt::Key_Return);
+    EXPECT_TRUE(service->switches().empty());
+
+    view->addField()->setText(QStringLiteral(" 127.0.0.2\t"));
+    EXPECT_TRUE(view->addButton()->isEnabled());
+    QTest::keyClick(view->addField(), Qt::Key_Return);
+    ASSERT_EQ(service->switches().size(), 1u);
+    const auto id = service->switches().front().id;
+    EXPECT_EQ(service->switches().front().host, "127.0.0.2");
+    EXPECT_EQ(view->controller().selected(), id);
+    EXPECT_TRUE(view->addField()->text().isEmpty());
+    ASSERT_TRUE(eventually([&] { return settled(id); }, 60000));
+    view->flush();
+    EXPECT_EQ(view->shownPage(), view->detail());
+    EXPECT_EQ(view->detail()->titleText(), QStringLiteral("Stage Left"));
+    EXPECT_TRUE(view->detail()->headerText().startsWith(QStringLiteral("GigaCore 16t \u00B7 127.0.0.2 \u00B7 00:50:c2:aa:bb:cc")))
+        << view->detail()->headerText().toStdString();
+    EXPECT_EQ(view->detail()->tiles().size(), 16u);
+
+    // Adding or requesting an address that is saved selects it and adds nothing.
+    view->controller().select(std::nullopt);
+    model->setHostRequest(SidebarItem::Kind::luminex, "127.0.0.2");
+    EXPECT_EQ(model->hostRequest(SidebarItem::Kind::luminex), std::nullopt) << "taken at once";
+    EXPECT_EQ(view->controller().selected(), id);
+    EXPECT_EQ(service->switches().size(), 1u);
+
+    view->hide();
+    EXPECT_EQ(service->pollers(), 0);
+}
+
+TEST_F(LuminexViewTest, ARefusedSavedLoginShowsTheLoginFormWithItsReason) {
+    FakeLuminex::Switch::Options options;
+    options.password = "s3cret";
+    startFake(options);
+    makeService();
+    auto record = service->add("127.0.0.2");
+    service->saveLogin({"admin", "wrong"}, record);
+    ASSERT_TRUE(eventually([&] { return service->state(record.id) == State::needsLogin("The saved login was refused."); }, 60000));
+    makeView();
+    auto* form = view->login();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(view->shownPage(), form);
+    ASSERT_TRUE(form->messageLine());
+    EXPECT_EQ(static_cast<SymbolText*>(form->messageLine())->text(), QStringLiteral("The saved login was refused."));
+    EXPECT_EQ(form->userField()->text(), QStringLiteral("admin"));
+    EXPECT_TRUE(form->passwordField()->text().isEmpty());
+    form->userField()->clear();
+    EXPECT_FALSE(form->logInButton()->isEnabled());
+    form->userField()->setText(QStringLiteral("admin"));
+
+    // A wrong password: a fresh form with the switch's reason, the password emptied.
+    form->passwordField()->setText(QStringLiteral("nope"));
+    const QPointer<LuminexLogin> first(form);
+    QTest::keyClick(form->passwordField(), Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] {
+        view->flush();
+        return !first && view->login();
+    }, 60000));
+    EXPECT_TRUE(view->login()->passwordField()->text().isEmpty());
+
+    view->login()->passwordField()->setText(QStringLiteral("s3cret"));
+    view->login()->logInButton()->click();
+    ASSERT_TRUE(eventually([&] { return service->state(record.id) == State::ready(); }, 60000));
+    view->flush();
+    EXPECT_EQ(view->shownPage(), view->detail());
+    EXPECT_EQ(view->login(), nullptr);
+    EXPECT_EQ(service->login(saved(record.id)), (LuminexService::Login{"admin", "s3cret"}));
+    EXPECT_TRUE(LuminexLogin::explanation(saved(record.id)).ends_with("MAC address (00:50:c2:aa:bb:cc)."));
+}
+
+TEST_F(LuminexViewTest, TheEnvironmentOpensTheTabItNamesExactly) {
+    startFake();
+    makeService();
+    const auto record = added();
+    qputenv("CORVALE_LUMINEX_TAB", "event log");
+    makeView();
+    EXPECT_EQ(view->controller().tab(), LuminexScreen::Tab::ports);
+    view->hide();
+    qputenv("CORVALE_LUMINEX_TAB", "Event Log");
+    view->show();
+    view->flush();
+    EXPECT_EQ(view->controller().tab(), LuminexScreen::Tab::events);
+    EXPECT_EQ(view->detail()->tabBar()->tabText(view->detail()->tabBar()->currentIndex()), QStringLiteral("Event Log"));
+    EXPECT_TRUE(view->detail()->eventList()->isVisible() || view->detail()->noEvents()->isVisible());
+    (void)record;
+}
+
+TEST_F(LuminexViewTest, DisablingThePortToThisMacWarnsOfTheLockOutAndCancelSendsNothing) {
+    auto& fake = startFake();
+    const std::string mine = ownMAC();
+    ASSERT_FALSE(mine.empty()) << "the simulated Mac reports no MAC address";
+    fake.macTable = Json::array({{{"mac", UniFi::colonMAC(mine)}, {"vid", 1}, {"port_number", 3}},
+                                 {{"mac", "AA:BB:CC:00:00:01"}, {"vid", 1}, {"port_number", 5}}});
+    makeService();
+    const auto record = added();
+    makeView();
+    fake.clearLog();
+    auto* tile = view->detail()->tiles().at(3);
+    EXPECT_TRUE(tile->data().mine);
+    auto* menu = tile->menu();
+    ASSERT_EQ(menu->actions().front()->text(), QStringLiteral("Disable Port\u2026"));
+    menu->actions().front()->trigger();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->text(), QStringLiteral("Disable port 3?"));
+    EXPECT_EQ(alert()->informativeText(),
+              QStringLiteral("This Mac reaches the switch through this port \u2014 disabling it cuts Vantrel (and you) off "
+                             "from the switch."));
+    answer(alert(), cancelText(alert()));
+    EXPECT_FALSE(view->controller().confirm());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fake.writes().isEmpty()) << fake.writes().join(", ").toStdString();
+
+    // Another port: the ordinary message; confirming disables it.
+    view->detail()->tiles().at(5)->menu()->actions().front()->trigger();
+    EXPECT_EQ(alert()->informativeText(), QStringLiteral("Everything on this port loses its network connection."));
+    answer(alert(), QStringLiteral("Disable"));
+    ASSERT_TRUE(eventually([&] { return !fake.writes().isEmpty() && settled(record.id); }, 60000));
+    ASSERT_TRUE(eventually([&] {
+        view->flush();
+        return !view->detail()->tiles().at(5)->data().port.enabled;
+    }, 60000));
+}
+
+TEST_F(LuminexViewTest, RemovingASwitchSelectsTheFirstOneLeft) {
+    startFake();
+    startFake();
+    startFake();
+    makeService();
+    const auto a = added("127.0.0.2");
+    const auto b = added("127.0.0.3");
+    const auto c = added("127.0.0.4");
+    makeView();
+    view->controller().select(b.id);
+    view->flush();
+    EXPECT_EQ(view->switchList()->count(), 3);
+    view->controller().raise(LuminexScreen::Pending::remove(c.id));
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->text(), QStringLiteral("Remove this switch from Vantrel?"));
+    answer(alert(), QStringLiteral("Remove"));
+    EXPECT_EQ(service->switches().size(), 2u);
+    EXPECT_EQ(view->controller().selected(), a.id) << "the first switch left, though another was selected";
+    EXPECT_EQ(view->switchList()->count(), 2);
+    view->controller().raise(LuminexScreen::Pending::remove(a.id));
+    answer(alert(), QStringLiteral("Remove"));
+    view->controller().raise(LuminexScreen::Pending::remove(b.id));
+    answer(alert(), QStringLiteral("Remove"));
+    EXPECT_EQ(view->controller().selected(), std::nullopt);
+    EXPECT_EQ(view->shownPage(), view->introduction());
+}
+
+TEST_F(LuminexViewTest, TilesAndTheirStatisticsPopoverLastAcrossPolls) {
+    auto& fake = startFake();
+    makeService();
+    const auto record = added();
+    makeView();
+    auto* tile = view->detail()->tiles().at(1);
+    tile->showStats();
+    ASSERT_TRUE(tile->statsPopover());
+    ASSERT_TRUE(eventually([&] { return tile->statsPopover()->isVisible(); }));
+    fake.ports[1]["counters"]["rx_frames"] = 1234567;
+    poll(record.id);
+    poll(record.id);
+    EXPECT_EQ(view->detail()->tiles().at(1), tile) << "the tile is kept";
+    EXPECT_TRUE(tile->statsPopover()->isVisible());
+    bool shown = false;
+    for (auto* label : tile->statsPopover()->findChildren<QLabel*>())
+        if (label->text() == QLocale().toString(1234567)) shown = true;
+    EXPECT_TRUE(shown) << "the popover follows the new counters";
+}
+
+TEST_F(LuminexViewTest, ThePortSheetTowardThisMacAsksFirstAndAFailedWriteKeepsItOpen) {
+    auto& fake = startFake();
+    const std::string mine = ownMAC();
+    ASSERT_FALSE(mine.empty());
+    fake.macTable = Json::array({{{"mac", UniFi::colonMAC(mine)}, {"vid", 1}, {"port_number", 2}}});
+    makeService();
+    const auto record = added();
+    makeView();
+    view->controller().editPort(LuminexViewController::PortRef{record.id, 2});
+    auto* sheet = view->portSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->loaded());
+    EXPECT_TRUE(sheet->towardThisMac());
+    EXPECT_EQ(sheet->applyButton()->text(), QStringLiteral("Apply"));
+
+    sheet->groupPicker()->setCurrentIndex(sheet->groupPicker()->findData(QStringLiteral("none")));
+    EXPECT_FALSE(sheet->lockOutWarning()->isHidden());
+    EXPECT_EQ(sheet->applyButton()->text(), QStringLiteral("Apply Anyway\u2026"));
+    sheet->nameField()->setText(QStringLiteral("Lectern"));
+    emit sheet->nameField()->textEdited(QStringLiteral("Lectern"));
+
+    fake.clearLog();
+    fake.failPath("/ports/port/2/legend", 500);
+    sheet->applyButton()->click();
+    ASSERT_TRUE(sheet->riskAlert());
+    EXPECT_EQ(sheet->riskAlert()->text(), QStringLiteral("Change this port?"));
+    EXPECT_EQ(sheet->riskAlert()->informativeText(),
+              QStringLiteral("If this Mac's connection doesn't survive the change, you'll need another path to the switch "
+                             "to undo it."));
+    for (auto* b : sheet->riskAlert()->buttons())
+        if (b->text() == QStringLiteral("Apply")) b->click();
+    ASSERT_TRUE(eventually([&] { return !sheet->busy(); }, 60000));
+    EXPECT_EQ(view->portSheet(), sheet) << "a failed write keeps the sheet open";
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("Lectern"));
+    for (const auto& write : fake.writes()) EXPECT_FALSE(write.contains(QStringLiteral("member_of"))) << write.toStdString();
+    EXPECT_EQ(service->state(record.id)->kind, State::Kind::failed) << "the refused name write is reported";
+}
+
+TEST_F(LuminexViewTest, TheEventListShowsTheNewestThousandAndTheExportHoldsThemAll) {
+    startFake();
+    makeService();
+    const auto record = added();
+    const auto file = folder.filePath("events.json");
+    // 1,500 events, oldest first, the way the service stores them.
+    std::vector<Luminex::Event> events;
+    for (int i = 0; i < 1500; ++i)
+        events.push_back(Luminex::Event::make(700000000.0 + i, Luminex::Event::Level::info,
+                                              i % 2 ? std::optional<std::int64_t>(i % 16 + 1) : std::nullopt,
+                                              "Event \"" + std::to_string(i) + "\", with a comma", [] { return Uuid::random(); }));
+    const auto bytes = Luminex::encodeEvents(events);
+    ASSERT_TRUE(bytes);
+    service.reset();
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("LuminexEvents")));
+    {
+        QFile out(folder.filePath("LuminexEvents/" + QString::fromStdString(record.id.string()) + ".json"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes->data(), qint64(bytes->size()));
+    }
+    makeService();
+    qputenv("CORVALE_LUMINEX_TAB", "Event Log");
+    makeView();
+    ASSERT_TRUE(eventually([&] {
+        view->flush();
+        return view->detail()->eventModel()->rowCount() > 0;
+    }, 60000));
+    auto* list = view->detail()->eventModel();
+    ASSERT_EQ(list->rowCount(), 1000);
+    EXPECT_EQ(list->at(0).text, events.back().text);
+    EXPECT_EQ(list->at(999).text, events[500].text);
+    EXPECT_TRUE(view->detail()->exportButton()->isEnabled());
+
+    chosenFile = folder.filePath("out.csv");
+    view->detail()->exportEvents();
+    EXPECT_EQ(proposedFile, QStringLiteral("Stage Left events.csv"));
+    const auto python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty()) << "python3 is needed to read the CSV";
+    QProcess reader;
+    reader.start(python, {QStringLiteral("-c"), QStringLiteral("import csv,sys\n"
+                                                               "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))\n"
+                                                               "print(len(rows)); print(rows[0]); print(rows[1][1]); print(rows[1][4]); "
+                                                               "print(rows[-1][4]); print(repr(rows[1][3]))"),
+                                 chosenFile});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    const auto lines = QString::fromUtf8(reader.readAllStandardOutput()).split('\n');
+    ASSERT_GE(lines.size(), 6) << reader.readAllStandardError().toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("1501"));
+    EXPECT_EQ(lines[1], QStringLiteral("['time', 'switch', 'level', 'port', 'event']"));
+    EXPECT_EQ(lines[2], QStringLiteral("Stage Left"));
+    EXPECT_EQ(lines[3], QString::fromStdString(events.front().text)) << "oldest first";
+    EXPECT_EQ(lines[4], QString::fromStdString(events.back().text));
+    EXPECT_EQ(lines[5], QStringLiteral("''")) << "no port, an empty field";
+
+    // A write that fails says so: a folder stands where the file would go.
+    chosenFile = folder.filePath("a-folder.csv");
+    ASSERT_TRUE(QDir().mkpath(chosenFile));
+    view->detail()->exportEvents();
+    auto* failed = view->detail()->findChild<QMessageBox*>(QStringLiteral("luminexExportFailed"));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->text(), QStringLiteral("Couldn't save \u201Ca-folder.csv\u201D."));
+    EXPECT_FALSE(failed->informativeText().isEmpty());
+    failed->close();
+
+    // Clearing asks first, then empties the tab.
+    view->detail()->clearButton()->click();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->text(), QStringLiteral("Clear this switch's event log?"));
+    answer(alert(), QStringLiteral("Clear"));
+    view->flush();
+    EXPECT_EQ(list->rowCount(), 0);
+    EXPECT_FALSE(view->detail()->exportButton()->isEnabled());
+    EXPECT_FALSE(view->detail()->noEvents()->isHidden());
+}
+
+TEST_F(LuminexViewTest, RLinkXIsTurnedOffOnlyAfterAskingAndOnAtOnce) {
+    auto& fake = startFake();
+    makeService();
+    const auto record = added();
+    makeView();
+    view->controller().setTab(LuminexScreen::Tab::redundancy);
+    view->flush();
+    auto* button = view->detail()->redundancyPage()->findChild<QPushButton*>(QStringLiteral("rlinkxButton"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QStringLiteral("Turn Off\u2026"));
+    fake.clearLog();
+    button->click();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->text(), QStringLiteral("Turn RLinkX off?"));
+    answer(alert(), QStringLiteral("Turn Off"));
+    ASSERT_TRUE(eventually([&] {
+        view->flush();
+        auto* b = view->detail()->redundancyPage()->findChild<QPushButton*>(QStringLiteral("rlinkxButton"));
+        return b && b->text() == QStringLiteral("Turn On") && settled(record.id);
+    }, 60000));
+    ASSERT_EQ(fake.writes().size(), 1);
+    fake.clearLog();
+    view->detail()->redundancyPage()->findChild<QPushButton*>(QStringLiteral("rlinkxButton"))->click();
+    EXPECT_FALSE(alert()) << "turning it on asks nothing";
+    ASSERT_TRUE(eventually([&] { return fake.rlinkxEnabled && settled(record.id); }, 60000));
+}
+
+// Not part of the suite (disabled); it saves PNGs into $VANTREL_SHOT_DIR.
+class LuminexScreenshots : public LuminexViewTest {
+protected:
+    void save(QWidget& widget, const char* name) {
+        view->flush();
+        QCoreApplication::processEvents();
+        const QString dir = qEnvironmentVariable("VANTREL_SHOT_DIR", QDir::tempPath());
+        EXPECT_TRUE(saveScreenshot(widget, dir + "/" + name));
+    }
+};
+
+TEST_F(LuminexScreenshots, DISABLED_Window) {
+    // The introduction, with no switch saved.
+    auto& first = startFake();
+    const std::string mine = ownMAC();
+    first.macTable = Json::array({{{"mac", UniFi::colonMAC(mine)}, {"vid", 1}, {"port_number", 2}},
+                                  {{"mac", "AA:BB:CC:00:00:01"}, {"vid", 1}, {"port_number", 5}},
+                                  {{"mac", "AA:BB:CC:00:00:02"}, {"vid", 20}, {"port_number", 5}}});
+    for (const char* scenario : {"poe-fault 4 ovlo", "stp-port 3 discarding", "rlinkx-port 15 redundant",
+                                 "power-message Power supply 2 has failed and the switch runs on one supply",
+                                 "status warning Fan speed low", "duplicate-ip 10.0.0.50 00:11:22:33:44:55"})
+        EXPECT_TRUE(first.apply(scenario)) << scenario;
+    first.ports[1]["legend"] = "A very long port legend";
+    FakeLuminex::Switch::Options locked;
+    locked.password = "s3cret";
+    startFake(locked);
+    makeView();
+    save(*view, "luminex-introduction.png");
+    view.reset();
+
+    // Three switches: ready, needing a login, and one that does not answer.
+    const auto ready = added("127.0.0.2");
+    added("127.0.0.3");
+    const auto silent = service->add("127.0.0.9");
+    EXPECT_TRUE(eventually([&] { return settled(silent.id); }, 60000));
+    makeView();
+    view->controller().select(ready.id);
+    poll(ready.id);
+    save(*view, "luminex-ports.png");
+
+    auto* tile = view->detail()->tiles().at(1);
+    tile->showStats();
+    save(*view, "luminex-statistics.png");
+    EXPECT_TRUE(saveScreenshot(*tile->statsPopover(), qEnvironmentVariable("VANTREL_SHOT_DIR", QDir::tempPath()) + "/luminex-statistics-popover.png"));
+    tile->statsPopover()->hide();
+
+    view->detail()->tiles().at(2)->menu()->actions().front()->trigger();
+    ASSERT_TRUE(alert());
+    save(*alert(), "luminex-disable-lockout.png");
+    answer(alert(), cancelText(alert()));
+
+    view->controller().editPort(LuminexViewController::PortRef{ready.id, 2});
+    auto* sheet = view->portSheet();
+    ASSERT_TRUE(sheet);
+    sheet->groupPicker()->setCurrentIndex(sheet->groupPicker()->findData(QStringLiteral("none")));
+    save(*sheet, "luminex-port-sheet.png");
+    sheet->reject();
+
+    for (const char* scenario : {"link-down 3", "poe-fault 6 short", "flaps 2 3"}) first.apply(scenario);
+    poll(ready.id);
+    view->controller().setTab(LuminexScreen::Tab::events);
+    save(*view, "luminex-event-log.png");
+
+    view->controller().select(service->switches().at(1).id);
+    save(*view, "luminex-login.png");
+    view->controller().select(silent.id);
+    save(*view, "luminex-failed.png");
+}
+
+}  // namespace
