@@ -1,5 +1,7 @@
 #include "Audio/ShureReceiverClient.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <utility>
 
@@ -148,8 +150,9 @@ void ShureReceiverClient::stop() {
     StreamLink* link = std::exchange(m_link, nullptr);
     if (!link) return;
     link->disconnect(this);
-    // The connection outlives the client for the moment it takes the last commands to leave.
-    link->setParent(nullptr);
+    // The connection outlives the client for the moment it takes the last commands to leave; should the
+    // application end first, it goes with the application.
+    link->setParent(QCoreApplication::instance());
     m_clock->schedule(closeDelay, link, [link] {
         link->close();
         link->deleteLater();

@@ -158,8 +158,11 @@ void NetgearService::loadVLANNames(const Uuid& id, Done done) {
     QPointer<NetgearService> self(this);
     *next = [self, id, queue, next, done](size_t at) {
         if (!self || at >= queue->size()) {
-            *next = nullptr;  // ends the cycle between the step and itself
-            if (done) done();
+            // Clearing the step ends the cycle between it and itself, and with it this closure: what is
+            // still needed is copied out first.
+            const Done finish = done;
+            *next = nullptr;
+            if (finish) finish();
             return;
         }
         self->vlanName(id, (*queue)[at], [next, at](const std::optional<std::string>&) {
