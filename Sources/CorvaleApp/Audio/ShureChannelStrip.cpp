@@ -14,8 +14,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "Audio/ShureSectionController.h"
 #include "Ui/ElidedLabel.h"
+#include "Ui/FlowLayout.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
@@ -198,7 +201,6 @@ using namespace ShureStripParts;
 ShureChannelStrip::ShureChannelStrip(ShureSectionController& section, int channel, QWidget* parent)
     : QWidget(parent), m_section(section), m_channel(channel) {
     setObjectName(QStringLiteral("channelStrip%1").arg(channel));
-    setMinimumWidth(200);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(8);
@@ -240,19 +242,21 @@ ShureChannelStrip::ShureChannelStrip(ShureSectionController& section, int channe
     tx->addWidget(m_txMuted);
     column->addLayout(tx);
 
-    // Frequency.
-    auto* freq = new QHBoxLayout;
-    m_frequency = Ui::plainLabel(QString(), this);
+    // Frequency. The warnings keep to the right and take a row of their own where a narrow strip has
+    // no room for them beside the frequency.
+    auto* freqRow = new QWidget(this);
+    auto* freq = new FlowLayout(freqRow, 6);
+    freq->setContentsMargins(0, 0, 0, 0);
+    m_frequency = Ui::plainLabel(QString(), freqRow);
     m_frequency->setFont(digits(font()));
     freq->addWidget(m_frequency);
-    m_groupChannel = caption(QString(), this, secondary(this));
+    m_groupChannel = caption(QString(), freqRow, secondary(this));
     freq->addWidget(m_groupChannel);
-    freq->addStretch(1);
-    m_interference = warningLabel("exclamationmark.triangle.fill", tr("Interference"), this);
-    freq->addWidget(m_interference);
-    m_encryption = warningLabel("lock.trianglebadge.exclamationmark", tr("Encryption"), this);
-    freq->addWidget(m_encryption);
-    column->addLayout(freq);
+    m_interference = warningLabel("exclamationmark.triangle.fill", tr("Interference"), freqRow);
+    freq->addWidget(m_interference, FlowLayout::Placement::trailing);
+    m_encryption = warningLabel("lock.trianglebadge.exclamationmark", tr("Encryption"), freqRow);
+    freq->addWidget(m_encryption, FlowLayout::Placement::trailing);
+    column->addWidget(freqRow);
 
     // Meters.
     const auto meterRow = [this, column](const QString& title, const QColor& color, MeterBar*& bar, QLabel*& value,
@@ -284,22 +288,34 @@ ShureChannelStrip::ShureChannelStrip(ShureSectionController& section, int channe
     gain->addWidget(Ui::plainLabel(tr("Gain"), this));
     m_gain = Ui::plainLabel(QString(), this);
     m_gain->setFont(digits(font()));
-    m_gain->setMinimumWidth(56);
+    // As wide as the widest gain text, so that no value runs under the stepper.
+    const QFontMetrics gainMetrics(m_gain->font());
+    int gainWidth = 56;
+    for (const char* text : {"+42 dB", "-18 dB", "\u2014"})
+        gainWidth = std::max(gainWidth, gainMetrics.horizontalAdvance(QString::fromUtf8(text)) + 2 * m_gain->margin());
+    m_gain->setMinimumWidth(gainWidth);
     m_gain->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     gain->addWidget(m_gain);
-    m_gainDown = new QToolButton(this);
-    m_gainDown->setText(QStringLiteral("\u2212"));
-    m_gainDown->setAccessibleName(tr("Gain down"));
-    m_gainUp = new QToolButton(this);
-    m_gainUp->setText(QStringLiteral("+"));
-    m_gainUp->setAccessibleName(tr("Gain up"));
-    connect(m_gainDown, &QToolButton::clicked, this, [this] { m_section.stepGain(m_channel, -1); });
-    connect(m_gainUp, &QToolButton::clicked, this, [this] { m_section.stepGain(m_channel, +1); });
-    gain->addWidget(m_gainDown);
-    gain->addWidget(m_gainUp);
+    // The stepper: two small buttons side by side.
+    auto* stepper = new QHBoxLayout;
+    stepper->setSpacing(2);
+    const auto stepButton = [this, stepper](const QString& text, const QString& name, int step) {
+        auto* button = new QToolButton(this);
+        button->setText(text);
+        button->setAccessibleName(name);
+        button->setFixedWidth(std::max(22, button->fontMetrics().horizontalAdvance(text) + 10));
+        connect(button, &QToolButton::clicked, this, [this, step] { m_section.stepGain(m_channel, step); });
+        stepper->addWidget(button);
+        return button;
+    };
+    m_gainDown = stepButton(QStringLiteral("\u2212"), tr("Gain down"), -1);
+    m_gainUp = stepButton(QStringLiteral("+"), tr("Gain up"), +1);
+    gain->addLayout(stepper);
     gain->addStretch(1);
     m_mute = new QPushButton(tr("Mute"), this);
     m_mute->setCheckable(true);
+    // Narrower than a dialog button may be: the row is as wide as a 220-point strip allows.
+    m_mute->setMinimumWidth(m_mute->fontMetrics().horizontalAdvance(m_mute->text()) + 16);
     // The button shows the receiver's state: a click sends the change and puts the button back.
     connect(m_mute, &QPushButton::clicked, this, [this](bool on) {
         m_mute->setChecked(m_shown.muted);

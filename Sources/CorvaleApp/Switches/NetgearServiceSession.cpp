@@ -10,6 +10,7 @@
 
 #include "Net/CertificatePins.h"
 #include "Net/HttpClient.h"
+#include "Switches/NetgearReply.h"
 #include "Switches/NetgearService.h"
 
 namespace {
@@ -112,11 +113,9 @@ void NetgearService::send(const Switch& record, const std::string& path, const s
                 return fail("Session expired", status);
             }
             // A switch reports its own errors in the reply's envelope, whose message then stands; an error
-            // status without one (a proxy's page, an empty object) is a failure all the same, never a success.
-            const auto conclude = [self, record, authed, flight, status, done](Netgear::Payload payload) {
+            // status without one (a proxy's page, an empty body) is reported by its status, never a success.
+            const auto conclude = [self, record, authed, flight, done](Netgear::Payload payload) {
                 if (!self || (flight && flight->cancelled)) return;
-                if (payload.ok() && (status < 200 || status > 299))
-                    payload.failure = Netgear::Failure{status, "The switch returned HTTP " + std::to_string(status) + "."};
                 if (!payload.ok()) {
                     const std::string message = lowered(payload.failure->message);
                     if (authed && (message.find("token") != std::string::npos || message.find("auth") != std::string::npos))
@@ -126,13 +125,13 @@ void NetgearService::send(const Switch& record, const std::string& path, const s
                 done({std::move(payload.value), std::nullopt});
             };
             // A large reply (a forwarding table of thousands of entries) is read off the main thread.
-            if (result.body.size() < offThreadReplyBytes) return conclude(Netgear::payload(result.body.toStdString()));
+            if (result.body.size() < offThreadReplyBytes) return conclude(Netgear::reply(status, result.body.toStdString()));
             auto* watcher = new QFutureWatcher<Netgear::Payload>(self);
             QObject::connect(watcher, &QFutureWatcher<Netgear::Payload>::finished, self, [watcher, conclude] {
                 watcher->deleteLater();
                 conclude(watcher->result());
             });
-            watcher->setFuture(QtConcurrent::run([body = result.body] { return Netgear::payload(body.toStdString()); }));
+            watcher->setFuture(QtConcurrent::run([status, body = result.body] { return Netgear::reply(status, body.toStdString()); }));
         },
         m_network);
     if (flight) flight->calls.push_back(handle);

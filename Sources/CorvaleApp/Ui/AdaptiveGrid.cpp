@@ -24,39 +24,49 @@ void AdaptiveGrid::setCells(std::vector<QWidget*> cells) {
     for (QWidget* cell : m_cells) cell->setParent(this);
     m_columns = 0;
     if (m_cells.empty()) setMinimumHeight(0);
-    place(columnsFor(width() > 0 ? width() : sizeHint().width()));
+    const int w = width() > 0 ? width() : sizeHint().width();
+    place(columnsFor(w), w);
 }
 
 int AdaptiveGrid::columnsFor(int width) const {
     return std::max(1, (width + m_spacing) / (m_minimumWidth + m_spacing));
 }
 
-void AdaptiveGrid::place(int columns) {
-    if (columns == m_columns) return;
-    for (QWidget* cell : m_cells) m_layout->removeWidget(cell);
-    for (int c = 0; c < m_layout->columnCount(); ++c) m_layout->setColumnStretch(c, 0);
-    for (std::size_t i = 0; i < m_cells.size(); ++i) {
-        m_layout->addWidget(m_cells[i], static_cast<int>(i) / columns, static_cast<int>(i) % columns);
-        m_cells[i]->show();
+void AdaptiveGrid::place(int columns, int width) {
+    if (columns != m_columns) {
+        for (QWidget* cell : m_cells) m_layout->removeWidget(cell);
+        for (int c = 0; c < m_layout->columnCount(); ++c) m_layout->setColumnStretch(c, 0);
+        for (std::size_t i = 0; i < m_cells.size(); ++i) {
+            m_layout->addWidget(m_cells[i], static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+            m_cells[i]->show();
+        }
+        // Equal columns: the cells share the width, also in a row that is not full.
+        for (int c = 0; c < columns; ++c) m_layout->setColumnStretch(c, 1);
+        m_columns = columns;
+        updateGeometry();
     }
-    // Equal columns: the cells share the width, also in a row that is not full.
-    for (int c = 0; c < columns; ++c) m_layout->setColumnStretch(c, 1);
-    m_columns = columns;
     // The surrounding layout asks the grid's layout, not heightForWidth(), for its height: the rows'
-    // height for these columns is made the grid's minimum.
-    setMinimumHeight(heightForColumns(columns));
-    updateGeometry();
+    // height for these columns at this width is made the grid's minimum.
+    const int height = heightForColumns(columns, width);
+    if (height != minimumHeight()) {
+        setMinimumHeight(height);
+        updateGeometry();
+    }
 }
 
-int AdaptiveGrid::heightForColumns(int columns) const {
+int AdaptiveGrid::heightForColumns(int columns, int width) const {
     if (m_cells.empty()) return 0;
     const int rows = (static_cast<int>(m_cells.size()) + columns - 1) / columns;
+    const int cellWidth = std::max(m_minimumWidth, (width - (columns - 1) * m_spacing) / columns);
     int rowHeight = 0;
-    for (QWidget* cell : m_cells) rowHeight = std::max({rowHeight, cell->sizeHint().height(), cell->minimumHeight()});
+    for (QWidget* cell : m_cells) {
+        rowHeight = std::max({rowHeight, cell->sizeHint().height(), cell->minimumHeight()});
+        if (cell->hasHeightForWidth()) rowHeight = std::max(rowHeight, cell->heightForWidth(cellWidth));
+    }
     return rows * rowHeight + (rows - 1) * m_spacing;
 }
 
-int AdaptiveGrid::heightForWidth(int width) const { return heightForColumns(columnsFor(width)); }
+int AdaptiveGrid::heightForWidth(int width) const { return heightForColumns(columnsFor(width), width); }
 
 QSize AdaptiveGrid::sizeHint() const {
     const int columns = std::max(1, std::min<int>(static_cast<int>(m_cells.size()), 4));
@@ -68,5 +78,5 @@ QSize AdaptiveGrid::minimumSizeHint() const { return {m_minimumWidth, heightForW
 
 void AdaptiveGrid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    place(columnsFor(event->size().width()));
+    place(columnsFor(event->size().width()), event->size().width());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A grid of equal cells that takes as many columns as its width holds, each at least `minimumWidth`
 // wide, and lays its cells out again when its width changes: the grid of buttons of a device panel
-// (sources, macros, presets).
+// (sources, macros, presets). A cell whose height depends on its width (a row that wraps) gets the
+// height it needs at the width its column has.
 #include <QWidget>
 
 #include <vector>
@@ -28,8 +29,8 @@ protected:
 
 private:
     int columnsFor(int width) const;
-    int heightForColumns(int columns) const;
-    void place(int columns);
+    int heightForColumns(int columns, int width) const;
+    void place(int columns, int width);
 
     int m_minimumWidth;
     int m_spacing;

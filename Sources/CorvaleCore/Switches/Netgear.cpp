@@ -6,15 +6,23 @@
 #include "Foundation/Text.h"
 #include "Switches/Luminex.h"
 #include "Switches/MACAddress.h"
+#include "Switches/NetgearReply.h"
 #include "Switches/SwitchJSON.h"
 
 namespace Netgear {
 
 using SwitchJSON::member;
 
-Payload payload(std::string_view body) {
+namespace {
+
+// The body as a JSON object or list; nothing for anything else.
+std::optional<Json> document(std::string_view body) {
     auto json = SwitchJSON::parse(body);
-    if (!json || !(json->is_object() || json->is_array())) return {std::nullopt, Failure{std::nullopt, "The switch didn't return JSON."}};
+    if (!json || !(json->is_object() || json->is_array())) return std::nullopt;
+    return json;
+}
+
+Payload unwrap(std::optional<Json> json) {
     if (json->is_array()) return {std::move(json), std::nullopt};
 
     const Json& resp = member(*json, "resp");
@@ -36,6 +44,22 @@ Payload payload(std::string_view body) {
     if (json->empty()) return {std::nullopt, std::nullopt};
     if (json->size() == 1) return {std::move(json->begin().value()), std::nullopt};
     return {std::move(json), std::nullopt};
+}
+
+}  // namespace
+
+Payload payload(std::string_view body) {
+    auto json = document(body);
+    if (!json) return {std::nullopt, Failure{std::nullopt, "The switch didn't return JSON."}};
+    return unwrap(std::move(json));
+}
+
+Payload reply(int status, std::string_view body) {
+    if (status >= 200 && status <= 299) return payload(body);
+    Payload result;
+    if (auto json = document(body)) result = unwrap(std::move(json));
+    if (result.ok()) result = {std::nullopt, Failure{status, "The switch returned HTTP " + Text::formatInt(status) + "."}};
+    return result;
 }
 
 std::vector<const Json*> records(const Json& value) {

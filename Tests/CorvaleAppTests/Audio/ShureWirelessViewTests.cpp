@@ -23,6 +23,7 @@
 #include "Shell/PaneRegistry.h"
 #include "Support/Screenshot.h"
 #include "Ui/AdaptiveGrid.h"
+#include "Ui/ElidedLabel.h"
 #include "Ui/ShureModeBadge.h"
 
 using namespace std::chrono_literals;
@@ -180,6 +181,86 @@ TEST_F(ShureWirelessViewTest, AddsByTheFieldAndDrivesTheStrips) {
     EXPECT_TRUE(view->sections().empty());
     EXPECT_TRUE(view->showsEmptyState());
     ASSERT_TRUE(waitForCommands(*fake, "< SET 1 METER_RATE 00000 >"));
+}
+
+// What a strip shows that is cut or covered: a text narrower than its words, a button narrower than it
+// asks, two widgets over each other, or one outside the card.
+QStringList clippedInStrip(const QWidget* strip) {
+    QStringList problems;
+    const auto named = [strip](const QWidget* w) {
+        if (const auto* label = qobject_cast<const QLabel*>(w); label && !label->text().isEmpty()) return label->text();
+        if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
+        return QString::fromLatin1(w->metaObject()->className());
+    };
+    std::vector<std::pair<const QWidget*, QRect>> leaves;
+    for (const QWidget* w : strip->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(strip)) continue;
+        const QRect box(w->mapTo(strip, QPoint(0, 0)), w->size());
+        if (!strip->rect().contains(box)) problems << named(w) + " leaves the card";
+        const auto* label = qobject_cast<const QLabel*>(w);
+        if (label && !qobject_cast<const ElidedLabel*>(w) && !label->text().isEmpty() &&
+            label->contentsRect().width() < label->fontMetrics().horizontalAdvance(label->text()))
+            problems << label->text() + " is cut";
+        if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+            // The least width the layout may give it: its own minimum where one is set, else its hint's.
+            const int least = w->minimumWidth() > 0 ? w->minimumWidth() : w->minimumSizeHint().width();
+            if (w->width() < least) problems << named(w) + " is narrower than it asks";
+            if (w->width() < w->fontMetrics().horizontalAdvance(button->text()) + 4) problems << named(w) + " is cut";
+        }
+        bool leaf = true;
+        for (const QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(strip)) leaf = false;
+        if (leaf) leaves.emplace_back(w, box);
+    }
+    for (std::size_t i = 0; i < leaves.size(); ++i)
+        for (std::size_t j = i + 1; j < leaves.size(); ++j)
+            if (leaves[i].second.intersects(leaves[j].second))
+                problems << named(leaves[i].first) + " overlaps " + named(leaves[j].first);
+    return problems;
+}
+
+TEST_F(ShureWirelessViewTest, FourStripsAtTheNarrowestColumnsShowEverythingUncut) {
+    auto fake = startFake("ULXD4Q");
+    open(fake->port());
+    add("127.0.0.1");
+    ASSERT_TRUE(connected());
+    ASSERT_TRUE(drawnWhen([&] { return section()->stripCount() == 4; }));
+    // Every row as full as it gets: battery and runtime beside a muted transmitter, both warnings beside
+    // the frequency and its group, the widest gain texts, the mute button.
+    fake->sendToAll("< REP 1 CHAN_NAME {Lead Vox} >< REP 1 AUDIO_GAIN 030 >< REP 2 AUDIO_GAIN 000 >"
+                    "< REP 3 AUDIO_GAIN 060 >< REP 4 AUDIO_GAIN 018 >");
+    for (int channel = 1; channel <= 4; ++channel) {
+        const QByteArray c = QByteArray::number(channel);
+        fake->sendToAll("< REP " + c + " TX_TYPE ULXD2 >< REP " + c + " BATT_BARS 004 >< REP " + c +
+                        " BATT_RUN_TIME 00125 >< REP " + c + " TX_MUTE_STATUS ON >< REP " + c +
+                        " INTERFERENCE_STATUS DETECTED >< REP " + c + " ENCRYPTION_WARNING ON >< REP " + c +
+                        " RF_ANTENNA AX >< REP " + c + " GROUP_CHAN 10,100 >< REP " + c + " AUDIO_MUTE ON >");
+    }
+    ASSERT_TRUE(drawnWhen([&] {
+        for (int channel = 1; channel <= 4; ++channel) {
+            const auto& shown = section()->strip(channel)->shown();
+            if (!shown.txMuted || !shown.interference || !shown.encryption || !shown.muted || shown.gain == "\u2014")
+                return false;
+        }
+        return true;
+    }));
+    EXPECT_EQ(section()->strip(1)->shown().gain, "+12 dB");
+    EXPECT_EQ(section()->strip(2)->shown().gain, "-18 dB");
+    EXPECT_EQ(section()->strip(3)->shown().gain, "+42 dB");
+
+    // The window made as narrow as four columns of the least width allow.
+    auto* grid = section()->grid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->width() > 0 && grid->columns() >= 1; }));
+    const int least = 4 * 220 + 3 * 10;
+    view->resize(view->width() - (grid->width() - least), view->height());
+    ASSERT_TRUE(drawnWhen([&] { return grid->width() == least && grid->columns() == 4; }));
+    for (int channel = 1; channel <= 4; ++channel) {
+        auto* strip = section()->strip(channel);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return strip->width() == 220 && !strip->testAttribute(Qt::WA_PendingResizeEvent); }));
+        QApplication::processEvents();
+        const QStringList problems = clippedInStrip(strip);
+        EXPECT_TRUE(problems.isEmpty()) << "channel " << channel << ": " << problems.join("; ").toStdString();
+    }
 }
 
 TEST_F(ShureWirelessViewTest, QLXDHasNoNetworkSettingsNoMuteAndNoProbe) {

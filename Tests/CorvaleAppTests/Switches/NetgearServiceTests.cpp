@@ -341,6 +341,12 @@ TEST_F(NetgearServiceTest, PortEnableSendsTheWholeRecordAndAnErrorStatusIsNeverA
     run([&](auto done) { service->setPortEnabled(record.id, 5, true, done); });
     EXPECT_EQ(stateOf(record), State::failed("The switch returned HTTP 502."));
     EXPECT_EQ(service->lastAction(), "Port 5 disabled");
+
+    // A server error with an empty body is reported by its status, not as a reply that isn't JSON.
+    fake->server().failPath("/api/v1/swcfg_port", FakeHttp::Response::text({}, 500), 2);
+    run([&](auto done) { service->setPortEnabled(record.id, 5, true, done); });
+    EXPECT_EQ(stateOf(record), State::failed("The switch returned HTTP 500."));
+    EXPECT_EQ(service->lastAction(), "Port 5 disabled");
 }
 
 TEST_F(NetgearServiceTest, APortVLANChangeCreatesOnlyTheListedMissingVLANs) {

@@ -4,6 +4,7 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include "Switches/Netgear.h"
+#include "Switches/NetgearReply.h"
 
 namespace {
 
@@ -46,6 +47,34 @@ TEST(NetgearPayload, Envelope) {
         EXPECT_EQ(p.failure, c.failure) << c.label;
         EXPECT_EQ(p.value, c.value) << c.label;
     }
+}
+
+TEST(NetgearPayload, ErrorStatus) {
+    struct Case {
+        const char* label;
+        int status;
+        const char* body;
+        std::optional<Failure> failure;
+    };
+    const Case cases[] = {
+        {"empty body", 500, "", Failure{500, "The switch returned HTTP 500."}},
+        {"a proxy's page", 502, "<html>Bad Gateway</html>", Failure{502, "The switch returned HTTP 502."}},
+        {"JSON without a failure", 502, "{}", Failure{502, "The switch returned HTTP 502."}},
+        {"bare text", 404, R"("gone")", Failure{404, "The switch returned HTTP 404."}},
+        {"the switch's own message", 400, R"({"resp":{"status":"failure","respCode":12,"respMsg":"Bad VLAN"}})",
+         Failure{12, "Bad VLAN"}},
+        {"not an HTTP reply", 0, R"({"a":1})", Failure{0, "The switch returned HTTP 0."}},
+        {"a success status reads the body", 200, "", Failure{std::nullopt, "The switch didn't return JSON."}},
+        {"success", 204, R"({"a":1,"resp":{"status":"success"}})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto p = Netgear::reply(c.status, c.body);
+        EXPECT_EQ(p.failure, c.failure) << c.label;
+        if (c.failure) {
+            EXPECT_FALSE(p.value.has_value()) << c.label;
+        }
+    }
+    EXPECT_EQ(Netgear::reply(201, R"({"a":1})").value, Json(1));
 }
 
 TEST(NetgearRecords, Unwrapping) {
