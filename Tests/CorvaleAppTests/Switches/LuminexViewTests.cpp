@@ -741,6 +741,29 @@ TEST_F(LuminexScreenshots, DISABLED_Window) {
     save(*sheet, "luminex-port-sheet.png");
     sheet->reject();
 
+    view->controller().setTab(LuminexScreen::Tab::groups);
+    save(*view, "luminex-groups.png");
+    view->controller().editGroup(LuminexViewController::GroupRef{ready.id, 1});
+    ASSERT_TRUE(view->groupSheet());
+    view->groupSheet()->allowConfigToggle()->setChecked(false);
+    save(*view->groupSheet(), "luminex-group-sheet.png");
+    view->groupSheet()->reject();
+    view->controller().setTab(LuminexScreen::Tab::lags);
+    save(*view, "luminex-lags.png");
+    view->controller().editLAG(LuminexViewController::LAGRef{ready.id, std::nullopt});
+    ASSERT_TRUE(view->lagSheet());
+    view->lagSheet()->portBox(1)->setChecked(true);
+    view->lagSheet()->portBox(2)->setChecked(true);
+    save(*view->lagSheet(), "luminex-lag-sheet.png");
+    view->lagSheet()->reject();
+    view->controller().setTab(LuminexScreen::Tab::redundancy);
+    save(*view, "luminex-redundancy.png");
+    view->controller().setShowProfiles(true);
+    ASSERT_TRUE(view->profilesSheet());
+    EXPECT_TRUE(eventually([&] { return view->profilesSheet()->loaded(); }, 60000));
+    save(*view->profilesSheet(), "luminex-profiles.png");
+    view->profilesSheet()->reject();
+
     for (const char* scenario : {"link-down 3", "poe-fault 6 short", "flaps 2 3"}) first.apply(scenario);
     poll(ready.id);
     view->controller().setTab(LuminexScreen::Tab::events);
