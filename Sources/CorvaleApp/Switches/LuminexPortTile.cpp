@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "Switches/LuminexScreen.h"
+#include "Switches/LuminexWidgets.h"
 #include "Switches/MACAddress.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
@@ -21,57 +22,11 @@ namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-// A round dot of one colour: a group's or trunk's swatch, or a port's state.
-class Dot : public QWidget {
-public:
-    Dot(int size, QWidget* parent) : QWidget(parent), m_size(size) { setFixedSize(size, size); }
-    void setColor(const QColor& color) {
-        if (color == m_color) return;
-        m_color = color;
-        update();
-    }
-    QColor color() const { return m_color; }
+QLabel* small(QWidget* parent, bool secondary = true) { return LuminexWidgets::small(QString(), parent, secondary); }
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(m_color);
-        QColor outline = palette().color(QPalette::PlaceholderText);
-        outline.setAlphaF(0.6);
-        painter.setPen(QPen(outline, 0.5));
-        painter.drawEllipse(QRectF(0.5, 0.5, m_size - 1.0, m_size - 1.0));
-    }
-
-private:
-    int m_size;
-    QColor m_color;
-};
-
-QColor swatchColor(const std::optional<std::string>& hex) {
-    if (const auto rgb = LuminexScreen::color(hex)) return QColor(rgb->red, rgb->green, rgb->blue);
-    return StateColors::grey();
-}
-
-QLabel* small(QWidget* parent, bool secondary = true) {
-    auto* label = Ui::plainLabel(QString(), parent);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    if (secondary) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-        label->setPalette(palette);
-    }
-    return label;
-}
-
-void tint(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color.isValid() ? color : palette.color(QPalette::PlaceholderText));
-    palette.setColor(QPalette::ButtonText, color.isValid() ? color : palette.color(QPalette::PlaceholderText));
-    widget->setPalette(palette);
-}
+using LuminexWidgets::swatchColor;
+using LuminexWidgets::tint;
+using Dot = LuminexSwatch;
 
 QString figure(const std::optional<std::int64_t>& value) {
     return value ? QLocale().toString(qlonglong(*value)) : QStringLiteral("\u2014");

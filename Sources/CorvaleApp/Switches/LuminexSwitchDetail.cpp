@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include "Platform/AtomicFile.h"
+#include "Switches/LuminexGroupsTab.h"
+#include "Switches/LuminexLAGTab.h"
 #include "Switches/LuminexPortTile.h"
 #include "Switches/LuminexViewController.h"
 #include "Ui/AdaptiveGrid.h"
@@ -33,13 +35,6 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QDateTime eventTime(Luminex::EventDate date) {
     return QDateTime::fromMSecsSinceEpoch(qint64((date + Luminex::referenceDateUnixSeconds) * 1000.0));
-}
-
-// The tabs this window offers.
-const std::vector<LuminexScreen::Tab>& shownTabs() {
-    static const std::vector<LuminexScreen::Tab> tabs{LuminexScreen::Tab::ports, LuminexScreen::Tab::redundancy,
-                                                      LuminexScreen::Tab::events};
-    return tabs;
 }
 
 QFont callout(QFont font) {
@@ -129,8 +124,7 @@ LuminexSwitchDetail::LuminexSwitchDetail(LuminexViewController& controller, Choo
     Icons::setButtonSymbol(m_menuButton, "ellipsis.circle", QStringLiteral("Switch actions"));
     m_menu = new QMenu(m_menuButton);
     m_menu->addAction(QStringLiteral("Identify (blink LEDs)"), this, [this] { m_lx.identify(m_id, std::nullopt); });
-    auto* profiles = m_menu->addAction(QStringLiteral("Profiles\u2026"));
-    profiles->setEnabled(false);  // the profiles sheet is not part of this window yet
+    m_menu->addAction(QStringLiteral("Profiles\u2026"), this, [this] { m_controller.setShowProfiles(true); });
     m_menu->addAction(QStringLiteral("Reset All Port Counters"), this, [this] { m_lx.resetCounters(m_id, std::nullopt); });
     m_menu->addAction(QStringLiteral("Reboot\u2026"), this, [this] { m_controller.raise(LuminexScreen::Pending::reboot(m_id)); });
     m_menu->addSeparator();
@@ -165,7 +159,7 @@ LuminexSwitchDetail::LuminexSwitchDetail(LuminexViewController& controller, Choo
     m_tabs = new QTabBar(this);
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
-    m_tabOrder = shownTabs();
+    m_tabOrder = LuminexScreen::tabs();
     for (const auto tab : m_tabOrder) m_tabs->addTab(q(LuminexScreen::title(tab)));
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0 && size_t(index) < m_tabOrder.size()) m_controller.setTab(m_tabOrder[size_t(index)]);
@@ -191,7 +185,18 @@ LuminexSwitchDetail::LuminexSwitchDetail(LuminexViewController& controller, Choo
     buildPortsPage();
     buildEventsPage();
     buildRedundancyPage();
+    m_groupsPage = scrolling(m_groupsTab = new LuminexGroupsTab(m_controller));
+    m_lagsPage = scrolling(m_lagsTab = new LuminexLAGTab(m_controller));
     layout->addWidget(m_content, 1);
+}
+
+QScrollArea* LuminexSwitchDetail::scrolling(QWidget* page) {
+    auto* area = new QScrollArea(m_content);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(page);
+    m_content->addWidget(area);
+    return area;
 }
 
 void LuminexSwitchDetail::buildPortsPage() {
@@ -296,6 +301,12 @@ void LuminexSwitchDetail::draw(const LuminexService::Switch& record) {
         if (tab == LuminexScreen::Tab::events) {
             drawEvents();
             m_content->setCurrentWidget(m_eventsPage);
+        } else if (tab == LuminexScreen::Tab::groups) {
+            m_groupsTab->draw(record.id, *live);
+            m_content->setCurrentWidget(m_groupsPage);
+        } else if (tab == LuminexScreen::Tab::lags) {
+            m_lagsTab->draw(record.id, *live);
+            m_content->setCurrentWidget(m_lagsPage);
         } else if (tab == LuminexScreen::Tab::redundancy) {
             drawRedundancy(*live);
             m_content->setCurrentWidget(m_redundancyPage);

@@ -15,6 +15,8 @@
 #include "Switches/LuminexScreen.h"
 
 class AdaptiveGrid;
+class LuminexGroupsTab;
+class LuminexLAGTab;
 class LuminexPortTile;
 class LuminexViewController;
 class QLabel;
@@ -74,8 +76,11 @@ public:
     QPushButton* clearButton() const { return m_clear; }
     QLabel* noEvents() const { return m_noEvents; }
     QWidget* redundancyPage() const;
+    LuminexGroupsTab* groupsTab() const { return m_groupsTab; }
+    LuminexLAGTab* lagsTab() const { return m_lagsTab; }
 
 private:
+    QScrollArea* scrolling(QWidget* page);
     void buildPortsPage();
     void buildEventsPage();
     void buildRedundancyPage();
@@ -118,6 +123,10 @@ private:
         bool operator==(const RedundancyShown&) const = default;
     };
     std::optional<RedundancyShown> m_redundancyShown;
+    QScrollArea* m_groupsPage = nullptr;
+    LuminexGroupsTab* m_groupsTab = nullptr;
+    QScrollArea* m_lagsPage = nullptr;
+    LuminexLAGTab* m_lagsTab = nullptr;
     QWidget* m_eventsPage = nullptr;
     QPushButton* m_export = nullptr;
     QPushButton* m_clear = nullptr;

@@ -13,7 +13,10 @@
 #include <QVBoxLayout>
 
 #include "Model/AppModel.h"
+#include "Switches/LuminexGroupSheet.h"
+#include "Switches/LuminexLAGSheet.h"
 #include "Switches/LuminexLogin.h"
+#include "Switches/LuminexProfilesSheet.h"
 #include "Switches/LuminexPortSettingsSheet.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/ElidedLabel.h"
@@ -39,6 +42,16 @@ QColor stateColor(bool hasState, SwitchState::Kind kind) {
     case SwitchState::Kind::ready: return StateColors::green();
     }
     return grey;
+}
+
+// Closes a sheet the view no longer wants, without its finished signal reaching the view.
+template <typename Sheet>
+void dropSheet(Sheet*& sheet, QObject* receiver) {
+    if (!sheet) return;
+    sheet->disconnect(receiver);
+    sheet->close();
+    sheet->deleteLater();
+    sheet = nullptr;
 }
 
 QString saveAs(QWidget* parent, const QString& proposed) {
@@ -87,6 +100,9 @@ LuminexView::LuminexView(AppModel& model, LuminexService& lx, Options options, Q
     connect(&m_controller, &LuminexViewController::changed, this, [this] { m_redraw.request(); });
     connect(&m_controller, &LuminexViewController::confirmChanged, this, [this] { showAlert(); });
     connect(&m_controller, &LuminexViewController::portEditChanged, this, [this] { showPortSheet(); });
+    connect(&m_controller, &LuminexViewController::groupEditChanged, this, [this] { showGroupSheet(); });
+    connect(&m_controller, &LuminexViewController::lagEditChanged, this, [this] { showLAGSheet(); });
+    connect(&m_controller, &LuminexViewController::profilesChanged, this, [this] { showProfiles(); });
     redraw();
 }
 
@@ -341,12 +357,7 @@ void LuminexView::showAlert() {
 }
 
 void LuminexView::showPortSheet() {
-    if (m_portSheet) {
-        m_portSheet->disconnect(this);
-        m_portSheet->close();
-        m_portSheet->deleteLater();
-        m_portSheet = nullptr;
-    }
+    dropSheet(m_portSheet, this);
     const auto& ref = m_controller.portEdit();
     if (!ref) return;
     m_portSheet = new LuminexPortSettingsSheet(m_controller, *ref, this);
@@ -356,4 +367,43 @@ void LuminexView::showPortSheet() {
         if (m_controller.portEdit()) m_controller.editPort(std::nullopt);
     });
     m_portSheet->open();
+}
+
+void LuminexView::showGroupSheet() {
+    dropSheet(m_groupSheet, this);
+    const auto& ref = m_controller.groupEdit();
+    if (!ref) return;
+    m_groupSheet = new LuminexGroupSheet(m_controller, *ref, m_options.chooseColor, this);
+    connect(m_groupSheet, &QDialog::finished, this, [this] {
+        if (m_groupSheet) m_groupSheet->deleteLater();
+        m_groupSheet = nullptr;
+        if (m_controller.groupEdit()) m_controller.editGroup(std::nullopt);
+    });
+    m_groupSheet->open();
+}
+
+void LuminexView::showLAGSheet() {
+    dropSheet(m_lagSheet, this);
+    const auto& ref = m_controller.lagEdit();
+    if (!ref) return;
+    m_lagSheet = new LuminexLAGSheet(m_controller, *ref, this);
+    connect(m_lagSheet, &QDialog::finished, this, [this] {
+        if (m_lagSheet) m_lagSheet->deleteLater();
+        m_lagSheet = nullptr;
+        if (m_controller.lagEdit()) m_controller.editLAG(std::nullopt);
+    });
+    m_lagSheet->open();
+}
+
+void LuminexView::showProfiles() {
+    dropSheet(m_profilesSheet, this);
+    const auto* record = m_controller.selectedSwitch();
+    if (!m_controller.showProfiles() || !record) return;
+    m_profilesSheet = new LuminexProfilesSheet(m_lx, record->id, this);
+    connect(m_profilesSheet, &QDialog::finished, this, [this] {
+        if (m_profilesSheet) m_profilesSheet->deleteLater();
+        m_profilesSheet = nullptr;
+        m_controller.setShowProfiles(false);
+    });
+    m_profilesSheet->open();
 }

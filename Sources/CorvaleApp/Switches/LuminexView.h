@@ -14,7 +14,10 @@
 #include "Ui/Ui.h"
 
 class AppModel;
+class LuminexGroupSheet;
+class LuminexLAGSheet;
 class LuminexLogin;
+class LuminexProfilesSheet;
 class LuminexPortSettingsSheet;
 class QLineEdit;
 class QListWidget;
@@ -28,6 +31,8 @@ public:
     struct Options {
         // Where an event log export goes; none: the desktop's save panel.
         LuminexSwitchDetail::ChooseFile chooseFile;
+        // Where a group's colour comes from; none: the desktop's colour dialog.
+        std::function<QColor(QWidget* parent, const QColor& current)> chooseColor;
     };
 
     LuminexView(AppModel& model, LuminexService& lx, QWidget* parent = nullptr);
@@ -49,6 +54,9 @@ public:
     LuminexSwitchDetail* detail() const { return m_detail; }
     QMessageBox* alertBox() const { return m_alert; }
     LuminexPortSettingsSheet* portSheet() const { return m_portSheet; }
+    LuminexGroupSheet* groupSheet() const { return m_groupSheet; }
+    LuminexLAGSheet* lagSheet() const { return m_lagSheet; }
+    LuminexProfilesSheet* profilesSheet() const { return m_profilesSheet; }
     // The sidebar row's context menu for a switch.
     QMenu* rowMenu(const Uuid& id);
 
@@ -73,6 +81,9 @@ private:
     void drawDetail();
     void showAlert();
     void showPortSheet();
+    void showGroupSheet();
+    void showLAGSheet();
+    void showProfiles();
 
     AppModel& m_model;
     LuminexService& m_lx;
@@ -93,4 +104,7 @@ private:
     LuminexViewController::Detail m_shown = LuminexViewController::Detail::introduction;
     QMessageBox* m_alert = nullptr;
     LuminexPortSettingsSheet* m_portSheet = nullptr;
+    LuminexGroupSheet* m_groupSheet = nullptr;
+    LuminexLAGSheet* m_lagSheet = nullptr;
+    LuminexProfilesSheet* m_profilesSheet = nullptr;
 };

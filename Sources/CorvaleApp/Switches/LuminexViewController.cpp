@@ -1,6 +1,7 @@
 #include "Switches/LuminexViewController.h"
 
 #include <QByteArray>
+#include <QPointer>
 
 #include "Foundation/IPv4.h"
 #include "Model/AppModel.h"
@@ -126,6 +127,38 @@ void LuminexViewController::confirmPending() {
 void LuminexViewController::editPort(std::optional<PortRef> ref) {
     m_portEdit = ref;
     emit portEditChanged();
+}
+
+void LuminexViewController::editGroup(std::optional<GroupRef> ref) {
+    m_groupEdit = ref;
+    emit groupEditChanged();
+}
+
+void LuminexViewController::editLAG(std::optional<LAGRef> ref) {
+    m_lagEdit = ref;
+    emit lagEditChanged();
+}
+
+void LuminexViewController::setShowProfiles(bool shown) {
+    if (m_showProfiles == shown) return;
+    m_showProfiles = shown;
+    emit profilesChanged();
+}
+
+void LuminexViewController::setIGMP(const Uuid& sw, std::int64_t group, const Luminex::IGMP& igmp) {
+    const auto key = std::make_pair(sw, group);
+    if (!m_igmpWrites.insert(key).second) return;
+    emit changed();
+    QPointer<LuminexViewController> self(this);
+    m_lx.setIGMP(sw, group, igmp, [self, key](bool) {
+        if (!self) return;
+        self->m_igmpWrites.erase(key);
+        emit self->changed();
+    });
+}
+
+bool LuminexViewController::igmpBusy(const Uuid& sw, std::int64_t group) const {
+    return m_igmpWrites.count(std::make_pair(sw, group)) > 0;
 }
 
 std::unordered_set<std::string> LuminexViewController::ownMACs() const { return LuminexScreen::ownMACs(m_model.services()); }

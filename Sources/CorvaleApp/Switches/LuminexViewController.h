@@ -26,6 +26,17 @@ public:
         bool operator==(const PortRef&) const = default;
     };
 
+    struct GroupRef {
+        Uuid sw;
+        std::optional<std::int64_t> group;  // none: a new group
+        bool operator==(const GroupRef&) const = default;
+    };
+    struct LAGRef {
+        Uuid sw;
+        std::optional<std::int64_t> lag;  // none: a new aggregation
+        bool operator==(const LAGRef&) const = default;
+    };
+
     // What the detail pane shows.
     enum class Detail { introduction, selectHint, login, switchDetail };
 
@@ -64,6 +75,18 @@ public:
     const std::optional<PortRef>& portEdit() const { return m_portEdit; }
     void editPort(std::optional<PortRef> ref);
 
+    const std::optional<GroupRef>& groupEdit() const { return m_groupEdit; }
+    void editGroup(std::optional<GroupRef> ref);
+    const std::optional<LAGRef>& lagEdit() const { return m_lagEdit; }
+    void editLAG(std::optional<LAGRef> ref);
+    bool showProfiles() const { return m_showProfiles; }
+    void setShowProfiles(bool shown);
+
+    // Writes a group's IGMP settings. While one write of a group runs, its row's controls are disabled: a
+    // second change would be built on the settings the first one is about to replace.
+    void setIGMP(const Uuid& sw, std::int64_t group, const Luminex::IGMP& igmp);
+    bool igmpBusy(const Uuid& sw, std::int64_t group) const;
+
     std::unordered_set<std::string> ownMACs() const;
     std::set<std::int64_t> towardMac(const Uuid& sw) const;
 
@@ -71,6 +94,9 @@ signals:
     void changed();
     void confirmChanged();
     void portEditChanged();
+    void groupEditChanged();
+    void lagEditChanged();
+    void profilesChanged();
 
 private:
     AppModel& m_model;
@@ -79,5 +105,9 @@ private:
     Tab m_tab = Tab::ports;
     std::optional<Pending> m_confirm;
     std::optional<PortRef> m_portEdit;
+    std::optional<GroupRef> m_groupEdit;
+    std::optional<LAGRef> m_lagEdit;
+    bool m_showProfiles = false;
+    std::set<std::pair<Uuid, std::int64_t>> m_igmpWrites;
     bool m_visible = false;
 };

@@ -107,7 +107,9 @@ TEST_F(LuminexServiceTest, ARefusedLoginWaitsForASignInAndKeepsTheData) {
 
 TEST_F(LuminexServiceTest, ContactIsLostOnceAndRegainedOnce) {
     startFake();
-    makeService(std::chrono::milliseconds(300));
+    // Refused connections fail at once, so the usual timeout stays: a short one would also end the good
+    // polls before and after when the machine is busy, and log a second loss or no return.
+    makeService();
     const auto record = added();
     fake().setRefused(true);
     poll(record.id);

@@ -22,7 +22,12 @@
 #include <QTcpServer>
 
 #include "Luminex/FakeLuminexSwitch.h"
+#include "Switches/LuminexGroupSheet.h"
+#include "Switches/LuminexGroupsTab.h"
+#include "Switches/LuminexLAGSheet.h"
+#include "Switches/LuminexLAGTab.h"
 #include "Switches/LuminexLogin.h"
+#include "Switches/LuminexProfilesSheet.h"
 #include "Switches/LuminexPortSettingsSheet.h"
 #include "Switches/LuminexPortTile.h"
 #include "Switches/LuminexView.h"
@@ -469,6 +474,215 @@ TEST_F(LuminexViewTest, RLinkXIsTurnedOffOnlyAfterAskingAndOnAtOnce) {
     ASSERT_TRUE(eventually([&] { return fake.rlinkxEnabled && settled(record.id); }, 60000));
 }
 
+TEST_F(LuminexViewTest, AnIGMPSwitchWritesTheWholeSettingsAndWaitsForItsWrite) {
+    auto& fake = startFake();
+    fake.groups[21] = {{"group_id", 21}, {"name", "Video"}, {"vid", 21}, {"color", "#3498DB"}, {"predefined", false},
+                       {"allow_config", false},
+                       {"igmp", {{"snooping", true}, {"querier", false}, {"fast_leave", false}, {"unknown_flooding", false},
+                                 {"querier_ip_mode", "secondary"}}}};
+    makeService();
+    const auto record = added();
+    qputenv("CORVALE_LUMINEX_TAB", "Groups & IGMP");
+    makeView();
+    auto* tab = view->detail()->groupsTab();
+    ASSERT_TRUE(tab->isVisible());
+    auto* card = tab->groupCard(21);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("ports"))->text(), QStringLiteral("no ports"));
+    EXPECT_TRUE(card->findChild<QPushButton*>(QStringLiteral("delete"))) << "not predefined";
+    EXPECT_FALSE(tab->groupCard(10)->findChild<QPushButton*>(QStringLiteral("delete"))) << "predefined";
+    EXPECT_EQ(tab->groupCard(10)->findChild<QLabel*>(QStringLiteral("ports"))->text(), QStringLiteral("ports 1, 2, 3, 4, 5, 6, 7, 8"));
+    EXPECT_EQ(tab->groupCard(10)->findChild<QLabel*>(QStringLiteral("snooping-status"))->text(),
+              QStringLiteral("Another querier is active \u00B7 active querier 10.0.10.1 \u00B7 2 multicast groups \u00B7 router ports 16"));
+    EXPECT_FALSE(card->findChild<QComboBox*>(QStringLiteral("querierMode"))->isEnabled()) << "the querier is off";
+    EXPECT_TRUE(view->detail()->findChild<QWidget*>(QStringLiteral("trunk-1")));
+
+    fake.clearLog();
+    auto* snooping = card->findChild<QCheckBox*>(QStringLiteral("snooping"));
+    snooping->click();
+    EXPECT_TRUE(view->controller().igmpBusy(record.id, 21));
+    view->flush();
+    // The row is drawn again: its switches show the switch's values and wait for the write.
+    card = tab->groupCard(21);
+    for (const char* name : {"snooping", "querier", "fastLeave", "unknownFlooding"})
+        EXPECT_FALSE(card->findChild<QCheckBox*>(QString::fromUtf8(name))->isEnabled()) << name;
+    EXPECT_TRUE(card->findChild<QCheckBox*>(QStringLiteral("snooping"))->isChecked()) << "until the switch says otherwise";
+    card->findChild<QCheckBox*>(QStringLiteral("fastLeave"))->click();  // disabled: nothing happens
+    ASSERT_TRUE(eventually([&] { return !view->controller().igmpBusy(record.id, 21); }, 60000));
+    ASSERT_EQ(fake.writes().size(), 1) << fake.writes().join(", ").toStdString();
+    EXPECT_EQ(fake.writes().front(),
+              QStringLiteral("PUT /api/groups/group/21/igmp {\"fast_leave\":false,\"querier\":false,\"querier_ip_mode\":\"secondary\","
+                             "\"snooping\":false,\"unknown_flooding\":false}"));
+    view->flush();
+    card = tab->groupCard(21);
+    EXPECT_FALSE(card->findChild<QCheckBox*>(QStringLiteral("snooping"))->isChecked()) << "the new value read back";
+    EXPECT_TRUE(card->findChild<QCheckBox*>(QStringLiteral("fastLeave"))->isEnabled());
+
+    // Deleting asks first.
+    card->findChild<QPushButton*>(QStringLiteral("delete"))->click();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->text(), QStringLiteral("Delete group 21?"));
+    answer(alert(), cancelText(alert()));
+}
+
+TEST_F(LuminexViewTest, TheGroupSheetCreatesAtTheLowestFreeNumberAndEditsWithTheCustomQuerier) {
+    auto& fake = startFake();
+    fake.groups[21] = {{"group_id", 21}, {"name", "Video"}, {"vid", 21}, {"color", "#1abc9c"}, {"predefined", false},
+                       {"allow_config", true},
+                       {"igmp", {{"snooping", true}, {"querier", true}, {"fast_leave", false}, {"unknown_flooding", false},
+                                 {"querier_ip_mode", "custom"}, {"querier_ip", "10.0.0.2"}}}};
+    makeService();
+    const auto record = added();
+    makeView();
+    view->controller().editGroup(LuminexViewController::GroupRef{record.id, std::nullopt});
+    auto* sheet = view->groupSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("New Group"));
+    EXPECT_EQ(sheet->numberField()->text(), QStringLiteral("22"));
+    EXPECT_FALSE(sheet->customField()->isVisible());
+    EXPECT_FALSE(sheet->confirmButton()->isEnabled());
+    sheet->numberField()->setText(QStringLiteral("+21"));
+    sheet->nameField()->setText(QStringLiteral("  Stage  "));
+    sheet->vidField()->setText(QStringLiteral("100"));
+    EXPECT_FALSE(sheet->confirmButton()->isEnabled()) << "21 is taken";
+    sheet->numberField()->setText(QStringLiteral("023"));
+    ASSERT_TRUE(sheet->confirmButton()->isEnabled());
+    EXPECT_EQ(sheet->confirmButton()->text(), QStringLiteral("Create"));
+    fake.clearLog();
+    sheet->confirmButton()->click();
+    ASSERT_TRUE(eventually([&] { return !view->groupSheet(); }, 60000));
+    ASSERT_EQ(fake.writes().size(), 1);
+    EXPECT_TRUE(fake.writes().front().startsWith(QStringLiteral("POST /api/groups/group {\"allow_config\":false,")))
+        << fake.writes().front().toStdString();
+    EXPECT_TRUE(fake.writes().front().contains(QStringLiteral("\"group_id\":23,\"name\":\"Stage\",\"vid\":100")))
+        << fake.writes().front().toStdString();
+    EXPECT_EQ(view->controller().groupEdit(), std::nullopt);
+
+    // Editing group 21: its fields, the access warning, and the custom querier written after the group.
+    view->controller().editGroup(LuminexViewController::GroupRef{record.id, 21});
+    sheet = view->groupSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("Group 21"));
+    EXPECT_FALSE(sheet->numberField()->isVisible());
+    EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("Video"));
+    EXPECT_EQ(sheet->colorButton()->text(), QStringLiteral("#1ABC9C"));
+    EXPECT_EQ(sheet->customField()->text(), QStringLiteral("10.0.0.2"));
+    EXPECT_TRUE(sheet->accessWarning()->isHidden());
+    sheet->allowConfigToggle()->setChecked(false);
+    EXPECT_FALSE(sheet->accessWarning()->isHidden());
+    sheet->allowConfigToggle()->setChecked(true);
+    EXPECT_TRUE(sheet->accessWarning()->isHidden());
+    sheet->customField()->setText(QStringLiteral("10.0.0.3"));
+    fake.clearLog();
+    sheet->confirmButton()->click();
+    ASSERT_TRUE(eventually([&] { return !view->groupSheet(); }, 60000));
+    ASSERT_EQ(fake.writes().size(), 1) << "nothing else changed, the colour compared without case: "
+                                       << fake.writes().join(", ").toStdString();
+    EXPECT_TRUE(fake.writes().front().startsWith(QStringLiteral("PUT /api/groups/group/21/igmp")));
+    EXPECT_TRUE(fake.writes().front().contains(QStringLiteral("\"querier_ip\":\"10.0.0.3\"")));
+}
+
+TEST_F(LuminexViewTest, ANewAggregationTakesTheNextNumberAndAsksBeforeMovingThisMacsPort) {
+    auto& fake = startFake();
+    const std::string mine = ownMAC();
+    ASSERT_FALSE(mine.empty());
+    fake.macTable = Json::array({{{"mac", UniFi::colonMAC(mine)}, {"vid", 1}, {"port_number", 3}}});
+    makeService();
+    const auto record = added();
+    qputenv("CORVALE_LUMINEX_TAB", "Link Aggregation");
+    makeView();
+    auto* tab = view->detail()->lagsTab();
+    ASSERT_TRUE(tab->isVisible());
+    ASSERT_TRUE(tab->lagCard(1));
+    EXPECT_EQ(tab->lagCard(1)->findChild<QLabel*>(QStringLiteral("title"))->text(),
+              QStringLiteral("Aggregation 1 \u00B7 logical port 101"));
+    EXPECT_TRUE(tab->emptyText()->isHidden());
+
+    tab->findChild<QPushButton*>(QStringLiteral("newLAG"))->click();
+    auto* sheet = view->lagSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("New Link Aggregation"));
+    EXPECT_EQ(sheet->numberField()->text(), QStringLiteral("2"));
+    ASSERT_TRUE(sheet->portBox(15));
+    EXPECT_FALSE(sheet->portBox(15)->isEnabled()) << "in aggregation 1";
+    EXPECT_EQ(sheet->portBox(15)->toolTip(), QStringLiteral("In another aggregation"));
+    EXPECT_EQ(sheet->portBox(3)->text(), QStringLiteral("3 \u2302"));
+    sheet->portBox(2)->setChecked(true);
+    EXPECT_FALSE(sheet->confirmButton()->isEnabled()) << "one port";
+    sheet->portBox(3)->setChecked(true);
+    EXPECT_TRUE(sheet->confirmButton()->isEnabled());
+    EXPECT_FALSE(sheet->towardWarning()->isHidden());
+
+    fake.clearLog();
+    sheet->confirmButton()->click();
+    ASSERT_TRUE(sheet->riskAlert());
+    EXPECT_EQ(sheet->riskAlert()->text(), QStringLiteral("Change the link this Mac uses?"));
+    sheet->riskAlert()->button(QMessageBox::Cancel)->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fake.writes().isEmpty());
+    EXPECT_EQ(view->lagSheet(), sheet) << "Cancel keeps the sheet and its choices";
+    EXPECT_EQ(sheet->members(), (std::set<std::int64_t>{2, 3}));
+
+    sheet->portBox(3)->setChecked(false);
+    sheet->portBox(4)->setChecked(true);
+    EXPECT_TRUE(sheet->towardWarning()->isHidden());
+    sheet->confirmButton()->click();
+    EXPECT_FALSE(sheet->riskAlert());
+    ASSERT_TRUE(eventually([&] { return !view->lagSheet(); }, 60000));
+    ASSERT_EQ(fake.writes().size(), 1);
+    EXPECT_EQ(fake.writes().front(),
+              QStringLiteral("POST /api/ports/lags/config {\"enabled\":true,\"id\":2,\"lag_type\":\"lacp\",\"members\":[2,4]}"));
+    view->flush();
+    EXPECT_TRUE(view->detail()->lagsTab()->lagCard(2));
+
+    // Removing asks first.
+    view->detail()->lagsTab()->lagCard(2)->findChild<QPushButton*>(QStringLiteral("remove"))->click();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->text(), QStringLiteral("Remove link aggregation 2?"));
+    answer(alert(), cancelText(alert()));
+}
+
+TEST_F(LuminexViewTest, ProfilesAreSavedUnderANameAndRecalled) {
+    auto& fake = startFake();
+    makeService();
+    const auto record = added();
+    makeView();
+    view->detail()->switchMenu()->actions().at(1)->trigger();
+    auto* sheet = view->profilesSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(eventually([&] { return sheet->loaded(); }, 60000));
+    ASSERT_EQ(sheet->profiles().size(), 4u);
+    EXPECT_FALSE(sheet->row(0)->findChild<QPushButton*>(QStringLiteral("save"))->isEnabled()) << "protected";
+    EXPECT_TRUE(sheet->row(0)->findChild<QWidget*>(QStringLiteral("lock")));
+    EXPECT_FALSE(sheet->row(2)->findChild<QPushButton*>(QStringLiteral("recall"))->isEnabled()) << "empty";
+    EXPECT_EQ(sheet->row(2)->findChild<QLabel*>(QStringLiteral("name"))->text(), QStringLiteral("Empty"));
+
+    sheet->row(2)->findChild<QPushButton*>(QStringLiteral("save"))->click();
+    ASSERT_TRUE(sheet->saveDialog());
+    EXPECT_EQ(sheet->saveDialog()->windowTitle(), QStringLiteral("Save current settings to slot 3?"));
+    EXPECT_TRUE(sheet->saveName()->text().isEmpty());
+    sheet->saveName()->setText(QStringLiteral("Show B "));
+    fake.clearLog();
+    sheet->saveDialog()->accept();
+    ASSERT_TRUE(eventually([&] {
+        // The switch's reply is read with its blanks trimmed; the name went as typed.
+        return sheet->profiles().size() == 4 && sheet->profiles()[2].name == std::optional<std::string>("Show B");
+    }, 60000));
+    EXPECT_EQ(fake.writes().front(), QStringLiteral("PUT /api/config/profiles/2/save {\"name\":\"Show B \"}"));
+    EXPECT_TRUE(sheet->row(2)->findChild<QPushButton*>(QStringLiteral("recall"))->isEnabled());
+
+    sheet->row(2)->findChild<QPushButton*>(QStringLiteral("recall"))->click();
+    ASSERT_TRUE(sheet->recallAlert());
+    EXPECT_EQ(sheet->recallAlert()->text(), QStringLiteral("Recall \u201CShow B\u201D?"));
+    fake.clearLog();
+    for (auto* b : sheet->recallAlert()->buttons())
+        if (b->text() == QStringLiteral("Recall")) b->click();
+    ASSERT_TRUE(eventually([&] { return !view->profilesSheet(); }, 60000));
+    EXPECT_EQ(fake.writes().front(), QStringLiteral("PUT /api/config/profiles/2/recall {\"keep_ip\":true,\"wait\":0}"));
+    EXPECT_FALSE(view->controller().showProfiles());
+    (void)record;
+}
+
 // Not part of the suite (disabled); it saves PNGs into $VANTREL_SHOT_DIR.
 class LuminexScreenshots : public LuminexViewTest {
 protected:
@@ -526,6 +740,29 @@ TEST_F(LuminexScreenshots, DISABLED_Window) {
     sheet->groupPicker()->setCurrentIndex(sheet->groupPicker()->findData(QStringLiteral("none")));
     save(*sheet, "luminex-port-sheet.png");
     sheet->reject();
+
+    view->controller().setTab(LuminexScreen::Tab::groups);
+    save(*view, "luminex-groups.png");
+    view->controller().editGroup(LuminexViewController::GroupRef{ready.id, 1});
+    ASSERT_TRUE(view->groupSheet());
+    view->groupSheet()->allowConfigToggle()->setChecked(false);
+    save(*view->groupSheet(), "luminex-group-sheet.png");
+    view->groupSheet()->reject();
+    view->controller().setTab(LuminexScreen::Tab::lags);
+    save(*view, "luminex-lags.png");
+    view->controller().editLAG(LuminexViewController::LAGRef{ready.id, std::nullopt});
+    ASSERT_TRUE(view->lagSheet());
+    view->lagSheet()->portBox(1)->setChecked(true);
+    view->lagSheet()->portBox(2)->setChecked(true);
+    save(*view->lagSheet(), "luminex-lag-sheet.png");
+    view->lagSheet()->reject();
+    view->controller().setTab(LuminexScreen::Tab::redundancy);
+    save(*view, "luminex-redundancy.png");
+    view->controller().setShowProfiles(true);
+    ASSERT_TRUE(view->profilesSheet());
+    EXPECT_TRUE(eventually([&] { return view->profilesSheet()->loaded(); }, 60000));
+    save(*view->profilesSheet(), "luminex-profiles.png");
+    view->profilesSheet()->reject();
 
     for (const char* scenario : {"link-down 3", "poe-fault 6 short", "flaps 2 3"}) first.apply(scenario);
     poll(ready.id);
