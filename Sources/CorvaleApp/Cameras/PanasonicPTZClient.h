@@ -68,7 +68,7 @@ public:
     void move(const std::string& kind, const std::string& path);
 
     // For tests: what waits to be sent.
-    std::size_t queued() const { return m_queue.size(); }
+    const std::vector<std::string>& queuedPaths() const { return m_queue; }
 
 signals:
     void statusChanged();
