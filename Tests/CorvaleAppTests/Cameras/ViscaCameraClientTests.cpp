@@ -166,9 +166,10 @@ TEST(ViscaCameraClient, ReadsRepliesAgainstTheLastInquiry) {
     // The version inquiry: another vendor, a second reply, a short payload.
     rig.timers->advance(Ms(120));
     ASSERT_TRUE(rig.waitForDatagrams(3));
-    rig.client->handleDatagram(QByteArray::fromHex("90500020050E0120FF"));
+    const QByteArray header = QByteArray::fromHex("0111000900000002");  // a 9-byte reply needs its header
+    rig.client->handleDatagram(header + QByteArray::fromHex("90500020050E0120FF"));
     EXPECT_EQ(rig.client->name(), QStringLiteral("VISCA camera (vendor 0020)"));
-    rig.client->handleDatagram(QByteArray::fromHex("90500001050E0120FF"));
+    rig.client->handleDatagram(header + QByteArray::fromHex("90500001050E0120FF"));
     EXPECT_EQ(rig.client->name(), QStringLiteral("VISCA camera (vendor 0020)"));
     EXPECT_EQ(rig.client->version(), (ViscaPTZ::Version{0x0001, 0x050E, 0x0120}));
     rig.client->handleDatagram(QByteArray::fromHex("9050000105FF"));
