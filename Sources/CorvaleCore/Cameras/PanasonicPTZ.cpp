@@ -1,5 +1,7 @@
 #include "Cameras/PanasonicPTZ.h"
 
+#include "Foundation/Text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -32,7 +34,7 @@ bool isHexDigit(char c) {
 
 // A text of decimal digits only (no sign), read whole.
 std::optional<int> decimal(std::string_view text) {
-    if (!allOf(text, isDigit)) return std::nullopt;
+    if (!Text::isAsciiDigits(text)) return std::nullopt;
     int value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
@@ -45,25 +47,11 @@ std::optional<std::uint64_t> hexadecimal(std::string_view text) {
     return value;
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::string upper(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return result;
-}
-
 std::string errorText(std::string_view reply) {
-    const std::string code = upper(reply.substr(0, 3));
-    if (code == "ER1") return "Command not supported (ER1)";
-    if (code == "ER2") return "Camera busy or in standby (ER2)";
-    if (code == "ER3") return "Value out of range (ER3)";
+    const std::string code = Text::lowercased(reply.substr(0, 3));
+    if (code == "er1") return "Command not supported (ER1)";
+    if (code == "er2") return "Camera busy or in standby (ER2)";
+    if (code == "er3") return "Value out of range (ER3)";
     return std::string(reply);
 }
 
@@ -78,8 +66,9 @@ std::string preset(char command, int number) {
 }  // namespace
 
 void State::apply(std::string_view reply) {
-    const std::string_view t = trimmed(reply);
-    if (upper(t.substr(0, 2)) == "ER") {
+    const std::string text = Text::trimmedAll(reply);
+    const std::string_view t = text;
+    if (Text::lowercased(t.substr(0, 2)) == "er") {
         lastError = errorText(t);
         return;
     }
