@@ -32,4 +32,8 @@ double rockerKnobOffset(double value, double width) {
     return value * std::max(rockerTravel(width), 0.0);
 }
 
+int presetCount(int stored, int highest) {
+    return stored >= 1 && stored <= highest ? stored : defaultPresetCount;
+}
+
 }  // namespace CameraControls

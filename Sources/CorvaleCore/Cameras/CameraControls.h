@@ -29,4 +29,11 @@ double rockerValue(double x, double width);
 // How far the knob sits from the track's centre for a value.
 double rockerKnobOffset(double value, double width);
 
+// Preset grids: a stored count outside 1…highest (an edited setting) reads as the default, so the grid
+// never breaks and no button names a preset the camera cannot hold.
+inline constexpr int defaultPresetCount = 16;
+inline constexpr int highestViscaPreset = 64;
+inline constexpr int highestPanasonicPreset = 100;
+int presetCount(int stored, int highest);
+
 }  // namespace CameraControls

@@ -61,4 +61,17 @@ TEST(CameraPad, PointerPositionsGiveTheCamerasSpeeds) {
     EXPECT_EQ(visca[7], 0x01);
 }
 
+TEST(CameraPresetGrid, StoredCountsOutsideTheCamerasRangeReadAsSixteen) {
+    struct Case {
+        int stored;
+        int highest;
+        int shown;
+    };
+    const std::vector<Case> cases{
+        {16, 64, 16}, {32, 64, 32}, {64, 64, 64}, {1, 64, 1},     {0, 64, 16},   {-3, 64, 16},
+        {65, 64, 16}, {100, 64, 16}, {100, 100, 100}, {101, 100, 16}, {64, 100, 64},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CameraControls::presetCount(c.stored, c.highest), c.shown) << c.stored;
+}
+
 }  // namespace
