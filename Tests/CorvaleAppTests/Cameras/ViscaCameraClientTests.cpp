@@ -176,6 +176,31 @@ TEST(ViscaCameraClient, ReadsRepliesAgainstTheLastInquiry) {
     EXPECT_EQ(rig.client->version(), (ViscaPTZ::Version{0x0001, 0x050E, 0x0120}));
 }
 
+TEST(ViscaCameraClient, KeepsReadingAfterTheCameraPortWasClosedAndOpenedAgain) {
+    ViscaRig rig(ViscaCamera::Brand::sony);
+    rig.client->connect(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->status() == LineStatus::connected(); }, 5000));
+    rig.timers->advance(Ms(240));  // the version inquiry and the pause after it
+    ASSERT_TRUE(rig.waitForDatagrams(3));
+
+    // The camera restarts: a datagram meets a closed port, and the refusal comes back.
+    const quint16 port = rig.camera.port();
+    rig.camera.close();
+    rig.client->send(ViscaPTZ::home());
+    rig.timers->advance(Ms(40));
+    ASSERT_TRUE(rig.camera.listen(QHostAddress(QStringLiteral("127.0.0.1")), port));
+    rig.camera.clearReceived();
+    rig.camera.nextError = 0x41;
+    // The system reports the refusal to the next use of the socket: a read, or else the next send, which
+    // it then swallows. The second command goes through in either case, and its answer is read.
+    rig.client->send(ViscaPTZ::home());
+    rig.timers->advance(Ms(40));
+    rig.client->send(ViscaPTZ::home());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->lastError().has_value(); }, 5000));
+    EXPECT_EQ(rig.client->lastError(), QStringLiteral("Not executable now (camera in standby?)"));
+    EXPECT_EQ(rig.client->status(), LineStatus::connected());
+}
+
 TEST(ViscaCameraClient, ASecondConnectIsNotFailedByTheFirstsCheck) {
     ViscaRig rig(ViscaCamera::Brand::sony);
     rig.camera.silent = true;
