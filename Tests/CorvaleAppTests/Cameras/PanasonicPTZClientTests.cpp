@@ -8,7 +8,7 @@
 #include <set>
 
 #include "Cameras/PanasonicPTZClient.h"
-#include "ManualTimers.h"
+#include "Support/ManualTimers.h"
 #include "PanasonicAW/FakePanasonicCamera.h"
 
 namespace {

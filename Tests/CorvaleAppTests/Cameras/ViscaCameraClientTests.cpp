@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "Cameras/ViscaCameraClient.h"
-#include "ManualTimers.h"
-#include "TestHttpServer.h"
+#include "Support/ManualTimers.h"
+#include "Support/TestHttpServer.h"
 #include "Visca/FakeViscaCamera.h"
 
 namespace {
