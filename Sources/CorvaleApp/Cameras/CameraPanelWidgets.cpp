@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -25,6 +27,7 @@ constexpr int presetSpacing = 6;
 constexpr int presetHeight = 40;
 constexpr int pickerWidth = 120;
 
+QString qs(const std::string& text) { return QString::fromStdString(text); }
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString rgba(QColor color, double opacity = 1.0) {
@@ -224,3 +227,40 @@ void CameraPresetsColumn::show(int count, const std::function<CameraPanel::Tint(
 }
 
 const std::vector<QWidget*>& CameraPresetsColumn::buttons() const { return m_grid->cells(); }
+
+namespace CameraPanelParts {
+
+QWidget* cameraPage(CameraControlsColumn* controls, CameraPresetsColumn* presets) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("camera"));
+    auto* columns = new QHBoxLayout(page);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    columns->addWidget(controls, 0, Qt::AlignTop);
+    auto* rule = new QFrame;
+    rule->setFrameShape(QFrame::VLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    columns->addWidget(rule);
+    columns->addWidget(presets, 1);
+    return page;
+}
+
+QMessageBox* openSaveConfirmation(QWidget* parent, const QString& title, int preset, const QString& informative,
+                                  std::function<void(bool save)> finished) {
+    auto* alert = new QMessageBox(QMessageBox::Question, title, QString(), QMessageBox::NoButton, parent);
+    alert->setObjectName(QStringLiteral("saveAlert"));
+    alert->setTextFormat(Qt::PlainText);
+    alert->setText(qs(CameraPanel::saveTitle(preset)));
+    alert->setInformativeText(informative);
+    QPushButton* save = alert->addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+    save->setObjectName(QStringLiteral("saveButton"));
+    alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("cancelButton"));
+    alert->setDefaultButton(save);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(alert, &QMessageBox::finished, alert,
+                     [alert, save, finished = std::move(finished)] { finished(alert->clickedButton() == save); });
+    alert->open();
+    return alert;
+}
+
+}  // namespace CameraPanelParts

@@ -17,6 +17,7 @@ class AdaptiveGrid;
 class CameraPad;
 class QComboBox;
 class QLabel;
+class QMessageBox;
 class QPushButton;
 class QSlider;
 class Rocker;
@@ -85,3 +86,14 @@ private:
     AdaptiveGrid* m_grid = nullptr;
     int m_count = -1;
 };
+
+namespace CameraPanelParts {
+
+// The page of a connected camera: the controls column, a rule, and the presets column taking the rest.
+QWidget* cameraPage(CameraControlsColumn* controls, CameraPresetsColumn* presets);
+// Opens the save confirmation of `preset` over `parent` (plain text, window-modal); `finished` learns
+// whether "Save" was chosen, once, however the alert closes.
+QMessageBox* openSaveConfirmation(QWidget* parent, const QString& title, int preset, const QString& informative,
+                                  std::function<void(bool save)> finished);
+
+}  // namespace CameraPanelParts

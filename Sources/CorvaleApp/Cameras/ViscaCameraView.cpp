@@ -106,14 +106,7 @@ ViscaCameraView::ViscaCameraView(AppModel& model, ViscaCameraClient& client, QWi
     };
     m_presets = new CameraPresetsColumn(Panel::presetChoices(), qs(Panel::presetsHelp), std::move(presetActions));
 
-    m_camera = new QWidget;
-    m_camera->setObjectName(QStringLiteral("camera"));
-    auto* columns = new QHBoxLayout(m_camera);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(0);
-    columns->addWidget(m_controls, 0, Qt::AlignTop);
-    columns->addWidget(divider(QFrame::VLine));
-    columns->addWidget(m_presets, 1);
+    m_camera = CameraPanelParts::cameraPage(m_controls, m_presets);
     m_content->addWidget(m_camera);
     layout->addWidget(m_content, 1);
 
@@ -165,19 +158,8 @@ QMenu* ViscaCameraView::presetMenu(int preset) {
 void ViscaCameraView::askSave(int preset) {
     if (m_alert) m_alert->close();
     m_saving = preset;
-    auto* alert = new QMessageBox(QMessageBox::Question, qs(CameraPanel::saveTitle(preset)), QString(),
-                                  QMessageBox::NoButton, this);
-    alert->setObjectName(QStringLiteral("saveAlert"));
-    alert->setText(qs(CameraPanel::saveTitle(preset)));
-    alert->setTextFormat(Qt::PlainText);
-    QPushButton* save = alert->addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
-    save->setObjectName(QStringLiteral("saveButton"));
-    alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("cancelButton"));
-    alert->setDefaultButton(save);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    connect(alert, &QMessageBox::finished, this, [this, alert, save] { finishSave(alert->clickedButton() == save); });
-    m_alert = alert;
-    alert->open();
+    m_alert = CameraPanelParts::openSaveConfirmation(this, windowTitle(), preset, QString(),
+                                                     [this](bool save) { finishSave(save); });
 }
 
 void ViscaCameraView::finishSave(bool save) {

@@ -103,13 +103,13 @@ protected:
 };
 
 TEST_F(PanasonicPTZViewTest, TheBarNamesTheSeriesUntilConnectedThenTheAddress) {
-    makeView();
+    ASSERT_NO_FATAL_FAILURE(makeView());
     EXPECT_EQ(view->windowTitle(), "Panasonic PTZ");
     EXPECT_EQ(find<ElidedLabel>("barTitle")->fullText(), "Panasonic PTZ");
     EXPECT_EQ(text("barSubtitle"), "AW-UE / HE / UN series \u00B7 HTTP");
     EXPECT_EQ(page(), "placeholder");
     EXPECT_EQ(text("placeholderText"), "Enter the camera's IP address and connect.");
-    connectCamera();
+    ASSERT_NO_FATAL_FAILURE(connectCamera());
     EXPECT_EQ(page(), "camera");
     EXPECT_EQ(text("barSubtitle"), address);
     EXPECT_TRUE(Defaults::contains(QStringLiteral("ptz.recent")));
@@ -117,8 +117,8 @@ TEST_F(PanasonicPTZViewTest, TheBarNamesTheSeriesUntilConnectedThenTheAddress) {
 }
 
 TEST_F(PanasonicPTZViewTest, PadAndRockersSendScaledMovesAndStops) {
-    makeView();
-    connectCamera();
+    ASSERT_NO_FATAL_FAILURE(makeView());
+    ASSERT_NO_FATAL_FAILURE(connectCamera());
     CameraPad* pad = view->controls()->pad();
     QTest::mousePress(pad, Qt::LeftButton, {}, QPoint(100, 100));
     ASSERT_TRUE(sent(PanasonicPTZ::panTilt(0, 0)));
@@ -143,8 +143,8 @@ TEST_F(PanasonicPTZViewTest, PadAndRockersSendScaledMovesAndStops) {
 }
 
 TEST_F(PanasonicPTZViewTest, SwitchesFollowTheCameraAndTheFocusRockerNeedsManualFocus) {
-    makeView();
-    connectCamera();
+    ASSERT_NO_FATAL_FAILURE(makeView());
+    ASSERT_NO_FATAL_FAILURE(connectCamera());
     auto* tally = find<QPushButton>("tally");
     EXPECT_FALSE(tally->isChecked());
     tally->click();
@@ -173,8 +173,8 @@ TEST_F(PanasonicPTZViewTest, SwitchesFollowTheCameraAndTheFocusRockerNeedsManual
 TEST_F(PanasonicPTZViewTest, PresetsShowStoredAndLastAndSaveOrDeleteAtOnce) {
     camera.stored = {0, 4};  // presets 1 and 5
     camera.lastPreset = 0;
-    makeView();
-    connectCamera();
+    ASSERT_NO_FATAL_FAILURE(makeView());
+    ASSERT_NO_FATAL_FAILURE(connectCamera());
     EXPECT_EQ(tint(1), "red");  // stored and recalled last
     EXPECT_EQ(tint(5), "accent");
     EXPECT_EQ(tint(2), "secondary");
@@ -220,7 +220,7 @@ TEST_F(PanasonicPTZViewTest, PresetsShowStoredAndLastAndSaveOrDeleteAtOnce) {
 TEST_F(PanasonicPTZViewTest, ALoginBoxReconnectsWithTheTypedLogin) {
     camera.login = std::pair<QByteArray, QByteArray>{"admin", "secret"};
     model->setHostRequest(SidebarItem::Kind::panasonicPTZ, address.toStdString());
-    makeView();
+    ASSERT_NO_FATAL_FAILURE(makeView());
     EXPECT_EQ(view->bar()->host(), address);
     EXPECT_FALSE(model->hostRequest(SidebarItem::Kind::panasonicPTZ).has_value());
     ASSERT_TRUE(QTest::qWaitFor([&] { return client->status().is(PanasonicPTZClient::Status::Kind::needsLogin); }, 10000));
@@ -236,7 +236,7 @@ TEST_F(PanasonicPTZViewTest, ALoginBoxReconnectsWithTheTypedLogin) {
 }
 
 TEST_F(PanasonicPTZViewTest, TheShownCountIsKeptAndOddStoredCountsShowSixteen) {
-    makeView();
+    ASSERT_NO_FATAL_FAILURE(makeView());
     auto* show = find<QComboBox>("show");
     ASSERT_EQ(show->count(), 4);
     show->setCurrentIndex(3);
@@ -244,13 +244,13 @@ TEST_F(PanasonicPTZViewTest, TheShownCountIsKeptAndOddStoredCountsShowSixteen) {
     view->flush();
     ASSERT_EQ(view->presets()->buttons().size(), 100u);
     EXPECT_EQ(preset(100)->text(), "100");
-    makeView();  // a restart reads it again
+    ASSERT_NO_FATAL_FAILURE(makeView());  // a restart reads it again
     EXPECT_EQ(view->presets()->buttons().size(), 100u);
 
     const std::pair<int, std::size_t> cases[] = {{0, 16}, {-1, 16}, {101, 16}, {40, 40}};
     for (const auto& [stored, shown] : cases) {
         Defaults::set(QStringLiteral("ptz.presetCount"), stored);
-        makeView();
+        ASSERT_NO_FATAL_FAILURE(makeView());
         EXPECT_EQ(view->presets()->buttons().size(), shown) << stored;
     }
 }
@@ -262,8 +262,8 @@ TEST_F(PanasonicPTZScreenshots, DISABLED_Panel) {
     camera.stored = {0, 2, 4, 9};
     camera.lastPreset = 2;
     camera.autoFocus = false;
-    makeView();
-    connectCamera();
+    ASSERT_NO_FATAL_FAILURE(makeView());
+    ASSERT_NO_FATAL_FAILURE(connectCamera());
     EXPECT_TRUE(saveScreenshot(*view, dir + "/panasonic-connected.png"));
     view->presetMenu(5)->actions()[0]->trigger();
     ASSERT_TRUE(view->saveAlert());

@@ -63,15 +63,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         view->flush();
     }
-    // Connects through the bar and waits for the camera's first answers (power on, focus mode unknown).
+    // Connects through the bar and waits until the camera has answered and has every opening inquiry
+    // (power on, focus mode not read before the first poll).
     void connectCamera() {
         view->bar()->setHost(QStringLiteral("127.0.0.1"));
         view->bar()->go();
         ASSERT_TRUE(QTest::qWaitFor([&] { return client->status() == LineStatus::connected() && client->power(); }, 10000));
-        ASSERT_TRUE(sent(ViscaPTZ::versionInquiry()));
-        // The pause after the inquiry passes, so the next command goes out at once.
-        while (timers->nextIn() >= std::chrono::milliseconds(0) && timers->nextIn() <= CameraTimings::viscaInquiryGap)
-            timers->advance(timers->nextIn());
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const auto next = timers->nextIn();
+            if (next >= std::chrono::milliseconds(0) && next <= CameraTimings::viscaInquiryGap) timers->advance(next);
+            const auto got = camera->received();
+            const auto after = timers->nextIn();
+            return (after < std::chrono::milliseconds(0) || after > CameraTimings::viscaInquiryGap) && !got.isEmpty() &&
+                   got.last().sequence == client->sequence();
+        }, 10000));
         view->flush();
         camera->clearReceived();
     }
@@ -82,16 +87,27 @@ protected:
             if (datagram.type == 0x0100) out.append(datagram.message);
         return out;
     }
-    // Lets the pauses between datagrams pass until the camera has received `message`.
-    bool sent(const ViscaPTZ::Message& message) {
-        const QByteArray wanted = viscaWire(message);
+    // Lets the pauses between datagrams pass until the condition holds.
+    bool paced(const std::function<bool()>& condition) {
         return QTest::qWaitFor([&] {
             const auto next = timers->nextIn();
             if (next >= std::chrono::milliseconds(0) && next <= CameraTimings::viscaInquiryGap) timers->advance(next);
+            return condition();
+        }, 10000);
+    }
+    // Until the camera has received `message`.
+    bool sent(const ViscaPTZ::Message& message) {
+        const QByteArray wanted = viscaWire(message);
+        return paced([&] {
             for (const auto& datagram : camera->received())
                 if (datagram.message == wanted) return true;
             return false;
-        }, 10000);
+        });
+    }
+    // Until `message` is the last command the camera received.
+    bool sentLast(const ViscaPTZ::Message& message) {
+        const QByteArray wanted = viscaWire(message);
+        return paced([&] { return !commands().isEmpty() && commands().last() == wanted; });
     }
 
     template <class W = QWidget>
@@ -136,7 +152,7 @@ TEST_F(ViscaCameraViewTest, EachBrandShowsItsTextsAndKeepsItsOwnKeys) {
         SCOPED_TRACE(c.title);
         Defaults::remove(QStringLiteral("birddog.presetCount"));
         Defaults::remove(QStringLiteral("sonyptz.presetCount"));
-        makeView(c.brand);
+        ASSERT_NO_FATAL_FAILURE(makeView(c.brand));
         EXPECT_EQ(view->windowTitle(), c.title);
         EXPECT_EQ(find<ElidedLabel>("barTitle")->fullText(), c.title);
         EXPECT_EQ(text("barSubtitle"), c.subtitle);
@@ -157,7 +173,7 @@ TEST_F(ViscaCameraViewTest, EachBrandShowsItsTextsAndKeepsItsOwnKeys) {
         EXPECT_EQ(Defaults::numberValue(QString::fromLatin1(c.countKey)), 64.0);
         EXPECT_FALSE(Defaults::contains(QString::fromLatin1(c.otherCountKey)));
 
-        connectCamera();
+        ASSERT_NO_FATAL_FAILURE(connectCamera());
         EXPECT_EQ(page(), "camera");
         EXPECT_EQ(text("barSubtitle"), "127.0.0.1 \u00B7 VISCA over IP");
         EXPECT_TRUE(Defaults::contains(QString::fromLatin1(c.recentKey)));
@@ -172,15 +188,15 @@ TEST_F(ViscaCameraViewTest, EachBrandShowsItsTextsAndKeepsItsOwnKeys) {
 
 TEST_F(ViscaCameraViewTest, ThePadSendsMovesWithinItsSquareAndStopsOnRelease) {
     for (const auto brand : {ViscaBrand::birddog, ViscaBrand::sony}) {
-        makeView(brand);
-        connectCamera();
+        ASSERT_NO_FATAL_FAILURE(makeView(brand));
+        ASSERT_NO_FATAL_FAILURE(connectCamera());
         const int maxPan = brand == ViscaBrand::sony ? 24 : 23;
         CameraPad* pad = view->controls()->pad();
 
-        // A press on the centre already moves: both axes stopped; the release stops.
+        // A press on the centre already moves, both axes stopped (the same bytes as the stop); the release stops.
         QTest::mousePress(pad, Qt::LeftButton, {}, QPoint(100, 100));
         QTest::mouseRelease(pad, Qt::LeftButton, {}, QPoint(100, 100));
-        ASSERT_TRUE(sent(ViscaPTZ::stop()));
+        ASSERT_TRUE(paced([&] { return commands().size() >= 2; }));
         EXPECT_EQ(commands(), (QList<QByteArray>{viscaWire(ViscaPTZ::panTilt(0, 0, maxPan, 23)), viscaWire(ViscaPTZ::stop())}));
 
         // Far beyond the upper right corner the knob holds at (83, -83): full pan right and tilt up at the
@@ -194,8 +210,7 @@ TEST_F(ViscaCameraViewTest, ThePadSendsMovesWithinItsSquareAndStopsOnRelease) {
         EXPECT_EQ(static_cast<int>(corner[4]), 14);
         EXPECT_EQ(static_cast<int>(corner[5]), 14);
         QTest::mouseRelease(pad, Qt::LeftButton, {}, QPoint(600, -400));
-        ASSERT_TRUE(sent(ViscaPTZ::stop()));
-        EXPECT_EQ(commands().last(), viscaWire(ViscaPTZ::stop()));
+        ASSERT_TRUE(sentLast(ViscaPTZ::stop()));
 
         // At full speed the right edge gives the brand's top pan speed; tilt never passes 23.
         view->setMaxSpeed(1.0);
@@ -206,13 +221,13 @@ TEST_F(ViscaCameraViewTest, ThePadSendsMovesWithinItsSquareAndStopsOnRelease) {
         EXPECT_EQ(static_cast<int>(full[4]), maxPan);
         EXPECT_EQ(static_cast<int>(full[5]), 23);
         QTest::mouseRelease(pad, Qt::LeftButton, {}, QPoint(200, 0));
-        ASSERT_TRUE(sent(ViscaPTZ::stop()));
+        ASSERT_TRUE(sentLast(ViscaPTZ::stop()));
     }
 }
 
 TEST_F(ViscaCameraViewTest, RockersStopOnReleaseAndTheFocusRockerWaitsForManualFocus) {
-    makeView(ViscaBrand::birddog);
-    connectCamera();
+    ASSERT_NO_FATAL_FAILURE(makeView(ViscaBrand::birddog));
+    ASSERT_NO_FATAL_FAILURE(connectCamera());
     RockerTrack* zoom = view->controls()->zoomRocker()->track();
     QTest::mousePress(zoom, Qt::LeftButton, {}, QPoint(zoom->width() - 1, 15));
     ASSERT_TRUE(sent(ViscaPTZ::zoom(0.6)));  // full tele at the default maximum speed
@@ -240,11 +255,11 @@ TEST_F(ViscaCameraViewTest, RockersStopOnReleaseAndTheFocusRockerWaitsForManualF
 }
 
 TEST_F(ViscaCameraViewTest, SwitchesAndPresetsShowTheirValueAtOnceAndSavingAsksFirst) {
-    makeView(ViscaBrand::sony);
+    ASSERT_NO_FATAL_FAILURE(makeView(ViscaBrand::sony));
     // Not connected: the command is dropped, the field still written.
     find<QPushButton>("power")->click();
     EXPECT_EQ(client->power(), true);
-    connectCamera();
+    ASSERT_NO_FATAL_FAILURE(connectCamera());
 
     // Power off: the standby warning shows at once.
     auto* power = find<QPushButton>("power");
@@ -299,7 +314,7 @@ TEST_F(ViscaCameraViewTest, SwitchesAndPresetsShowTheirValueAtOnceAndSavingAsksF
 
 TEST_F(ViscaCameraViewTest, TakesConnectRequestsOfItsOwnBrand) {
     model->setHostRequest(SidebarItem::Kind::birddog, std::string("127.0.0.1"));
-    makeView(ViscaBrand::birddog);  // a request already waiting is taken when the panel shows
+    ASSERT_NO_FATAL_FAILURE(makeView(ViscaBrand::birddog));  // a request already waiting is taken when the panel shows
     EXPECT_EQ(view->bar()->host(), "127.0.0.1");
     EXPECT_FALSE(model->hostRequest(SidebarItem::Kind::birddog).has_value());
     EXPECT_EQ(client->host(), "127.0.0.1");
@@ -318,7 +333,7 @@ TEST_F(ViscaCameraViewTest, StoredPresetCountsOutsideOneToSixtyFourShowSixteen) 
     const std::pair<int, std::size_t> cases[] = {{0, 16}, {-4, 16}, {65, 16}, {1, 1}, {20, 20}, {64, 64}};
     for (const auto& [stored, shown] : cases) {
         Defaults::set(QStringLiteral("sonyptz.presetCount"), stored);
-        makeView(ViscaBrand::sony);
+        ASSERT_NO_FATAL_FAILURE(makeView(ViscaBrand::sony));
         EXPECT_EQ(view->presets()->buttons().size(), shown) << stored;
         EXPECT_EQ(static_cast<int>(view->presets()->buttons().size()), view->presetCount());
     }
@@ -328,27 +343,27 @@ class ViscaCameraScreenshots : public ViscaCameraViewTest {};
 
 TEST_F(ViscaCameraScreenshots, DISABLED_Panels) {
     const QString dir = qEnvironmentVariable("VANTREL_SHOT_DIR", QStringLiteral("."));
-    makeView(ViscaBrand::birddog);
+    ASSERT_NO_FATAL_FAILURE(makeView(ViscaBrand::birddog));
     EXPECT_TRUE(saveScreenshot(*view, dir + "/birddog-idle.png"));
     camera->power = false;
     camera->autoFocus = false;
-    connectCamera();
-    timers->advance(CameraTimings::viscaPoll);  // the poll reads the focus mode
+    ASSERT_NO_FATAL_FAILURE(connectCamera());
+    timers->advance(CameraTimings::viscaFirstAnswer + CameraTimings::viscaPoll);  // the first poll reads the focus mode
     ASSERT_TRUE(sent(ViscaPTZ::focusModeInquiry()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return client->autoFocus() == false; }, 10000));
     preset(5)->click();
     view->flush();
     EXPECT_TRUE(saveScreenshot(*view, dir + "/birddog-standby-manual-focus.png"));
 
-    makeView(ViscaBrand::sony);
-    connectCamera();
+    ASSERT_NO_FATAL_FAILURE(makeView(ViscaBrand::sony));
+    ASSERT_NO_FATAL_FAILURE(connectCamera());
     find<QPushButton>("tally")->click();
     view->flush();
     EXPECT_TRUE(saveScreenshot(*view, dir + "/sony-connected.png"));
     QTest::mouseMove(find<QPushButton>("tally"));
     EXPECT_EQ(find<QPushButton>("tally")->toolTip().left(12), "Sony cameras");
 
-    makeView(ViscaBrand::sony);
+    ASSERT_NO_FATAL_FAILURE(makeView(ViscaBrand::sony));
     camera->silent = true;
     view->bar()->setHost(QStringLiteral("127.0.0.1"));
     view->bar()->go();
