@@ -6,6 +6,8 @@
 
 #include "Audio/ShureWirelessView.h"
 #include "BridgeCheck/DanteDevicesView.h"
+#include "Cameras/PanasonicPTZView.h"
+#include "Cameras/ViscaCameraView.h"
 #include "Console/CommandConsoleView.h"
 #include "Displays/DisplaysView.h"
 #include "Displays/ProjectorsView.h"
@@ -115,5 +117,8 @@ PaneRegistry PaneRegistry::standard() {
         return new UniFiView(*m.unifi(), UniFiView::Options{DeviceCards::factory(m), {}});
     });
     registry.add(Kind::luminex, [](AppModel& m, const SidebarItem&) { return new LuminexView(m, *m.luminex()); });
+    registry.add(Kind::birddog, [](AppModel& m, const SidebarItem&) { return new ViscaCameraView(m, *m.birddog()); });
+    registry.add(Kind::sonyPTZ, [](AppModel& m, const SidebarItem&) { return new ViscaCameraView(m, *m.sonyPTZ()); });
+    registry.add(Kind::panasonicPTZ, [](AppModel& m, const SidebarItem&) { return new PanasonicPTZView(m, *m.ptz()); });
     return registry;
 }

@@ -21,7 +21,7 @@ QWidget* column(QWidget* page) {
 
 }  // namespace
 
-StatusPlaceholder::StatusPlaceholder(QWidget* parent) : QWidget(parent) {
+StatusPlaceholder::StatusPlaceholder(QWidget* parent, Retry retry) : QWidget(parent), m_retryShown(retry) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_pages = new QStackedWidget;
@@ -79,5 +79,5 @@ void StatusPlaceholder::setStatus(const LineStatus& status, const QString& idle,
     if (!symbol.empty()) Icons::setSymbol(m_icon, symbol, StateColors::grey(), 44);
     Ui::setPlainText(m_text, failed ? QString::fromStdString(status.message) : idle);
     m_text->setVisible(!m_text->text().isEmpty());
-    m_retry->setVisible(failed);
+    m_retry->setVisible(failed && m_retryShown == Retry::shown);
 }

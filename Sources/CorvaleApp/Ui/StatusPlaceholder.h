@@ -1,7 +1,7 @@
 #pragma once
 // The centred body of a line-protocol device panel while its client is not connected: progress while
-// connecting, the message and "Retrying every few seconds." after a failure, otherwise the panel's own
-// symbol and sentence.
+// connecting, the message and "Retrying every few seconds." after a failure (for clients that retry),
+// otherwise the panel's own symbol and sentence.
 #include <QString>
 #include <QWidget>
 
@@ -15,7 +15,8 @@ class QStackedWidget;
 class StatusPlaceholder : public QWidget {
     Q_OBJECT
 public:
-    explicit StatusPlaceholder(QWidget* parent = nullptr);
+    enum class Retry { shown, hidden };
+    explicit StatusPlaceholder(QWidget* parent = nullptr, Retry retry = Retry::shown);
 
     void setStatus(const LineStatus& status, const QString& idle, const std::string& icon);
 
@@ -26,4 +27,5 @@ private:
     QLabel* m_icon = nullptr;
     QLabel* m_text = nullptr;
     QLabel* m_retry = nullptr;
+    Retry m_retryShown = Retry::shown;
 };
