@@ -7,6 +7,7 @@
 #include "Audio/ShureWirelessView.h"
 #include "BridgeCheck/DanteDevicesView.h"
 #include "Console/CommandConsoleView.h"
+#include "DMX/DMXViewerView.h"
 #include "Displays/DisplaysView.h"
 #include "Displays/ProjectorsView.h"
 #include "Power/PowerView.h"
@@ -114,6 +115,7 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::unifi, [](AppModel& m, const SidebarItem&) {
         return new UniFiView(*m.unifi(), UniFiView::Options{DeviceCards::factory(m), {}});
     });
+    registry.add(Kind::dmx, [](AppModel& m, const SidebarItem&) { return new DMXViewerView(m); });
     registry.add(Kind::luminex, [](AppModel& m, const SidebarItem&) { return new LuminexView(m, *m.luminex()); });
     return registry;
 }
