@@ -40,6 +40,7 @@ public:
     DMXReceiver& receiver() { return *m_receiver; }
     const DMXReceiver& receiver() const { return *m_receiver; }
     DMXSceneStore& store() { return m_store; }
+    const DMXSceneStore& store() const { return m_store; }
 
     // ---- Listening controls ----
     const DMXViewerRules::Settings& settings() const { return m_settings; }
