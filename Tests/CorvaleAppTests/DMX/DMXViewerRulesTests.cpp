@@ -4,6 +4,9 @@
 
 #include "DMX/DMXViewerRules.h"
 
+// Inside a namespace of its own: the folder's test files are compiled together.
+namespace DMXViewerRulesTesting {
+
 using namespace DMXViewerRules;
 using namespace std::chrono_literals;
 
@@ -370,3 +373,5 @@ TEST(DMXViewerRules, NumbersIgnoreTheProcessLocale) {
     EXPECT_EQ(proposedName(1233), "Scene 1234");
     std::setlocale(LC_ALL, saved.c_str());
 }
+
+}  // namespace DMXViewerRulesTesting

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -13,25 +14,41 @@
 #include "DMX/DMXSceneRow.h"
 #include "DMX/DMXSceneStore.h"
 #include "DMX/DMXScenesPanel.h"
+#include "DMX/DMXSlotGrid.h"
+#include "DMX/DMXStreamList.h"
 #include "DMX/DMXViewerView.h"
+#include "DMXFakeNetwork.h"
+#include "DMXFakePackets.h"
 #include "DMXTestSupport.h"
 #include "Platform/Defaults.h"
+#include "Platform/Migration.h"
 #include "Support/ManualTimers.h"
+#include "Ui/ElidedLabel.h"
 #include "Support/ModelHarness.h"
-
-namespace {
 
 class DMXViewerPage : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
+        // The scene store keeps its file in this test's own home.
+        Migration::setSupportBaseForTesting(home.filePath("support"));
         makeModel();
     }
+    void TearDown() override {
+        model.reset();
+        Migration::setSupportBaseForTesting(std::nullopt);
+        ModelTest::TearDown();
+    }
 
-    DMXViewerController::Environment pageEnvironment(bool listenOnShow = false) {
+    DMXViewerController::Environment pageEnvironment(bool listenOnShow = false, bool manualReceiver = false) {
         DMXViewerController::Environment env;
         env.receiver.sacnPort = DMXTest::freePort();
         env.receiver.artNetPort = DMXTest::freePort();
+        if (manualReceiver) {
+            env.receiver.now = clock.function();
+            env.receiver.publishTimer = false;
+            env.receiver.readerThread = false;
+        }
         env.timers = timers;
         env.listenOnShow = [listenOnShow] { return listenOnShow; };
         env.secondsSince2001 = [] { return 752000000.0; };
@@ -41,10 +58,29 @@ protected:
 
     DMXSceneStore& store() { return *model->dmxScenes(); }
 
+    // Sends Art-Net frames from `from` to the page's receiver and reads them, then publishes.
+    bool deliver(DMXViewerView& page, const std::vector<DMXTest::Bytes>& datagrams, const char* from, std::uint16_t port) {
+        DMXFake::Sender sender({from, std::nullopt});
+        if (!sender.error().empty()) return false;
+        for (const auto& bytes : datagrams) {
+            if (!sender.send({"127.0.0.1", port, bytes})) return false;
+        }
+        size_t read = 0;
+        const bool all = QTest::qWaitFor([&] {
+            read += static_cast<size_t>(page.controller().receiver().receiveRun(0));
+            return read >= datagrams.size();
+        }, 10000);
+        publish(page);
+        return all;
+    }
+    void publish(DMXViewerView& page) {
+        clock.advance(std::chrono::milliseconds(100));
+        page.controller().receiver().publishTick();
+    }
+
+    DMXTest::TestClock clock;
     std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
 };
-
-}  // namespace
 
 TEST_F(DMXViewerPage, FirstRunSettingsAndTheStoredOnes) {
     {
@@ -90,8 +126,9 @@ TEST_F(DMXViewerPage, TheDelayedListenStartsNothingForAReversedRangeOrAHiddenPag
     EXPECT_FALSE(page.controller().receiver().running());
     EXPECT_TRUE(page.controller().receiver().fds().empty());
 
-    // A valid range listens a second after showing; hiding the page stops it and closes its sockets.
-    page.controller().setSacnFrom(1);
+    // Listening goes on a second after showing; hiding the page stops it and closes its sockets. Art-Net
+    // only: no multicast join may leave this machine.
+    page.controller().setUseSACN(false);
     page.hide();
     page.show();
     timers->advance(std::chrono::milliseconds(999));
@@ -187,4 +224,51 @@ TEST_F(DMXViewerPage, RowMenuChoicesGoThroughUpdate) {
     EXPECT_EQ(store().scenes()[0].output, DMXScene::Output::artNet);
     EXPECT_EQ(store().scenes()[0].priority, 150);
     EXPECT_TRUE(panel->rows()[0]->summaryLabel()->fullText().startsWith(QStringLiteral("1 universe \u00B7 Art-Net \u00B7 ")));
+}
+
+TEST_F(DMXViewerPage, TheListTheGridTheSelectionAndAgeing) {
+    auto env = pageEnvironment(false, true);
+    const std::uint16_t port = env.receiver.artNetPort;
+    DMXViewerView page(*model, std::move(env));
+    page.controller().setUseSACN(false);
+    page.show();
+    page.controller().listen();
+    ASSERT_TRUE(page.controller().receiver().running());
+    publish(page);
+    EXPECT_FALSE(page.showsStreams());
+    EXPECT_EQ(page.emptyText()->text(), "Listening for sACN / Art-Net…");
+
+    DMXTest::Bytes levels(512, 0);
+    levels[4] = 128;
+    ASSERT_TRUE(deliver(page, {DMXFake::artNetPacket(18, levels, 0)}, "127.0.0.7", port));
+    ASSERT_TRUE(page.showsStreams());
+    EXPECT_EQ(page.streamModel()->rowCount(), 1);
+    const QModelIndex first = page.streamModel()->index(0);
+    EXPECT_EQ(first.data(DMXStreamListModel::universeRole).toString(), "Universe 18 (0:1:2)");
+    EXPECT_EQ(first.data(DMXStreamListModel::detailRole).toString(), "127.0.0.7");
+    EXPECT_EQ(page.gridHeader()->text(), "Art-Net universe 18 (0:1:2) — 512 channels, 1 above zero");
+    EXPECT_FALSE(page.controller().selected().has_value()) << "the first streams select nothing";
+    EXPECT_TRUE(page.scenesPanel()->captureButton()->isEnabled());
+
+    // A further stream selects the first listed one; a pick of the user then stays.
+    ASSERT_TRUE(deliver(page, {DMXFake::artNetPacket(2, DMXTest::Bytes(24, 9), 0)}, "127.0.0.7", port));
+    ASSERT_EQ(page.streamModel()->rowCount(), 2);
+    EXPECT_EQ(page.controller().selected(), "Art-Net|2|127.0.0.7");
+    page.streamList()->setCurrentIndex(page.streamModel()->index(1));
+    EXPECT_EQ(page.controller().selected(), "Art-Net|18|127.0.0.7");
+    ASSERT_TRUE(deliver(page, {DMXFake::artNetPacket(1, DMXTest::Bytes(1, 1), 0)}, "127.0.0.7", port));
+    EXPECT_EQ(page.controller().selected(), "Art-Net|18|127.0.0.7");
+    EXPECT_EQ(page.grid()->stream()->universe, 18);
+
+    // 3.5 s of silence: stale, dimmed, not live, nothing to capture.
+    for (int i = 0; i < 35; ++i) publish(page);
+    page.redraw();
+    EXPECT_EQ(page.streamModel()->index(0).data(DMXStreamListModel::stateRole).toString(), "stale");
+    EXPECT_TRUE(page.streamModel()->index(0).data(DMXStreamListModel::dimmedRole).toBool());
+    EXPECT_FALSE(page.scenesPanel()->captureButton()->isEnabled());
+
+    page.controller().setPercent(true);
+    EXPECT_TRUE(page.grid()->percent());
+    page.hide();
+    EXPECT_TRUE(page.controller().receiver().fds().empty());
 }
