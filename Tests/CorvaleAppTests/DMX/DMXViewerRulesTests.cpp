@@ -333,8 +333,10 @@ TEST(DMXViewerRules, RowSummaryOutputLabelAndChoices) {
     // 2026-12-14 20:30 UTC.
     const double captured = 1797280200.0 - 978307200.0;
     auto scene = DMXScene::make("Wash", captured, {{"sACN", 1, {}, std::nullopt}}, DMXScene::Output::sACN, 100);
-    EXPECT_EQ(summary(scene, english, utc), QStringLiteral("1 universe \u00B7 sACN \u00B7 priority 100 \u00B7 Dec 14, 2026 8:30\u202FPM"))
-        << summary(scene, english, utc).toStdString();
+    // The time's spacing before "PM" follows the installed locale data.
+    EXPECT_EQ(summary(scene, english, utc),
+              QStringLiteral("1 universe \u00B7 sACN \u00B7 priority 100 \u00B7 Dec 14, 2026 ") +
+                  english.toString(QTime(20, 30), QLocale::ShortFormat));
     scene.universes.resize(3);
     EXPECT_TRUE(summary(scene, english, utc).startsWith(QStringLiteral("3 universes \u00B7 ")));
     scene.universes.clear();
