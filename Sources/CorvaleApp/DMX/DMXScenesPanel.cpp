@@ -116,6 +116,7 @@ void DMXScenesPanel::refresh() {
 void DMXScenesPanel::rebuildRows() {
     for (DMXSceneRow* row : m_rows) {
         m_rowsLayout->removeWidget(row);
+        row->hide();  // gone from the list at once, not only once the event loop deletes it
         row->deleteLater();
     }
     m_rows.clear();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Migration.h"
 #include "Support/ManualTimers.h"
+#include "Support/Screenshot.h"
 #include "Ui/ElidedLabel.h"
 #include "Support/ModelHarness.h"
 
@@ -271,4 +273,56 @@ TEST_F(DMXViewerPage, TheListTheGridTheSelectionAndAgeing) {
     EXPECT_TRUE(page.grid()->percent());
     page.hide();
     EXPECT_TRUE(page.controller().receiver().fds().empty());
+}
+
+// Pictures of the page for people to look at, taken by scripts/screenshot-dmx under a real X server. Not
+// part of the suite (disabled); it saves PNGs into $VANTREL_SHOT_DIR.
+TEST_F(DMXViewerPage, DISABLED_Screenshots) {
+    const QString dir = qEnvironmentVariable("VANTREL_SHOT_DIR", QDir::tempPath());
+    const auto save = [&](QWidget& widget, const char* name) { EXPECT_TRUE(saveScreenshot(widget, dir + "/" + name)); };
+
+    auto env = pageEnvironment(false, true);
+    const std::uint16_t port = env.receiver.artNetPort;
+    DMXViewerView page(*model, std::move(env));
+    page.resize(1280, 820);
+    page.controller().setUseSACN(false);
+    save(page, "dmx-empty.png");
+
+    // The Art-Net port taken by a socket that does not share it: the error line.
+    {
+        const int blocker = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_port = htons(port);
+        ASSERT_EQ(::bind(blocker, reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+        page.controller().listen();
+        save(page, "dmx-error.png");
+        page.controller().receiver().stop();
+        ::close(blocker);
+    }
+
+    store().setScenes({DMXScene::make("Wash \u2014 full stage warm with a long name", 752000000.0,
+                                      {{"sACN", 1, {1}, std::nullopt}, {"Art-Net", 0, {2}, std::nullopt}},
+                                      DMXScene::Output::sACN, 100),
+                       DMXScene::make("Chase", 752003600.0, {{"Art-Net", 0, {2}, std::nullopt}}, DMXScene::Output::artNet),
+                       DMXScene::make("Preset 120", 752007200.0, {}, DMXScene::Output::asCaptured, 120)});
+    store().setPlaying(store().scenes()[0].id);
+    page.controller().listen();
+    publish(page);
+    save(page, "dmx-listening-playing.png");
+
+    DMXTest::Bytes levels(512, 0);
+    for (int i = 0; i < 512; i += 3) levels[static_cast<size_t>(i)] = static_cast<std::uint8_t>((i * 7) % 256);
+    ASSERT_TRUE(deliver(page, {DMXFake::artNetPacket(2, DMXTest::Bytes(24, 200), 0)}, "127.0.0.8", port));
+    for (int i = 0; i < 35; ++i) publish(page);  // the first stream goes stale
+    ASSERT_TRUE(deliver(page, {DMXFake::artNetPacket(0, levels, 0), DMXFake::artNetPacket(291, levels, 0)}, "127.0.0.7", port));
+    page.redraw();
+    save(page, "dmx-live-values.png");
+    page.controller().setPercent(true);
+    save(page, "dmx-live-percent.png");
+
+    page.controller().capture();
+    ASSERT_NE(page.scenesPanel()->namingDialog(), nullptr);
+    save(*page.scenesPanel()->namingDialog(), "dmx-naming.png");
+    page.controller().cancelNaming();
 }
