@@ -16,6 +16,7 @@
 #include "DMX/DMXSceneStore.h"
 #include "DMX/DMXViewerController.h"
 #include "DMX/DMXViewerRules.h"
+#include "Ui/ElidedLabel.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
@@ -52,7 +53,7 @@ DMXScenesPanel::DMXScenesPanel(DMXViewerController& controller, QWidget* parent)
     auto* dot = new QLabel(QStringLiteral("\u25CF"), m_playingLine);
     dot->setStyleSheet(QStringLiteral("color: %1;").arg(StateColors::green().name()));
     playing->addWidget(dot);
-    m_playingText = Ui::plainLabel(QString(), m_playingLine);
+    m_playingText = new ElidedLabel(QString(), m_playingLine);
     m_playingText->setFont(captionFont(this));
     playing->addWidget(m_playingText, 1);
     m_stop = new QPushButton(QStringLiteral("Stop"), m_playingLine);
@@ -102,7 +103,7 @@ void DMXScenesPanel::refresh() {
                                      : QStringLiteral("Listen first \u2014 capture saves what's on the network"));
     const auto line = DMXViewerRules::playingLine(store.playing(), store.scenes());
     m_playingLine->setVisible(line.has_value());
-    Ui::setPlainText(m_playingText, line ? QString::fromStdString(*line) : QString());
+    m_playingText->setFullText(line ? QString::fromStdString(*line) : QString());
     m_playError->setVisible(store.playError().has_value());
     Ui::setPlainText(m_playError, store.playError().value_or(QString()));
     m_hint->setVisible(store.scenes().empty());

@@ -8,6 +8,7 @@
 
 class DMXSceneRow;
 class DMXViewerController;
+class ElidedLabel;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -25,7 +26,7 @@ public:
 
     QPushButton* captureButton() const { return m_capture; }
     QWidget* playingLine() const { return m_playingLine; }
-    QLabel* playingText() const { return m_playingText; }
+    ElidedLabel* playingText() const { return m_playingText; }
     QPushButton* stopButton() const { return m_stop; }
     QLabel* playError() const { return m_playError; }
     QLabel* emptyHint() const { return m_hint; }
@@ -43,7 +44,7 @@ private:
     DMXViewerController& m_controller;
     QPushButton* m_capture = nullptr;
     QWidget* m_playingLine = nullptr;
-    QLabel* m_playingText = nullptr;
+    ElidedLabel* m_playingText = nullptr;
     QPushButton* m_stop = nullptr;
     QLabel* m_playError = nullptr;
     QLabel* m_hint = nullptr;

@@ -214,6 +214,15 @@ TEST_F(DMXViewerPage, RowMenuChoicesGoThroughUpdate) {
     DMXViewerView page(*model, pageEnvironment());
     DMXScenesPanel* panel = page.scenesPanel();
     ASSERT_EQ(panel->rows().size(), 1u);
+    // The playing line and its Stop; a shown play error stays.
+    store().setPlaying(store().scenes()[0].id);
+    EXPECT_TRUE(panel->playingLine()->isVisibleTo(panel));
+    EXPECT_EQ(panel->playingText()->fullText(), "Playing \u201CLook\u201D \u00B7 sACN 120");
+    EXPECT_EQ(panel->rows()[0]->playButton()->toolTip(), "Stop");
+    panel->stopButton()->click();
+    EXPECT_FALSE(store().playing().has_value());
+    EXPECT_FALSE(panel->playingLine()->isVisibleTo(panel));
+
     QAction* custom = panel->rows()[0]->action(QStringLiteral("120"));
     ASSERT_NE(custom, nullptr);
     EXPECT_TRUE(custom->isChecked());
