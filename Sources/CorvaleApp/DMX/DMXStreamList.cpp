@@ -78,7 +78,10 @@ void DMXStreamDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setOpacity(dimmed ? dimmedOpacity : 1.0);
     const QRect r = option.rect.adjusted(8, 4, -8, -4);
     const QPalette& pal = option.palette;
-    const QColor secondary = pal.color(QPalette::PlaceholderText);
+    // On the selection's background every text takes the highlighted-text colour.
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const QColor text = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
+    const QColor secondary = selected ? text : pal.color(QPalette::PlaceholderText);
 
     QFont caption = option.font;
     caption.setPointSizeF(option.font.pointSizeF() * 0.85);
@@ -92,7 +95,7 @@ void DMXStreamDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QString protocol = index.data(DMXStreamListModel::protocolRole).toString();
     painter->setFont(bold);
     const bool sACN = index.data(DMXStreamListModel::sACNRole).toBool();
-    painter->setPen(sACN ? QColor(0x9b, 0x59, 0xd0) : QColor(0x1a, 0x9e, 0x9e));
+    painter->setPen(selected ? text : sACN ? QColor(0x9b, 0x59, 0xd0) : QColor(0x1a, 0x9e, 0x9e));
     painter->drawText(first, Qt::AlignLeft | Qt::AlignVCenter, protocol);
     const int after = QFontMetrics(bold).horizontalAdvance(protocol) + 6;
 
@@ -100,12 +103,12 @@ void DMXStreamDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     digits.setStyleHint(QFont::Monospace);
     const QString state = index.data(DMXStreamListModel::stateRole).toString();
     painter->setFont(digits);
-    painter->setPen(dimmed ? StateColors::orange() : secondary);
+    painter->setPen(dimmed && !selected ? StateColors::orange() : secondary);
     painter->drawText(first, Qt::AlignRight | Qt::AlignVCenter, state);
     const int stateWidth = QFontMetrics(digits).horizontalAdvance(state) + 6;
 
     painter->setFont(medium);
-    painter->setPen(pal.color(QPalette::Text));
+    painter->setPen(text);
     const QRect universe(first.left() + after, first.top(), std::max(0, first.width() - after - stateWidth), line);
     painter->drawText(universe, Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(medium).elidedText(index.data(DMXStreamListModel::universeRole).toString(),
