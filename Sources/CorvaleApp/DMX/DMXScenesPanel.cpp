@@ -29,6 +29,17 @@ QFont captionFont(const QWidget* w) {
     return f;
 }
 
+// Closes the open dialog, if any; the field is cleared first, so the dialog's own finish handler sees
+// that it is no longer the panel's and does nothing.
+template <class Dialog>
+void dismiss(Dialog*& field) {
+    Dialog* dialog = field;
+    if (!dialog) return;
+    field = nullptr;
+    dialog->close();
+    dialog->deleteLater();
+}
+
 }  // namespace
 
 DMXScenesPanel::DMXScenesPanel(DMXViewerController& controller, QWidget* parent)
@@ -143,12 +154,7 @@ void DMXScenesPanel::rebuildRows() {
 void DMXScenesPanel::followNaming() {
     const auto& naming = m_controller.naming();
     if (!naming) {
-        if (m_namingDialog) {
-            QDialog* dialog = m_namingDialog;
-            m_namingDialog = nullptr;
-            dialog->close();
-            dialog->deleteLater();
-        }
+        dismiss(m_namingDialog);
         return;
     }
     if (m_namingDialog) return;
@@ -190,12 +196,7 @@ void DMXScenesPanel::followNaming() {
 void DMXScenesPanel::followDeletion() {
     const auto& scene = m_controller.confirmDelete();
     if (!scene) {
-        if (m_confirm) {
-            QMessageBox* box = m_confirm;
-            m_confirm = nullptr;
-            box->close();
-            box->deleteLater();
-        }
+        dismiss(m_confirm);
         return;
     }
     if (m_confirm) return;

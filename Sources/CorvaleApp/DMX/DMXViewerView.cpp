@@ -50,8 +50,12 @@ DMXViewerView::DMXViewerView(AppModel& model, QWidget* parent)
     : DMXViewerView(model, DMXViewerController::Environment{}, parent) {}
 
 DMXViewerView::DMXViewerView(AppModel& model, DMXViewerController::Environment environment, QWidget* parent)
+    : DMXViewerView(model, *model.dmxScenes(), std::move(environment), parent) {}
+
+DMXViewerView::DMXViewerView(AppModel& model, DMXSceneStore& store, DMXViewerController::Environment environment,
+                             QWidget* parent)
     : QWidget(parent), m_appModel(model) {
-    m_controller = std::make_unique<DMXViewerController>(model, *model.dmxScenes(), std::move(environment));
+    m_controller = std::make_unique<DMXViewerController>(model, store, std::move(environment));
     setWindowTitle(QStringLiteral("sACN / Art-Net"));
 
     auto* page = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 #include "DMX/DMXViewerController.h"
 
 class AppModel;
+class DMXSceneStore;
 class DMXScenesPanel;
 class DMXSlotGrid;
 class DMXStreamListModel;
@@ -27,6 +28,9 @@ class DMXViewerView : public QWidget {
 public:
     explicit DMXViewerView(AppModel& model, QWidget* parent = nullptr);
     DMXViewerView(AppModel& model, DMXViewerController::Environment environment, QWidget* parent = nullptr);
+    // Plays and keeps scenes in `store` instead of the model's.
+    DMXViewerView(AppModel& model, DMXSceneStore& store, DMXViewerController::Environment environment,
+                  QWidget* parent = nullptr);
 
     DMXViewerController& controller() { return *m_controller; }
 
