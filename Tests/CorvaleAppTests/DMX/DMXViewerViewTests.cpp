@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
+#include "DMX/DMXPlayer.h"
 #include "DMX/DMXSceneRow.h"
 #include "DMX/DMXSceneStore.h"
 #include "DMX/DMXScenesPanel.h"
@@ -34,8 +39,11 @@ protected:
         ModelTest::SetUp();
         // The scene store keeps its file in this test's own home.
         Migration::setSupportBaseForTesting(home.filePath("support"));
+        prepareMac();
         makeModel();
     }
+    // Runs before the model reads the simulated Mac for the first time.
+    virtual void prepareMac() {}
     void TearDown() override {
         model.reset();
         Migration::setSupportBaseForTesting(std::nullopt);
@@ -61,7 +69,9 @@ protected:
     DMXSceneStore& store() { return *model->dmxScenes(); }
 
     // Sends Art-Net frames from `from` to the page's receiver and reads them, then publishes.
-    bool deliver(DMXViewerView& page, const std::vector<DMXTest::Bytes>& datagrams, const char* from, std::uint16_t port) {
+    // `socket`: the receiver's reading socket (Art-Net first, then sACN).
+    bool deliver(DMXViewerView& page, const std::vector<DMXTest::Bytes>& datagrams, const char* from, std::uint16_t port,
+                 size_t socket = 0) {
         DMXFake::Sender sender({from, std::nullopt});
         if (!sender.error().empty()) return false;
         for (const auto& bytes : datagrams) {
@@ -69,7 +79,7 @@ protected:
         }
         size_t read = 0;
         const bool all = QTest::qWaitFor([&] {
-            read += static_cast<size_t>(page.controller().receiver().receiveRun(0));
+            read += static_cast<size_t>(page.controller().receiver().receiveRun(socket));
             return read >= datagrams.size();
         }, 10000);
         publish(page);
@@ -284,17 +294,152 @@ TEST_F(DMXViewerPage, TheListTheGridTheSelectionAndAgeing) {
     EXPECT_TRUE(page.controller().receiver().fds().empty());
 }
 
+// The simulated Mac offers "Ethernet" on 127.0.0.1 (and "Studio" on an address this computer lacks), so sACN
+// groups are joined on the loopback interface only and played scenes stay on it.
+class DMXViewerOnLoopback : public DMXViewerPage {
+protected:
+    void prepareMac() override {
+        const ToolRun reset = mac.ctl({"reset", QStringLiteral(VANTREL_FIXTURES "/macnetsim/dmx-state.json")});
+        ASSERT_EQ(reset.exitCode, 0) << reset.err;
+    }
+    // A scene store of the test's own whose player sends to the page's sACN port, one round per tick.
+    DMXSceneStore::Environment sceneStoreEnvironment(std::uint16_t sacnPort) {
+        DMXSceneStore::Environment env;
+        env.file = home.filePath("dmx-scenes.json");
+        env.player.sacnPort = sacnPort;
+        env.player.artNetPort = DMXTest::freePort();
+        env.player.sendingThread = false;
+        env.player.now = clock.function();
+        env.player.hostName = [] { return QStringLiteral("test-host"); };
+        return env;
+    }
+    static DMXTest::Bytes sacnFrame(int universe, const DMXTest::Bytes& levels, bool terminated = false) {
+        DMXFake::SACNFields fields;
+        fields.universe = universe;
+        fields.slotValues = levels;
+        fields.sourceName = "Console A";
+        fields.terminated = terminated;
+        return DMXFake::sacnPacket(fields);
+    }
+    static int sacnUniverse(const DMXTest::Bytes& bytes) { return bytes.size() > 126 ? (bytes[113] << 8) | bytes[114] : -1; }
+};
+
+TEST_F(DMXViewerOnLoopback, ListenCapturePlayAndStop) {
+    auto env = pageEnvironment(false, true);
+    env.playerSourceName = DMXPlayer::sourceName(QStringLiteral("test-host"));
+    const std::uint16_t sacnPort = env.receiver.sacnPort;
+    DMXSceneStore scenes(sceneStoreEnvironment(sacnPort));
+    DMXViewerView page(*model, scenes, std::move(env));
+    page.controller().setSacnFrom(1);
+    page.controller().setSacnTo(2);
+    page.controller().setUseArtNet(false);
+    DMXScenesPanel* panel = page.scenesPanel();
+
+    // The first show picks the first offered interface.
+    page.show();
+    EXPECT_EQ(page.controller().settings().interfaceName, "Ethernet");
+    EXPECT_EQ(page.interfacePicker()->currentText(), "Ethernet (127.0.0.1)");
+    page.listenButton()->click();
+    ASSERT_TRUE(page.controller().receiver().running());
+    ASSERT_EQ(page.controller().receiver().fds().size(), 1u);
+
+    DMXTest::Bytes levels(512, 0);
+    levels[4] = 128;
+    levels[511] = 255;
+    ASSERT_TRUE(deliver(page, {sacnFrame(1, levels), sacnFrame(2, DMXTest::Bytes(512, 7))}, "127.0.0.5", sacnPort));
+    ASSERT_TRUE(page.showsStreams());
+    ASSERT_EQ(page.streamModel()->rowCount(), 2);
+    const QModelIndex first = page.streamModel()->index(0);
+    EXPECT_EQ(first.data(DMXStreamListModel::protocolRole).toString(), "sACN");
+    EXPECT_EQ(first.data(DMXStreamListModel::universeRole).toString(), "Universe 1");
+    EXPECT_EQ(first.data(DMXStreamListModel::detailRole).toString(), "Console A \u00B7 127.0.0.5 \u00B7 priority 100");
+    EXPECT_EQ(page.gridHeader()->text(), "sACN universe 1 \u2014 512 channels, 2 above zero");
+    ASSERT_TRUE(page.grid()->stream().has_value());
+    EXPECT_EQ(page.grid()->stream()->slotValues, levels);
+    EXPECT_EQ(page.grid()->indexAt(page.grid()->cellRect(511).center()), 511);
+
+    // Capture: both universes, named and saved.
+    ASSERT_TRUE(panel->captureButton()->isEnabled());
+    panel->captureButton()->click();
+    ASSERT_NE(panel->namingDialog(), nullptr);
+    EXPECT_EQ(panel->namingDialog()->windowTitle(), "Name this scene");
+    EXPECT_EQ(panel->namingMessage()->text(), "2 universes captured.");
+    EXPECT_EQ(panel->nameField()->text(), "Scene 1");
+    panel->namingDialog()->accept();
+    ASSERT_EQ(scenes.scenes().size(), 1u);
+    EXPECT_TRUE(QFile::exists(scenes.filePath()));
+    ASSERT_EQ(panel->rows().size(), 1u);
+
+    // A terminated universe is "stopped"; silence makes the other stale. Neither is live.
+    ASSERT_TRUE(deliver(page, {sacnFrame(2, DMXTest::Bytes(512, 7), true)}, "127.0.0.5", sacnPort));
+    EXPECT_EQ(page.streamModel()->index(1).data(DMXStreamListModel::stateRole).toString(), "stopped");
+    for (int i = 0; i < 35; ++i) publish(page);
+    page.redraw();
+    EXPECT_EQ(page.streamModel()->index(0).data(DMXStreamListModel::stateRole).toString(), "stale");
+    EXPECT_EQ(page.streamModel()->index(1).data(DMXStreamListModel::stateRole).toString(), "stopped");
+    EXPECT_FALSE(panel->captureButton()->isEnabled());
+
+    // Play: the scene goes to the universe's group on the loopback interface, where a capture listens too.
+    DMXFake::Capture network({"0.0.0.0", sacnPort, {DMXFake::sacnGroup(1)}, "127.0.0.1"});
+    ASSERT_EQ(network.error(), "");
+    panel->rows()[0]->playButton()->click();
+    ASSERT_EQ(scenes.playing(), scenes.scenes()[0].id);
+    EXPECT_FALSE(scenes.playError().has_value());
+    EXPECT_TRUE(panel->playingLine()->isVisibleTo(panel));
+    EXPECT_EQ(panel->playingText()->fullText(), "Playing \u201CScene 1\u201D \u00B7 sACN 100");
+    scenes.player().tick(clock.now());
+    const auto ownFrame = [&](const DMXFake::Capture::Packet& p) {
+        return p.from == "127.0.0.1" && sacnUniverse(p.bytes) == 1 && p.bytes.size() == 126 + 512 &&
+               DMXTest::Bytes(p.bytes.begin() + 126, p.bytes.end()) == levels;
+    };
+    ASSERT_TRUE(network.waitFor([&](const auto& packets) { return std::any_of(packets.begin(), packets.end(), ownFrame); }));
+
+    // The page hears its own playback: listed, never live, so Capture stays off while it is alone.
+    size_t read = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        read += static_cast<size_t>(page.controller().receiver().receiveRun(0));
+        return read >= 2;
+    }, 10000));
+    publish(page);
+    const int own = page.streamModel()->row("sACN|1|127.0.0.1");
+    ASSERT_GE(own, 0);
+    EXPECT_EQ(page.streamModel()->index(own).data(DMXStreamListModel::detailRole).toString(),
+              "Vantrel (test-host) \u00B7 127.0.0.1 \u00B7 priority 100");
+    EXPECT_TRUE(page.controller().liveStreams().empty());
+    EXPECT_FALSE(panel->captureButton()->isEnabled());
+
+    // Stop: the termination rounds go out and the playing line goes.
+    network.clear();
+    panel->stopButton()->click();
+    EXPECT_FALSE(scenes.playing().has_value());
+    EXPECT_FALSE(scenes.player().playing());
+    EXPECT_FALSE(panel->playingLine()->isVisibleTo(panel));
+    ASSERT_TRUE(network.waitFor([](const auto& packets) { return !DMXTest::withOptions(packets, 0x40).empty(); }));
+
+    // An address this computer lacks: the error shows and nothing plays.
+    page.controller().setInterfaceName("Studio");
+    panel->rows()[0]->playButton()->click();
+    EXPECT_FALSE(scenes.playing().has_value());
+    EXPECT_EQ(panel->playError()->text(), "Couldn't send from 192.0.2.55 \u2014 is that interface still up?");
+    EXPECT_TRUE(panel->playError()->isVisibleTo(panel));
+
+    page.hide();
+    EXPECT_TRUE(page.controller().receiver().fds().empty());
+}
+
 // Pictures of the page for people to look at, taken by scripts/screenshot-dmx under a real X server. Not
 // part of the suite (disabled); it saves PNGs into $VANTREL_SHOT_DIR.
-TEST_F(DMXViewerPage, DISABLED_Screenshots) {
+TEST_F(DMXViewerOnLoopback, DISABLED_Screenshots) {
     const QString dir = qEnvironmentVariable("VANTREL_SHOT_DIR", QDir::tempPath());
     const auto save = [&](QWidget& widget, const char* name) { EXPECT_TRUE(saveScreenshot(widget, dir + "/" + name)); };
 
     auto env = pageEnvironment(false, true);
     const std::uint16_t port = env.receiver.artNetPort;
+    const std::uint16_t sacnPort = env.receiver.sacnPort;
     DMXViewerView page(*model, std::move(env));
     page.resize(1280, 820);
-    page.controller().setUseSACN(false);
+    page.controller().setSacnTo(2);
+    page.show();
     save(page, "dmx-empty.png");
 
     // The Art-Net port taken by a socket that does not share it: the error line.
@@ -317,18 +462,27 @@ TEST_F(DMXViewerPage, DISABLED_Screenshots) {
                        DMXScene::make("Preset 120", 752007200.0, {}, DMXScene::Output::asCaptured, 120)});
     store().setPlaying(store().scenes()[0].id);
     page.controller().listen();
+    ASSERT_EQ(page.controller().receiver().fds().size(), 2u);
     publish(page);
     save(page, "dmx-listening-playing.png");
 
     DMXTest::Bytes levels(512, 0);
     for (int i = 0; i < 512; i += 3) levels[static_cast<size_t>(i)] = static_cast<std::uint8_t>((i * 7) % 256);
     ASSERT_TRUE(deliver(page, {DMXFake::artNetPacket(2, DMXTest::Bytes(24, 200), 0)}, "127.0.0.8", port));
+    ASSERT_TRUE(deliver(page, {sacnFrame(2, DMXTest::Bytes(512, 90)), sacnFrame(2, DMXTest::Bytes(512, 90), true)},
+                        "127.0.0.6", sacnPort, 1));
     for (int i = 0; i < 35; ++i) publish(page);  // the first stream goes stale
     ASSERT_TRUE(deliver(page, {DMXFake::artNetPacket(0, levels, 0), DMXFake::artNetPacket(291, levels, 0)}, "127.0.0.7", port));
+    ASSERT_TRUE(deliver(page, {sacnFrame(1, levels)}, "127.0.0.5", sacnPort, 1));
     page.redraw();
     save(page, "dmx-live-values.png");
     page.controller().setPercent(true);
     save(page, "dmx-live-percent.png");
+
+    QMenu* menu = page.scenesPanel()->rows()[0]->menu();
+    menu->popup(page.scenesPanel()->rows()[0]->menuButton()->mapToGlobal(QPoint(0, 0)));
+    save(*menu, "dmx-row-menu.png");
+    menu->hide();
 
     page.controller().capture();
     ASSERT_NE(page.scenesPanel()->namingDialog(), nullptr);
