@@ -153,8 +153,7 @@ void DMXViewerView::buildControls(QWidget* row) {
     layout->addWidget(interfaceLabel);
     m_interface = new QComboBox(row);
     m_interface->setMaximumWidth(260);
-    m_interface->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_interface->setMinimumContentsLength(12);
+    m_interface->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // up to the maximum width
     connect(m_interface, &QComboBox::activated, this, [this](int index) {
         m_controller->setInterfaceName(m_interface->itemData(index).toString().toStdString());
     });
