@@ -1,7 +1,9 @@
 #include "Audio/ShureNetworkProbe.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QThread>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -199,6 +201,9 @@ struct Run : std::enable_shared_from_this<Run> {
 void probe(const QString& host, double timeoutSeconds, std::function<void(std::optional<Result>)> done, Options options) {
     auto run = std::make_shared<Run>();
     run->session = new Session(host, options);
+    // A probe still waiting when the application ends goes with it.
+    if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
+        run->session->setParent(app);
     run->timeout = toDuration(timeoutSeconds);
     run->done = std::move(done);
     run->start();

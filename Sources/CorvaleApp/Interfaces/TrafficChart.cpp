@@ -44,8 +44,9 @@ TrafficChart::TrafficChart(QWidget* parent) : QChartView(parent) {
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setBackgroundRoundness(0);
     chart->setBackgroundVisible(false);
-    m_rxUpper = new QLineSeries;
-    m_txUpper = new QLineSeries;
+    // An area series does not own the line it fills under: these go with the chart widget.
+    m_rxUpper = new QLineSeries(this);
+    m_txUpper = new QLineSeries(this);
     m_rxLine = line(QStringLiteral("Download"), rxColor());
     m_txLine = line(QStringLiteral("Upload"), txColor());
     chart->addSeries(area(m_rxUpper, rxColor()));
@@ -71,7 +72,10 @@ TrafficChart::TrafficChart(QWidget* parent) : QChartView(parent) {
         series->attachAxis(m_xAxis);
         series->attachAxis(m_yAxis);
     }
+    // The view lets go of the empty chart it was made with without deleting it.
+    QChart* const empty = this->chart();
     setChart(chart);
+    if (empty != chart) delete empty;
     setRenderHint(QPainter::Antialiasing);
     setAccessibleName(QStringLiteral("Traffic over the last minute"));
     setFrameShape(QFrame::NoFrame);

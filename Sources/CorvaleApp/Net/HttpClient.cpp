@@ -205,6 +205,12 @@ void start(const std::shared_ptr<Call::State>& state) {
 
     QNetworkReply* reply = state->network->sendCustomRequest(qRequest, request.method, request.body);
     state->reply = reply;
+    // A reply that goes unfinished (its network went first) never calls back: what the callback holds is let
+    // go with it. A redirect's earlier reply goes while the call continues, so only the current hop counts.
+    QObject::connect(reply, &QObject::destroyed, [weak = std::weak_ptr<Call::State>(state), hop = state->hops] {
+        if (const auto current = weak.lock(); current && current->hops == hop && !current->finished)
+            current->done = nullptr;
+    });
 
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);

@@ -53,7 +53,8 @@ protected:
     void run(const std::function<void(UniFiService::Done)>& operation) {
         bool over = false;
         operation([&] { over = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return over; }, 60000));
+        // A hang guard only: a thousand pages over TLS take long in an instrumented build.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return over; }, 600000));
     }
 
     // Lets the load that a change of the current site starts run to its end.

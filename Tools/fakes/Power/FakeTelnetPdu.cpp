@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -53,8 +54,8 @@ QByteArray FakeTelnetPdu::prompt() const {
 void FakeTelnetPdu::serve(QTcpSocket* socket) {
     ++m_connections;
     m_sockets.push_back(socket);
-    auto* session = new Session;
-    connect(socket, &QObject::destroyed, this, [session] { delete session; });
+    // The session lives as long as the connection that reads it, whichever of the socket and the fake goes first.
+    auto session = std::make_shared<Session>();
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, session] { read(socket, *session); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
         std::erase(m_sockets, socket);
