@@ -9,6 +9,7 @@
 #include "Cameras/PanasonicPTZView.h"
 #include "Cameras/ViscaCameraView.h"
 #include "Console/CommandConsoleView.h"
+#include "DMX/DMXViewerView.h"
 #include "Displays/DisplaysView.h"
 #include "Displays/ProjectorsView.h"
 #include "Power/PowerView.h"
@@ -116,6 +117,7 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::unifi, [](AppModel& m, const SidebarItem&) {
         return new UniFiView(*m.unifi(), UniFiView::Options{DeviceCards::factory(m), {}});
     });
+    registry.add(Kind::dmx, [](AppModel& m, const SidebarItem&) { return new DMXViewerView(m); });
     registry.add(Kind::luminex, [](AppModel& m, const SidebarItem&) { return new LuminexView(m, *m.luminex()); });
     registry.add(Kind::birddog, [](AppModel& m, const SidebarItem&) { return new ViscaCameraView(m, *m.birddog()); });
     registry.add(Kind::sonyPTZ, [](AppModel& m, const SidebarItem&) { return new ViscaCameraView(m, *m.sonyPTZ()); });
