@@ -505,15 +505,16 @@ TEST_F(UniFiServiceTest, TheRememberedChoiceComesFirst) {
 
 // Disabled: the site whose record names the router only deep inside is not matched yet (it ends with the
 // no-site note); to be mended.
-TEST_F(UniFiServiceTest, DISABLED_AccountSitesNameTheRouterInTheirGatewayOrAnywhereInTheirRecord) {
+TEST_F(UniFiServiceTest, AccountSitesNameTheRouterInTheirGatewayOrAnywhereInTheirRecord) {
     storeKey();
     // No gateway MAC, but the router's MAC deep inside the record, in capitals with dashes.
     cloud->sites[0]["meta"].erase("gatewayMac");
     cloud->sites[0]["statistics"] = {{"gateway", {{"shortname", "UDMPRO"}, {"macs", {"74-AC-B9-00-00-01"}}}}};
     // A first candidate on a console that does not answer: its message stays, the next one wins.
     cloud->hosts.push_back({{"id", "C3"}, {"reportedState", {{"name", "Dark console"}}}});
+    // One object (a bare braced list would insert each of its pairs as an element of its own).
     cloud->sites.insert(cloud->sites.begin(),
-                        {{"hostId", "C3"}, {"siteId", "d"}, {"meta", {{"name", "default"}, {"gatewayMac", UniFiTest::routerMAC}}}});
+                        Json{{"hostId", "C3"}, {"siteId", "d"}, {"meta", {{"name", "default"}, {"gatewayMac", UniFiTest::routerMAC}}}});
     cloud->consoles["C3"].answers = false;
     makeService();
     run([&](auto done) { service->connectAccount(done); });
