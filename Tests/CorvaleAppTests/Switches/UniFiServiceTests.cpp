@@ -286,7 +286,9 @@ TEST_F(UniFiServiceTest, SiteManagerPagesWithoutObjectsOrThatAreNoObject) {
 
 TEST_F(UniFiServiceTest, EndlessOrRepeatedTokensEndTheList) {
     storeKey();
-    makeService();
+    // A smaller limit than the default's 1,000 pages: each page is an HTTPS request of its own.
+    const int limit = 25;
+    makeService([&](UniFiService::Options& options) { options.maxPages = limit; });
     cloud->repeatedToken = true;
     run([&](auto done) { service->connectAccount(done); });
     EXPECT_EQ(service->error(), "UniFi sent more pages than expected.");
@@ -297,7 +299,7 @@ TEST_F(UniFiServiceTest, EndlessOrRepeatedTokensEndTheList) {
     cloud->server().clearLog();
     run([&](auto done) { service->connectAccount(done); });
     EXPECT_EQ(service->error(), "UniFi sent more pages than expected.");
-    EXPECT_EQ(requests("/v1/hosts").size(), UniFiService::maxPages);
+    EXPECT_EQ(requests("/v1/hosts").size(), limit);
 }
 
 TEST_F(UniFiServiceTest, IntegrationListsAreReadByOffsetToTheirTotal) {
