@@ -11,6 +11,7 @@
 // The /20 sends 4,096 pings per rescan and the /16 opens a connection for every address and control port,
 // so both run for minutes.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -85,10 +86,13 @@ void BM_Rescan20(benchmark::State& state) {
         Window window;
         window.scanner.setInterval(0);
         window.scanner.setContinuous(true);
-        std::vector<double> resident;
+        std::vector<double> resident, heap;
         const double cpuBefore = cpuSeconds();
         window.scanner.scan(ips, "lo", std::nullopt);
-        const double stall = runUntil(window.scanner, rescans, [&](int) { resident.push_back(residentMB()); });
+        const double stall = runUntil(window.scanner, rescans, [&](int) {
+            resident.push_back(residentMB());
+            heap.push_back(heapInUseMB());
+        });
         window.scanner.setContinuous(false);
         state.counters["rows"] = window.model.rowCount();
         state.counters["cpu_s"] = cpuSeconds() - cpuBefore;
@@ -97,11 +101,21 @@ void BM_Rescan20(benchmark::State& state) {
         if (resident.size() > 2) state.counters["rss_mb_2"] = resident[1];
         state.counters["rss_mb_last"] = resident.back();
         // What each rescan after the second added, on average.
-        if (resident.size() > 2)
+        if (resident.size() > 2) {
             state.counters["growth_mb_per_rescan"] = (resident.back() - resident[1]) / double(resident.size() - 2);
-        std::string all;
-        for (double mb : resident) all += std::to_string(int(mb + 0.5)) + " ";
-        state.SetLabel("MB after each scan: " + all);
+            state.counters["heap_growth_mb_per_rescan"] = (heap.back() - heap[1]) / double(heap.size() - 2);
+        }
+        state.counters["heap_mb_last"] = heap.back();
+        // What of the resident memory the allocator only kept for reuse: it hands that back here.
+        ::malloc_trim(0);
+        state.counters["rss_mb_trimmed"] = residentMB();
+        state.counters["threads"] = statusValue("Threads:");
+        const auto list = [](const std::vector<double>& figures) {
+            std::string all;
+            for (double mb : figures) all += std::to_string(int(mb + 0.5)) + " ";
+            return all;
+        };
+        state.SetLabel("MB after each scan: " + list(resident) + "; heap in use: " + list(heap));
     }
 }
 BENCHMARK(BM_Rescan20)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

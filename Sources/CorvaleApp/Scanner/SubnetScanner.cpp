@@ -13,6 +13,7 @@
 
 #include "Foundation/Text.h"
 #include "Scanner/ControlDetection.h"
+#include "Scanner/ScanWorkers.h"
 #include "Scanner/SubnetScan.h"
 
 namespace {
@@ -88,20 +89,21 @@ SubnetScanner::SubnetScanner(std::shared_ptr<ScanNetwork> network, std::shared_p
                              ScanMerge::VendorLookup vendorOf, Templates templates, QObject* parent)
     : QObject(parent),
       m_network(std::move(network)),
+      m_workers(std::make_unique<ScanWorkers>(workerThreads)),
       m_clock(std::move(clock)),
       m_vendorOf(std::move(vendorOf)),
       m_templates(std::move(templates)) {}
 
 SubnetScanner::~SubnetScanner() {
-    // A pending rescan must not fire into a scanner that is gone; running network work ends on its own
-    // and its results are dropped.
+    // A pending rescan must not fire into a scanner that is gone; network work not yet started is dropped
+    // with the workers, running work ends on its own and its results are dropped.
     if (m_nextScan) m_clock->cancel(*m_nextScan);
 }
 
 template <class Work, class Done>
 void SubnetScanner::offMain(Work work, Done done) {
     QPointer<SubnetScanner> self(this);
-    std::thread([self, work = std::move(work), done = std::move(done)]() mutable {
+    m_workers->run([self, work = std::move(work), done = std::move(done)]() mutable {
         auto result = work();
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return;  // the program is ending
@@ -111,7 +113,7 @@ void SubnetScanner::offMain(Work work, Done done) {
                 if (self) done(std::move(result));
             },
             Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 void SubnetScanner::setPhase(Phase phase) {

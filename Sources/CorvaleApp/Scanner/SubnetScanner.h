@@ -6,8 +6,8 @@
 // the rows of the earlier scans of the same range, then checks the new devices for web servers, control
 // protocols and Shure receivers. With rescanning on it scans again after `interval` seconds.
 //
-// Everything here lives on the main thread; the network waits run on threads of their own and hand their
-// results back. A scan of an interface this computer does not have sends nothing at all: it reads the
+// Everything here lives on the main thread; the network waits run on the engine's worker threads (a fixed
+// number, kept across rescans) and hand their results back. A scan of an interface this computer does not have sends nothing at all: it reads the
 // ARP table only and says so in `notice`.
 #include <QList>
 #include <QObject>
@@ -28,6 +28,8 @@
 #include "Scanner/ScanNetwork.h"
 #include "Scanner/ScanPhase.h"
 #include "Scanner/ScannedDevice.h"
+
+class ScanWorkers;
 
 class SubnetScanner : public QObject {
     Q_OBJECT
@@ -59,6 +61,8 @@ public:
     static constexpr int shurePort = 2202;
     static constexpr double shureTimeout = 1.5;
     static constexpr double defaultInterval = 30;
+    // The probes in flight, a live ARP read beside them, and one more.
+    static constexpr std::size_t workerThreads = maxProbesInFlight + 2;
 
     SubnetScanner(std::shared_ptr<ScanNetwork> network, std::shared_ptr<ScanClock> clock, ScanMerge::VendorLookup vendorOf,
                   Templates templates, QObject* parent = nullptr);
@@ -109,7 +113,7 @@ private:
     struct Run;
     using RunPtr = std::shared_ptr<Run>;
 
-    // Runs `work` on a thread of its own and `done` with its result back on the main thread, unless this
+    // Runs `work` on a worker thread and `done` with its result back on the main thread, unless this
     // scanner is gone by then.
     template <class Work, class Done>
     void offMain(Work work, Done done);
@@ -141,6 +145,7 @@ private:
     void setNotice(std::optional<std::string> notice);
 
     std::shared_ptr<ScanNetwork> m_network;
+    std::unique_ptr<ScanWorkers> m_workers;
     std::shared_ptr<ScanClock> m_clock;
     ScanMerge::VendorLookup m_vendorOf;
     Templates m_templates;

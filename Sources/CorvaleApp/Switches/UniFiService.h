@@ -70,6 +70,8 @@ public:
         std::function<QDateTime()> now;  // none: the wall clock
         // Device details read at once during a site load; more wait for a free place.
         int detailRequests = 6;
+        // Pages read of one list before it is refused as endless.
+        int maxPages = 1000;
     };
 
     static constexpr const char* keychainService = "app.brenmoor.Vantrel.unifi";
@@ -77,10 +79,9 @@ public:
     static constexpr const char* keychainLabel = "Vantrel \u2014 UniFi Site Manager API key";
     static inline const QString cacheKey = QStringLiteral("unifi.cache");
     static inline const QString siteKeyPrefix = QStringLiteral("unifi.site.");
-    // A list that goes on longer than this, or repeats a continuation token, is refused.
-    static constexpr int maxPages = 1000;
 
     static inline const std::string noKeyText = "Add your UniFi API key first.";
+    // A list that goes on longer than `Options::maxPages`, or repeats a continuation token, is refused.
     static inline const std::string tooManyPagesText = "UniFi sent more pages than expected.";
     static inline const std::string unreadableText = "The data couldn't be read because it isn't in the correct format.";
 

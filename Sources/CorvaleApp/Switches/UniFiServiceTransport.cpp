@@ -98,7 +98,7 @@ void UniFiService::smList(const std::string& url, std::function<void(Listed<Json
     // The step holds itself only through a weak pointer, so a finished list frees it.
     std::weak_ptr<std::function<void(const std::string&)>> weakPage = page;
     *page = [this, list, done, flight, weakPage](const std::string& address) {
-        if (++list->pages > maxPages) return done({std::nullopt, tooManyPagesText});
+        if (++list->pages > m_options.maxPages) return done({std::nullopt, tooManyPagesText});
         auto self = weakPage.lock();
         request(address, "GET", std::nullopt, [list, done, self](const Outcome& outcome) {
             if (!outcome.body) return done({std::nullopt, outcome.error});
@@ -139,7 +139,7 @@ void UniFiService::pages(const std::string& url, std::function<void(Listed<T>)> 
     auto page = std::make_shared<std::function<void()>>();
     std::weak_ptr<std::function<void()>> weakPage = page;
     *page = [this, list, done, flight, weakPage] {
-        if (++list->pages > maxPages) return done({std::nullopt, tooManyPagesText});
+        if (++list->pages > m_options.maxPages) return done({std::nullopt, tooManyPagesText});
         const std::string separator = list->url.find('?') == std::string::npos ? "?" : "&";
         const std::string address = list->url + separator + "offset=" + Text::formatInt(list->offset) +
                                     "&limit=" + Text::formatInt(integrationPageSize);

@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "Scanner/ScanClock.h"
 #include "Scanner/ScanNetwork.h"
@@ -61,8 +62,12 @@ public:
                                 const std::optional<std::string>& sourceIP) override {
         record("probe " + ip + " " + device + " " + sourceIP.value_or("-"));
         {
+            // Each thread's own copy starts empty, so this counts the threads that ever probed this network.
+            static thread_local const FakeScanNetwork* countedFor = nullptr;
             std::unique_lock lock(m_lock);
+            if (std::exchange(countedFor, this) != this) ++m_probeThreads;
             m_released.wait(lock, [&] { return !m_held.contains(ip); });
+            ++m_probesEnded;
         }
         const auto reply = pingReplies.find(ip);
         return reply == pingReplies.end() ? std::nullopt : std::optional(reply->second);
@@ -119,6 +124,15 @@ public:
             if (c.rfind(prefix, 0) == 0) out.push_back(c);
         return out;
     }
+    // Threads that have run a probe, over the life of the process; probes that have returned.
+    int probeThreads() const {
+        const std::lock_guard guard(m_lock);
+        return m_probeThreads;
+    }
+    int probesEnded() const {
+        const std::lock_guard guard(m_lock);
+        return m_probesEnded;
+    }
     int arpReads() const {
         const std::lock_guard guard(m_lock);
         return m_arpReads;
@@ -139,6 +153,8 @@ private:
     std::set<std::string> m_held;
     std::vector<std::string> m_calls;
     int m_arpReads = 0;
+    int m_probeThreads = 0;
+    int m_probesEnded = 0;
 };
 
 class FakeScanClock : public ScanClock {

@@ -348,6 +348,32 @@ TEST_F(SubnetScannerTest, AnInterfaceThatIsNotHereSendsNothing) {
     EXPECT_FALSE(scanner->notice());
 }
 
+TEST_F(SubnetScannerTest, RescansReuseTheEnginesFewWorkerThreads) {
+    // Every pass probes every address, one probe per address; the threads that run them are the engine's
+    // own few, kept from pass to pass, not a new thread per probe.
+    const auto ips = SubnetScan::range("10.0.0.1", "10.0.1.44");
+    for (std::size_t i = 0; i < ips.size(); i += 3) network->pingReplies[ips[i]] = 1.0;
+    for (int pass = 1; pass <= 3; ++pass) {
+        scanAndWait(ips);
+        EXPECT_EQ(scanner->devices().size(), (ips.size() + 2) / 3) << pass;
+    }
+    EXPECT_EQ(network->callsStartingWith("probe ").size(), 3 * ips.size());
+    EXPECT_LE(std::size_t(network->probeThreads()), SubnetScanner::workerThreads);
+}
+
+TEST_F(SubnetScannerTest, WorkWaitingWhenTheScannerGoesIsDropped) {
+    const auto ips = SubnetScan::range("10.0.0.1", "10.0.0.200");
+    for (const auto& ip : ips) network->hold(ip);
+    scanner->scan(ips, "vscan0", std::nullopt);
+    const auto started = [&] { return network->callsStartingWith("probe ").size(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started() == std::size_t(SubnetScanner::maxProbesInFlight); }, 20000));
+    scanner.reset();  // returns while its probes are still running
+    for (const auto& ip : ips) network->release(ip);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return network->probesEnded() == SubnetScanner::maxProbesInFlight; }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(started(), std::size_t(SubnetScanner::maxProbesInFlight));  // nothing started after the scanner went
+}
+
 TEST_F(SubnetScannerTest, RescanAfterTheScannerIsGoneDoesNothing) {
     scanner->setContinuous(true);
     scanAndWait({"10.0.0.1"});

@@ -287,7 +287,9 @@ TEST_F(UniFiServiceTest, SiteManagerPagesWithoutObjectsOrThatAreNoObject) {
 
 TEST_F(UniFiServiceTest, EndlessOrRepeatedTokensEndTheList) {
     storeKey();
-    makeService();
+    // A smaller limit than the default's 1,000 pages: each page is an HTTPS request of its own.
+    const int limit = 25;
+    makeService([&](UniFiService::Options& options) { options.maxPages = limit; });
     cloud->repeatedToken = true;
     run([&](auto done) { service->connectAccount(done); });
     EXPECT_EQ(service->error(), "UniFi sent more pages than expected.");
@@ -298,7 +300,7 @@ TEST_F(UniFiServiceTest, EndlessOrRepeatedTokensEndTheList) {
     cloud->server().clearLog();
     run([&](auto done) { service->connectAccount(done); });
     EXPECT_EQ(service->error(), "UniFi sent more pages than expected.");
-    EXPECT_EQ(requests("/v1/hosts").size(), UniFiService::maxPages);
+    EXPECT_EQ(requests("/v1/hosts").size(), limit);
 }
 
 TEST_F(UniFiServiceTest, IntegrationListsAreReadByOffsetToTheirTotal) {
@@ -506,15 +508,16 @@ TEST_F(UniFiServiceTest, TheRememberedChoiceComesFirst) {
 
 // Disabled: the site whose record names the router only deep inside is not matched yet (it ends with the
 // no-site note); to be mended.
-TEST_F(UniFiServiceTest, DISABLED_AccountSitesNameTheRouterInTheirGatewayOrAnywhereInTheirRecord) {
+TEST_F(UniFiServiceTest, AccountSitesNameTheRouterInTheirGatewayOrAnywhereInTheirRecord) {
     storeKey();
     // No gateway MAC, but the router's MAC deep inside the record, in capitals with dashes.
     cloud->sites[0]["meta"].erase("gatewayMac");
     cloud->sites[0]["statistics"] = {{"gateway", {{"shortname", "UDMPRO"}, {"macs", {"74-AC-B9-00-00-01"}}}}};
     // A first candidate on a console that does not answer: its message stays, the next one wins.
     cloud->hosts.push_back({{"id", "C3"}, {"reportedState", {{"name", "Dark console"}}}});
+    // One object (a bare braced list would insert each of its pairs as an element of its own).
     cloud->sites.insert(cloud->sites.begin(),
-                        {{"hostId", "C3"}, {"siteId", "d"}, {"meta", {{"name", "default"}, {"gatewayMac", UniFiTest::routerMAC}}}});
+                        Json{{"hostId", "C3"}, {"siteId", "d"}, {"meta", {{"name", "default"}, {"gatewayMac", UniFiTest::routerMAC}}}});
     cloud->consoles["C3"].answers = false;
     makeService();
     run([&](auto done) { service->connectAccount(done); });
