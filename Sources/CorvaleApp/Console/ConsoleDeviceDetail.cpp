@@ -41,26 +41,9 @@
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
+#include "Ui/WidthWatcher.h"
 
 namespace {
-
-// Calls `changed` whenever the watched widget's width changes.
-class WidthWatcher : public QObject {
-public:
-    WidthWatcher(QWidget* watched, std::function<void()> changed) : QObject(watched), m_changed(std::move(changed)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize) {
-            const auto* resize = static_cast<QResizeEvent*>(event);
-            if (resize->size().width() != resize->oldSize().width()) m_changed();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_changed;
-};
 
 // Asks for the height of what it holds (the layout keeps it between its minimum and maximum), so the
 // settings and the grid show whole when there is room, and the log takes the rest.

@@ -37,27 +37,9 @@
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
+#include "Ui/WidthWatcher.h"
 
 namespace {
-
-// Calls `changed` whenever the watched widget's width changes.
-class WidthWatcher : public QObject {
-public:
-    WidthWatcher(QWidget* watched, std::function<void()> changed) : QObject(watched), m_changed(std::move(changed)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize) {
-            const auto* resize = static_cast<QResizeEvent*>(event);
-            if (resize->size().width() != resize->oldSize().width()) m_changed();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_changed;
-};
-
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
