@@ -14,6 +14,7 @@
 #include "Interfaces/ServiceDetailPane.h"
 #include "Interfaces/ServiceOrderView.h"
 #include "Interfaces/VLANEditorSheet.h"
+#include "LEDWalls/LEDWallView.h"
 #include "Model/AppModel.h"
 #include "Ping/PingMonitor.h"
 #include "Ping/SpeedTestSection.h"
@@ -115,5 +116,6 @@ PaneRegistry PaneRegistry::standard() {
         return new UniFiView(*m.unifi(), UniFiView::Options{DeviceCards::factory(m), {}});
     });
     registry.add(Kind::luminex, [](AppModel& m, const SidebarItem&) { return new LuminexView(m, *m.luminex()); });
+    registry.add(Kind::ledWalls, [](AppModel& m, const SidebarItem&) { return new LEDWallView(m, *m.ledWalls()); });
     return registry;
 }
