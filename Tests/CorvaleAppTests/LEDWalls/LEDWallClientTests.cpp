@@ -198,7 +198,7 @@ TEST_F(LEDWallClientTest, TesseraWithoutItsApiOrUnreachable) {
 
     // A transfer that fails sets failed with its reason; the next good reply sets connected.
     fake.noApi = false;
-    fake.server().stopListening();
+    fake.server().close();  // the open keep-alive connection goes too
     wall->refresh();
     ASSERT_TRUE(soon([&] { return !wall->reading(); }));
     EXPECT_EQ(wall->status().kind, Kind::failed);
