@@ -25,8 +25,8 @@ std::optional<std::string> ledRequestHost(const AppModel& model) {
     return request ? std::optional<std::string>(request->host) : std::nullopt;
 }
 
-// One card per row: the control pages want the width.
-constexpr int wallColumn = 100000;
+// The control pages want the width: one card per row until two of that width fit side by side.
+constexpr int wallColumn = 600;
 
 }  // namespace
 
