@@ -1,9 +1,39 @@
 #pragma once
-// Will control the saved LED wall processors. For now it only exists, owned by the model for the whole run; it opens no socket.
+// The saved LED wall processors: one client per processor, in the order added, kept as a compact JSON list
+// in the user defaults. Lives on the main thread for the whole run; no client is started here (each card
+// starts its own).
 #include <QObject>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+#include "LEDWalls/LEDWallClient.h"
 
 class LEDWallManager : public QObject {
     Q_OBJECT
 public:
-    explicit LEDWallManager(QObject* parent = nullptr) : QObject(parent) {}
+    static inline const QString key = QStringLiteral("ledwalls.configs");
+    // Where a stored list that cannot be read is kept before the next save replaces it.
+    static inline const QString unreadableKey = QStringLiteral("ledwalls.configs.unreadable");
+
+    explicit LEDWallManager(QObject* parent = nullptr);
+    explicit LEDWallManager(LEDWallClient::Options options, QObject* parent = nullptr);
+
+    const std::vector<LEDWallClient*>& clients() const { return m_clients; }
+    // The client saved for the host (exact text), unchanged; else a new processor showing 8 presets, saved
+    // at once. The new client is not started.
+    LEDWallClient* add(const std::string& host, LEDWall::Brand brand);
+    // Stops the client, removes every entry that is that client, then saves.
+    void remove(LEDWallClient* client);
+    void save();
+
+signals:
+    void clientsChanged();
+
+private:
+    void load();
+
+    LEDWallClient::Options m_options;
+    std::vector<LEDWallClient*> m_clients;
 };

@@ -17,6 +17,7 @@
 #include "Interfaces/ServiceDetailPane.h"
 #include "Interfaces/ServiceOrderView.h"
 #include "Interfaces/VLANEditorSheet.h"
+#include "LEDWalls/LEDWallView.h"
 #include "Model/AppModel.h"
 #include "Ping/PingMonitor.h"
 #include "Ping/SpeedTestSection.h"
@@ -122,5 +123,6 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::birddog, [](AppModel& m, const SidebarItem&) { return new ViscaCameraView(m, *m.birddog()); });
     registry.add(Kind::sonyPTZ, [](AppModel& m, const SidebarItem&) { return new ViscaCameraView(m, *m.sonyPTZ()); });
     registry.add(Kind::panasonicPTZ, [](AppModel& m, const SidebarItem&) { return new PanasonicPTZView(m, *m.ptz()); });
+    registry.add(Kind::ledWalls, [](AppModel& m, const SidebarItem&) { return new LEDWallView(m, *m.ledWalls()); });
     return registry;
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Foundation/IPv4.h"
 #include "Foundation/Text.h"
 
 namespace HostPort {
@@ -16,6 +17,12 @@ Endpoint split(std::string_view text, std::uint16_t defaultPort) {
         if (port && *port <= 65535) out.port = std::uint16_t(*port);
     }
     return out;
+}
+
+std::optional<std::string> typedIPv4(std::string_view text) {
+    std::string trimmed = Text::trimmedChars(text, " \t");
+    if (!IPv4::parse(split(trimmed, 0).host)) return std::nullopt;
+    return trimmed;
 }
 
 }  // namespace HostPort

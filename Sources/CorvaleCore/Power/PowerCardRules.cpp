@@ -1,6 +1,6 @@
 #include "Power/PowerCardRules.h"
 
-#include "Foundation/IPv4.h"
+#include "Foundation/HostPort.h"
 #include "Foundation/Text.h"
 
 namespace PowerCardRules {
@@ -46,16 +46,6 @@ std::optional<Confirmation> confirmation(Power::Action action, const Power::Outl
     return std::nullopt;
 }
 
-std::optional<std::string> draftHost(std::string_view text) {
-    const std::string trimmed = Text::trimmedChars(text, " \t");
-    std::string first;
-    for (const auto& piece : Text::split(trimmed, ":"))
-        if (!piece.empty()) {
-            first = piece;
-            break;
-        }
-    if (!IPv4::parse(first)) return std::nullopt;
-    return trimmed;
-}
+std::optional<std::string> draftHost(std::string_view text) { return HostPort::typedIPv4(text); }
 
 }  // namespace PowerCardRules

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "Foundation/HostPort.h"
 
 TEST(HostPort, PortOnlyWhenTheSecondOfTwoPiecesIsASixteenBitNumber) {
@@ -20,4 +23,24 @@ TEST(HostPort, PortOnlyWhenTheSecondOfTwoPiecesIsASixteenBitNumber) {
         {"", {"", 23}},
     };
     for (const auto& c : cases) EXPECT_EQ(HostPort::split(c.text, 23), c.expected) << c.text;
+}
+
+TEST(HostPort, ATypedAddressIsTrimmedAndNeedsAnIPv4HostBeforeAnyColon) {
+    const struct {
+        const char* text;
+        std::optional<std::string> accepted;
+    } cases[] = {
+        {" \t10.0.0.5 ", "10.0.0.5"},
+        {"10.0.0.5:5300", "10.0.0.5:5300"},
+        {"10.0.0.5:", "10.0.0.5:"},
+        {":10.0.0.5", ":10.0.0.5"},
+        {"10.0.0.5:anything:else", "10.0.0.5:anything:else"},
+        {"10.0.0.256", std::nullopt},
+        {"10.0.0", std::nullopt},
+        {"wall.local", std::nullopt},
+        {":5300", std::nullopt},
+        {"", std::nullopt},
+        {"10.0.0.5\n", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HostPort::typedIPv4(c.text), c.accepted) << c.text;
 }

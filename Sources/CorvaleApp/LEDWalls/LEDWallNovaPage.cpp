@@ -1,0 +1,190 @@
+#include "LEDWalls/LEDWallNovaPage.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "LEDWalls/LEDWallCardRules.h"
+#include "LEDWalls/LEDWallClient.h"
+#include "LEDWalls/NovaStar.h"
+#include "Ui/CardFrame.h"
+#include "Ui/FlowLayout.h"
+#include "Ui/StateColors.h"
+#include "Ui/Ui.h"
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The slider moves in tenths of a percent.
+constexpr int novaSliderSteps = 10;
+
+// The time of day with seconds, in the user's locale, without the zone.
+QString timeOfDay(const QDateTime& time) {
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return QLocale().toString(time.toLocalTime().time(), format.trimmed());
+}
+
+QLabel* rowLabel(const QString& text, QWidget* parent) {
+    QLabel* label = Ui::plainLabel(text, parent);
+    label->setFixedWidth(80);
+    return label;
+}
+
+void useDigits(QLabel* label) {
+    QFont digits = label->font();
+    digits.setStyleHint(QFont::Monospace);
+    digits.setFamily(QStringLiteral("monospace"));
+    label->setFont(digits);
+}
+
+}  // namespace
+
+LEDWallNovaPage::LEDWallNovaPage(LEDWallClient& client, LEDWallCardState& state,
+                                 std::function<void(std::function<void()>)> askBlackout, QWidget* parent)
+    : QWidget(parent), m_client(&client), m_state(state) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto* brightness = new QHBoxLayout;
+    brightness->addWidget(rowLabel(QStringLiteral("Brightness"), this));
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setObjectName(QStringLiteral("brightness"));
+    m_slider->setAccessibleName(QStringLiteral("Brightness"));
+    m_slider->setRange(0, 100 * novaSliderSteps);
+    brightness->addWidget(m_slider, 1);
+    m_levelText = Ui::plainLabel(QString(), this);
+    m_levelText->setObjectName(QStringLiteral("levelText"));
+    m_levelText->setFixedWidth(44);
+    m_levelText->setAlignment(Qt::AlignCenter);
+    useDigits(m_levelText);
+    brightness->addWidget(m_levelText);
+    column->addLayout(brightness);
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        m_state.level = double(value) / novaSliderSteps;
+        m_levelText->setText(qs(LEDWallCardRules::levelText(m_state.level)));
+        // A click on the track or a key press is an edit that ends at once; a drag ends when let go.
+        if (!m_slider->isSliderDown()) levelEdited();
+    });
+    connect(m_slider, &QSlider::sliderReleased, this, &LEDWallNovaPage::levelEdited);
+
+    auto* commands = new QHBoxLayout;
+    const auto command = [&](const QString& title, std::function<void()> action) {
+        auto* button = new QPushButton(title, this);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, std::move(action));
+        commands->addWidget(button);
+        return button;
+    };
+    QPushButton* blackout = command(QStringLiteral("Blackout"), [this, askBlackout] {
+        askBlackout([this] { send(QStringLiteral("display"), QStringLiteral("Blackout"), NovaStar::blackout(true)); });
+    });
+    QPalette red = blackout->palette();
+    red.setColor(QPalette::ButtonText, StateColors::red());
+    blackout->setPalette(red);
+    command(QStringLiteral("Freeze"),
+            [this] { send(QStringLiteral("display"), QStringLiteral("Frozen"), NovaStar::freeze(true)); });
+    command(QStringLiteral("Unfreeze"),
+            [this] { send(QStringLiteral("display"), QStringLiteral("Unfrozen"), NovaStar::freeze(false)); });
+    command(QStringLiteral("Normal display"),
+            [this] { send(QStringLiteral("display"), QStringLiteral("Normal"), NovaStar::blackout(false)); });
+    commands->addStretch(1);
+    m_lowLatency = new QCheckBox(QStringLiteral("Low latency"), this);
+    m_lowLatency->setObjectName(QStringLiteral("lowLatency"));
+    connect(m_lowLatency, &QCheckBox::clicked, this, [this](bool on) {
+        send(QStringLiteral("latency"), on ? QStringLiteral("On") : QStringLiteral("Off"), NovaStar::lowLatency(on));
+    });
+    commands->addWidget(m_lowLatency);
+    column->addLayout(commands);
+
+    auto* presets = new QHBoxLayout;
+    presets->addWidget(rowLabel(QStringLiteral("Preset"), this), 0, Qt::AlignTop);
+    m_presetBox = new QWidget(this);
+    m_presetBox->setObjectName(QStringLiteral("presets"));
+    m_presetFlow = new FlowLayout(m_presetBox, 6);
+    m_presetFlow->setContentsMargins(0, 0, 0, 0);
+    presets->addWidget(m_presetBox, 1);
+    column->addLayout(presets);
+
+    m_note = Ui::secondaryLabel(QString(), this);
+    m_note->setObjectName(QStringLiteral("note"));
+    m_note->setWordWrap(true);
+    CardStyle::caption(m_note);
+    column->addWidget(m_note);
+
+    {
+        const QSignalBlocker quiet(m_slider);
+        m_slider->setValue(int(std::lround(m_state.level * novaSliderSteps)));
+    }
+    m_levelText->setText(qs(LEDWallCardRules::levelText(m_state.level)));
+    refresh();
+}
+
+QPushButton* LEDWallNovaPage::button(const QString& title) const {
+    for (auto* b : findChildren<QPushButton*>())
+        if (b->text() == title && b->parent() == this) return b;
+    return nullptr;
+}
+
+QPushButton* LEDWallNovaPage::presetButton(int number) const {
+    if (number < 1 || number > int(m_presets.size())) return nullptr;
+    return m_presets[std::size_t(number - 1)];
+}
+
+void LEDWallNovaPage::send(const QString& key, const QString& shown, const std::vector<std::uint8_t>& frame) {
+    if (!m_client) return;
+    m_client->nova(key, shown, QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size())));
+}
+
+void LEDWallNovaPage::levelEdited() {
+    send(QStringLiteral("bright"), qs(LEDWallCardRules::levelText(m_state.level)),
+         NovaStar::brightness(LEDWallCardRules::levelByte(m_state.level)));
+}
+
+void LEDWallNovaPage::refresh() {
+    if (!m_client) return;
+    const auto& sent = m_client->sent();
+    m_lowLatency->setChecked(sent.value(QStringLiteral("latency")) == QStringLiteral("On"));
+    refreshPresets();
+    const auto& ack = m_client->lastAck();
+    m_note->setText(qs(LEDWallCardRules::note(ack ? std::optional(timeOfDay(*ack).toStdString()) : std::nullopt)));
+}
+
+void LEDWallNovaPage::refreshPresets() {
+    const auto count = std::size_t(std::min<std::int64_t>(LEDWallCardRules::presetButtons(m_client->config().presets), 255));
+    while (m_presets.size() > count) {
+        delete m_presets.back();
+        m_presets.pop_back();
+    }
+    while (m_presets.size() < count) {
+        const int number = int(m_presets.size()) + 1;
+        auto* button = new QPushButton(QString::number(number), m_presetBox);
+        button->setObjectName(QStringLiteral("preset%1").arg(number));
+        button->setAutoDefault(false);
+        button->setMinimumWidth(36);
+        connect(button, &QPushButton::clicked, this, [this, number] {
+            send(QStringLiteral("preset"), QString::number(number), NovaStar::preset(number));
+        });
+        m_presetFlow->addWidget(button);
+        m_presets.push_back(button);
+    }
+    const QString chosen = m_client->sent().value(QStringLiteral("preset"));
+    QColor faded = CardStyle::secondary(this);
+    faded.setAlphaF(0.35);
+    for (std::size_t i = 0; i < m_presets.size(); ++i) {
+        QPushButton* button = m_presets[i];
+        const bool on = chosen == QString::number(i + 1);
+        if (button->property("highlighted").toBool() == on && !button->styleSheet().isEmpty()) continue;
+        button->setProperty("highlighted", on);
+        const QColor fill = on ? StateColors::accent() : faded;
+        button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border-radius: 5px; "
+                                             "padding: 3px 8px; }")
+                                  .arg(fill.name(QColor::HexArgb), on ? QStringLiteral("white") : QStringLiteral("palette(button-text)")));
+    }
+}
