@@ -32,5 +32,13 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Objects a test handed to deleteLater() just before it ended are deleted now, before the application
+    // goes: the leak checker of the sanitizer build would otherwise count them, and whether any are left
+    // depends only on how far the event loop got.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return result;
 }

@@ -18,7 +18,9 @@ std::optional<Binding<ConsoleDevice>> AppModel::consoleBinding(const Uuid& id) {
     return libraryBinding(this, id, &AppModel::consoleDevices, &AppModel::setConsoleDevices);
 }
 
-void AppModel::deleteConsoleDevice(const Uuid& id) {
+void AppModel::deleteConsoleDevice(const Uuid& identifier) {
+    // The caller's identifier may live in the list that is about to be replaced.
+    const Uuid id = identifier;
     m_devices->console->session(id)->disconnect(false);
     // Only the copy filed under the device's id goes; the one under its MAC address serves a device made
     // again for the same hardware.

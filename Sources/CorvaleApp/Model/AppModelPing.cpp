@@ -37,7 +37,9 @@ void AppModel::addPingGroup() {
     setActivePingGroup(group.id);
 }
 
-void AppModel::deletePingGroup(const Uuid& id) {
+void AppModel::deletePingGroup(const Uuid& identifier) {
+    // The caller's identifier may live in the list that is about to be replaced.
+    const Uuid id = identifier;
     auto groups = m_library->pingGroups();
     std::erase_if(groups, [&](const PingGroup& group) { return group.id == id; });
     setPingGroups(std::move(groups));

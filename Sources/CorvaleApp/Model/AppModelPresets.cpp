@@ -79,7 +79,9 @@ void AppModel::duplicate(const Uuid& id) {
     setExpanded(std::move(expanded));
 }
 
-void AppModel::deletePreset(const Uuid& id) {
+void AppModel::deletePreset(const Uuid& identifier) {
+    // The caller's identifier may live in the list that is about to be replaced.
+    const Uuid id = identifier;
     auto presets = m_library->presets();
     std::erase_if(presets, [&](const NetworkPreset& preset) { return preset.id == id; });
     setPresets(std::move(presets));
@@ -138,7 +140,9 @@ void AppModel::addGlobal() {
     setSelection(SidebarItem::global(global.id));
 }
 
-void AppModel::deleteGlobal(const Uuid& id) {
+void AppModel::deleteGlobal(const Uuid& identifier) {
+    // The caller's identifier may live in the list that is about to be replaced.
+    const Uuid id = identifier;
     auto globals = m_library->globals();
     std::erase_if(globals, [&](const GlobalPreset& global) { return global.id == id; });
     setGlobals(std::move(globals));

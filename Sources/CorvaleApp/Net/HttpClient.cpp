@@ -77,14 +77,19 @@ struct Call::State {
     void deliver(const Result& result) {
         if (finished || cancelled) return;
         finished = true;
+        // The callback goes once it has run: what it holds must not live on with a handle kept to the call
+        // (a caller that keeps its calls' handles would otherwise keep itself alive through them).
+        const auto callback = std::move(done);
+        done = nullptr;
         if (hasContext && !context) return;
-        if (done) done(result);
+        if (callback) callback(result);
     }
 };
 
 void Call::cancel() {
     if (!m_state) return;
     m_state->cancelled = true;
+    m_state->done = nullptr;
     if (m_state->reply) m_state->reply->abort();
 }
 

@@ -293,6 +293,24 @@ TEST_F(ServicesTest, DuplicateDeleteAndBindings) {
     EXPECT_FALSE(model->binding(b.id));
 }
 
+TEST_F(ServicesTest, DeletingByAnIdentifierHeldInTheListItselfCleansEveryReference) {
+    // Views pass the identifier of the row they show, which lives in the list the delete replaces.
+    start({fakeService("Ethernet", "en7", Kind::connected, "10.0.0.2", "255.255.255.0")});
+    const auto a = Samples::preset("A"), b = Samples::preset("B");
+    model->setPresets({a, b});
+    model->setExpanded({a.id, b.id});
+    model->setGlobals({Samples::global("One", {a.id, b.id})});
+    model->deletePreset(model->presets()[0].id);
+    EXPECT_EQ(model->expanded(), std::set<Uuid>{b.id});
+    ASSERT_EQ(model->globals().size(), 1u);
+    EXPECT_EQ(model->globals()[0].members, std::vector<Uuid>{b.id});
+
+    model->setSelection(SidebarItem::global(model->globals()[0].id));
+    model->deleteGlobal(model->globals()[0].id);
+    EXPECT_TRUE(model->globals().empty());
+    EXPECT_EQ(model->selection(), SidebarItem::service("Ethernet"));
+}
+
 // ---- Global presets -----------------------------------------------------------------------------
 
 TEST_F(ServicesTest, AddGlobalTakesThePresetsInForceInServiceOrder) {

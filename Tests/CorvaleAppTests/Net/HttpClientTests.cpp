@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
 #include <optional>
 
 #include "Net/HttpClient.h"
@@ -77,11 +78,35 @@ TEST(HttpClient, ARefusedConnectionIsATransportFailureWithoutStatus) {
 
 TEST(HttpClient, AServerThatNeverAnswersEndsAtTheIdleLimit) {
     TestHttpServer silent([](const auto&) { return std::nullopt; });
+    QSignalSpy closed(&silent, &TestHttpServer::closed);
     auto request = get(silent.url("/"));
     request.idleTimeout = std::chrono::milliseconds(200);
     const auto result = sendAndWait(request);
     EXPECT_EQ(result.failure, HttpClient::Failure::timedOut);
     EXPECT_EQ(result.errorText, HttpClient::timedOutText);
+    // The abandoned connection is closed, not left to the network thread until the process ends.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.count() > 0; }, 20'000));
+}
+
+TEST(HttpClient, ACallbackIsLetGoOnceItHasRunOrItsCallIsCancelled) {
+    // A caller keeping the handles of its calls must not keep alive, through them, what their callbacks hold.
+    TestHttpServer server([](const auto&) { return Response{200, "ok"}; });
+    auto held = std::make_shared<int>(1);
+    const std::weak_ptr<int> watch = held;
+    bool answered = false;
+    const HttpClient::Call answeredCall =
+        HttpClient::send(get(server.url("/")), nullptr, [held, &answered](const HttpClient::Result&) { answered = true; });
+    held.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20'000));
+    EXPECT_TRUE(watch.expired());
+
+    TestHttpServer silent([](const auto&) { return std::nullopt; });
+    held = std::make_shared<int>(2);
+    const std::weak_ptr<int> watchCancelled = held;
+    HttpClient::Call cancelledCall = HttpClient::send(get(silent.url("/")), nullptr, [held](const HttpClient::Result&) {});
+    held.reset();
+    cancelledCall.cancel();
+    EXPECT_TRUE(watchCancelled.expired());
 }
 
 TEST(HttpClient, BodyCapFailsOrTruncatesAsAsked) {
