@@ -68,7 +68,6 @@ Capture filled(Capture c, std::uint8_t fill) {
 
 std::uint8_t firstByte(const QImage& image) { return image.constBits()[0]; }
 
-}  // namespace
 
 TEST_F(NDIPreviewTest, WithoutARuntimeTheStatusIsTheProblem) {
     auto& p = preview(false);
@@ -273,3 +272,5 @@ TEST(NDIPreviewConvert, TheStrideGuardAndThePixelFormats) {
         EXPECT_FALSE(NDIPreview::convert(row.f));
     }
 }
+
+}  // namespace

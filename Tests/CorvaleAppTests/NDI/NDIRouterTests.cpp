@@ -54,7 +54,6 @@ const char* twoStored = R"js([
     {"id": "6f1c2b1e-8d2a-4b4e-9a7c-1d2e3f4a5b6c", "name": "Stage", "source": "STUDIO-PC (Cam 1)"},
     {"id": "A0B1C2D3-E4F5-4A6B-8C7D-9E0F1A2B3C4D", "name": "Foyer"}])js";
 
-}  // namespace
 
 TEST_F(NDIRouterTest, WithoutARuntimeTheListIsStillKeptAndStored) {
     auto r = router(false);
@@ -195,3 +194,5 @@ TEST_F(NDIRouterTest, AStoredElementWithoutSourceHasNone) {
     EXPECT_FALSE(r->outputs()[0].source);
     EXPECT_FALSE(Defaults::contains(QString::fromLatin1(NDIRouter::unreadableKey)));
 }
+
+}  // namespace
