@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <sys/socket.h>
+
 DatagramLink::DatagramLink(QObject* parent) : QObject(parent) {}
 
 DatagramLink::~DatagramLink() { close(); }
@@ -25,6 +27,10 @@ bool DatagramLink::open(quint16 localPort, const QHostAddress& address) {
 void DatagramLink::attach(QUdpSocket* socket) {
     m_socket = socket;
     connect(socket, &QUdpSocket::readyRead, this, [this, socket] {
+        // A connected socket wakes without a datagram when the peer's host refused one (an ICMP
+        // "port unreachable"). The error is pending on the socket until something reads it, and the
+        // datagram check below would read and drop it, so it is taken first.
+        if (socket->state() == QAbstractSocket::ConnectedState && takeSocketError(socket)) return;
         while (socket->hasPendingDatagrams()) {
             const QNetworkDatagram datagram = socket->receiveDatagram();
             if (!datagram.isValid()) break;
@@ -105,6 +111,17 @@ void DatagramLink::connectSocket(const QHostAddress& address, quint16 port) {
     setPeer(address, port);
     attach(socket);
     emit ready();
+}
+
+bool DatagramLink::takeSocketError(QUdpSocket* socket) {
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_ERROR, &error, &length) != 0 ||
+        error == 0)
+        return false;
+    m_errorText = qt_error_string(error);
+    emit failed(m_errorText);
+    return true;
 }
 
 bool DatagramLink::isConnected() const {

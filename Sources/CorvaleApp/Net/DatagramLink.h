@@ -4,7 +4,7 @@
 // decodes with the core; this type knows nothing of any protocol.
 //
 // In connected mode the socket is connected to one device: only that device's datagrams arrive, and a
-// failure the socket reports is passed on through `failed`.
+// failure the socket reports (a refusal from the device's host included) is passed on through `failed`.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -50,6 +50,8 @@ signals:
 private:
     void attach(QUdpSocket* socket);
     void connectSocket(const QHostAddress& address, quint16 port);
+    // Reads and clears the error a connected socket holds; true, after `failed`, when there was one.
+    bool takeSocketError(QUdpSocket* socket);
 
     QUdpSocket* m_socket = nullptr;
     int m_lookup = -1;

@@ -137,3 +137,24 @@ TEST(DatagramLink, ConnectedToOneDeviceItHearsOnlyThatDevice) {
     EXPECT_EQ(ready.size(), 1);
     EXPECT_FALSE(client.isConnected());
 }
+
+TEST(DatagramLink, ARefusalFromThePeersHostFailsTheConnection) {
+    DatagramLink gone;
+    ASSERT_TRUE(gone.open(0, QHostAddress::LocalHost));
+    const quint16 port = gone.localPort();
+    gone.close();
+
+    DatagramLink client;
+    QSignalSpy ready(&client, &DatagramLink::ready);
+    QSignalSpy failed(&client, &DatagramLink::failed);
+    client.connectTo(QStringLiteral("127.0.0.1"), port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 1; }, 5000));
+    // Each datagram to the closed port is refused; the first refusal read ends the connection.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (failed.isEmpty()) client.send("hello");
+        return !failed.isEmpty();
+    }, 5000));
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0][0].toString(), QStringLiteral("Connection refused"));
+    EXPECT_EQ(client.errorText(), QStringLiteral("Connection refused"));
+}

@@ -181,7 +181,7 @@ TEST_F(ATEMFakeSwitcherTest, AStateWithoutItsEndOrWithWrongLengthsIsNoAnswer) {
     }
 }
 
-TEST_F(ATEMFakeSwitcherTest, AClosedPortIsNoAnswer) {
+TEST_F(ATEMFakeSwitcherTest, AClosedPortIsARefusedConnection) {
     start(studio());
     ASSERT_TRUE(connected());
     const quint16 port = fake->port();
@@ -193,8 +193,13 @@ TEST_F(ATEMFakeSwitcherTest, AClosedPortIsNoAnswer) {
     client = std::make_unique<ATEMClient>(options);
     client->connect(QStringLiteral("127.0.0.1"));
     EXPECT_EQ(client->status().kind, Status::Kind::connecting);
-    advance(std::chrono::milliseconds(4001));
-    EXPECT_EQ(client->status(), Status::failed("No answer from an ATEM at 127.0.0.1 (UDP 9910)."));
+    // The host answers the hello (and each resend) with a refusal, long before the client gives up.
+    ASSERT_TRUE(until([this] {
+        if (client->status().kind == Status::Kind::failed) return true;
+        advance(std::chrono::milliseconds(10));
+        return false;
+    }));
+    EXPECT_EQ(client->status(), Status::failed("Connection refused"));
 }
 
 TEST_F(ATEMFakeSwitcherTest, AHostNameIsLookedUpFirst) {
