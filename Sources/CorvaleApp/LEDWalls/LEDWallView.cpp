@@ -73,6 +73,7 @@ LEDWallView::LEDWallView(AppModel& model, LEDWallManager& manager, QWidget* pare
         },
         this, wallColumn);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_grid->setMaximumColumns(1);  // one card under another, however wide the window
     layout->addWidget(m_grid, 1);
 
     connect(m_host, &QLineEdit::textChanged, this, &LEDWallView::refreshAddButton);

@@ -62,6 +62,11 @@ void CardGrid::setHeader(QWidget* header) {
     place();
 }
 
+void CardGrid::setMaximumColumns(int columns) {
+    m_maximumColumns = std::max(0, columns);
+    place();
+}
+
 QWidget* CardGrid::card(const QString& key) const {
     const auto found = m_cards.find(key);
     return found == m_cards.end() ? nullptr : found->second;
@@ -83,6 +88,7 @@ void CardGrid::place() {
     const int width = std::max(viewport()->width(), m_minimumColumn + 2 * margin);
     const int room = width - 2 * margin;
     m_columns = std::max(1, (room + spacing) / (m_minimumColumn + spacing));
+    if (m_maximumColumns > 0) m_columns = std::min(m_columns, m_maximumColumns);
     const int column = (room - (m_columns - 1) * spacing) / m_columns;
     const int top = verticalScrollBar()->value();
     const int bottom = top + viewport()->height();

@@ -28,6 +28,8 @@ public:
     void setHeader(QWidget* header);
     // The card made for the key, or none while it has not come into view.
     QWidget* card(const QString& key) const;
+    // At most this many columns however wide the area grows (0: no limit).
+    void setMaximumColumns(int columns);
     int madeCount() const { return int(m_cards.size()); }
     int columns() const { return m_columns; }
 
@@ -45,6 +47,7 @@ private:
     std::vector<QString> m_keys;
     std::map<QString, QWidget*> m_cards;
     int m_columns = 1;
+    int m_maximumColumns = 0;
     int m_estimate = 180;  // the height of a card not made yet
     Ui::CoalescedRebuild m_relayout;
 };

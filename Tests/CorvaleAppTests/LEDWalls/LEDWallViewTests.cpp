@@ -172,6 +172,14 @@ TEST_F(LEDWallViewTest, CardsStartTheirClientsAndRemovalStopsOnlyThatOne) {
     timers->advance(Ms(60000));
     EXPECT_EQ(second.connectionsAccepted(), 1);
     EXPECT_EQ(view->card(first.host()), card);
+
+    // However wide the window, the cards stay one under another.
+    view->resize(1800, 700);
+    auto* grid = view->findChild<CardGrid*>();
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(soon([&] { return grid->viewport()->width() > 1500; }));
+    EXPECT_EQ(grid->columns(), 1);
+    EXPECT_GT(view->card(first.host())->width(), 1400);
 }
 
 TEST_F(LEDWallViewTest, TheCardMenuAndTitles) {
