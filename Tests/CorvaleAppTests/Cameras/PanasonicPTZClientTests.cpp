@@ -129,31 +129,39 @@ TEST(PanasonicPTZClient, AnAddressThatFormsNoURLFailsAtOnce) {
 }
 
 TEST(PanasonicPTZClient, ALoginIsOfferedOnceAndOnlyToItsHost) {
-    PanasonicRig rig;
-    rig.camera.login = std::pair<QByteArray, QByteArray>{"admin", "secret"};
-    rig.client->connect(rig.host);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->status() == PtzStatus::needsLogin(); }, 5000));
-    EXPECT_TRUE(rig.camera.server().requests().at(0).header("Authorization").isEmpty());
+    using Challenge = FakePanasonicCamera::Challenge;
+    for (const Challenge challenge : {Challenge::basic, Challenge::digest}) {
+        SCOPED_TRACE(challenge == Challenge::basic ? "Basic" : "Digest");
+        PanasonicRig rig;
+        rig.camera.login = std::pair<QByteArray, QByteArray>{"admin", "secret"};
+        rig.camera.challenge = challenge;
+        rig.client->connect(rig.host);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->status() == PtzStatus::needsLogin(); }, 5000));
+        EXPECT_TRUE(rig.camera.server().requests().at(0).header("Authorization").isEmpty());
 
-    rig.camera.server().clearLog();
-    rig.client->connect(rig.host, QStringLiteral("admin"), QStringLiteral("wrong"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->status() == PtzStatus::needsLogin(); }, 5000));
-    EXPECT_EQ(rig.camera.server().requests().size(), 2);  // without a login, then with it once
+        rig.camera.server().clearLog();
+        rig.client->connect(rig.host, QStringLiteral("admin"), QStringLiteral("wrong"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->status() == PtzStatus::needsLogin(); }, 5000));
+        EXPECT_EQ(rig.camera.server().requests().size(), 2);  // without a login, then with it once
 
-    rig.client->connect(rig.host, QStringLiteral("admin"), QStringLiteral("secret"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->status() == PtzStatus::connected(); }, 5000));
+        rig.client->connect(rig.host, QStringLiteral("admin"), QStringLiteral("secret"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->status() == PtzStatus::connected(); }, 5000));
+        EXPECT_TRUE(rig.camera.server().requests().last().header("Authorization").startsWith(
+            challenge == Challenge::basic ? "Basic " : "Digest "));
 
-    // A user without a password keeps the login held; it still opens this camera.
-    rig.client->connect(rig.host, QStringLiteral("someone"), std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->status() == PtzStatus::connected(); }, 5000));
+        // A user without a password keeps the login held; it still opens this camera.
+        rig.client->connect(rig.host, QStringLiteral("someone"), std::nullopt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->status() == PtzStatus::connected(); }, 5000));
 
-    // Another camera never sees it.
-    FakePanasonicCamera other(QHostAddress(QStringLiteral("127.0.0.3")));
-    ASSERT_TRUE(other.listen());
-    other.login = std::pair<QByteArray, QByteArray>{"admin", "secret"};
-    rig.client->connect(QStringLiteral("127.0.0.3:") + QString::number(other.port()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->status() == PtzStatus::needsLogin(); }, 5000));
-    for (const auto& request : other.server().requests()) EXPECT_TRUE(request.header("Authorization").isEmpty());
+        // Another camera never sees it.
+        FakePanasonicCamera other(QHostAddress(QStringLiteral("127.0.0.3")));
+        ASSERT_TRUE(other.listen());
+        other.login = std::pair<QByteArray, QByteArray>{"admin", "secret"};
+        other.challenge = challenge;
+        rig.client->connect(QStringLiteral("127.0.0.3:") + QString::number(other.port()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->status() == PtzStatus::needsLogin(); }, 5000));
+        for (const auto& request : other.server().requests()) EXPECT_TRUE(request.header("Authorization").isEmpty());
+    }
 }
 
 }  // namespace

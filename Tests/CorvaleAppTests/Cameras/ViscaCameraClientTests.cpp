@@ -22,8 +22,13 @@ QByteArray viscaBytes(const ViscaPTZ::Message& message) {
 
 // A client of one brand on manual timers, talking to a fake camera on 127.0.0.1.
 struct ViscaRig {
-    explicit ViscaRig(ViscaCamera::Brand brand, quint16 webPort = 9) {
+    explicit ViscaRig(ViscaCamera::Brand brand, quint16 webPort = 9,
+                      const std::optional<QByteArray>& aboutPage = std::nullopt) {
         EXPECT_TRUE(camera.listen());
+        if (aboutPage) {
+            EXPECT_TRUE(camera.serveAboutPage(*aboutPage));
+            webPort = camera.webPort();
+        }
         ViscaCameraClient::Options options;
         options.port = camera.port();
         options.webPort = webPort;
@@ -241,12 +246,14 @@ TEST(ViscaCameraClient, NamesABirdDogFromItsPageAndDropsALateAnswer) {
         QString name;
     };
     for (const PageCase& c : {PageCase{R"({"HostName":"CAM-1"})", QStringLiteral("CAM-1")},
-                              PageCase{R"({"hostname":"cam1"})", QStringLiteral("cam1")}}) {
-        TestHttpServer page([&](const TestHttpServer::Request&) { return TestHttpServer::Response(200, c.body); });
-        ViscaRig rig(ViscaCamera::Brand::birddog, page.port());
+                              PageCase{R"({"hostname":"cam1"})", QStringLiteral("cam1")},
+                              PageCase{R"({"model":"P200"})", QString()},
+                              PageCase{R"(["CAM-1"])", QString()}}) {
+        ViscaRig rig(ViscaCamera::Brand::birddog, 9, c.body);
         rig.client->connect(QStringLiteral("127.0.0.1"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.camera.webServer()->requests().isEmpty(); }, 5000));
+        EXPECT_EQ(rig.camera.webServer()->requests().at(0).path, "/about");
         ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->name() == c.name; }, 5000)) << c.body.constData();
-        EXPECT_EQ(page.requests().at(0).path, "/about");
     }
 
     // The answer to the first connection's request arrives after a second connect: it names nothing.

@@ -1,6 +1,43 @@
 #include "FakePanasonicCamera.h"
 
+#include <QCryptographicHash>
+#include <QMap>
+
 namespace {
+
+constexpr char realm[] = "AW-camera";
+constexpr char nonce[] = "5f1a0c3e9b7d4a21";
+
+QByteArray md5(const QByteArray& text) {
+    return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+}
+
+// The name="value" (or name=value) pairs after "Digest ".
+QMap<QByteArray, QByteArray> digestFields(const QByteArray& header) {
+    QMap<QByteArray, QByteArray> fields;
+    qsizetype at = header.indexOf(' ');
+    while (at >= 0 && at < header.size()) {
+        while (at < header.size() && (header[at] == ' ' || header[at] == ',')) ++at;
+        const qsizetype equals = header.indexOf('=', at);
+        if (equals < 0) break;
+        const QByteArray name = header.mid(at, equals - at).trimmed().toLower();
+        qsizetype end;
+        QByteArray value;
+        if (equals + 1 < header.size() && header[equals + 1] == '"') {
+            end = header.indexOf('"', equals + 2);
+            if (end < 0) break;
+            value = header.mid(equals + 2, end - equals - 2);
+            ++end;
+        } else {
+            end = header.indexOf(',', equals + 1);
+            if (end < 0) end = header.size();
+            value = header.mid(equals + 1, end - equals - 1).trimmed();
+        }
+        fields.insert(name, value);
+        at = end;
+    }
+    return fields;
+}
 
 QByteArray two(int value) {
     return QByteArray::number(value).rightJustified(2, '0');
@@ -14,17 +51,35 @@ FakePanasonicCamera::FakePanasonicCamera(QHostAddress address, QObject* parent)
 }
 
 FakeHttp::Response FakePanasonicCamera::answer(const FakeHttp::Request& request) {
-    if (login) {
-        const QByteArray expected = "Basic " + (login->first + ":" + login->second).toBase64();
-        if (request.header("Authorization") != expected) {
-            auto refused = FakeHttp::Response::text("Unauthorized", 401);
-            refused.headers.append(QPair<QByteArray, QByteArray>("WWW-Authenticate", "Basic realm=\"AW-camera\""));
-            return refused;
-        }
+    if (login && !authorised(request)) {
+        auto refused = FakeHttp::Response::text("Unauthorized", 401);
+        const QByteArray challenge = this->challenge == Challenge::basic
+                                         ? QByteArray("Basic realm=\"") + realm + "\""
+                                         : QByteArray("Digest realm=\"") + realm + "\", qop=\"auth\", nonce=\"" + nonce +
+                                               "\", algorithm=MD5";
+        refused.headers.append(QPair<QByteArray, QByteArray>("WWW-Authenticate", challenge));
+        return refused;
     }
     const QByteArray cmd = request.queryValue("cmd").value_or(QByteArray());
     if (!cmd.startsWith("%23")) return FakeHttp::Response::text("ER1:" + cmd);
     return FakeHttp::Response::text(command(cmd.mid(3)));
+}
+
+bool FakePanasonicCamera::authorised(const FakeHttp::Request& request) const {
+    const QByteArray header = request.header("Authorization");
+    if (challenge == Challenge::basic) return header == "Basic " + (login->first + ":" + login->second).toBase64();
+    if (!header.startsWith("Digest ")) return false;
+    const auto fields = digestFields(header);
+    if (fields.value("username") != login->first || fields.value("realm") != realm || fields.value("nonce") != nonce ||
+        fields.value("uri") != request.target)
+        return false;
+    const QByteArray first = md5(login->first + ":" + realm + ":" + login->second);
+    const QByteArray second = md5(request.method + ":" + request.target);
+    const QByteArray expected =
+        fields.contains("qop")
+            ? md5(first + ":" + nonce + ":" + fields.value("nc") + ":" + fields.value("cnonce") + ":" + fields.value("qop") + ":" + second)
+            : md5(first + ":" + nonce + ":" + second);
+    return fields.value("response") == expected;
 }
 
 QByteArray FakePanasonicCamera::command(const QByteArray& cmd) {

@@ -42,9 +42,16 @@ bool FakeViscaCamera::listen(const QHostAddress& address, quint16 port) {
         m_socket = nullptr;
         return false;
     }
+    m_address = address;
     m_port = m_socket->localPort();
     connect(m_socket, &QUdpSocket::readyRead, this, &FakeViscaCamera::readPending);
     return true;
+}
+
+bool FakeViscaCamera::serveAboutPage(const QByteArray& body) {
+    if (!m_web) m_web = std::make_unique<FakeHttp::Server>(FakeHttp::Server::Options{m_address, 0, std::nullopt});
+    m_web->route("GET", "/about", [body](const FakeHttp::Request&) { return FakeHttp::Response::json(body); });
+    return m_web->listen();
 }
 
 void FakeViscaCamera::close() {

@@ -3,13 +3,17 @@
 // message). It answers the sequence reset with its reply, a command with an acknowledgement and a
 // completion, an inquiry with its completion carrying the camera's state, each under the sender's
 // sequence number. Knobs: silence, an error code for the next command, a delay before every answer, and
-// closing the port then opening it again on the same number.
+// closing the port then opening it again on the same number. Like a BirdDog camera it can also serve its
+// "/about" page over HTTP, on the camera's address and a port of its own.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 
+#include <memory>
 #include <optional>
+
+#include "Http/FakeHttpServer.h"
 
 class QUdpSocket;
 
@@ -28,6 +32,12 @@ public:
     bool listen(const QHostAddress& address = QHostAddress(QStringLiteral("127.0.0.1")), quint16 port = 0);
     void close();
     quint16 port() const { return m_port; }
+
+    // Serves "/about" with this JSON body (the camera must be listening). False when no port was free.
+    bool serveAboutPage(const QByteArray& body);
+    quint16 webPort() const { return m_web ? m_web->port() : 0; }
+    // The page's server, for its request log and knobs; none before serveAboutPage.
+    FakeHttp::Server* webServer() { return m_web.get(); }
 
     QList<Received> received() const { return m_received; }
     void clearReceived() { m_received.clear(); }
@@ -54,6 +64,8 @@ private:
     void reply(const QHostAddress& to, quint16 port, quint16 type, quint32 sequence, const QByteArray& payload);
 
     QUdpSocket* m_socket = nullptr;
+    QHostAddress m_address;
     quint16 m_port = 0;
+    std::unique_ptr<FakeHttp::Server> m_web;
     QList<Received> m_received;
 };
