@@ -16,6 +16,7 @@
 #include "Switches/MACAddress.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/Icons.h"
+#include "Ui/MenuText.h"
 #include "Ui/Ui.h"
 
 namespace {
@@ -32,9 +33,9 @@ void shrink(QWidget* widget, double factor = 0.85) {
     widget->setFont(font);
 }
 
-// A link-style button: flat, in the link colour, with a pointing hand.
+// A link-style button: flat, in the link colour, with a pointing hand; the title shows as written.
 QPushButton* linkButton(const QString& title) {
-    auto* button = new QPushButton(title);
+    auto* button = new QPushButton(MenuText::escaped(title));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: palette(link); border: none; padding: 1px 0; }"));
@@ -198,7 +199,7 @@ QStringList DeviceInfoCard::controlTexts() const {
     for (int i = 0; i < m_control->count(); ++i) {
         QWidget* widget = m_control->itemAt(i)->widget();
         if (auto* label = qobject_cast<QLabel*>(widget)) out << label->text();
-        if (auto* button = qobject_cast<QPushButton*>(widget)) out << button->text();
+        if (auto* button = qobject_cast<QPushButton*>(widget)) out << button->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
         if (widget && !qobject_cast<QLabel*>(widget) && !qobject_cast<QPushButton*>(widget))
             for (QLabel* label : widget->findChildren<QLabel*>()) out << label->text();
     }

@@ -15,6 +15,7 @@
 #include "Switches/LuminexWidgets.h"
 #include "Switches/MACAddress.h"
 #include "Ui/Icons.h"
+#include "Ui/MenuText.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
@@ -241,7 +242,7 @@ void LuminexPortTile::fillMenu() {
     };
     m_menu->addAction(m_data.port.enabled ? QStringLiteral("Disable Port\u2026") : QStringLiteral("Enable Port\u2026"), this,
                       call(&Actions::onAdmin));
-    m_menu->addAction(QStringLiteral("Settings & Group\u2026"), this, call(&Actions::onSettings));
+    m_menu->addAction(MenuText::escaped(QStringLiteral("Settings & Group\u2026")), this, call(&Actions::onSettings));
     if (m_data.poe) {
         m_menu->addSeparator();
         const bool on = m_data.poe->enabled == true;

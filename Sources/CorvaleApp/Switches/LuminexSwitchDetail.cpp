@@ -25,6 +25,7 @@
 #include "Ui/AdaptiveGrid.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/Icons.h"
+#include "Ui/MenuText.h"
 #include "Ui/StateColors.h"
 #include "Ui/SymbolText.h"
 #include "Ui/Ui.h"
@@ -160,7 +161,7 @@ LuminexSwitchDetail::LuminexSwitchDetail(LuminexViewController& controller, Choo
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
     m_tabOrder = LuminexScreen::tabs();
-    for (const auto tab : m_tabOrder) m_tabs->addTab(q(LuminexScreen::title(tab)));
+    for (const auto tab : m_tabOrder) m_tabs->addTab(MenuText::escaped(q(LuminexScreen::title(tab))));
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0 && size_t(index) < m_tabOrder.size()) m_controller.setTab(m_tabOrder[size_t(index)]);
     });

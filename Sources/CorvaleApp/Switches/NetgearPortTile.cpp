@@ -13,6 +13,7 @@
 #include "Switches/MACAddress.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/Icons.h"
+#include "Ui/MenuText.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
@@ -173,7 +174,7 @@ void NetgearPortTile::fillMenu() {
     QMenu* menu = m_menu->menu();
     menu->clear();
     for (const auto& entry : NetgearRules::tileMenu(m_port)) {
-        QAction* action = menu->addAction(q(entry.title));
+        QAction* action = menu->addAction(MenuText::escaped(q(entry.title)));
         action->setEnabled(entry.enabled);
         const auto which = entry.action;
         connect(action, &QAction::triggered, this, [this, which] { m_onAction(which); });

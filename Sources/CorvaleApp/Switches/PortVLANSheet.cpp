@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "Ui/StateColors.h"
+#include "Ui/MenuText.h"
 #include "Ui/SymbolText.h"
 #include "Ui/Ui.h"
 
@@ -181,7 +182,7 @@ void PortVLANSheet::fillKnown(QToolButton* button, const std::function<void(std:
     QMenu* menu = button->menu();
     menu->clear();
     for (auto vlan : m_editor.knownVLANs()) {
-        QAction* action = menu->addAction(q(m_editor.vlanTitle(vlan)));
+        QAction* action = menu->addAction(MenuText::escaped(q(m_editor.vlanTitle(vlan))));
         connect(action, &QAction::triggered, this, [choose, vlan] { choose(vlan); });
     }
     button->setEnabled(!menu->isEmpty());

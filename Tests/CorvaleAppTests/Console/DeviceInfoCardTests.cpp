@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -99,6 +100,9 @@ TEST(DeviceInfoCard, PagesFromTheMakerAndTheMatches) {
     probe->done({{"pjlink", "PJLink", 4352, ControlMatch::Confidence::confirmed}});
     EXPECT_EQ(card.controlTexts(), (QStringList{"Control as Projector (PJLink)", "Open in Shure Wireless", "Open in Shure Mics & DSP",
                                                 "Add to Command Console: PJLink"}));
+    // A title with "&" shows it as written: no letter of it becomes a keyboard mnemonic.
+    for (QPushButton* button : card.findChildren<QPushButton*>())
+        EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty()) << button->text().toStdString();
     QPushButton* add = card.findChild<QPushButton*>(QStringLiteral("pjlink"));
     ASSERT_TRUE(add);
     EXPECT_EQ(add->toolTip(), QStringLiteral("Port 4352 \u00B7 confirmed"));

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -246,6 +247,14 @@ TEST_F(LuminexViewTest, TheEnvironmentOpensTheTabItNamesExactly) {
     view->flush();
     EXPECT_EQ(view->controller().tab(), LuminexScreen::Tab::events);
     EXPECT_EQ(view->detail()->tabBar()->tabText(view->detail()->tabBar()->currentIndex()), QStringLiteral("Event Log"));
+    // "Groups & IGMP" shows its "&": the tab titles carry no keyboard mnemonic.
+    QStringList shown;
+    for (int i = 0; i < view->detail()->tabBar()->count(); ++i) {
+        const QString text = view->detail()->tabBar()->tabText(i);
+        EXPECT_TRUE(QKeySequence::mnemonic(text).isEmpty()) << text.toStdString();
+        shown << QString(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    }
+    EXPECT_EQ(shown, (QStringList{"Ports", "Groups & IGMP", "Link Aggregation", "Redundancy", "Event Log"}));
     EXPECT_TRUE(view->detail()->eventList()->isVisible() || view->detail()->noEvents()->isVisible());
     (void)record;
 }
