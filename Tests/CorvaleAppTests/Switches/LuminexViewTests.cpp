@@ -5,9 +5,12 @@
 #include "Support/ModelHarness.h"
 #include "Support/Screenshot.h"
 
+#include <ctime>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,9 +21,11 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTcpServer>
+#include <QTimer>
 
 #include "Luminex/FakeLuminexSwitch.h"
 #include "Switches/LuminexGroupSheet.h"
@@ -693,6 +698,73 @@ TEST_F(LuminexViewTest, ProfilesAreSavedUnderANameAndRecalled) {
 }
 
 // Not part of the suite (disabled); it saves PNGs into $VANTREL_SHOT_DIR.
+// Measured by hand, not part of the suite (disabled); run it under Xvfb as scripts/screenshot-luminex does,
+// with --gtest_also_run_disabled_tests --gtest_filter='*PortGridAndEventList*'. A 52-port switch polled
+// twenty times while its ports change, then its 1,000-row event log shown and scrolled through: the longest
+// time the event loop was held, and the main thread's time per poll.
+TEST_F(LuminexViewTest, DISABLED_BenchmarkPortGridAndEventList) {
+    FakeLuminex::Switch::Options options;
+    options.portCount = 52;
+    auto& fake = startFake(options);
+    makeService();
+    const auto record = added();
+    std::vector<Luminex::Event> events;
+    for (int i = 0; i < 1200; ++i)
+        events.push_back(Luminex::Event::make(700000000.0 + i, Luminex::Event::Level::info,
+                                              std::optional<std::int64_t>(i % 52 + 1), "Port " + std::to_string(i % 52 + 1) + " link down",
+                                              [] { return Uuid::random(); }));
+    const auto bytes = Luminex::encodeEvents(events);
+    ASSERT_TRUE(bytes);
+    service.reset();
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("LuminexEvents")));
+    {
+        QFile out(folder.filePath("LuminexEvents/" + QString::fromStdString(record.id.string()) + ".json"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes->data(), qint64(bytes->size()));
+    }
+    makeService();
+    makeView();
+    ASSERT_TRUE(eventually([&] { return settled(record.id); }, 60000));
+    view->flush();
+
+    const auto threadMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+    sinceTick.start();
+    tick.start();
+    const double before = threadMs();
+    for (int round = 0; round < 20; ++round) {
+        fake.apply((round % 2 ? "link-up " : "link-down ") + std::to_string(round % 52 + 1));
+        poll(record.id);
+    }
+    const double perPoll = (threadMs() - before) / 20;
+    const qint64 pollStall = longest;
+
+    longest = 0;
+    sinceTick.restart();
+    const double beforeList = threadMs();
+    view->detail()->tabBar()->setCurrentIndex(view->detail()->tabBar()->count() - 1);
+    view->flush();
+    ASSERT_TRUE(eventually([&] { return view->detail()->eventModel()->rowCount() == 1000; }, 60000));
+    QScrollBar* bar = view->detail()->eventList()->verticalScrollBar();
+    for (int step = 0; step <= 20; ++step) {
+        bar->setValue(bar->maximum() * step / 20);
+        QCoreApplication::processEvents();
+    }
+    const double listMs = threadMs() - beforeList;
+    tick.stop();
+    std::printf("52-port grid, 20 polls: main thread %.1f ms per poll, longest event-loop gap %lld ms\n"
+                "1,000-row event log shown and scrolled: main thread %.1f ms, longest event-loop gap %lld ms\n",
+                perPoll, static_cast<long long>(pollStall), listMs, static_cast<long long>(longest));
+}
+
 class LuminexScreenshots : public LuminexViewTest {
 protected:
     void save(QWidget& widget, const char* name) {
