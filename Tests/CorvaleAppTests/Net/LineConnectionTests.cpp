@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Net/LineConnection.h"
+#include "Net/StreamLink.h"
 #include "Support/ManualTimers.h"
 
 namespace {
@@ -135,6 +136,36 @@ TEST_F(LineConnectionTest, ARefusedConnectionNamesHostAndPortAndRetries) {
     timers->advance(LineConnection::retryDelay);
     EXPECT_EQ(statuses.back(), Status::connecting());
     ASSERT_TRUE(waitFor([&] { return statuses.back().is(Status::Kind::failed); }));
+}
+
+TEST_F(LineConnectionTest, AListenerWithAFullBacklogMeetsTheConnectLimit) {
+    QTcpServer full;
+    full.setListenBacklogSize(0);
+    ASSERT_TRUE(full.listen(QHostAddress::LocalHost, 0));
+    full.pauseAccepting();
+    // A connection the listener never takes fills its queue; the handshakes after it go unanswered.
+    std::vector<std::unique_ptr<QTcpSocket>> queued;
+    for (int i = 0; i < 3; ++i) {
+        queued.push_back(std::make_unique<QTcpSocket>());
+        queued.back()->connectToHost(QHostAddress::LocalHost, full.serverPort());
+    }
+    ASSERT_TRUE(waitFor([&] { return queued.front()->state() == QAbstractSocket::ConnectedState; }));
+
+    LineConnection::Options options;
+    options.timers = timers;
+    options.connectTimeout = 300ms;
+    LineConnection waiting(options);
+    std::vector<Status> seen;
+    waiting.onStatus = [&](const Status& status) { seen.push_back(status); };
+    waiting.connectTo(QStringLiteral("127.0.0.1"), full.serverPort());
+    EXPECT_EQ(seen.back(), Status::connecting());
+    ASSERT_TRUE(waitFor([&] { return seen.back().is(Status::Kind::failed); }));
+    EXPECT_EQ(QString::fromStdString(seen.back().message),
+              QStringLiteral("127.0.0.1:%1 \u2014 ").arg(full.serverPort()) + StreamLink::timedOutText);
+    // It keeps trying, each attempt ending at the limit.
+    timers->advance(LineConnection::retryDelay);
+    EXPECT_EQ(seen.back(), Status::connecting());
+    ASSERT_TRUE(waitFor([&] { return seen.back().is(Status::Kind::failed); }));
 }
 
 }  // namespace
