@@ -6,7 +6,7 @@ std::vector<std::string> LineCutter::feed(std::string_view bytes) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
-        const std::size_t lf = bytes.find('\n', start);
+        const std::size_t lf = bytes.find_first_of(m_terminators, start);
         if (lf == std::string_view::npos) {
             if (!m_discarding) m_buffer.append(bytes.substr(start));
             if (m_buffer.size() > maxLine) {

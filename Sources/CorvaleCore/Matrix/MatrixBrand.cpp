@@ -18,4 +18,30 @@ std::optional<Brand> brandForVendor(std::string_view vendor) {
     return std::nullopt;
 }
 
+std::uint16_t port(Brand brand) {
+    switch (brand) {
+    case Brand::kramer: return 5000;
+    case Brand::lightware: return 6107;
+    case Brand::avpro:
+    case Brand::atlona:
+    case Brand::extron: return 23;
+    }
+    return 23;
+}
+
+bool isTelnet(Brand brand) { return brand == Brand::avpro || brand == Brand::atlona || brand == Brand::extron; }
+
+bool hasPresets(Brand brand) { return brand == Brand::atlona || brand == Brand::extron || brand == Brand::kramer; }
+
+PresetRange presetRange(Brand brand) {
+    switch (brand) {
+    case Brand::atlona: return {0, 8};
+    case Brand::extron: return {1, 16};
+    case Brand::avpro:
+    case Brand::kramer:
+    case Brand::lightware: return {1, 32};
+    }
+    return {};
+}
+
 }  // namespace Matrix

@@ -1,6 +1,7 @@
 #pragma once
 // The matrix-switcher brands a panel can talk to. Each raw value is the name shown to the user and the value
 // stored in saved configurations.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -22,7 +23,28 @@ struct RawValues<Matrix::Brand> {
 };
 
 namespace Matrix {
+
+// The preset numbers a brand offers, both ends included.
+struct PresetRange {
+    std::int64_t first = 1;
+    std::int64_t last = 32;
+
+    bool contains(std::int64_t n) const { return n >= first && n <= last; }
+    bool operator==(const PresetRange&) const = default;
+};
+
 // The brand a maker name points to, by the first rule that holds on the lower-cased name ("avpro"/"av pro", "atlona"/"panduit", "extron", "kramer", "lightware");
 // nothing for any other name.
 std::optional<Brand> brandForVendor(std::string_view vendor);
-}
+
+// The control port when the user gives none: 23 (Telnet) for AVPro, Atlona and Extron, 5000 for Kramer,
+// 6107 for Lightware.
+std::uint16_t port(Brand brand);
+// AVPro, Atlona and Extron speak Telnet on their control port; Kramer and Lightware send plain bytes.
+bool isTelnet(Brand brand);
+// Atlona, Extron and Kramer keep presets that can be recalled and stored.
+bool hasPresets(Brand brand);
+// Atlona numbers its presets 0 to 8, Extron 1 to 16, the others 1 to 32.
+PresetRange presetRange(Brand brand);
+
+}  // namespace Matrix

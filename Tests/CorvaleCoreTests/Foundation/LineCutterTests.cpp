@@ -60,4 +60,21 @@ TEST(LineCutter, ThrowsAwayALineThatNeverEnds) {
     EXPECT_EQ(cutter.feed(std::string(LineCutter::maxLine + 1, 'y') + "\nok\n"), (Lines{"ok"}));
 }
 
+TEST(LineCutter, CutAtCarriageReturnsToo) {
+    const std::string stream = "A\r\nB\rC\n\nlogin: ";
+    const Lines expected{"A", "", "B", "C", ""};
+    for (std::size_t at = 0; at <= stream.size(); ++at) {
+        LineCutter split("\r\n");
+        EXPECT_EQ(feedAll(split, {stream.substr(0, at), stream.substr(at)}), expected) << "cut at " << at;
+        EXPECT_EQ(split.buffered(), "login: ");
+    }
+    LineCutter cutter("\r\n");
+    EXPECT_EQ(cutter.feed("A\r\nB"), (Lines{"A", ""}));
+    EXPECT_EQ(cutter.buffered(), "B");
+    // An overlong line is given up at the first terminator of either kind.
+    EXPECT_EQ(cutter.feed(std::string(LineCutter::maxLine + 1, 'x')), Lines{});
+    EXPECT_EQ(cutter.buffered(), "");
+    EXPECT_EQ(cutter.feed("tail\rok\r"), (Lines{"ok"}));
+}
+
 }  // namespace
