@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Audio/ManualShureClock.h"
+#include "Shure/FakeShureAudio.h"
 #include "Shure/FakeShureReceiver.h"
 
 // A fake receiver listening on `address` (port 0: an ephemeral one).
@@ -21,8 +22,16 @@ inline std::unique_ptr<FakeShureReceiver> startFake(const QString& model, const 
     return fake;
 }
 
+// A fake microphone or DSP listening on `address` (port 0: an ephemeral one).
+inline std::unique_ptr<FakeShureAudio> startAudioFake(const QString& model, const QString& address = "127.0.0.1",
+                                                      quint16 port = 0) {
+    auto fake = std::make_unique<FakeShureAudio>(model);
+    EXPECT_TRUE(fake->listen(QHostAddress(address), port)) << "cannot listen on " << address.toStdString() << ":" << port;
+    return fake;
+}
+
 // Waits until the fake has received `count` commands that start with `prefix`.
-inline bool waitForCommands(const FakeShureReceiver& fake, const QString& prefix, int count = 1) {
+inline bool waitForCommands(const FakeShureServer& fake, const QString& prefix, int count = 1) {
     return QTest::qWaitFor([&] {
         int seen = 0;
         for (const QString& command : fake.commands()) seen += command.startsWith(prefix) ? 1 : 0;
@@ -30,7 +39,7 @@ inline bool waitForCommands(const FakeShureReceiver& fake, const QString& prefix
     });
 }
 
-inline QStringList commandsStartingWith(const FakeShureReceiver& fake, const QString& prefix) {
+inline QStringList commandsStartingWith(const FakeShureServer& fake, const QString& prefix) {
     QStringList out;
     for (const QString& command : fake.commands())
         if (command.startsWith(prefix)) out << command;

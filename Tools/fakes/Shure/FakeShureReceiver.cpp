@@ -1,7 +1,5 @@
 #include "Shure/FakeShureReceiver.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,7 +21,7 @@ QByteArray rep(int channel, const QByteArray& rest) { return "< REP " + QByteArr
 }  // namespace
 
 FakeShureReceiver::FakeShureReceiver(const QString& model, QObject* parent)
-    : QObject(parent), m_model(model), m_dialect(dialectOf(model)) {
+    : FakeShureServer(parent), m_model(model), m_dialect(dialectOf(model)) {
     const QString upper = model.toUpper();
     int count = 1;
     if (m_dialect == Dialect::other) count = 0;
@@ -36,11 +34,6 @@ FakeShureReceiver::FakeShureReceiver(const QString& model, QObject* parent)
         m_channels.insert(n, c);
     }
     setNetworkMode(NetworkMode::redundant);
-}
-
-FakeShureReceiver::~FakeShureReceiver() {
-    for (const auto& socket : m_sockets)
-        if (socket) socket->abort();
 }
 
 FakeShureReceiver::Dialect FakeShureReceiver::dialectOf(const QString& model) {
@@ -78,62 +71,7 @@ void FakeShureReceiver::setNetworkMode(NetworkMode mode) {
     }
 }
 
-bool FakeShureReceiver::listen(const QHostAddress& address, quint16 port) {
-    if (!m_server) {
-        m_server = new QTcpServer(this);
-        connect(m_server, &QTcpServer::newConnection, this, &FakeShureReceiver::accept);
-    }
-    return m_server->listen(address, port);
-}
-
-QString FakeShureReceiver::host() const { return m_server ? m_server->serverAddress().toString() : QString(); }
-quint16 FakeShureReceiver::port() const { return m_server ? m_server->serverPort() : 0; }
-
-int FakeShureReceiver::openConnections() const {
-    int open = 0;
-    for (const auto& socket : m_sockets)
-        if (socket && socket->state() == QAbstractSocket::ConnectedState) ++open;
-    return open;
-}
-
-void FakeShureReceiver::accept() {
-    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        ++m_accepted;
-        if (m_knobs.closeOnAccept) {
-            socket->disconnectFromHost();
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            continue;
-        }
-        m_sockets.append(socket);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_buffers.erase(socket);
-            m_sockets.removeAll(socket);
-            socket->deleteLater();
-        });
-        if (m_knobs.unclosedBytes > 0) socket->write("<" + QByteArray(m_knobs.unclosedBytes, 'x'));
-    }
-}
-
-void FakeShureReceiver::readFrom(QTcpSocket* socket) {
-    QByteArray& buffer = m_buffers[socket];
-    buffer += socket->readAll();
-    for (;;) {
-        const qsizetype open = buffer.indexOf('<');
-        const qsizetype close = open < 0 ? -1 : buffer.indexOf('>', open);
-        if (close < 0) break;
-        const QString body = QString::fromUtf8(buffer.mid(open + 1, close - open - 1)).trimmed();
-        buffer.remove(0, close + 1);
-        handle(socket, body);
-    }
-}
-
-void FakeShureReceiver::handle(QTcpSocket* socket, const QString& body) {
-    const QString command = "< " + body + " >";
-    m_commands.append(command);
-    emit commandReceived(command);
-    if (m_knobs.silent) return;
-
+QByteArray FakeShureReceiver::respond(const QString& body) {
     const QStringList words = body.split(' ', Qt::SkipEmptyParts);
     const QByteArray refused = "< REP ERR >";
     const auto channelOf = [&](int at) -> int {
@@ -142,23 +80,23 @@ void FakeShureReceiver::handle(QTcpSocket* socket, const QString& body) {
         return ok ? n : -1;
     };
     if (words.size() >= 2 && words[0] == "GET") {
-        if (words[1] == "MODEL") return reply(socket, m_knobs.refuseModel ? refused : "< REP MODEL {" + m_model.toUtf8() + "} >");
-        if (words[1] == "DEVICE_ID") return reply(socket, "< REP DEVICE_ID {FAKE-" + m_model.toUtf8() + "} >");
-        if (words[1] == "FW_VER") return reply(socket, "< REP FW_VER {2.7.6} >");
-        if (words[1] == "NET_SETTINGS" && words.size() == 3) return reply(socket, netReply(words[2]));
+        if (words[1] == "MODEL") return m_knobs.refuseModel ? refused : "< REP MODEL {" + m_model.toUtf8() + "} >";
+        if (words[1] == "DEVICE_ID") return "< REP DEVICE_ID {FAKE-" + m_model.toUtf8() + "} >";
+        if (words[1] == "FW_VER") return "< REP FW_VER {2.7.6} >";
+        if (words[1] == "NET_SETTINGS" && words.size() == 3) return netReply(words[2]);
         const int channel = channelOf(1);
-        if (channel == 0 && words.size() == 3 && words[2] == "ALL") return reply(socket, allReplies());
+        if (channel == 0 && words.size() == 3 && words[2] == "ALL") return allReplies();
         if (m_channels.contains(channel) && words.size() == 3) {
-            if (words[2] == "ALL") return reply(socket, channelReplies(channel));
+            if (words[2] == "ALL") return channelReplies(channel);
             QByteArray matching;
             for (const QByteArray& line : channelReplies(channel).split('\n'))
                 if (line.contains(' ' + words[2].toUtf8() + ' ')) matching += line.trimmed() + "\r\n";
-            return reply(socket, matching.isEmpty() ? refused : matching);
+            return matching.isEmpty() ? refused : matching;
         }
-        return reply(socket, refused);
+        return refused;
     }
     if (words.size() >= 3 && words[0] == "SET") {
-        if (words[1] == "FLASH") return reply(socket, "< REP FLASH ON >");
+        if (words[1] == "FLASH") return "< REP FLASH ON >";
         if (words[1] == "NET_SETTINGS" && words.size() >= 4 && m_interfaces.count(words[2])) {
             Interface& i = m_interfaces[words[2]];
             if (words[3] == "AUTO") {
@@ -166,37 +104,37 @@ void FakeShureReceiver::handle(QTcpSocket* socket, const QString& body) {
             } else if (words[3] == "MANUAL" && words.size() >= 7) {
                 i = {false, words[4], words[5], words[6] == "0.0.0.0" ? QString() : words[6], i.mac};
             } else {
-                return reply(socket, refused);
+                return refused;
             }
-            return reply(socket, netReply(words[2]));
+            return netReply(words[2]);
         }
         const int channel = channelOf(1);
-        if (!m_channels.contains(channel) || words.size() < 4) return reply(socket, refused);
+        if (!m_channels.contains(channel) || words.size() < 4) return refused;
         Channel& c = m_channels[channel];
         const QString& key = words[2];
         if (key == "AUDIO_GAIN") {
             c.gain = std::clamp(words[3].toInt(), 0, 60);
-            return reply(socket, rep(channel, "AUDIO_GAIN " + padded(c.gain, 3)));
+            return rep(channel, "AUDIO_GAIN " + padded(c.gain, 3));
         }
         if (key == "AUDIO_MUTE" && hasMute() && (words[3] == "ON" || words[3] == "OFF")) {
             c.muted = words[3] == "ON";
-            return reply(socket, rep(channel, "AUDIO_MUTE " + words[3].toUtf8()));
+            return rep(channel, "AUDIO_MUTE " + words[3].toUtf8());
         }
         if (key == "CHAN_NAME") {
             const qsizetype open = body.indexOf('{'), close = body.lastIndexOf('}');
             c.name = open >= 0 && close > open ? body.mid(open + 1, close - open - 1) : words[3];
-            return reply(socket, rep(channel, "CHAN_NAME {" + c.name.leftJustified(8).toUtf8() + "}"));
+            return rep(channel, "CHAN_NAME {" + c.name.leftJustified(8).toUtf8() + "}");
         }
-        if (key == "FLASH") return reply(socket, rep(channel, "FLASH ON"));
+        if (key == "FLASH") return rep(channel, "FLASH ON");
         if (key == "METER_RATE") {
             bool ok = false;
             const int ms = words[3].toInt(&ok);
-            if (!ok || ms < 0) return reply(socket, refused);
+            if (!ok || ms < 0) return refused;
             setMeterRate(channel, ms);
-            return reply(socket, rep(channel, "METER_RATE " + padded(ms, 5)));
+            return rep(channel, "METER_RATE " + padded(ms, 5));
         }
     }
-    reply(socket, refused);
+    return refused;
 }
 
 QByteArray FakeShureReceiver::allReplies() const {
@@ -289,39 +227,4 @@ void FakeShureReceiver::setMeterRate(int channel, int ms) {
     connect(timer, &QTimer::timeout, this, [this, channel] { sendToAll(sample(channel)); });
     timer->start(ms);
     m_meters.insert(channel, timer);
-}
-
-void FakeShureReceiver::reply(QTcpSocket* socket, const QByteArray& bytes) {
-    const QByteArray out = m_knobs.stray + bytes + "\r\n";
-    if (m_knobs.splitAt <= 0 || out.size() <= m_knobs.splitAt) {
-        socket->write(out);
-        return;
-    }
-    socket->write(out.left(m_knobs.splitAt));
-    socket->flush();
-    const QByteArray rest = out.mid(m_knobs.splitAt);
-    if (m_knobs.holdRest) {
-        m_held.append({QPointer<QTcpSocket>(socket), rest});
-        return;
-    }
-    QPointer<QTcpSocket> target(socket);
-    QTimer::singleShot(0, this, [target, rest] {
-        if (target) target->write(rest);
-    });
-}
-
-void FakeShureReceiver::sendToAll(const QByteArray& bytes) {
-    for (const auto& socket : m_sockets)
-        if (socket && socket->state() == QAbstractSocket::ConnectedState) socket->write(bytes + "\r\n");
-}
-
-void FakeShureReceiver::releaseHeld() {
-    for (const auto& [socket, bytes] : std::exchange(m_held, {}))
-        if (socket) socket->write(bytes);
-}
-
-void FakeShureReceiver::closeConnections() {
-    for (const auto& socket : std::exchange(m_sockets, {}))
-        if (socket) socket->abort();
-    m_buffers.clear();
 }

@@ -5,35 +5,24 @@
 // echoes meter rates and sends meter samples at the set rate. Any other model (MXA910 …) answers its
 // model and refuses the rest. Knobs bring the faults a client must survive; every command is logged.
 #include <QByteArray>
-#include <QHostAddress>
-#include <QList>
 #include <QMap>
-#include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
 
 #include <map>
 #include <optional>
 
-class QTcpServer;
-class QTcpSocket;
+#include "Shure/FakeShureServer.h"
+
 class QTimer;
 
-class FakeShureReceiver : public QObject {
+class FakeShureReceiver : public FakeShureServer {
     Q_OBJECT
 public:
     enum class Dialect { ulxd, qlxd, slxd, axient, other };
     enum class NetworkMode { switched, redundant, split };
 
-    struct Knobs {
-        int splitAt = 0;            // > 0: every reply is written as its first splitAt bytes, then the rest
-        bool holdRest = false;      // with splitAt: the rest waits for releaseHeld()
-        QByteArray stray;           // written before every reply
-        bool silent = false;        // accepts and logs, never answers
-        bool closeOnAccept = false; // closes each connection as soon as it is accepted
-        int unclosedBytes = 0;      // > 0: a "<" and this many bytes without ">" on every new connection
-        bool refuseModel = false;   // "< GET MODEL >" gets "< REP ERR >"
+    struct Knobs : FakeShureServer::Knobs {
+        bool refuseModel = false;  // "< GET MODEL >" gets "< REP ERR >"
     };
 
     struct Interface {
@@ -53,13 +42,8 @@ public:
     };
 
     explicit FakeShureReceiver(const QString& model = QStringLiteral("ULXD4Q"), QObject* parent = nullptr);
-    ~FakeShureReceiver() override;
 
     static Dialect dialectOf(const QString& model);
-
-    bool listen(const QHostAddress& address = QHostAddress(QStringLiteral("127.0.0.1")), quint16 port = 0);
-    QString host() const;
-    quint16 port() const;
 
     QString model() const { return m_model; }
     Dialect dialect() const { return m_dialect; }
@@ -68,31 +52,15 @@ public:
     std::map<QString, Interface>& interfaces() { return m_interfaces; }
     void setNetworkMode(NetworkMode mode);
 
-    // Every command received, in order, written "< BODY >" with the body trimmed.
-    QStringList commands() const { return m_commands; }
-    void clearCommands() { m_commands.clear(); }
-    int accepted() const { return m_accepted; }
-    int openConnections() const;
-
-    // Writes to every open connection as it is (no knobs).
-    void sendToAll(const QByteArray& bytes);
-    // Writes what holdRest kept back.
-    void releaseHeld();
-    // Drops every connection (a receiver that restarts).
-    void closeConnections();
-
-signals:
-    void commandReceived(const QString& command);
+protected:
+    const FakeShureServer::Knobs& serverKnobs() const override { return m_knobs; }
+    QByteArray respond(const QString& body) override;
 
 private:
-    void accept();
-    void readFrom(QTcpSocket* socket);
-    void handle(QTcpSocket* socket, const QString& body);
     QByteArray allReplies() const;
     QByteArray channelReplies(int channel) const;
     QByteArray netReply(const QString& code) const;
     QByteArray sample(int channel) const;
-    void reply(QTcpSocket* socket, const QByteArray& bytes);
     void setMeterRate(int channel, int ms);
     bool hasNetSettings() const;
     bool hasMute() const;
@@ -102,11 +70,5 @@ private:
     Knobs m_knobs;
     QMap<int, Channel> m_channels;
     std::map<QString, Interface> m_interfaces;
-    QTcpServer* m_server = nullptr;
-    QList<QPointer<QTcpSocket>> m_sockets;
-    std::map<QTcpSocket*, QByteArray> m_buffers;
-    QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_held;
     QMap<int, QTimer*> m_meters;
-    QStringList m_commands;
-    int m_accepted = 0;
 };
