@@ -50,6 +50,7 @@ void FakeShureServer::accept() {
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.erase(socket);
             m_counts.erase(socket);
+            m_deferred.erase(socket);
             m_sockets.removeAll(socket);
             socket->deleteLater();
         });
@@ -83,21 +84,30 @@ void FakeShureServer::readFrom(QTcpSocket* socket) {
 void FakeShureServer::reply(QTcpSocket* socket, const QByteArray& bytes) {
     const Knobs& knobs = serverKnobs();
     const QByteArray out = knobs.stray + bytes + "\r\n";
+    if (const auto waiting = m_deferred.find(socket); waiting != m_deferred.end()) {
+        waiting->second += out;
+        return;
+    }
     if (knobs.splitAt <= 0 || out.size() <= knobs.splitAt) {
         socket->write(out);
         return;
     }
     socket->write(out.left(knobs.splitAt));
     socket->flush();
-    const QByteArray rest = out.mid(knobs.splitAt);
-    if (knobs.holdRest) {
-        m_held.append({QPointer<QTcpSocket>(socket), rest});
-        return;
-    }
+    m_deferred[socket] = out.mid(knobs.splitAt);
+    if (knobs.holdRest) return;
     QPointer<QTcpSocket> target(socket);
-    QTimer::singleShot(0, this, [target, rest] {
-        if (target) target->write(rest);
+    QTimer::singleShot(0, this, [this, target] {
+        if (target) writeDeferred(target);
     });
+}
+
+void FakeShureServer::writeDeferred(QTcpSocket* socket) {
+    const auto waiting = m_deferred.find(socket);
+    if (waiting == m_deferred.end()) return;
+    const QByteArray bytes = std::move(waiting->second);
+    m_deferred.erase(waiting);
+    socket->write(bytes);
 }
 
 void FakeShureServer::sendToAll(const QByteArray& bytes) {
@@ -106,8 +116,8 @@ void FakeShureServer::sendToAll(const QByteArray& bytes) {
 }
 
 void FakeShureServer::releaseHeld() {
-    for (const auto& [socket, bytes] : std::exchange(m_held, {}))
-        if (socket) socket->write(bytes);
+    for (const auto& socket : m_sockets)
+        if (socket) writeDeferred(socket);
 }
 
 void FakeShureServer::closeConnections() {
@@ -115,4 +125,5 @@ void FakeShureServer::closeConnections() {
         if (socket) socket->abort();
     m_buffers.clear();
     m_counts.clear();
+    m_deferred.clear();
 }

@@ -21,7 +21,9 @@ class FakeShureServer : public QObject {
     Q_OBJECT
 public:
     struct Knobs {
-        int splitAt = 0;             // > 0: every reply is written as its first splitAt bytes, then the rest
+        // > 0: a reply is written as its first splitAt bytes, then the rest (with whatever was answered
+        // meanwhile, so that the order stays) on the next turn of the event loop.
+        int splitAt = 0;
         bool holdRest = false;       // with splitAt: the rest waits for releaseHeld()
         QByteArray stray;            // written before every reply
         bool silent = false;         // accepts and logs, never answers
@@ -69,12 +71,14 @@ private:
     void accept();
     void readFrom(QTcpSocket* socket);
     void reply(QTcpSocket* socket, const QByteArray& bytes);
+    void writeDeferred(QTcpSocket* socket);
 
     QTcpServer* m_server = nullptr;
     QList<QPointer<QTcpSocket>> m_sockets;
     std::map<QTcpSocket*, QByteArray> m_buffers;
     std::map<QTcpSocket*, int> m_counts;
-    QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_held;
+    // What waits behind a split reply, per connection.
+    std::map<QTcpSocket*, QByteArray> m_deferred;
     QList<LoggedCommand> m_log;
     QElapsedTimer m_started;
     int m_accepted = 0;
