@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include "Support/TestHome.h"
 
@@ -33,6 +35,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+    // A request the last test aborted is taken down on Qt's own network thread, which needs a few turns of
+    // its event loop; when the application, and with it that thread, goes first, Qt's records of the request
+    // stay behind and the leak checker counts them. The instrumented build gives that thread a moment.
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 250) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(5);
+    }
+#endif
     // Objects a test handed to deleteLater() just before it ended are deleted now, before the application
     // goes: the leak checker of the sanitizer build would otherwise count them, and whether any are left
     // depends only on how far the event loop got.

@@ -167,6 +167,7 @@ TEST_F(ConsoleLoginTest, OBSHelloOverAWebSocketIsAnsweredWithIdentify) {
     QPointer<QWebSocket> client;
     QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
         client = server.nextPendingConnection();
+        client->setParent(&server);  // the server does not own what it hands over
         QObject::connect(client, &QWebSocket::textMessageReceived, [&](const QString& text) { received << text; });
     });
     auto device = consoleDevice(Transport::websocket, "127.0.0.1", server.serverPort());

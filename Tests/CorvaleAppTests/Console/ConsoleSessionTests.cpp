@@ -233,6 +233,7 @@ struct WebSocketPeer {
         server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server, &QWebSocketServer::newConnection, [this] {
             QWebSocket* socket = server.nextPendingConnection();
+            socket->setParent(&server);  // the server does not own what it hands over
             client = socket;
             path = socket->requestUrl().path();
             QObject::connect(socket, &QWebSocket::textMessageReceived, [this](const QString& text) { texts << text; });
