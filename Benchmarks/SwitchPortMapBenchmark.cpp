@@ -169,7 +169,8 @@ BENCHMARK(UniFiPortMap)->Unit(benchmark::kMillisecond);
 void LuminexEvents52Ports(benchmark::State& state) {
     Luminex::Snapshot before;
     before.name = "GC";
-    before.poe = Luminex::PoE{true};
+    before.poe = Luminex::PoE{};
+    before.poe->capable = true;
     before.rlinkx = Luminex::RLinkX{};
     before.stp = Luminex::SpanningTree{};
     for (int p = 1; p <= 52; ++p) {
@@ -188,9 +189,17 @@ void LuminexEvents52Ports(benchmark::State& state) {
         poe.indication = "sourcing";
         before.poe->ports.push_back(poe);
         before.rlinkx->states[p] = "redundant";
-        before.stp->ports[p] = Luminex::STPPort{"forwarding", "designated"};
+        Luminex::STPPort stp;
+        stp.state = "forwarding";
+        stp.role = "designated";
+        before.stp->ports[p] = stp;
     }
-    before.groups = {{1, "Default"}, {2, "Dante"}};
+    for (const auto& [id, name] : {std::pair<std::int64_t, const char*>{1, "Default"}, {2, "Dante"}}) {
+        Luminex::Group group;
+        group.id = id;
+        group.name = name;
+        before.groups.push_back(group);
+    }
     // Every port changes something: half go down, the others change group and count flaps and drops.
     Luminex::Snapshot after = before;
     for (auto& port : after.ports) {

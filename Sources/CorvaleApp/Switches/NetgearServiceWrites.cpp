@@ -154,19 +154,18 @@ void NetgearService::loadVLANNames(const Uuid& id, Done done) {
     if (const auto live = m_live.find(id); live != m_live.end())
         for (const auto& port : live->second.ports) vlans.insert(port.vlans.begin(), port.vlans.end());
     auto queue = std::make_shared<std::vector<std::int64_t>>(vlans.begin(), vlans.end());
+    // The step holds itself only weakly: each name request's callback holds it, so a walk whose request is
+    // dropped (the service or the switch going) is let go with that request, and a finished one with its
+    // last callback.
     auto next = std::make_shared<std::function<void(size_t)>>();
     QPointer<NetgearService> self(this);
-    *next = [self, id, queue, next, done](size_t at) {
+    *next = [self, id, queue, weakStep = std::weak_ptr<std::function<void(size_t)>>(next), done](size_t at) {
         if (!self || at >= queue->size()) {
-            // Clearing the step ends the cycle between it and itself, and with it this closure: what is
-            // still needed is copied out first.
-            const Done finish = done;
-            *next = nullptr;
-            if (finish) finish();
+            if (done) done();
             return;
         }
-        self->vlanName(id, (*queue)[at], [next, at](const std::optional<std::string>&) {
-            if (*next) (*next)(at + 1);
+        self->vlanName(id, (*queue)[at], [step = weakStep.lock(), at](const std::optional<std::string>&) {
+            if (step) (*step)(at + 1);
         });
     };
     (*next)(0);

@@ -3,6 +3,7 @@
 // send, and a clock that moves only when the test moves it.
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QObject>
 
 #include <algorithm>
 #include <condition_variable>
@@ -178,8 +179,9 @@ public:
         m_scheduled.push_back(seconds);
         if (seconds <= runAtOnceUpTo) {
             m_due.emplace(handle, std::move(action));
+            // Posted to an object of the clock's own, so a turn still queued when the clock goes is dropped.
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
+                &m_context,
                 [this, handle, seconds] {
                     const auto it = m_due.find(handle);
                     if (it == m_due.end()) return;
@@ -237,6 +239,7 @@ private:
     double m_elapsed = 0;
     std::vector<Pending> m_pending;
     std::map<Handle, std::function<void()>> m_due;
+    QObject m_context;
     std::vector<double> m_scheduled;
     std::vector<Handle> m_cancelled;
 };

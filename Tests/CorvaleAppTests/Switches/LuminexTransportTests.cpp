@@ -6,6 +6,10 @@ namespace {
 
 using namespace LuminexTesting;
 
+// Short enough for the silent cases to run into it soon, long enough for the fake's answers however busy the
+// machine (or instrumented the build) is.
+constexpr auto shortLimit = std::chrono::seconds(3);
+
 TEST_F(LuminexServiceTest, TheBasicHeaderCarriesTheUTF8LoginAndTheFactoryLoginNone) {
     struct Case {
         const char* user;
@@ -52,7 +56,7 @@ TEST_F(LuminexServiceTest, ASwitchKeepsTheSchemeItFirstAnsweredOnAnd401Counts) {
 TEST_F(LuminexServiceTest, ASwitchWithoutHTTPSIsReadOverHTTPAndForgetsItsSchemeWhenSilent) {
     noTLS = true;
     startFake();
-    makeService(std::chrono::milliseconds(300));
+    makeService(shortLimit);
     const auto record = added();
     EXPECT_EQ(record.scheme, "http");
     EXPECT_EQ(stateOf(record.id), State::ready());
@@ -73,7 +77,7 @@ TEST_F(LuminexServiceTest, ASwitchWithoutHTTPSIsReadOverHTTPAndForgetsItsSchemeW
 
 TEST_F(LuminexServiceTest, APinnedSwitchIsNeverAskedOverHTTP) {
     startFake();
-    makeService(std::chrono::milliseconds(300));
+    makeService(shortLimit);
     const auto record = added();
     ASSERT_EQ(record.scheme, "https");
     ASSERT_EQ(Defaults::textMap(CertificatePins::switchStore).count("luminex:" + switchMAC), 1u);
@@ -95,7 +99,7 @@ TEST_F(LuminexServiceTest, APinnedSwitchIsNeverAskedOverHTTP) {
         // Also a fresh service, whose call finds no scheme stored but the pin in place.
         Defaults::set(LuminexService::switchesKey,
                       QString::fromStdString(R"([{"host":"127.0.0.2","id":")" + record.id.string() + R"(","mac":")" + switchMAC + "\"}]"));
-        makeService(std::chrono::milliseconds(300));
+        makeService(shortLimit);
         poll(record.id);
         EXPECT_EQ(stateOf(record.id)->kind, State::Kind::failed);
         EXPECT_TRUE(switch0.http()->requests().isEmpty());
