@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QToolButton>
 
 #include "NDI/NDISources.h"
@@ -69,6 +70,11 @@ RouterOutputRow::RouterOutputRow(const NDIRouteOutput& output, Act act,
     row->addWidget(m_remove, 0, Qt::AlignVCenter);
 
     set(output, {}, 0);
+}
+
+void RouterOutputRow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) m_name->setText(qs(m_output.name));
 }
 
 std::string RouterOutputRow::label(const std::string& name) { return NDISources::label(name); }

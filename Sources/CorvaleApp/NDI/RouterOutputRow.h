@@ -42,6 +42,10 @@ public:
     QLabel* receivers() const { return m_receivers; }
     QToolButton* removeButton() const { return m_remove; }
 
+protected:
+    // Shown anew, the field drops what was typed and not sent.
+    void showEvent(QShowEvent* event) override;
+
 private:
     NDIRouteOutput m_output;
     Act m_act;

@@ -463,14 +463,22 @@ TEST_F(NDIViewTest, RouterRowsPickersAndReceiverCounts) {
     timers->advance(2s);
     EXPECT_EQ(row->receivers()->text(), "2 receivers");
 
-    // The typed text of one row survives another's removal; remove asks no question.
+    // Leaving the field sends nothing; the typed text stays, and survives another row's removal; remove
+    // asks no question.
+    settle();
     second->nameField()->setText("typing");
+    emit second->nameField()->editingFinished();
+    EXPECT_EQ(router->outputs()[1].name, "Vantrel Router 2");
     row->removeButton()->click();
     settle();
     ASSERT_EQ(section().rows().size(), 1u);
     EXPECT_EQ(section().rows().front(), second);
     EXPECT_EQ(second->nameField()->text(), "typing");
     EXPECT_EQ(router->outputs().size(), 1u);
+    // Shown anew, the row shows the output's name again.
+    view->hide();
+    view->show();
+    EXPECT_EQ(second->nameField()->text(), "Vantrel Router 2");
 }
 
 TEST_F(NDIViewTest, RouteToOffersEveryOutputWithARuntime) {
