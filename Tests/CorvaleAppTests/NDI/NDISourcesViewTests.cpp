@@ -20,6 +20,7 @@
 #include "NDI/NDISourcesTableModel.h"
 #include "NDI/NDISourcesView.h"
 #include "NDI/RouterOutputRow.h"
+#include "Shell/PaneRegistry.h"
 #include "Support/FakeDnsSd.h"
 #include "Support/FakeNetwork.h"
 #include "Support/ManualTimers.h"
@@ -532,6 +533,20 @@ TEST_F(NDIViewTest, TheTestHookAddsAnOutputEvenWithNothingToRoute) {
     timers->advance(5s);
     ASSERT_EQ(router->outputs().size(), 1u);
     EXPECT_EQ(router->outputs().front().source, std::nullopt);
+}
+
+TEST_F(NDIViewTest, TheNDIToolOpensThisPageWithTheModelsOneRouter) {
+    std::unique_ptr<QWidget> first(PaneRegistry::standard().make(*model, SidebarItem::plain(SidebarItem::Kind::ndi)));
+    auto* page = dynamic_cast<NDISourcesView*>(first.get());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->windowTitle(), "NDI Sources");
+    NDIRouter& owned = NDIRouter::ownedBy(*model);
+    // Made on first use and kept by the model: a second page shows the same outputs.
+    owned.addOutput();
+    std::unique_ptr<QWidget> second(PaneRegistry::standard().make(*model, SidebarItem::plain(SidebarItem::Kind::ndi)));
+    EXPECT_EQ(&NDIRouter::ownedBy(*model), &owned);
+    EXPECT_EQ(static_cast<NDISourcesView*>(second.get())->routerSection().rows().size(), 1u);
+    EXPECT_EQ(model->findChildren<NDIRouter*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 }  // namespace
