@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "BridgeCheck/DanteBrowser.h"
+#include "Net/DanteBrowser.h"
 #include "BridgeCheck/DanteRow.h"
 #include "BridgeCheck/PTPListener.h"
 #include "Ping/Ping.h"

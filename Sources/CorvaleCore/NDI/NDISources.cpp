@@ -100,4 +100,37 @@ std::vector<PingTarget> pingTargets(const std::vector<SourceAddress>& sources, c
     return out;
 }
 
+std::vector<AddMenuItem> addMenu(const std::vector<PingGroup>& groups) {
+    std::vector<AddMenuItem> items;
+    for (const auto& group : groups)
+        items.push_back({AddMenuItem::Kind::addToList, "Add to \u201C" + group.name + "\u201D", group.id, group.name});
+    if (!groups.empty()) items.push_back({AddMenuItem::Kind::divider, "", std::nullopt, ""});
+    items.push_back({AddMenuItem::Kind::newList, std::string("New List \u201C") + newListName + "\u201D", std::nullopt,
+                     newListName});
+    return items;
+}
+
+std::string pingMenuTitle(std::size_t selected) {
+    if (selected == 0) return "Add All to Ping List";
+    return "Add " + std::to_string(selected) + " Selected to Ping List";
+}
+
+std::vector<PickerEntry> pickerEntries(const std::optional<std::string>& source, const std::vector<std::string>& routable) {
+    std::vector<PickerEntry> entries{{nothingTitle, ""}};
+    // The current routing stays visible while its source is gone or not offered.
+    if (source && std::find(routable.begin(), routable.end(), *source) == routable.end())
+        entries.push_back({label(*source) + " (offline)", *source});
+    for (const auto& name : routable) entries.push_back({label(name), name});
+    return entries;
+}
+
+std::string publishedTooltip(const std::optional<std::string>& computerName, std::string_view outputName) {
+    return "Published on the network as \"" + computerName.value_or("this Mac") + " (" + std::string(outputName) +
+           ")\". Press Return to rename.";
+}
+
+bool offersRouteTo(std::size_t picked, bool runtimeLoaded, std::size_t outputs) {
+    return picked == 1 && runtimeLoaded && outputs > 0;
+}
+
 }  // namespace NDISources

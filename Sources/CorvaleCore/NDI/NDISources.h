@@ -1,5 +1,6 @@
 #pragma once
 // The rules of the NDI sources list and its router section, as pure functions over names and texts.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -57,5 +58,37 @@ struct SourceAddress {
     std::optional<std::string> ipv4;
 };
 std::vector<PingTarget> pingTargets(const std::vector<SourceAddress>& sources, const std::function<Uuid()>& ids);
+
+// The ping-list items offered for a set of sources: one per ping list, a divider after them when there is
+// one, and a new list named "NDI sources".
+struct AddMenuItem {
+    enum class Kind { addToList, divider, newList } kind = Kind::addToList;
+    std::string title;         // "Add to “Stage”", "New List “NDI sources”"
+    std::optional<Uuid> list;  // the list the targets go into; none: a new list
+    std::string listName;
+    bool operator==(const AddMenuItem&) const = default;
+};
+inline constexpr const char* newListName = "NDI sources";
+std::vector<AddMenuItem> addMenu(const std::vector<PingGroup>& groups);
+
+// The bottom bar's ping-list menu: "Add 2 Selected to Ping List", or "Add All to Ping List" with no selection.
+std::string pingMenuTitle(std::size_t selected);
+
+// The entries of a router output's source picker: nothing (black), the output's source marked offline when
+// it is not among the routable ones, then the routable sources in their order. The value "" is none.
+struct PickerEntry {
+    std::string title;
+    std::string value;
+    bool operator==(const PickerEntry&) const = default;
+};
+inline constexpr const char* nothingTitle = "— Nothing (black) —";
+std::vector<PickerEntry> pickerEntries(const std::optional<std::string>& source, const std::vector<std::string>& routable);
+
+// The tooltip of an output's name field: how the output is published, from the computer's name (none: "this
+// Mac") and the output's current name.
+std::string publishedTooltip(const std::optional<std::string>& computerName, std::string_view outputName);
+
+// Whether the sources' context menu offers "Route to": one picked source, a loaded runtime, an output.
+bool offersRouteTo(std::size_t picked, bool runtimeLoaded, std::size_t outputs);
 
 }  // namespace NDISources

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "BridgeCheck/DanteBrowser.h"
+#include "Net/DanteBrowser.h"
 #include "Support/AvahiPair.h"
 
 namespace {

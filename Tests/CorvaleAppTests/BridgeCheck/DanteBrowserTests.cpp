@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "BridgeCheck/DanteBrowser.h"
+#include "Net/DanteBrowser.h"
 #include "Support/FakeDnsSd.h"
 
 namespace {

@@ -99,3 +99,54 @@ TEST(NDISourcesRules, PingTargetsSkipSourcesWithoutAddress) {
     EXPECT_EQ(targets[1].name, "Cam 2");  // a name without parentheses is all source
     EXPECT_NE(targets[0].id, targets[1].id);
 }
+
+TEST(NDISourcesRules, PingListItemsAndTheMenuTitle) {
+    using Item = NDISources::AddMenuItem;
+    const std::string newList = "New List \u201CNDI sources\u201D";
+    EXPECT_EQ(NDISources::addMenu({}), (std::vector<Item>{{Item::Kind::newList, newList, std::nullopt, "NDI sources"}}));
+    const Uuid stage = Uuid::random();
+    const Uuid foyer = Uuid::random();
+    const std::vector<PingGroup> groups{{stage, "Stage", {}}, {foyer, "Foyer & Bar", {}}};
+    EXPECT_EQ(NDISources::addMenu(groups),
+              (std::vector<Item>{{Item::Kind::addToList, "Add to \u201CStage\u201D", stage, "Stage"},
+                                 {Item::Kind::addToList, "Add to \u201CFoyer & Bar\u201D", foyer, "Foyer & Bar"},
+                                 {Item::Kind::divider, "", std::nullopt, ""},
+                                 {Item::Kind::newList, newList, std::nullopt, "NDI sources"}}));
+
+    EXPECT_EQ(NDISources::pingMenuTitle(0), "Add All to Ping List");
+    EXPECT_EQ(NDISources::pingMenuTitle(1), "Add 1 Selected to Ping List");
+    EXPECT_EQ(NDISources::pingMenuTitle(12), "Add 12 Selected to Ping List");
+}
+
+TEST(NDISourcesRules, PickerEntriesKeepAnOfflineRoutingVisible) {
+    using Entry = NDISources::PickerEntry;
+    const Entry nothing{"\u2014 Nothing (black) \u2014", ""};
+    const std::vector<std::string> routable{"Desk (Main)", "STUDIO-PC (Cam 1)"};
+    const Entry deskEntry{"Main \u2014 Desk", "Desk (Main)"};
+    const Entry studioEntry{"Cam 1 \u2014 STUDIO-PC", "STUDIO-PC (Cam 1)"};
+    EXPECT_EQ(NDISources::pickerEntries(std::nullopt, routable), (std::vector<Entry>{nothing, deskEntry, studioEntry}));
+    EXPECT_EQ(NDISources::pickerEntries("STUDIO-PC (Cam 1)", routable),
+              (std::vector<Entry>{nothing, deskEntry, studioEntry}));
+    EXPECT_EQ(NDISources::pickerEntries("GONE (Cam 2)", routable),
+              (std::vector<Entry>{nothing, {"Cam 2 \u2014 GONE (offline)", "GONE (Cam 2)"}, deskEntry, studioEntry}));
+    EXPECT_EQ(NDISources::pickerEntries("Cam 1", {}), (std::vector<Entry>{nothing, {"Cam 1 (offline)", "Cam 1"}}));
+}
+
+TEST(NDISourcesRules, PublishedTooltipAndRouteTo) {
+    EXPECT_EQ(NDISources::publishedTooltip("STUDIO-MAC", "Vantrel Router 1"),
+              "Published on the network as \"STUDIO-MAC (Vantrel Router 1)\". Press Return to rename.");
+    EXPECT_EQ(NDISources::publishedTooltip(std::nullopt, "Stage"),
+              "Published on the network as \"this Mac (Stage)\". Press Return to rename.");
+
+    struct Row {
+        std::size_t picked;
+        bool runtime;
+        std::size_t outputs;
+        bool offered;
+    };
+    const Row rows[] = {{1, true, 1, true}, {1, true, 3, true}, {1, false, 1, false},
+                        {1, true, 0, false}, {0, true, 1, false}, {2, true, 1, false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(NDISources::offersRouteTo(row.picked, row.runtime, row.outputs), row.offered)
+            << row.picked << " " << row.runtime << " " << row.outputs;
+}

@@ -1,7 +1,8 @@
 #pragma once
 // Finds the devices that advertise one DNS-SD service type on the attached networks and keeps them sorted
 // by name, with the interfaces each advert is heard on, the address and port it resolves to, and the MAC
-// address and maker the ARP table then gives. The Dante devices page owns one for "_netaudio-arc._udp".
+// address and maker the ARP table then gives. The Dante devices page owns one for "_netaudio-arc._udp", the
+// NDI sources view one for "_ndi._tcp".
 //
 // The library reports adverts one by one as they come and go; the browser keeps the complete current set
 // and takes it in whole each time a batch of changes is over.

@@ -1,4 +1,4 @@
-#include "BridgeCheck/DanteBrowser.h"
+#include "Net/DanteBrowser.h"
 
 #include <QCollator>
 #include <QFutureWatcher>
