@@ -144,11 +144,12 @@ TEST(QSYSControls, OnlyAControlsArrayOfObjectsGivesControls) {
 TEST(QSYSControls, SortedAsAFileBrowserSorts) {
     using qsys_replies_tests::names;
     const auto list = qsys_replies_tests::controlsOf(R"([
-        {"Name":"x 10"},{"Name":"ch10"},{"Name":"x 2"},{"Name":"Gain","Type":"1"},{"Name":"ch2"},{"Name":"x 1"},
-        {"Name":"gain","Type":"2"},{"Name":"ch1"},{"Name":"GAIN","Type":"3"},{"Name":"input.100.gain"},{"Name":"input.20.gain"},
+        {"Name":"x 10"},{"Name":"ch10"},{"Name":"x 2"},{"Name":"Level","Type":"1"},{"Name":"ch2"},{"Name":"x 1"},
+        {"Name":"level","Type":"2"},{"Name":"ch1"},{"Name":"LEVEL","Type":"3"},{"Name":"input.100.gain"},{"Name":"input.20.gain"},
         {"Name":"Ch3"}])");
-    EXPECT_EQ(names(list), (std::vector<std::string>{"ch1", "ch2", "Ch3", "ch10", "Gain", "gain", "GAIN", "input.20.gain",
-                                                     "input.100.gain", "x 1", "x 2", "x 10"}));
+    EXPECT_EQ(names(list), (std::vector<std::string>{"ch1", "ch2", "Ch3", "ch10", "input.20.gain",
+                                                     "input.100.gain", "Level", "level", "LEVEL", "x 1",
+                                                     "x 2", "x 10"}));
     const auto types = qsys_replies_tests::controlsOf(R"([{"Name":"gain","Type":"2"},{"Name":"Gain","Type":"1"}])");
     EXPECT_EQ(types[0].type, "2");
 }
