@@ -7,6 +7,10 @@
 
 namespace Tesira {
 
+LineCutter lineCutter() {
+    return LineCutter("\r\n", maxLine);
+}
+
 std::optional<Reply> parse(std::string_view line) {
     const std::string trimmed = Text::trimmedAll(line);
     const std::string_view text(trimmed);

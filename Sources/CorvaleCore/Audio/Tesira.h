@@ -2,6 +2,7 @@
 // The Tesira Text Protocol (TTP) of Biamp Tesira servers, spoken over Telnet: the command lines the client
 // sends (without their line feed), the reading of reply lines and of the fields inside them. Nothing here
 // fails: what cannot be read gives no reply, no field, no number or an empty list.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,8 +10,8 @@
 #include <vector>
 
 #include "Audio/TesiraBlock.h"
-#include "Audio/TesiraLineSplitter.h"
 #include "Audio/TesiraReply.h"
+#include "Foundation/LineCutter.h"
 
 namespace Tesira {
 
@@ -19,6 +20,12 @@ inline constexpr std::uint16_t port = 23;
 inline constexpr const char* aliases = "SESSION get aliases";
 // Blocks reporting more channels are taken with this many.
 inline constexpr int maxChannels = 64;
+// A reply line longer than this is dropped up to its end.
+inline constexpr std::size_t maxLine = 1024 * 1024;
+
+// Cuts the text a server sends into lines: each ends at a carriage return or a line feed, so a CR LF gives
+// its line and then an empty one, which is no reply.
+LineCutter lineCutter();
 
 // A line trimmed of white space and line breaks: "+OK" gives ok and "-ERR" error, each with the rest of the
 // line trimmed of white space; "!" gives publish with the "publishToken" field unquoted and the raw

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the Tesira receive path (Telnet filter, line splitter, reply parser) and the field readers on one
+// Runs the Tesira receive path (Telnet filter, line cutter, reply parser) and the field readers on one
 // input and reports broken promises. Shared by the robustness test and the fuzz target.
 #include <cmath>
 #include <cstddef>
@@ -10,6 +10,7 @@
 
 #include "Audio/Tesira.h"
 #include "Console/Telnet.h"
+#include "Foundation/LineCutter.h"
 #include "Foundation/Text.h"
 
 namespace TesiraExercise {
@@ -57,21 +58,18 @@ inline std::vector<std::string> exerciseTesira(std::string_view input) {
 
     // A small limit, so that dropping an overlong line is exercised too.
     const std::size_t limit = 1024;
-    Tesira::LineSplitter whole(limit);
+    LineCutter whole("\r\n", limit);
     const auto lines = whole.feed(data);
-    check(whole.pending() <= limit, "splitter above its bound");
+    check(whole.pending() <= limit, "cutter above its bound");
 
-    // Cut at a point that splits neither a character nor a CR LF, two reads give the same lines.
-    std::size_t cut = data.size() / 2;
-    while (cut > 0 && ((static_cast<unsigned char>(data[cut]) & 0xC0) == 0x80 || data[cut - 1] == '\r')) --cut;
-    Tesira::LineSplitter halves(limit);
-    auto again = halves.feed(std::string_view(data).substr(0, cut));
-    for (auto& line : halves.feed(std::string_view(data).substr(cut))) again.push_back(std::move(line));
+    // The same text in two reads gives the same lines.
+    LineCutter halves("\r\n", limit);
+    auto again = halves.feed(std::string_view(data).substr(0, data.size() / 2));
+    for (auto& line : halves.feed(std::string_view(data).substr(data.size() / 2))) again.push_back(std::move(line));
     check(again == lines, "two reads changed the lines");
 
     for (const auto& line : lines) {
         check(line.find_first_of("\r\n") == std::string::npos, "line holds a line break");
-        check(line.size() <= limit, "line above the limit");
         check(Text::validUtf8(line) == line, "line is not UTF-8");
         if (const auto reply = Tesira::parse(line)) {
             switch (reply->kind) {

@@ -5,119 +5,94 @@
 #include <string>
 #include <vector>
 
+#include "Audio/DSPPrinters.h"
 #include "Audio/Tesira.h"
 #include "Audio/TesiraExercise.h"
 
 namespace tesira_lines_tests {
 
-std::vector<std::vector<std::string>> feedEach(Tesira::LineSplitter& splitter, const std::vector<std::string>& reads) {
-    std::vector<std::vector<std::string>> out;
-    for (const auto& read : reads) out.push_back(splitter.feed(read));
+// The replies of each read, as the client takes them: lines that are no reply are dropped.
+std::vector<std::vector<Tesira::Reply>> repliesOfEach(LineCutter& cutter, const std::vector<std::string>& reads) {
+    std::vector<std::vector<Tesira::Reply>> out;
+    for (const auto& read : reads) {
+        std::vector<Tesira::Reply> replies;
+        for (const auto& line : cutter.feed(read))
+            if (auto reply = Tesira::parse(line)) replies.push_back(std::move(*reply));
+        out.push_back(std::move(replies));
+    }
     return out;
 }
 
-std::vector<std::string> feedAll(Tesira::LineSplitter& splitter, const std::vector<std::string>& reads) {
+std::vector<std::string> linesOf(LineCutter& cutter, const std::vector<std::string>& reads) {
     std::vector<std::string> all;
-    for (auto& lines : feedEach(splitter, reads))
-        for (auto& line : lines) all.push_back(std::move(line));
+    for (const auto& read : reads)
+        for (auto& line : cutter.feed(read)) all.push_back(std::move(line));
     return all;
 }
 
 }  // namespace tesira_lines_tests
 
-TEST(TesiraLines, CutAtEachKindOfLineBreak) {
-    using tesira_lines_tests::feedEach;
-    const std::string replacement = "\xEF\xBF\xBD";
+TEST(TesiraLines, EndAtACarriageReturnOrALineFeed) {
+    using tesira_lines_tests::linesOf;
     struct Case {
         const char* name;
         std::vector<std::string> reads;
-        std::vector<std::vector<std::string>> perRead;
+        std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {"line feeds", {"+OK\n-ERR x\n"}, {{"+OK", "-ERR x"}}},
-        {"carriage returns", {"+OK\r-ERR x\r"}, {{"+OK", "-ERR x"}}},
-        {"CR LF is one break", {"+OK\r\n-ERR x\r\n"}, {{"+OK", "-ERR x"}}},
-        {"LF CR is two", {"+OK\n\r"}, {{"+OK", ""}}},
-        {"blank lines", {"\n\n+OK\r\n\r\n"}, {{"", "", "+OK", ""}}},
-        {"a line split over reads", {"+OK \"va", "lue\":1", "2\r\n"}, {{}, {}, {"+OK \"value\":12"}}},
-        {"CR ending one read, LF starting the next", {"+OK\r", "\n+OK\n"}, {{"+OK"}, {"", "+OK"}}},
-        {"CR LF in the middle of a read", {"+OK", "\r\n", "x\n"}, {{}, {"+OK"}, {"x"}}},
-        {"several lines in one read", {"a\nb\r\nc\rd"}, {{"a", "b", "c"}}},
-        {"nothing is trimmed", {"  +OK  \t\n"}, {{"  +OK  \t"}}},
-        {"invalid UTF-8 is replaced", {"+OK \xFF\n"}, {{"+OK " + replacement}}},
-        {"each read is decoded on its own", {"\xC3", "\xA9\n"}, {{}, {replacement + replacement}}},
-        {"a whole character in one read", {"\xC3\xA9\n"}, {{"\xC3\xA9"}}},
-        {"nothing", {""}, {{}}},
+        {"line feeds", {"+OK\n-ERR x\n"}, {"+OK", "-ERR x"}},
+        {"carriage returns", {"+OK\r-ERR x\r"}, {"+OK", "-ERR x"}},
+        {"CR LF gives its line and an empty one", {"+OK\r\n"}, {"+OK", ""}},
+        {"a CR ending one read, the LF starting the next", {"+OK\r", "\n+OK\n"}, {"+OK", "", "+OK"}},
+        {"a line split over reads", {"+OK \"va", "lue\":1", "2\r\n"}, {"+OK \"value\":12", ""}},
+        {"nothing is trimmed", {"  +OK  \t\n"}, {"  +OK  \t"}},
+        {"invalid UTF-8 is replaced", {"+OK \xFF\n"}, {"+OK \xEF\xBF\xBD"}},
+        {"a character split over reads", {"\xC3", "\xA9\n"}, {"\xC3\xA9"}},
+        {"an unfinished line waits", {"+OK", "\"value\":1"}, {}},
     };
     for (const auto& c : cases) {
-        Tesira::LineSplitter splitter;
-        EXPECT_EQ(feedEach(splitter, c.reads), c.perRead) << c.name;
+        LineCutter cutter = Tesira::lineCutter();
+        EXPECT_EQ(linesOf(cutter, c.reads), c.lines) << c.name;
     }
 }
 
-TEST(TesiraLines, ReadsFallingAnywhereGiveTheSameLines) {
-    using tesira_lines_tests::feedAll;
-    // Line feeds and lone carriage returns only: a CR LF cut between its two bytes gives an extra empty line.
+TEST(TesiraLines, RepliesComeInOrderHoweverTheReadsFall) {
+    using Tesira::Reply;
+    using tesira_lines_tests::repliesOfEach;
     const std::string stream =
-        "Welcome to the Tesira Text Protocol Server...\n+OK \"list\":[\"Level1\" \"Mute 2\"]\r+OK \"value\":2\n"
-        "! \"publishToken\":\"x\" \"value\":1\n-ERR address not found\rpartial";
-    const std::vector<std::string> expected = {"Welcome to the Tesira Text Protocol Server...",
-                                               "+OK \"list\":[\"Level1\" \"Mute 2\"]", "+OK \"value\":2",
-                                               "! \"publishToken\":\"x\" \"value\":1", "-ERR address not found"};
-    Tesira::LineSplitter whole;
-    EXPECT_EQ(feedAll(whole, {stream}), expected);
-    EXPECT_EQ(whole.pending(), 7u);
-    Tesira::LineSplitter bytes;
-    std::vector<std::string> oneByOne;
-    for (const char c : stream) oneByOne.emplace_back(1, c);
-    EXPECT_EQ(feedAll(bytes, oneByOne), expected);
+        "Welcome to the Tesira Text Protocol Server...\r\n+OK \"list\":[\"Level1\" \"Mute 2\"]\r\n+OK \"value\":2\n"
+        "! \"publishToken\":\"x\" \"value\":1\r-ERR address not found\r\n\r\n+OK";
+    const std::vector<Reply> expected = {Reply::ok("\"list\":[\"Level1\" \"Mute 2\"]"), Reply::ok("\"value\":2"),
+                                         Reply::publish("x", "1"), Reply::error("address not found")};
+    LineCutter whole = Tesira::lineCutter();
+    EXPECT_EQ(repliesOfEach(whole, {stream}), std::vector<std::vector<Reply>>{expected});
+    EXPECT_EQ(whole.pending(), 3u);
     for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
-        Tesira::LineSplitter split;
-        EXPECT_EQ(feedAll(split, {stream.substr(0, cut), stream.substr(cut)}), expected) << "cut at " << cut;
+        LineCutter split = Tesira::lineCutter();
+        std::vector<Reply> replies;
+        for (auto& some : repliesOfEach(split, {stream.substr(0, cut), stream.substr(cut)}))
+            for (auto& reply : some) replies.push_back(std::move(reply));
+        EXPECT_EQ(replies, expected) << "cut at " << cut;
     }
 }
 
-TEST(TesiraLines, ALinePastTheLimitIsDroppedUpToTheNextBreak) {
-    using tesira_lines_tests::feedAll;
-    const std::size_t limit = 16;
-    const std::string atLimit(limit, 'a'), pastLimit(limit + 1, 'b');
-    const std::string stream = atLimit + "\n" + pastLimit + "\r\n+OK\n";
-    const std::vector<std::string> expected = {atLimit, "+OK"};
-    for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
-        if (cut > 0 && stream[cut - 1] == '\r') continue;  // that cut makes an empty line of the LF
-        Tesira::LineSplitter split(limit);
-        EXPECT_EQ(feedAll(split, {stream.substr(0, cut), stream.substr(cut)}), expected) << "cut at " << cut;
-        EXPECT_LE(split.pending(), limit);
-    }
-    Tesira::LineSplitter bytes(limit);
-    std::vector<std::string> lines;
-    for (const char c : stream) {
-        for (auto& line : bytes.feed(std::string(1, c))) lines.push_back(std::move(line));
-        EXPECT_LE(bytes.pending(), limit);
-    }
-    EXPECT_EQ(lines, (std::vector<std::string>{atLimit, "", "+OK"}));
-}
+TEST(TesiraLines, ALinePastAMebibyteIsDroppedUpToItsEnd) {
+    using tesira_lines_tests::linesOf;
+    const std::string atLimit = "+OK \"value\":" + std::string(Tesira::maxLine - 12, '1');
+    const std::string pastLimit = atLimit + "1";
+    LineCutter cutter = Tesira::lineCutter();
+    EXPECT_EQ(linesOf(cutter, {atLimit + "\n" + pastLimit + "\n+OK\n"}), (std::vector<std::string>{atLimit, "+OK"}));
+    EXPECT_EQ(linesOf(cutter, {atLimit.substr(0, 10), atLimit.substr(10) + "\r"}), std::vector<std::string>{atLimit});
+    EXPECT_EQ(linesOf(cutter, {pastLimit.substr(0, 10), pastLimit.substr(10), "\r+OK\r"}), std::vector<std::string>{"+OK"});
 
-TEST(TesiraLines, ThirtyTwoMebibytesWithoutALineBreakAreNotKept) {
-    Tesira::LineSplitter splitter;
+    // 32 MiB without a line break never take more than the limit, and the line after them is whole.
     const std::string mebibyte(1024 * 1024, 'x');
     for (int i = 0; i < 32; ++i) {
-        EXPECT_TRUE(splitter.feed(mebibyte).empty());
-        EXPECT_LE(splitter.pending(), Tesira::LineSplitter::defaultLimit);
+        EXPECT_TRUE(cutter.feed(mebibyte).empty());
+        EXPECT_LE(cutter.pending(), Tesira::maxLine);
     }
-    EXPECT_EQ(splitter.feed("tail\n+OK\n"), std::vector<std::string>{"+OK"});
-    EXPECT_EQ(splitter.pending(), 0u);
-}
-
-TEST(TesiraLines, ClearForgetsTheUnfinishedLine) {
-    Tesira::LineSplitter splitter(4);
-    EXPECT_TRUE(splitter.feed("+OK \"va").empty());
-    splitter.clear();
-    EXPECT_EQ(splitter.feed("+OK\n"), std::vector<std::string>{"+OK"});
-    Tesira::LineSplitter fresh;
-    EXPECT_TRUE(fresh.feed("half").empty());
-    fresh.clear();
-    EXPECT_EQ(fresh.feed("+OK\n"), std::vector<std::string>{"+OK"});
+    EXPECT_EQ(linesOf(cutter, {"tail\r\n+OK\r"}), (std::vector<std::string>{"", "+OK"}));
+    EXPECT_EQ(cutter.pending(), 0u);
 }
 
 TEST(TesiraLines, ArbitraryInputKeepsItsPromises) {

@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes through the Tesira receive path (Telnet filter, line splitter, reply parser) and
+// Feeds arbitrary bytes through the Tesira receive path (Telnet filter, line cutter, reply parser) and
 // the field readers. Besides a crash or a sanitizer report, a finding is a broken promise that
 // TesiraExercise checks: lines that depend on how the text was cut, a buffer above its bound, a reply or
 // field that breaks its own rules.
