@@ -67,6 +67,7 @@ std::string sortKey(const icu::Collator* collator, const std::string& name) {
 
 template <class T>
 void sortByName(std::vector<T>& items, bool numeric) {
+    if (items.size() < 2) return;
     const auto order = collator(numeric);
     std::vector<std::string> keys;
     keys.reserve(items.size());
