@@ -59,6 +59,7 @@ Call trigger(const std::string& component, const Control& control);
 // in strtod's C-locale syntax (no leading white space); nothing for anything else, null included.
 std::optional<double> num(const Json& value);
 
+// The readers below take a reply's member as it is, null when the reply has none.
 // The result of "Component.GetComponents": an array of objects (else nothing), each with a text "Name"
 // (else skipped). Sorted by name in the user's locale ignoring case; equal names keep the reply's order.
 std::vector<Component> components(const Json& result);
