@@ -9,7 +9,7 @@ std::vector<std::string> LineCutter::feed(std::string_view bytes) {
         const std::size_t lf = bytes.find_first_of(m_terminators, start);
         if (lf == std::string_view::npos) {
             if (!m_discarding) m_buffer.append(bytes.substr(start));
-            if (m_buffer.size() > maxLine) {
+            if (m_buffer.size() > m_limit) {
                 m_buffer.clear();
                 m_discarding = true;
             }
@@ -17,7 +17,7 @@ std::vector<std::string> LineCutter::feed(std::string_view bytes) {
         }
         if (m_discarding) {
             m_discarding = false;  // the overlong line ends here; the next one is whole
-        } else if (m_buffer.size() + (lf - start) > maxLine) {
+        } else if (m_buffer.size() + (lf - start) > m_limit) {
             m_buffer.clear();
         } else if (m_buffer.empty()) {
             lines.push_back(Text::validUtf8(bytes.substr(start, lf - start)));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
 
 namespace Text {
 
@@ -235,6 +237,17 @@ std::optional<double> parseDouble(std::string_view s) {
     const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
     return v;
+}
+
+std::optional<double> parseDoubleC(std::string_view s) {
+    if (s.empty() || std::string_view(" \t\n\v\f\r").find(s.front()) != std::string_view::npos) return std::nullopt;
+    // The process locale may use a decimal comma; strtod_l reads with the C locale's rules.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::string text(s);  // strtod needs the terminating zero; an embedded one ends the number early
+    char* end = nullptr;
+    const double d = strtod_l(text.c_str(), &end, cLocale);
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return d;
 }
 
 std::string formatFixed(double value, int decimals) {

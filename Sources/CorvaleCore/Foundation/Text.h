@@ -50,6 +50,10 @@ bool isAsciiDigits(std::string_view s);  // non-empty, all 0-9
 std::optional<long long> parseInt(std::string_view s);
 std::optional<unsigned long long> parseUInt(std::string_view s);
 std::optional<double> parseDouble(std::string_view s);
+// strtod's syntax in the C locale, whatever the process's locale: hexadecimal, "inf", "nan" and a leading
+// sign included, out-of-range values as strtod gives them. The whole text must be the number: empty text,
+// leading white space or anything after the number gives nothing.
+std::optional<double> parseDoubleC(std::string_view s);
 // Locale-free formatting: fixed decimals, '.' as the decimal point.
 std::string formatFixed(double value, int decimals);
 std::string formatInt(long long value);

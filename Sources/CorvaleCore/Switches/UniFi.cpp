@@ -1,8 +1,6 @@
 #include "Switches/UniFi.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <locale.h>
 
 #include "Foundation/Text.h"
 #include "Switches/SwitchJSON.h"
@@ -209,16 +207,7 @@ std::optional<double> num(const Json& value) {
     if (value.is_boolean()) return value.get<bool>() ? 1.0 : 0.0;
     if (value.is_number()) return value.get<double>();
     if (!value.is_string()) return std::nullopt;
-    const std::string& s = value.get_ref<const std::string&>();
-    if (s.empty()) return std::nullopt;
-    if (std::string_view(" \t\n\v\f\r").find(s.front()) != std::string_view::npos || s.front() == '\0')
-        return std::nullopt;
-    // The process locale may use a decimal comma; strtod_l reads with the C locale's rules.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    char* end = nullptr;
-    const double d = strtod_l(s.c_str(), &end, cLocale);
-    if (end != s.c_str() + s.size()) return std::nullopt;
-    return d;
+    return Text::parseDoubleC(value.get_ref<const std::string&>());
 }
 
 }  // namespace UniFi
