@@ -1,9 +1,64 @@
 #pragma once
-// Will watch the saved Shure microphones and DSPs. For now it only exists, owned by the model for the whole run; it opens no socket.
+// The user's Shure microphones, speakers and audio DSPs: one client per saved address, the list kept in
+// the user defaults, and a search for such devices among the Shure devices in the ARP table.
+#include <QList>
 #include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Audio/ShureAudioClient.h"
+#include "Audio/ShureSearch.h"
 
 class ShureAudioManager : public QObject {
     Q_OBJECT
 public:
-    explicit ShureAudioManager(QObject* parent = nullptr) : QObject(parent) {}
+    using Found = ShureSearch::Found;
+
+    struct Options {
+        quint16 port = ShureWireless::port;  // of the devices and of the search's model queries
+        std::chrono::milliseconds connectTimeout{5000};
+        std::shared_ptr<ShureClock> clock;   // none: the system clock
+        // The maker of a MAC address; none: the vendor table shipped with the program.
+        std::function<std::optional<std::string>(std::string_view mac)> vendor;
+    };
+
+    static inline const QString key = QStringLiteral("shureaudio.hosts");
+
+    explicit ShureAudioManager(QObject* parent = nullptr);
+    explicit ShureAudioManager(Options options, QObject* parent = nullptr);
+
+    // In the order they were added; none is opened here.
+    const QList<ShureAudioClient*>& clients() const { return m_clients; }
+    const std::vector<Found>& found() const { return m_found; }
+    bool searching() const { return m_searching; }
+
+    // Trims blanks and tabs (not line breaks); the client already listed under that exact text, or a new
+    // one appended and saved. Not opened.
+    ShureAudioClient* add(const QString& host);
+    // Stops the client and takes it out of the list, which is saved.
+    void remove(ShureAudioClient* client);
+    void save() const;
+
+    // Looks for microphones and DSPs among the ARP table's Shure devices; `found` changes at its end.
+    void search();
+
+signals:
+    void clientsChanged();
+    void foundChanged();
+    void searchingChanged();
+
+private:
+    ShureAudioClient* makeClient(const QString& host);
+
+    Options m_options;
+    QList<ShureAudioClient*> m_clients;
+    std::vector<Found> m_found;
+    bool m_searching = false;
 };

@@ -2,19 +2,14 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
-#include <thread>
 
-#include "Foundation/IPv4.h"
 #include "Foundation/Text.h"
 #include "Net/StreamLink.h"
 #include "Platform/Defaults.h"
-#include "Platform/Shell.h"
 #include "Platform/VendorTable.h"
-#include "Scanner/SubnetScan.h"
 
 ShureWirelessManager::ShureWirelessManager(QObject* parent) : ShureWirelessManager(Options{}, parent) {}
 
@@ -89,54 +84,12 @@ void ShureWirelessManager::save() const {
 void ShureWirelessManager::search() {
     m_searching = true;
     emit searchingChanged();
-    QPointer<ShureWirelessManager> self(this);
-    auto vendor = m_options.vendor;
-    // The ARP tool blocks; it runs off the main thread, and the candidates come back to it.
-    std::thread([self, vendor] {
-        std::vector<std::string> candidates;
-        for (const auto& [ip, mac] : SubnetScan::parseARP(Shell::run(arpTool, {"-an"}))) {
-            const auto maker = vendor(mac);
-            if (maker && Text::containsIgnoringCase(*maker, "shure")) candidates.push_back(ip);
-        }
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) return;  // the program is ending
-        QMetaObject::invokeMethod(
-            app, [self, candidates = std::move(candidates)] {
-                if (self) self->searchCandidates(candidates);
-            },
-            Qt::QueuedConnection);
-    }).detach();
-}
-
-void ShureWirelessManager::searchCandidates(const std::vector<std::string>& candidates) {
-    if (candidates.empty()) {
-        finishSearch({});
-        return;
-    }
-    // Every candidate is asked at once; answers are kept in the order they arrive.
-    struct Collect {
-        std::size_t pending = 0;
-        std::vector<Found> found;
-    };
-    auto collect = std::make_shared<Collect>();
-    collect->pending = candidates.size();
-    QPointer<ShureWirelessManager> self(this);
-    QueryOptions options{m_options.port, m_options.clock};
-    for (const std::string& ip : candidates) {
-        const QString host = QString::fromStdString(ip);
-        model(host, [self, collect, host](std::optional<QString> model) {
-                  if (model && ShureWireless::isWirelessReceiver(ShureWireless::familyOf(model->toStdString())))
-                      collect->found.push_back({host, *model});
-                  if (--collect->pending == 0 && self) self->finishSearch(std::move(collect->found));
-              },
-              options);
-    }
+    ShureSearch::run(this, {m_options.port, m_options.clock, m_options.vendor},
+                     [](const std::string& model) { return ShureWireless::isWirelessReceiver(ShureWireless::familyOf(model)); },
+                     [this](std::vector<Found> found) { finishSearch(std::move(found)); });
 }
 
 void ShureWirelessManager::finishSearch(std::vector<Found> found) {
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return IPv4::parse(a.ip.toStdString()).value_or(0) < IPv4::parse(b.ip.toStdString()).value_or(0);
-    });
     m_found = std::move(found);
     m_searching = false;
     emit foundChanged();

@@ -16,15 +16,12 @@
 
 #include "Audio/ShureClock.h"
 #include "Audio/ShureReceiverClient.h"
+#include "Audio/ShureSearch.h"
 
 class ShureWirelessManager : public QObject {
     Q_OBJECT
 public:
-    struct Found {
-        QString ip;
-        QString model;
-        bool operator==(const Found&) const = default;
-    };
+    using Found = ShureSearch::Found;
 
     struct Options {
         quint16 port = ShureWireless::port;  // of the receivers and of the search's model queries
@@ -46,7 +43,6 @@ public:
     static constexpr std::chrono::milliseconds modelTimeout{2000};
     static constexpr std::chrono::milliseconds quitWaitTime{400};
     static constexpr qsizetype modelReadLimit = 4096;
-    static inline const char* arpTool = "/usr/sbin/arp";
 
     explicit ShureWirelessManager(QObject* parent = nullptr);
     explicit ShureWirelessManager(Options options, QObject* parent = nullptr);
@@ -84,7 +80,6 @@ signals:
 
 private:
     ShureReceiverClient* makeClient(const QString& host);
-    void searchCandidates(const std::vector<std::string>& candidates);
     void finishSearch(std::vector<Found> found);
 
     Options m_options;

@@ -1,0 +1,379 @@
+#include "Audio/ShureAudioCard.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "Audio/ShureAudio.h"
+#include "Audio/ShureAudioClient.h"
+#include "Audio/ShureAudioDCA.h"
+#include "Audio/ShureAudioScreen.h"
+#include "Ui/Ui.h"
+
+namespace Screen = ShureAudio::Screen;
+using Kind = ShureAudioClient::Status::Kind;
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QLabel* caption(const QString& text, QWidget* parent, bool secondary = true) {
+    QLabel* label = secondary ? Ui::secondaryLabel(text, parent) : Ui::plainLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSizeF(std::max(7.0, font.pointSizeF() - 1));
+    label->setFont(font);
+    return label;
+}
+
+QComboBox* picker(const QString& name, QWidget* parent, int width) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setFixedWidth(width);
+    return box;
+}
+
+// Selects the entry holding `value`, or none; the user's choice goes to `chosen`.
+void fill(QComboBox* box, const std::vector<std::pair<QVariant, QString>>& entries, const QVariant& value,
+          std::function<void(const QVariant&)> chosen) {
+    for (const auto& [data, label] : entries) box->addItem(label, data);
+    box->setCurrentIndex(box->findData(value));
+    // The picker keeps showing the reported value until the device reports the new one.
+    QObject::connect(box, &QComboBox::activated, box, [box, value, chosen = std::move(chosen)](int at) {
+        const QVariant picked = box->itemData(at);
+        box->setCurrentIndex(box->findData(value));
+        chosen(picked);
+    });
+}
+
+QPushButton* toggleButton(const QString& name, const QString& text, bool on, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setCheckable(true);
+    button->setChecked(on);
+    return button;
+}
+
+}  // namespace
+
+ShureAudioCard::ShureAudioCard(ShureAudioClient& client, std::function<void()> remove, QWidget* parent)
+    : QFrame(parent), m_client(client), m_remove(std::move(remove)) {
+    setObjectName(QStringLiteral("shureAudioCard"));
+    setFrameShape(QFrame::StyledPanel);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(12, 12, 12, 12);
+    m_column->setSpacing(10);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    m_dot = new QLabel(this);
+    m_dot->setFixedSize(9, 9);
+    header->addWidget(m_dot);
+    m_title = Ui::sectionTitle(QString(), this);
+    header->addWidget(m_title);
+    m_deviceID = Ui::secondaryLabel(QString(), this);
+    header->addWidget(m_deviceID);
+    m_host = Ui::secondaryLabel(QString(), this);
+    Ui::setPlainText(m_host, m_client.host());
+    header->addWidget(m_host);
+    m_failure = caption(QString(), this, false);
+    m_failure->setStyleSheet(QStringLiteral("color: #e67e00;"));
+    header->addWidget(m_failure);
+    header->addStretch(1);
+    m_identify = new QPushButton(tr("Identify"), this);
+    connect(m_identify, &QPushButton::clicked, this, [this] { m_client.send(ShureAudio::flash); });
+    header->addWidget(m_identify);
+    m_menu = new QPushButton(QStringLiteral("⋯"), this);
+    m_menu->setFlat(true);
+    auto* menu = new QMenu(m_menu);
+    menu->addAction(tr("Remove"), this, &ShureAudioCard::triggerRemove);
+    m_menu->setMenu(menu);
+    header->addWidget(m_menu);
+    m_column->addLayout(header);
+
+    connect(&m_client, &ShureAudioClient::statusChanged, this, [this] { drawHeader(); drawBody(); });
+    connect(&m_client, &ShureAudioClient::deviceChanged, this, [this] { drawHeader(); drawBody(); });
+    drawHeader();
+    drawBody();
+}
+
+void ShureAudioCard::triggerRemove() {
+    if (m_remove) m_remove();
+}
+
+void ShureAudioCard::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    // Showing the card again opens no second connection.
+    if (!m_client.wanted()) m_client.start();
+}
+
+void ShureAudioCard::drawHeader() {
+    const auto status = m_client.status();
+    const ShureAudio::Device& device = m_client.device();
+    const char* colour = status.kind == Kind::connected ? "#34c759" : status.kind == Kind::connecting ? "#ffcc00" : "#ff3b30";
+    m_dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(QLatin1String(colour)));
+    Ui::setPlainText(m_title, qs(Screen::cardTitle(device)));
+    Ui::setPlainText(m_deviceID, qs(device.deviceID));
+    m_deviceID->setVisible(!device.deviceID.empty());
+    const bool failed = status.kind == Kind::failed;
+    Ui::setPlainText(m_failure, failed ? status.message : QString());
+    m_failure->setVisible(failed);
+}
+
+void ShureAudioCard::drawBody() {
+    // A slider being dragged keeps its row; the card is drawn again when it is let go.
+    if (m_body) {
+        for (QSlider* slider : m_body->findChildren<QSlider*>()) {
+            if (slider->isSliderDown()) {
+                m_redrawAfterDrag = true;
+                return;
+            }
+        }
+        delete m_body;
+        m_body = nullptr;
+    }
+    if (m_client.status().kind != Kind::connected) return;
+    m_body = makeBody();
+    m_column->addWidget(m_body);
+}
+
+QWidget* ShureAudioCard::makeBody() {
+    const ShureAudio::Device& device = m_client.device();
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(makeControlsRow());
+    if (Screen::showsLEDRow(device)) column->addWidget(makeLEDRow());
+    const auto rows = Screen::channelRows(device);
+    if (rows.empty()) {
+        column->addWidget(caption(qs(Screen::noChannels), body));
+    } else {
+        auto* channels = new QVBoxLayout;
+        channels->setSpacing(4);
+        const bool dca = ShureAudio::DCA::isDCA(device.model);
+        for (const auto& row : rows) {
+            channels->addWidget(makeChannelRow(row.number));
+            if (dca && Screen::hasDCAExtras(row.channel)) channels->addWidget(makeDCARow(row.number));
+        }
+        column->addLayout(channels);
+    }
+    if (device.lastError) {
+        QLabel* error = caption(qs(*device.lastError), body, false);
+        error->setObjectName(QStringLiteral("error"));
+        error->setStyleSheet(QStringLiteral("color: #e67e00;"));
+        column->addWidget(error);
+    }
+    return body;
+}
+
+QWidget* ShureAudioCard::makeControlsRow() {
+    const ShureAudio::Device& device = m_client.device();
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("controls"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    if (device.deviceMuted) {
+        const bool muted = *device.deviceMuted;
+        QPushButton* mute = toggleButton(QStringLiteral("deviceMute"), muted ? tr("Device muted") : tr("Device live"), muted, row);
+        mute->setStyleSheet(muted ? QStringLiteral("color: #ff3b30;") : QStringLiteral("color: #34c759;"));
+        connect(mute, &QPushButton::clicked, this, [this, mute, muted] {
+            mute->setChecked(muted);
+            m_client.send(ShureAudio::deviceMute(!muted));
+        });
+        layout->addWidget(mute);
+    }
+    if (const auto entries = Screen::presetEntries(device)) {
+        layout->addWidget(new QLabel(tr("Preset"), row));
+        QComboBox* box = picker(QStringLiteral("preset"), row, 200);
+        std::vector<std::pair<QVariant, QString>> items;
+        for (const auto& entry : *entries) items.emplace_back(QVariant::fromValue<qint64>(entry.value), qs(entry.label));
+        const bool dca = ShureAudio::DCA::isDCA(device.model);
+        fill(box, items, QVariant::fromValue<qint64>(device.preset.value_or(0)), [this, dca](const QVariant& value) {
+            m_client.send(ShureAudio::preset(value.toLongLong(), dca));
+        });
+        layout->addWidget(box);
+    }
+    layout->addStretch(1);
+    if (device.ledBrightness) {
+        layout->addWidget(new QLabel(tr("LED"), row));
+        QComboBox* box = picker(QStringLiteral("ledBrightness"), row, 100);
+        std::vector<std::pair<QVariant, QString>> items;
+        for (const auto& entry : Screen::ledBrightnessEntries()) items.emplace_back(QVariant::fromValue<qint64>(entry.value), qs(entry.label));
+        fill(box, items, QVariant::fromValue<qint64>(*device.ledBrightness),
+             [this](const QVariant& value) { m_client.send(ShureAudio::ledBrightness(value.toLongLong())); });
+        layout->addWidget(box);
+    }
+    if (device.ledColorMuted) {
+        layout->addWidget(new QLabel(tr("Muted"), row));
+        QComboBox* box = picker(QStringLiteral("ledColorMuted"), row, 120);
+        std::vector<std::pair<QVariant, QString>> items;
+        for (std::string_view word : ShureAudio::ledColors) items.emplace_back(qs(word), qs(Screen::capitalised(word)));
+        fill(box, items, qs(*device.ledColorMuted),
+             [this](const QVariant& value) { m_client.send(ShureAudio::ledColor(true, value.toString().toStdString())); });
+        layout->addWidget(box);
+    }
+    return row;
+}
+
+QWidget* ShureAudioCard::makeLEDRow() {
+    const ShureAudio::Device& device = m_client.device();
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("ledRow"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    layout->addWidget(caption(tr("LED"), row));
+    if (device.ledColorUnmuted) {
+        layout->addWidget(new QLabel(tr("Live colour"), row));
+        QComboBox* box = picker(QStringLiteral("ledColorUnmuted"), row, 130);
+        std::vector<std::pair<QVariant, QString>> items;
+        for (std::string_view word : ShureAudio::ledColors) items.emplace_back(qs(word), qs(Screen::capitalised(word)));
+        fill(box, items, qs(*device.ledColorUnmuted),
+             [this](const QVariant& value) { m_client.send(ShureAudio::ledColor(false, value.toString().toStdString())); });
+        layout->addWidget(box);
+    }
+    const auto ledState = [&](const QString& title, const QString& name, const std::optional<std::string>& state, bool muted) {
+        if (!state) return;
+        layout->addWidget(new QLabel(title, row));
+        QComboBox* box = picker(name, row, 110);
+        std::vector<std::pair<QVariant, QString>> items;
+        for (std::string_view word : ShureAudio::ledStates) items.emplace_back(qs(word), qs(Screen::capitalised(word)));
+        fill(box, items, qs(*state),
+             [this, muted](const QVariant& value) { m_client.send(ShureAudio::ledState(muted, value.toString().toStdString())); });
+        layout->addWidget(box);
+    };
+    ledState(tr("When live"), QStringLiteral("ledStateUnmuted"), device.ledStateUnmuted, false);
+    ledState(tr("When muted"), QStringLiteral("ledStateMuted"), device.ledStateMuted, true);
+    layout->addStretch(1);
+    return row;
+}
+
+QWidget* ShureAudioCard::makeChannelRow(int number) {
+    const ShureAudio::Device& device = m_client.device();
+    Screen::ChannelRow info;
+    for (const auto& row : Screen::channelRows(device))
+        if (row.number == number) info = row;
+    const QString n = QString::number(number);
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("channel") + n);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(caption(qs(info.numberText), row));
+    QLabel* name = Ui::plainLabel(qs(info.name), row);
+    name->setObjectName(QStringLiteral("name") + n);
+    name->setFixedWidth(150);
+    layout->addWidget(name);
+    if (info.channel.gainDB) {
+        auto* slider = new QSlider(Qt::Horizontal, row);
+        slider->setObjectName(QStringLiteral("gain") + n);
+        slider->setRange(Screen::gainSliderMin, Screen::gainSliderMax);
+        slider->setValue(Screen::gainSliderPosition(*info.channel.gainDB));
+        connect(slider, &QSlider::valueChanged, this, [this, number](int hundredths) {
+            m_client.setGain(number, Screen::roundGain(hundredths / 100.0));
+        });
+        connect(slider, &QSlider::sliderReleased, this, [this] {
+            if (m_redrawAfterDrag) Ui::post(this, [this] { m_redrawAfterDrag = false; drawBody(); });
+        });
+        layout->addWidget(slider, 1);
+        QLabel* text = Ui::plainLabel(qs(Screen::gainText(*info.channel.gainDB)), row);
+        text->setObjectName(QStringLiteral("gainText") + n);
+        text->setFixedWidth(70);
+        text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(text);
+    } else {
+        layout->addStretch(1);
+    }
+    if (info.channel.muted) {
+        const bool muted = *info.channel.muted;
+        QPushButton* mute = toggleButton(QStringLiteral("mute") + n, tr("Mute"), muted, row);
+        const std::string model = device.model;
+        connect(mute, &QPushButton::clicked, this, [this, mute, number, muted, model] {
+            mute->setChecked(muted);
+            m_client.send(ShureAudio::mute(number, !muted, model));
+        });
+        layout->addWidget(mute);
+    }
+    return row;
+}
+
+QWidget* ShureAudioCard::makeDCARow(int number) {
+    const auto found = m_client.device().channels.find(number);
+    const ShureAudio::Channel channel = found != m_client.device().channels.end() ? found->second : ShureAudio::Channel{};
+    const QString n = QString::number(number);
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("dca") + n);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(30, 0, 0, 0);
+    layout->setSpacing(12);
+    // A switch asks for the opposite of the reported state and shows the report until the next one.
+    const auto toggle = [&](QAbstractButton* button, bool on, std::function<std::string(int, bool)> build) {
+        connect(button, &QAbstractButton::clicked, this, [this, button, number, on, build = std::move(build)] {
+            button->setChecked(on);
+            m_client.send(build(number, !on));
+        });
+        layout->addWidget(button);
+    };
+    if (channel.pfl) {
+        QPushButton* listen = toggleButton(QStringLiteral("listen") + n, tr("Listen"), *channel.pfl, row);
+        listen->setToolTip(qs(Screen::pflHelp));
+        toggle(listen, *channel.pfl, ShureAudio::DCA::pfl);
+    }
+    const auto check = [&](const QString& name, const QString& text, bool on, std::function<std::string(int, bool)> build) {
+        auto* box = new QCheckBox(text, row);
+        box->setObjectName(name + n);
+        box->setChecked(on);
+        toggle(box, on, std::move(build));
+    };
+    if (channel.monoAM) check(QStringLiteral("mono"), tr("Mono mix"), *channel.monoAM, ShureAudio::DCA::monoAM);
+    if (channel.stereoAM) check(QStringLiteral("stereo"), tr("Stereo mix"), *channel.stereoAM, ShureAudio::DCA::stereoAM);
+    if (channel.pan) {
+        layout->addWidget(caption(tr("Pan"), row));
+        auto* slider = new QSlider(Qt::Horizontal, row);
+        slider->setObjectName(QStringLiteral("pan") + n);
+        // Both DCA901 sliders work in tenths.
+        slider->setRange(-1000, 1000);
+        slider->setFixedWidth(110);
+        slider->setValue(int(std::clamp<std::int64_t>(*channel.pan, -100, 100)) * 10);
+        slider->setEnabled(Screen::panEnabled(channel));
+        connect(slider, &QSlider::valueChanged, this, [this, number](int position) {
+            m_client.sendLatest(Screen::panKey(number), ShureAudio::DCA::pan(number, Screen::roundPan(position / 10.0)));
+        });
+        layout->addWidget(slider);
+        QLabel* label = caption(qs(Screen::panLabel(*channel.pan)), row, false);
+        label->setObjectName(QStringLiteral("panLabel") + n);
+        label->setFixedWidth(34);
+        layout->addWidget(label);
+    }
+    if (channel.noiseReduction) {
+        check(QStringLiteral("noise"), tr("Noise reduction"), *channel.noiseReduction, ShureAudio::DCA::noiseReduction);
+        if (channel.noiseStrength) {
+            auto* slider = new QSlider(Qt::Horizontal, row);
+            slider->setObjectName(QStringLiteral("strength") + n);
+            slider->setRange(0, 1000);
+            slider->setFixedWidth(110);
+            slider->setValue(int(std::clamp<std::int64_t>(*channel.noiseStrength, 0, 100)) * 10);
+            slider->setEnabled(Screen::strengthEnabled(channel));
+            connect(slider, &QSlider::valueChanged, this, [this, number](int position) {
+                m_client.sendLatest(Screen::strengthKey(number),
+                                    ShureAudio::DCA::noiseStrength(number, Screen::truncateStrength(position / 10.0)));
+            });
+            layout->addWidget(slider);
+            QLabel* label = caption(QString::number(*channel.noiseStrength), row, false);
+            label->setObjectName(QStringLiteral("strengthLabel") + n);
+            label->setFixedWidth(28);
+            layout->addWidget(label);
+        }
+    }
+    layout->addStretch(1);
+    return row;
+}
