@@ -3,6 +3,9 @@
 // clock is the test's; waits are for events.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include "ATEMTestSupport.h"
 #include "ATEM/FakeATEMSwitcher.h"
 
@@ -202,7 +205,22 @@ TEST_F(ATEMFakeSwitcherTest, AClosedPortIsARefusedConnection) {
     EXPECT_EQ(client->status(), Status::failed("Connection refused"));
 }
 
+// Whether this machine names 127.0.0.1 "localhost" in its hosts file. Without that line the name would be
+// asked of a name server, off this machine, which no test may do.
+bool localhostIsListed() {
+    QFile hosts(QStringLiteral("/etc/hosts"));
+    if (!hosts.open(QIODevice::ReadOnly)) return false;
+    while (!hosts.atEnd()) {
+        const QString line = QString::fromUtf8(hosts.readLine()).section(QLatin1Char('#'), 0, 0);
+        const QStringList fields = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        if (fields.size() > 1 && fields.front() == QStringLiteral("127.0.0.1") && fields.contains(QStringLiteral("localhost")))
+            return true;
+    }
+    return false;
+}
+
 TEST_F(ATEMFakeSwitcherTest, AHostNameIsLookedUpFirst) {
+    if (!localhostIsListed()) GTEST_SKIP() << "/etc/hosts does not name 127.0.0.1 localhost";
     fake = std::make_unique<FakeATEMSwitcher>(studio());
     ASSERT_TRUE(fake->listen(QHostAddress::LocalHost, 0));
     ATEMClient::Options options;
