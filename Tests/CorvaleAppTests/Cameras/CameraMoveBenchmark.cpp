@@ -71,8 +71,8 @@ TEST(CameraMoveBenchmark, DISABLED_ViscaPadMoves) {
         [&] { client.send(ViscaPTZ::recall(3)); }, clock);
     const qint64 dragEnd = clock.elapsed();
     client.move("pt", ViscaPTZ::stop());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !camera.received().isEmpty() && camera.received().last().message.startsWith(QByteArray::fromHex("81010601")) &&
-                                              camera.received().last().message.mid(6, 2) == QByteArray::fromHex("0303"); }, 5000));
+    // Moves go before queued commands, so the recall follows the stop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived >= 0; }, 5000));
     int moves = 0;
     QByteArray lastMove;
     for (const auto& datagram : camera.received()) {
