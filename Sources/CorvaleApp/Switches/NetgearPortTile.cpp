@@ -189,7 +189,6 @@ void NetgearPortTile::toggleDevices() {
     m_popup = new QFrame(this, Qt::Popup);
     m_popup->setAttribute(Qt::WA_DeleteOnClose);
     m_popup->setFrameShape(QFrame::StyledPanel);
-    connect(m_popup, &QObject::destroyed, this, [this] { m_popup = nullptr; });
     auto* layout = new QVBoxLayout(m_popup);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(4);

@@ -4,6 +4,7 @@
 // nothing itself: its actions go to the screen, which asks for a confirmation. A tile lives as long as its
 // port and takes new data in place, so an open device list stays open across a refresh.
 #include <QFrame>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -59,5 +60,5 @@ private:
     QPushButton* m_cycle = nullptr;
     QLabel* m_vlans = nullptr;
     QPushButton* m_devices = nullptr;
-    QFrame* m_popup = nullptr;
+    QPointer<QFrame> m_popup;  // cleared by itself when the list closes (it deletes itself) or goes with the tile
 };

@@ -324,9 +324,6 @@ void NetgearView::showConfirm() {
     auto* destructive = box->addButton(q(texts.button), QMessageBox::DestructiveRole);
     box->addButton(QMessageBox::Cancel);
     m_alert = box;
-    connect(box, &QObject::destroyed, this, [this, box] {
-        if (m_alert == box) m_alert = nullptr;
-    });
     connect(box, &QMessageBox::finished, this, [this, box, destructive] {
         if (m_alert == box) m_alert = nullptr;
         if (box->clickedButton() == destructive)

@@ -4,6 +4,7 @@
 // address; beside it the selected switch (its sign-in form while it needs a login), the introduction while
 // none is saved. Confirmations show as alerts, the port VLAN editor as a sheet. Drawn from the service's
 // published state, at most once per event-loop turn.
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -76,6 +77,7 @@ private:
         bool operator==(const Shown&) const = default;
     };
     std::optional<Shown> m_shown;
-    QMessageBox* m_alert = nullptr;
+    // Cleared by itself when the alert goes (alerts delete themselves on closing, and go with the page).
+    QPointer<QMessageBox> m_alert;
     PortVLANSheet* m_sheet = nullptr;
 };
