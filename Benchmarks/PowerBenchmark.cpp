@@ -13,11 +13,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -74,7 +74,7 @@ class FakeThread : public QThread {
 public:
     FakeThread(std::function<void()> build, std::function<void()> end) : m_build(std::move(build)), m_end(std::move(end)) {
         start();
-        while (!m_ready) QThread::msleep(2);
+        m_ready.acquire();  // the fakes are built and listening
     }
     ~FakeThread() override {
         quit();
@@ -90,14 +90,14 @@ public:
 protected:
     void run() override {
         m_build();
-        m_ready = true;
+        m_ready.release();
         exec();
         m_end();
     }
 
 private:
     std::function<void()> m_build, m_end;
-    std::atomic<bool> m_ready{false};
+    QSemaphore m_ready;
 };
 
 // One poll of every client, run on the main thread's event loop until the last one has ended.

@@ -132,8 +132,7 @@ TEST_F(ShureAudioViewTest, ShowsWhatTheSearchFoundAndNotListed) {
 
     type("127.0.46.21");
     view->addButton()->click();
-    QTest::qWait(0);
-    EXPECT_EQ(rows(), QStringList{"found 127.0.46.22"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == QStringList{"found 127.0.46.22"}; }, 5000));
     QWidget* last = view->foundBox()->findChild<QWidget*>("found 127.0.46.22");
     ASSERT_NE(last, nullptr);
     last->findChild<QPushButton*>()->click();
@@ -150,7 +149,7 @@ TEST_F(ShureAudioViewTest, ACardOpensItsClientOnceAndSendsPresets) {
     ASSERT_NE(card, nullptr);
     view->hide();
     view->show();
-    QTest::qWait(0);
+    QCoreApplication::processEvents();  // whatever showing again posts has run
     EXPECT_EQ(dca->openConnections(), 1);
     EXPECT_EQ(commandsStartingWith(*dca, "< GET ALL >").size(), 1);
 
