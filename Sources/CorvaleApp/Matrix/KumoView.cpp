@@ -50,7 +50,7 @@ QWidget* centred(QWidget* inner) {
 }
 
 // A destination row: the number, then the name above the routed source.
-QWidget* destinationRow(std::int64_t d, const QString& name, const QString& routed) {
+QWidget* destinationRow(std::int64_t d) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(6, 3, 6, 3);
@@ -62,10 +62,10 @@ QWidget* destinationRow(std::int64_t d, const QString& name, const QString& rout
     layout->addWidget(number);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    auto* title = Ui::plainLabel(name);
+    auto* title = Ui::plainLabel(QString());
     title->setObjectName(QStringLiteral("name"));
     texts->addWidget(title);
-    auto* source = Ui::secondaryLabel(routed);
+    auto* source = Ui::secondaryLabel(QString());
     source->setObjectName(QStringLiteral("routed"));
     source->setFont(sized(source->font(), 0.85));
     texts->addWidget(source);
@@ -311,15 +311,61 @@ void KumoView::redraw() {
 void KumoView::drawDestinations(const AJAKumo::State& state) {
     const std::vector<std::int64_t> listed = KumoPanelController::listed(state, m_controller.search());
     const QSignalBlocker block(m_destinations);
-    m_destinations->clear();
-    for (const std::int64_t d : listed) {
-        auto* item = new QListWidgetItem(m_destinations);
-        item->setData(Qt::UserRole, qlonglong(d));
-        QWidget* row = destinationRow(d, qs(state.destinationName(d)), KumoPanelController::routedLine(state, d));
-        item->setSizeHint(row->sizeHint());
-        m_destinations->setItemWidget(item, row);
-        if (m_controller.selected() == d) item->setSelected(true);
+    // The same rows as before (a poll, a route): their texts change in place, so the list keeps its
+    // scroll position.
+    bool same = m_destinations->count() == int(listed.size());
+    for (int i = 0; same && i < m_destinations->count(); ++i)
+        same = m_destinations->item(i)->data(Qt::UserRole).toLongLong() == listed[std::size_t(i)];
+    if (!same) {
+        m_destinations->clear();
+        for (const std::int64_t d : listed) {
+            auto* item = new QListWidgetItem(m_destinations);
+            item->setData(Qt::UserRole, qlonglong(d));
+            QWidget* row = destinationRow(d);
+            Ui::setPlainText(row->findChild<QLabel*>(QStringLiteral("name")), qs(state.destinationName(d)));
+            Ui::setPlainText(row->findChild<QLabel*>(QStringLiteral("routed")), KumoPanelController::routedLine(state, d));
+            item->setSizeHint(row->sizeHint());
+            m_destinations->setItemWidget(item, row);
+        }
     }
+    for (int i = 0; i < m_destinations->count(); ++i) {
+        QListWidgetItem* item = m_destinations->item(i);
+        const std::int64_t d = item->data(Qt::UserRole).toLongLong();
+        QWidget* row = m_destinations->itemWidget(item);
+        Ui::setPlainText(row->findChild<QLabel*>(QStringLiteral("name")), qs(state.destinationName(d)));
+        Ui::setPlainText(row->findChild<QLabel*>(QStringLiteral("routed")), KumoPanelController::routedLine(state, d));
+        item->setSelected(m_controller.selected() == d);
+    }
+}
+
+QPushButton* KumoView::makeCell(std::int64_t n) {
+    auto* cell = new QPushButton;
+    cell->setObjectName(QStringLiteral("source%1").arg(n));
+    auto* cellLayout = new QVBoxLayout(cell);
+    cellLayout->setContentsMargins(6, 4, 6, 4);
+    cellLayout->setSpacing(1);
+    auto* number = Ui::plainLabel(QString::number(n));
+    number->setFont(sized(number->font(), 0.75));
+    number->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(cell->palette().color(QPalette::ButtonText), 0.7)));
+    number->setAlignment(Qt::AlignHCenter);
+    number->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cellLayout->addWidget(number);
+    auto* name = Ui::plainLabel(QString());
+    name->setObjectName(QStringLiteral("name"));
+    name->setAlignment(Qt::AlignHCenter);
+    name->setWordWrap(true);
+    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cellLayout->addWidget(name);
+    cell->setMinimumHeight(std::max(44, cellLayout->sizeHint().height() + name->fontMetrics().lineSpacing()));
+    connect(cell, &QPushButton::clicked, this, [this, n] { m_controller.routeSource(n); });
+    cell->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cell, &QWidget::customContextMenuRequested, this, [this, cell, n](const QPoint& at) {
+        QMenu menu;
+        menu.addAction(QStringLiteral("Rename Source…"), this, [this, n] { m_controller.startRename(n, std::nullopt); });
+        menu.exec(cell->mapToGlobal(at));
+    });
+    return cell;
 }
 
 void KumoView::drawSources(const AJAKumo::State& state) {
@@ -334,45 +380,25 @@ void KumoView::drawSources(const AJAKumo::State& state) {
     m_error->setVisible(error.has_value());
     Ui::setPlainText(m_error, error.value_or(QString()));
 
+    // Cells are made when the router's size changes; otherwise their names and tints change in place.
     const std::int64_t count = KumoPanelController::sourceCells(state);
-    std::vector<QWidget*> cells;
-    cells.reserve(std::size_t(count));
-    for (std::int64_t n = 1; n <= count; ++n) {
-        auto* cell = new QPushButton;
-        cell->setObjectName(QStringLiteral("source%1").arg(n));
-        cell->setMinimumHeight(44);
-        const bool routed = KumoPanelController::isRouted(state, d, n);
-        cell->setProperty("routed", routed);
-        const QColor tint = routed ? StateColors::accent() : QApplication::palette().color(QPalette::PlaceholderText);
-        cell->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: none; border-radius: 6px; }")
-                                .arg(rgba(tint, routed ? 1.0 : 0.35)));
-        auto* cellLayout = new QVBoxLayout(cell);
-        cellLayout->setContentsMargins(6, 4, 6, 4);
-        cellLayout->setSpacing(1);
-        auto* number = Ui::plainLabel(QString::number(n));
-        number->setFont(sized(number->font(), 0.75));
-        number->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(cell->palette().color(QPalette::ButtonText), 0.7)));
-        number->setAlignment(Qt::AlignHCenter);
-        number->setAttribute(Qt::WA_TransparentForMouseEvents);
-        cellLayout->addWidget(number);
-        auto* name = Ui::plainLabel(qs(state.sourceName(n)));
-        name->setObjectName(QStringLiteral("name"));
-        name->setAlignment(Qt::AlignHCenter);
-        name->setWordWrap(true);
-        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
-        name->setAttribute(Qt::WA_TransparentForMouseEvents);
-        cellLayout->addWidget(name);
-        cell->setMinimumHeight(std::max(44, cellLayout->sizeHint().height()));
-        connect(cell, &QPushButton::clicked, this, [this, n] { m_controller.routeSource(n); });
-        cell->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(cell, &QWidget::customContextMenuRequested, this, [this, cell, n](const QPoint& at) {
-            QMenu menu;
-            menu.addAction(QStringLiteral("Rename Source…"), this, [this, n] { m_controller.startRename(n, std::nullopt); });
-            menu.exec(cell->mapToGlobal(at));
-        });
-        cells.push_back(cell);
+    if (m_grid->cells().size() != std::size_t(count)) {
+        std::vector<QWidget*> cells;
+        cells.reserve(std::size_t(count));
+        for (std::int64_t n = 1; n <= count; ++n) cells.push_back(makeCell(n));
+        m_grid->setCells(std::move(cells));
     }
-    m_grid->setCells(std::move(cells));
+    const QColor dim = QApplication::palette().color(QPalette::PlaceholderText);
+    for (std::int64_t n = 1; n <= count; ++n) {
+        auto* cell = static_cast<QPushButton*>(m_grid->cells()[std::size_t(n - 1)]);
+        const bool routed = KumoPanelController::isRouted(state, d, n);
+        if (!cell->property("routed").isValid() || cell->property("routed").toBool() != routed) {
+            cell->setProperty("routed", routed);
+            cell->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: none; border-radius: 6px; }")
+                                    .arg(rgba(routed ? StateColors::accent() : dim, routed ? 1.0 : 0.35)));
+        }
+        Ui::setPlainText(cell->findChild<QLabel*>(QStringLiteral("name")), qs(state.sourceName(n)));
+    }
     m_sourceArea->setCurrentWidget(m_sourcePanel);
 }
 

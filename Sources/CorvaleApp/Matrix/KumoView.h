@@ -44,6 +44,7 @@ private:
     void redraw();
     void drawDestinations(const AJAKumo::State& state);
     void drawSources(const AJAKumo::State& state);
+    QPushButton* makeCell(std::int64_t source);
     void syncSheet();
 
     KumoPanelController m_controller;

@@ -236,10 +236,17 @@ TEST_F(KumoViewTest, TheRouterPageListsSearchesSelectsAndRoutes) {
     find<QLineEdit>("search")->clear();
     view->flush();
 
-    // A click routes, the already routed source too; the highlight follows the client.
+    // A click routes, the already routed source too; the highlight follows the client, and the rows and
+    // cells are updated where they are.
+    QPushButton* const seventh = cell(7);
+    QWidget* const firstRow = find<QListWidget>("destinations")->itemWidget(find<QListWidget>("destinations")->item(0));
     cell(7)->click();
     ASSERT_TRUE(until([&] { return cell(7)->property("routed").toBool(); }));
     EXPECT_FALSE(cell(5)->property("routed").toBool());
+    EXPECT_EQ(cell(7), seventh);
+    EXPECT_EQ(rows()[4], QStringLiteral("Out 5 | ← In 7"));
+    EXPECT_EQ(find<QListWidget>("destinations")->itemWidget(find<QListWidget>("destinations")->item(0)), firstRow);
+    EXPECT_TRUE(find<QListWidget>("destinations")->item(4)->isSelected());
     EXPECT_EQ(fake.calls().last(), "set eParamID_XPT_Destination5_Status=7");
     cell(7)->click();
     ASSERT_TRUE(until([&] { return fake.calls().count("set eParamID_XPT_Destination5_Status=7") == 2; }));
