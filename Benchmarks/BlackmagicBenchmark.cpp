@@ -4,9 +4,11 @@
 //    prelude; the same through the client, which turns every line into a QString and notifies per block;
 //  - the Videohub panel for that router, output 1 selected (288 output rows, 288 input buttons), after one
 //    routing change: the rebuild, then the layout and deferred deletes, then one paint of the window;
-//  - a 2,000-clip "clips get" answer the same ways: parse and apply, and the HyperDeck panel's rebuild
-//    after the list arrives again, the transport poll held (with 500 clips as well, to show how the
-//    rebuild grows with the list);
+//  - a 2,000-clip "clips get" answer the same ways: parse and apply, and the HyperDeck panel's redraw
+//    after the list arrives again (the same list, and a new one: another disk), the transport poll held
+//    (with 500 clips as well, to show how the redraw grows with the list);
+//  - one transport answer of a playing deck (a new timecode) with that list shown: the panel's redraw, the
+//    layout and one paint, which the half-second poll costs again and again;
 //  - that deck left alone with its panel shown: what its half-second transport poll costs the main thread.
 // The fakes answer from a thread of their own. The widgets are offscreen: main sets QT_QPA_PLATFORM to
 // "offscreen" unless the environment names a platform.
@@ -159,12 +161,12 @@ std::vector<FakeHyperDeck::Clip> deckClips(int count) {
     return clips;
 }
 
-// The answer to "clips get".
-std::string clipListAnswer(int count) {
+// The answer to "clips get", the clips numbered from `firstId`.
+std::string clipListAnswer(int count, int firstId = 1) {
     std::string out = "205 clips info:\nclip count: " + std::to_string(count) + "\n";
     const auto clips = deckClips(count);
     for (std::size_t i = 0; i < clips.size(); ++i)
-        out += std::to_string(i + 1) + ": " + clips[i].name + ' ' + clips[i].start + ' ' + clips[i].duration + '\n';
+        out += std::to_string(std::size_t(firstId) + i) + ": " + clips[i].name + ' ' + clips[i].start + ' ' + clips[i].duration + '\n';
     return out + "\n";
 }
 
@@ -449,6 +451,7 @@ struct DeckRig {
     HyperDeckView view;
 };
 
+// The deck's list arrives again: the same list (range 1 is 0) or a new one, its clips numbered anew (1).
 void BM_HyperDeckPanelRebuild(benchmark::State& state) {
     Home home;
     DeckRig rig(home, int(state.range(0)), std::make_shared<HeldTimers>());
@@ -458,11 +461,14 @@ void BM_HyperDeckPanelRebuild(benchmark::State& state) {
     }
     rig.view.flush();
     settleAndPaint(rig.view);
-    QStringList lines = QString::fromStdString(clipListAnswer(rig.clips)).split(QLatin1Char('\n'));
-    lines.removeLast();  // the text ends in a line end: the split leaves one empty piece after it
+    const bool renumbered = state.range(1) != 0;
 
     std::vector<double> applies, rebuilds, settles, paints;
+    int firstId = 1;
     for (auto _ : state) {
+        if (renumbered) firstId += rig.clips;
+        QStringList lines = QString::fromStdString(clipListAnswer(rig.clips, firstId)).split(QLatin1Char('\n'));
+        lines.removeLast();  // the text ends in a line end: the split leaves one empty piece after it
         QCoreApplication::processEvents();
         QElapsedTimer clock;
         clock.start();
@@ -482,6 +488,51 @@ void BM_HyperDeckPanelRebuild(benchmark::State& state) {
     };
     state.counters["apply_ms"] = median(applies);
     state.counters["rebuild_ms"] = median(rebuilds);
+    state.counters["settle_ms"] = median(settles);
+    state.counters["paint_ms"] = median(paints);
+    state.counters["clips"] = double(rig.client.state().clips.size());
+    rig.client.disconnect();
+}
+
+// The steady state: a playing deck's transport answer, a new timecode each time, with the list shown.
+void BM_HyperDeckTransportAnswer(benchmark::State& state) {
+    Home home;
+    DeckRig rig(home, int(state.range(0)), std::make_shared<HeldTimers>());
+    if (!rig.ready()) {
+        state.SkipWithError("the deck's clip list never arrived");
+        return;
+    }
+    rig.view.flush();
+    settleAndPaint(rig.view);
+
+    std::vector<double> applies, redraws, settles, paints;
+    int frames = 0;
+    for (auto _ : state) {
+        frames += 15;  // half a second at 30 frames a second
+        const QString timecode = QString::asprintf("00:%02d:%02d:%02d", frames / 1800 % 60, frames / 30 % 60, frames % 30);
+        const QStringList lines{QStringLiteral("208 transport info:"), QStringLiteral("status: play"), QStringLiteral("speed: 100"),
+                                QStringLiteral("slot id: 1"), QStringLiteral("clip id: 1"), QStringLiteral("single clip: false"),
+                                QStringLiteral("display timecode: ") + timecode, QStringLiteral("timecode: ") + timecode,
+                                QStringLiteral("video format: 1080p30"), QStringLiteral("loop: false"), QString()};
+        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        for (const QString& line : lines) rig.client.handleLine(line);
+        applies.push_back(msSince(clock));
+        clock.restart();
+        rig.view.flush();
+        redraws.push_back(msSince(clock));
+        const Frame frame = settleAndPaint(rig.view);
+        settles.push_back(frame.settleMs);
+        paints.push_back(frame.paintMs);
+        state.SetIterationTime((applies.back() + redraws.back() + frame.settleMs + frame.paintMs) / 1e3);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["apply_ms"] = median(applies);
+    state.counters["redraw_ms"] = median(redraws);
     state.counters["settle_ms"] = median(settles);
     state.counters["paint_ms"] = median(paints);
     state.counters["clips"] = double(rig.client.state().clips.size());
@@ -524,8 +575,15 @@ BENCHMARK(BM_VideohubPreludeClient)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VideohubPanelRebuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_HyperDeckClipListCore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HyperDeckClipListClient)->Unit(benchmark::kMillisecond);
-// One rebuild of 2,000 rows takes seconds: one of each size.
-BENCHMARK(BM_HyperDeckPanelRebuild)->ArgName("clips")->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_HyperDeckPanelRebuild)
+    ->ArgNames({"clips", "new"})
+    ->Args({500, 0})
+    ->Args({2000, 0})
+    ->Args({500, 1})
+    ->Args({2000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_HyperDeckTransportAnswer)->ArgName("clips")->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_HyperDeckIdlePanel)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 QtMessageHandler defaultHandler = nullptr;

@@ -5,7 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -14,11 +14,11 @@
 #include "Model/AppModel.h"
 #include "Ui/ConnectBar.h"
 #include "Ui/DetailWidgets.h"
-#include "Ui/ElidedLabel.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/StatusPlaceholder.h"
 #include "Video/HyperDeckClient.h"
+#include "Video/HyperDeckClipList.h"
 
 namespace {
 
@@ -61,9 +61,14 @@ QPushButton* bigButton(const char* name, std::string_view symbol, const QString&
     return button;
 }
 
+// Restyling costs a polish of the widget: only a changed sheet is set.
+void setSheet(QWidget* widget, const QString& sheet) {
+    if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+}
+
 void tint(QPushButton* button, const QColor& color, bool filled) {
     button->setProperty("filled", filled);
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: none; border-radius: 7px; }"
+    setSheet(button, QStringLiteral("QPushButton { background-color: %1; border: none; border-radius: 7px; }"
                                          "QPushButton:pressed { background-color: %2; }")
                               .arg(rgba(color, filled ? 1.0 : 0.35), rgba(color, filled ? 0.8 : 0.5)));
 }
@@ -260,13 +265,20 @@ QWidget* HyperDeckView::buildDeck() {
     connect(refresh, &QToolButton::clicked, this, [this] { m_controller.refreshClips(); });
     header->addWidget(refresh);
     listLayout->addLayout(header);
-    m_clips = new QListWidget;
+    // Model and view: a transport answer that leaves the clips as they were touches no row, and a row is
+    // painted only when it is on screen.
+    m_clipModel = new HyperDeckClipListModel(this);
+    m_clips = new QListView;
     m_clips->setObjectName(QStringLiteral("clips"));
     m_clips->setFrameShape(QFrame::NoFrame);
-    connect(m_clips, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { m_controller.clipClicked(item->data(Qt::UserRole).toLongLong()); });
-    connect(m_clips, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { m_controller.clipDoubleClicked(item->data(Qt::UserRole).toLongLong()); });
+    m_clips->setUniformItemSizes(true);
+    m_clips->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_clips->setModel(m_clipModel);
+    m_clips->setItemDelegate(new HyperDeckClipDelegate(m_clips));
+    const auto idOf = [](const QModelIndex& index) { return index.data(HyperDeckClipListModel::idRole).toLongLong(); };
+    connect(m_clips, &QListView::clicked, this, [this, idOf](const QModelIndex& index) { m_controller.clipClicked(idOf(index)); });
+    connect(m_clips, &QListView::doubleClicked, this,
+            [this, idOf](const QModelIndex& index) { m_controller.clipDoubleClicked(idOf(index)); });
     listLayout->addWidget(m_clips, 1);
     layout->addWidget(list);
     return deck;
@@ -294,9 +306,8 @@ void HyperDeckView::drawTransport(const HyperDeck::State& state) {
     const QColor color = named(badge.color);
     Ui::setPlainText(m_badge, qs(badge.text));
     m_badge->setProperty("tone", qs(badge.color));
-    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 11px;"
-                                          " padding: 3px 10px; }")
-                               .arg(rgba(color), rgba(color, 0.2)));
+    setSheet(m_badge, QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 11px; padding: 3px 10px; }")
+                          .arg(rgba(color), rgba(color, 0.2)));
     const std::string speed = Panel::speedText(state);
     Ui::setPlainText(m_speed, qs(speed));
     m_speed->setVisible(!speed.empty());
@@ -314,25 +325,29 @@ void HyperDeckView::drawTransport(const HyperDeck::State& state) {
     }
     m_preview->setText(qs(Panel::previewTitle(state)));
 
-    while (QLayoutItem* item = m_infoGrid->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    std::vector<std::pair<QString, QString>> info;
+    if (!state.videoFormat.empty()) info.emplace_back(QStringLiteral("Format"), qs(state.videoFormat));
+    if (!state.inputVideoFormat.empty()) info.emplace_back(QStringLiteral("Input"), qs(state.inputVideoFormat));
+    for (const Panel::SlotRow& slot : Panel::slotRows(state)) info.emplace_back(qs(slot.label), qs(slot.value));
+    if (info != m_infoRows) {
+        while (QLayoutItem* item = m_infoGrid->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        int row = 0;
+        for (const auto& [label, value] : info) {
+            QLabel* name = plain(label);
+            name->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
+            QLabel* text = plain(value);
+            text->setObjectName(QStringLiteral("infoValue"));
+            text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            m_infoGrid->addWidget(name, row, 0);
+            m_infoGrid->addWidget(text, row, 1);
+            ++row;
+        }
+        m_infoRows = std::move(info);
     }
-    int row = 0;
-    const auto addRow = [&](const QString& label, const QString& value) {
-        QLabel* name = plain(label);
-        name->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
-        QLabel* text = plain(value);
-        text->setObjectName(QStringLiteral("infoValue"));
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_infoGrid->addWidget(name, row, 0);
-        m_infoGrid->addWidget(text, row, 1);
-        ++row;
-    };
-    if (!state.videoFormat.empty()) addRow(QStringLiteral("Format"), qs(state.videoFormat));
-    if (!state.inputVideoFormat.empty()) addRow(QStringLiteral("Input"), qs(state.inputVideoFormat));
-    for (const Panel::SlotRow& slot : Panel::slotRows(state)) addRow(qs(slot.label), qs(slot.value));
-    m_info->setVisible(row > 0);
+    m_info->setVisible(!m_infoRows.empty());
 
     m_remoteWarning->setVisible(Panel::showsRemoteWarning(state));
     Ui::setPlainText(m_error, qs(state.lastError.value_or(std::string())));
@@ -341,36 +356,5 @@ void HyperDeckView::drawTransport(const HyperDeck::State& state) {
 
 void HyperDeckView::drawClips(const HyperDeck::State& state) {
     m_clipsTitle->setText(QStringLiteral("Clips (%1)").arg(static_cast<qlonglong>(state.clips.size())));
-    m_clips->clear();
-    for (const HyperDeck::Clip& clip : state.clips) {
-        auto* item = new QListWidgetItem(m_clips);
-        item->setData(Qt::UserRole, static_cast<qlonglong>(clip.id));
-        item->setToolTip(qs(Panel::clipHelp));
-        auto* row = new QWidget;
-        row->setProperty("clip", static_cast<qlonglong>(clip.id));
-        const bool current = Panel::isCurrent(state, clip);
-        row->setProperty("current", current);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(6, 3, 6, 3);
-        QLabel* id = plain(QString::number(clip.id));
-        id->setFixedWidth(26);
-        id->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        id->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
-        auto* name = new ElidedLabel(qs(clip.name));
-        name->setObjectName(QStringLiteral("clipName"));
-        QLabel* duration = plain(qs(clip.duration));
-        duration->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
-        for (QLabel* label : {id, static_cast<QLabel*>(name), duration}) {
-            QFont font = label == name ? label->font() : DetailWidgets::monospacedFont(label->font());
-            if (label == duration && font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 0.85);
-            font.setWeight(current ? QFont::DemiBold : QFont::Normal);
-            label->setFont(font);
-            label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-        layout->addWidget(id);
-        layout->addWidget(name, 1);
-        layout->addWidget(duration);
-        item->setSizeHint(row->sizeHint());
-        m_clips->setItemWidget(item, row);
-    }
+    m_clipModel->setClips(state);
 }

@@ -5,16 +5,20 @@
 // Clip names and other deck texts are shown as plain text.
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
 #include "Ui/Ui.h"
 #include "Video/HyperDeckPanelController.h"
 
 class AppModel;
 class ConnectBar;
 class HyperDeckClient;
+class HyperDeckClipListModel;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QStackedWidget;
 class StatusPlaceholder;
@@ -27,6 +31,7 @@ public:
 
     HyperDeckPanelController& controller() { return m_controller; }
     ConnectBar* bar() const { return m_bar; }
+    HyperDeckClipListModel* clipModel() const { return m_clipModel; }
     void flush() { m_redraw.flush(); }
 
 protected:
@@ -59,5 +64,8 @@ private:
     QWidget* m_remoteWarning = nullptr;
     QLabel* m_error = nullptr;
     QLabel* m_clipsTitle = nullptr;
-    QListWidget* m_clips = nullptr;
+    QListView* m_clips = nullptr;
+    HyperDeckClipListModel* m_clipModel = nullptr;
+    // What the transport column last drew, so an answer that changes nothing restyles nothing.
+    std::vector<std::pair<QString, QString>> m_infoRows;
 };

@@ -6,7 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -18,13 +18,12 @@
 #include "Model/AppModel.h"
 #include "Ui/AdaptiveGrid.h"
 #include "Ui/ConnectBar.h"
-#include "Ui/DetailWidgets.h"
-#include "Ui/ElidedLabel.h"
 #include "Ui/Icons.h"
 #include "Ui/MenuText.h"
 #include "Ui/StateColors.h"
 #include "Ui/StatusPlaceholder.h"
 #include "Video/VideohubClient.h"
+#include "Video/VideohubOutputList.h"
 
 namespace {
 
@@ -55,40 +54,6 @@ QLabel* plain(const QString& text) {
     auto* label = new QLabel;
     Ui::setPlainText(label, text);
     return label;
-}
-
-QWidget* outputRow(const Videohub::State& state, long long output) {
-    auto* row = new QWidget;
-    row->setProperty("output", output);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(6, 3, 6, 3);
-    layout->setSpacing(8);
-    QLabel* number = plain(QString::number(output + 1));
-    number->setFont(DetailWidgets::monospacedFont(number->font()));
-    number->setFixedWidth(26);
-    number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    number->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
-    layout->addWidget(number);
-    auto* names = new QVBoxLayout;
-    names->setSpacing(1);
-    auto* name = new ElidedLabel(qs(state.outputName(output)));
-    name->setObjectName(QStringLiteral("outputName"));
-    names->addWidget(name);
-    auto* source = new ElidedLabel(qs(Panel::sourceLine(state, output)));
-    source->setObjectName(QStringLiteral("outputSource"));
-    source->setFont(sized(source->font(), 0.85));
-    source->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
-    names->addWidget(source);
-    layout->addLayout(names, 1);
-    const Panel::LockMark mark = Panel::lockMark(Panel::lockOf(state, output));
-    if (!mark.color.empty()) {
-        QLabel* lock = Icons::symbolLabel("lock.fill", DetailWidgets::tone(mark.color), 14);
-        lock->setObjectName(QStringLiteral("lockMark"));
-        lock->setProperty("tone", qs(mark.color));
-        lock->setToolTip(qs(mark.help));
-        layout->addWidget(lock);
-    }
-    return row;
 }
 
 }  // namespace
@@ -161,17 +126,26 @@ QWidget* VideohubView::buildRouter() {
     searchBox->setContentsMargins(8, 8, 8, 8);
     searchBox->addWidget(m_search);
     leftLayout->addLayout(searchBox);
-    m_outputs = new QListWidget;
+    // Model and view: a row changes in place when the router reports a change, and is painted only when
+    // it is on screen.
+    m_outputModel = new VideohubOutputListModel(this);
+    m_outputs = new QListView;
     m_outputs->setObjectName(QStringLiteral("outputs"));
     m_outputs->setFrameShape(QFrame::NoFrame);
+    m_outputs->setUniformItemSizes(true);
+    m_outputs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_outputs->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_outputs->setModel(m_outputModel);
+    m_outputs->setItemDelegate(new VideohubOutputDelegate(m_outputs));
     m_outputs->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_outputs, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        if (item) m_controller.select(item->data(Qt::UserRole).toLongLong());
+    connect(m_outputs->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (!m_syncingSelection && current.isValid())
+            m_controller.select(current.data(VideohubOutputListModel::outputRole).toLongLong());
     });
-    connect(m_outputs, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QListWidgetItem* item = m_outputs->itemAt(at);
-        if (!item) return;
-        std::unique_ptr<QMenu> menu(outputMenu(item->data(Qt::UserRole).toLongLong()));
+    connect(m_outputs, &QListView::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = m_outputs->indexAt(at);
+        if (!index.isValid()) return;
+        std::unique_ptr<QMenu> menu(outputMenu(index.data(VideohubOutputListModel::outputRole).toLongLong()));
         menu->exec(m_outputs->viewport()->mapToGlobal(at));
     });
     leftLayout->addWidget(m_outputs, 1);
@@ -251,16 +225,17 @@ void VideohubView::redraw() {
 }
 
 void VideohubView::drawOutputs(const Videohub::State& state) {
-    const QSignalBlocker blocker(m_outputs);
-    m_outputs->clear();
-    for (long long output : m_controller.rows()) {
-        auto* item = new QListWidgetItem(m_outputs);
-        item->setData(Qt::UserRole, output);
-        QWidget* row = outputRow(state, output);
-        item->setSizeHint(row->sizeHint());
-        m_outputs->setItemWidget(item, row);
-        if (m_controller.selected() == output) m_outputs->setCurrentItem(item);
+    m_syncingSelection = true;
+    m_outputModel->setOutputs(state, m_controller.rows());
+    QItemSelectionModel* selection = m_outputs->selectionModel();
+    const auto selected = m_controller.selected();
+    const int row = selected ? m_outputModel->rowOf(*selected) : -1;
+    if (row < 0) {
+        selection->clear();
+    } else if (selection->currentIndex().row() != row || !selection->isRowSelected(row)) {
+        selection->setCurrentIndex(m_outputModel->index(row), QItemSelectionModel::ClearAndSelect);
     }
+    m_syncingSelection = false;
 }
 
 void VideohubView::drawInputs(const Videohub::State& state) {
@@ -275,48 +250,61 @@ void VideohubView::drawInputs(const Videohub::State& state) {
                              .arg(StateColors::accent().name(), qs(state.outputName(output)).toHtmlEscaped()));
     const bool foreign = lock == Videohub::Lock::lockedByOther;
     m_locked->setVisible(foreign);
-    const auto routed = state.routing.find(output);
-    std::vector<QWidget*> cells;
-    for (long long input : state.inputs()) {
-        auto* button = new QPushButton;
-        button->setObjectName(QStringLiteral("input-%1").arg(input));
-        button->setMinimumHeight(44);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        const bool active = routed != state.routing.end() && routed->second == input;
-        button->setProperty("active", active);
-        const QColor tint = active ? StateColors::accent() : StateColors::grey();
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { background-color: %1; border: none; border-radius: 6px; padding: 4px; }"
-                           "QPushButton:disabled { background-color: %2; }"
-                           "QLabel { background: transparent; color: %3; }"
-                           "QPushButton:disabled QLabel { color: palette(mid); }")
-                .arg(rgba(tint, active ? 1.0 : 0.35), rgba(StateColors::grey(), 0.2),
-                     active ? QStringLiteral("white") : QStringLiteral("palette(button-text)")));
-        auto* labels = new QVBoxLayout(button);
-        labels->setContentsMargins(4, 3, 4, 3);
-        labels->setSpacing(1);
-        QLabel* number = plain(QString::number(input + 1));
-        number->setFont(sized(number->font(), 0.75));
-        number->setAlignment(Qt::AlignCenter);
-        QLabel* name = plain(qs(state.inputName(input)));
-        name->setObjectName(QStringLiteral("inputName"));
-        name->setWordWrap(true);
-        name->setAlignment(Qt::AlignCenter);
-        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2);
-        for (QLabel* label : {number, name}) {
-            label->setAttribute(Qt::WA_TransparentForMouseEvents);
-            labels->addWidget(label);
+    const std::vector<long long> inputs = state.inputs();
+    if (inputs != m_inputIndices) {
+        std::vector<QWidget*> cells;
+        m_inputCells.clear();
+        for (long long input : inputs) {
+            auto* button = new QPushButton;
+            button->setObjectName(QStringLiteral("input-%1").arg(input));
+            button->setMinimumHeight(44);
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            auto* labels = new QVBoxLayout(button);
+            labels->setContentsMargins(4, 3, 4, 3);
+            labels->setSpacing(1);
+            QLabel* number = plain(QString::number(input + 1));
+            number->setFont(sized(number->font(), 0.75));
+            number->setAlignment(Qt::AlignCenter);
+            QLabel* name = plain(QString());
+            name->setObjectName(QStringLiteral("inputName"));
+            name->setWordWrap(true);
+            name->setAlignment(Qt::AlignCenter);
+            name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2);
+            for (QLabel* label : {number, name}) {
+                label->setAttribute(Qt::WA_TransparentForMouseEvents);
+                labels->addWidget(label);
+            }
+            connect(button, &QPushButton::clicked, this, [this, input] { m_controller.route(input); });
+            button->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(button, &QWidget::customContextMenuRequested, this, [this, button, input](const QPoint& at) {
+                std::unique_ptr<QMenu> menu(inputMenu(input));
+                menu->exec(button->mapToGlobal(at));
+            });
+            cells.push_back(button);
+            m_inputCells.push_back({button, name});
         }
-        button->setEnabled(!foreign);
-        connect(button, &QPushButton::clicked, this, [this, input] { m_controller.route(input); });
-        button->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(button, &QWidget::customContextMenuRequested, this, [this, button, input](const QPoint& at) {
-            std::unique_ptr<QMenu> menu(inputMenu(input));
-            menu->exec(button->mapToGlobal(at));
-        });
-        cells.push_back(button);
+        m_grid->setCells(std::move(cells));
+        m_inputIndices = inputs;
     }
-    m_grid->setCells(std::move(cells));
+    const auto routed = state.routing.find(output);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const long long input = inputs[i];
+        const InputCell& cell = m_inputCells[i];
+        const bool active = routed != state.routing.end() && routed->second == input;
+        if (cell.button->property("active").toBool() != active || cell.button->styleSheet().isEmpty()) {
+            cell.button->setProperty("active", active);
+            const QColor tint = active ? StateColors::accent() : StateColors::grey();
+            cell.button->setStyleSheet(
+                QStringLiteral("QPushButton { background-color: %1; border: none; border-radius: 6px; padding: 4px; }"
+                               "QPushButton:disabled { background-color: %2; }"
+                               "QLabel { background: transparent; color: %3; }"
+                               "QPushButton:disabled QLabel { color: palette(mid); }")
+                    .arg(rgba(tint, active ? 1.0 : 0.35), rgba(StateColors::grey(), 0.2),
+                         active ? QStringLiteral("white") : QStringLiteral("palette(button-text)")));
+        }
+        Ui::setPlainText(cell.name, qs(state.inputName(input)));
+        cell.button->setEnabled(!foreign);
+    }
 }
 
 QMenu* VideohubView::outputMenu(long long output) {

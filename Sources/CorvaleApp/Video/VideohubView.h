@@ -5,6 +5,8 @@
 // answers. Port labels are device text, shown as plain text.
 #include <QWidget>
 
+#include <vector>
+
 #include "Ui/Ui.h"
 #include "Video/VideohubPanelController.h"
 
@@ -14,11 +16,13 @@ class ConnectBar;
 class QDialog;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QMenu;
+class QPushButton;
 class QStackedWidget;
 class StatusPlaceholder;
 class VideohubClient;
+class VideohubOutputListModel;
 
 class VideohubView : public QWidget {
     Q_OBJECT
@@ -27,6 +31,7 @@ public:
 
     VideohubPanelController& controller() { return m_controller; }
     ConnectBar* bar() const { return m_bar; }
+    VideohubOutputListModel* outputModel() const { return m_outputModel; }
     // Runs a pending redraw now (tests).
     void flush() { m_redraw.flush(); }
     // The context menus of an output row and an input button (the caller owns them).
@@ -51,12 +56,22 @@ private:
     StatusPlaceholder* m_placeholder = nullptr;
     QWidget* m_router = nullptr;
     QLineEdit* m_search = nullptr;
-    QListWidget* m_outputs = nullptr;
+    QListView* m_outputs = nullptr;
+    VideohubOutputListModel* m_outputModel = nullptr;
+    bool m_syncingSelection = false;  // the list follows the selection: its own moves are not the user's
     QLabel* m_prompt = nullptr;
     QWidget* m_inputArea = nullptr;
     QLabel* m_sourceFor = nullptr;
     QWidget* m_locked = nullptr;
     AdaptiveGrid* m_grid = nullptr;
+    // The input buttons for the inputs they stand for: kept, and only restyled, while the router reports
+    // the same inputs.
+    struct InputCell {
+        QPushButton* button = nullptr;
+        QLabel* name = nullptr;
+    };
+    std::vector<long long> m_inputIndices;
+    std::vector<InputCell> m_inputCells;
     QLabel* m_refusal = nullptr;
     QDialog* m_renameDialog = nullptr;
 };

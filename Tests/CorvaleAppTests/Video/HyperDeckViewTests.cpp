@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -16,6 +18,7 @@
 #include "Ui/ConnectBar.h"
 #include "Ui/ElidedLabel.h"
 #include "Video/HyperDeckClient.h"
+#include "Video/HyperDeckClipList.h"
 #include "Video/HyperDeckView.h"
 
 namespace {
@@ -51,9 +54,9 @@ protected:
             return condition();
         }, 10000);
     }
-    bool ready() {
-        return until([this] {
-            return client->status().is(LineStatus::Kind::connected) && client->state().clips.size() == 3 &&
+    bool ready(std::size_t clips = 3) {
+        return until([this, clips] {
+            return client->status().is(LineStatus::Kind::connected) && client->state().clips.size() == clips &&
                    client->state().remoteEnabled.has_value();
         });
     }
@@ -154,13 +157,14 @@ TEST_F(HyperDeckViewTest, ASingleClickCuesAfterTheDoubleClickIntervalAndADoubleC
     makeView();
     connectToFake();
     ASSERT_TRUE(ready());
-    auto* clips = find<QListWidget>("clips");
-    ASSERT_EQ(clips->count(), 3);
+    auto* clips = find<QListView>("clips");
+    QAbstractItemModel* rows = clips->model();
+    ASSERT_EQ(rows->rowCount(), 3);
     EXPECT_EQ(text("clipsTitle"), "Clips (3)");
-    EXPECT_EQ(clips->item(1)->toolTip(), "Click to cue, double-click to play");
-    EXPECT_TRUE(clips->itemWidget(clips->item(0))->property("current").toBool());
+    EXPECT_EQ(rows->index(1, 0).data(Qt::ToolTipRole).toString(), "Click to cue, double-click to play");
+    EXPECT_TRUE(rows->index(0, 0).data(HyperDeckClipListModel::currentRole).toBool());
 
-    const QPoint second = clips->visualItemRect(clips->item(1)).center();
+    const QPoint second = clips->visualRect(rows->index(1, 0)).center();
     QTest::mouseClick(clips->viewport(), Qt::LeftButton, {}, second);
     ASSERT_TRUE(settled());
     EXPECT_FALSE(fake->commands().contains("goto: clip id: 2"));  // not before the interval
@@ -170,14 +174,85 @@ TEST_F(HyperDeckViewTest, ASingleClickCuesAfterTheDoubleClickIntervalAndADoubleC
     EXPECT_EQ(text("clipText"), "Clip 2: Interview.mov");
 
     // A double click arrives as a click, the double click, and the click of the second release.
-    const QPoint third = clips->visualItemRect(clips->item(2)).center();
-    QTest::mouseClick(clips->viewport(), Qt::LeftButton, {}, third);
-    emit clips->itemDoubleClicked(clips->item(2));
-    emit clips->itemClicked(clips->item(2));
+    const QModelIndex third = rows->index(2, 0);
+    QTest::mouseClick(clips->viewport(), Qt::LeftButton, {}, clips->visualRect(third).center());
+    emit clips->doubleClicked(third);
+    emit clips->clicked(third);
     clicks->advance(1s);
     ASSERT_TRUE(settled());
     EXPECT_FALSE(fake->commands().contains("goto: clip id: 3"));
     EXPECT_EQ(fake->commands().count("play: clip id: 3"), 1);
+}
+
+// The clip list is drawn from a model: a transport answer that changes nothing in it leaves every row, the
+// selection and the scroll position alone; a change of the current clip redraws its two rows; a new list
+// from the deck is shown.
+TEST_F(HyperDeckViewTest, ATransportAnswerLeavesTheClipListAloneAndAChangedListIsShown) {
+    FakeHyperDeck::Setup setup;
+    for (int i = 1; i <= 60; ++i) setup.clips.push_back({"Take " + std::to_string(i) + ".mov", "00:00:00:00", "00:00:10:00"});
+    startDeck(setup);
+    makeView();
+    connectToFake();
+    ASSERT_TRUE(ready(60));
+    auto* clips = find<QListView>("clips");
+    HyperDeckClipListModel* rows = view->clipModel();
+    ASSERT_EQ(clips->model(), rows);
+    ASSERT_EQ(rows->rowCount(), 60);
+    clips->setCurrentIndex(rows->index(40, 0));
+    clips->scrollTo(rows->index(40, 0), QAbstractItemView::PositionAtTop);
+    const int scrolled = clips->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy answers(client.get(), &HyperDeckClient::stateChanged);
+    const auto polls = [&] { return fake->commands().count("transport info"); };
+    for (int tick = 1; tick <= 3; ++tick) {
+        const qsizetype before = polls();
+        timers->advance(500ms);  // the client's transport poll
+        ASSERT_TRUE(until([&] { return polls() == before + 1 && answers.count() >= tick; })) << tick;
+    }
+    view->flush();
+    EXPECT_EQ(resets.count() + inserted.count() + removed.count() + changed.count(), 0);
+    EXPECT_EQ(clips->model(), rows);
+    EXPECT_EQ(clips->currentIndex().row(), 40);
+    EXPECT_TRUE(clips->selectionModel()->isRowSelected(40));
+    EXPECT_EQ(clips->verticalScrollBar()->value(), scrolled);
+
+    // The deck cues clip 5: the rows of clips 1 and 5 change, nothing else.
+    client->send(HyperDeck::gotoClip(5));
+    ASSERT_TRUE(until([&] { return client->state().clipID == 5; }));
+    view->flush();
+    ASSERT_EQ(changed.count(), 2);
+    for (const QList<QVariant>& signal : changed) {
+        const auto first = signal.at(0).value<QModelIndex>(), last = signal.at(1).value<QModelIndex>();
+        EXPECT_EQ(first, last);
+        EXPECT_TRUE(first.row() == 0 || first.row() == 4) << first.row();
+    }
+    EXPECT_FALSE(rows->index(0, 0).data(HyperDeckClipListModel::currentRole).toBool());
+    EXPECT_TRUE(rows->index(4, 0).data(HyperDeckClipListModel::currentRole).toBool());
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(clips->verticalScrollBar()->value(), scrolled);
+
+    // Another list from the deck (another disk, say): shown in full.
+    for (const char* line : {"205 clips info:", "clip count: 2", "1: Opening.mov 00:00:00:00 00:01:00:00",
+                             "7: Closing.mov 00:01:00:00 00:00:30:00", ""})
+        client->handleLine(QString::fromLatin1(line));
+    view->flush();
+    EXPECT_EQ(text("clipsTitle"), "Clips (2)");
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->index(0, 0).data().toString(), "Opening.mov");
+    EXPECT_EQ(rows->index(1, 0).data().toString(), "Closing.mov");
+    EXPECT_EQ(rows->index(1, 0).data(HyperDeckClipListModel::idRole).toLongLong(), 7);
+    EXPECT_EQ(rows->index(1, 0).data(HyperDeckClipListModel::durationRole).toString(), "00:00:30:00");
+    EXPECT_FALSE(rows->index(0, 0).data(HyperDeckClipListModel::currentRole).toBool());
+    // A click on a row of the new list cues that row's clip.
+    const qsizetype cues = fake->commands().count("goto: clip id: 7");
+    QTest::mouseClick(clips->viewport(), Qt::LeftButton, {}, clips->visualRect(rows->index(1, 0)).center());
+    clicks->advance(400ms);
+    ASSERT_TRUE(until([&] { return fake->commands().count("goto: clip id: 7") == cues + 1; }));
 }
 
 TEST_F(HyperDeckViewTest, RemoteOffShowsTheWarningAndTheOverride) {

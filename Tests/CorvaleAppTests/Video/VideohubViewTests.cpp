@@ -5,7 +5,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QHelpEvent>
+#include <QListView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QToolTip>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -17,6 +21,7 @@
 #include "Ui/ConnectBar.h"
 #include "Ui/ElidedLabel.h"
 #include "Video/VideohubClient.h"
+#include "Video/VideohubOutputList.h"
 #include "Video/VideohubView.h"
 #include "Videohub/FakeVideohub.h"
 
@@ -82,17 +87,20 @@ protected:
     QString placeholder() const { return find<QLabel>("placeholderText")->text(); }
     QStringList rows() const {
         QStringList out;
-        auto* list = find<QListWidget>("outputs");
-        for (int i = 0; i < list->count(); ++i)
-            out << list->itemWidget(list->item(i))->findChild<ElidedLabel*>(QStringLiteral("outputName"))->fullText();
+        QAbstractItemModel* list = find<QListView>("outputs")->model();
+        for (int i = 0; i < list->rowCount(); ++i) out << list->index(i, 0).data().toString();
         return out;
     }
-    QWidget* row(long long output) const {
-        auto* list = find<QListWidget>("outputs");
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->data(Qt::UserRole).toLongLong() == output) return list->itemWidget(list->item(i));
-        return nullptr;
+    // The list's row of an output; invalid when the output is not listed.
+    QModelIndex row(long long output) const {
+        QAbstractItemModel* list = find<QListView>("outputs")->model();
+        for (int i = 0; i < list->rowCount(); ++i)
+            if (list->index(i, 0).data(VideohubOutputListModel::outputRole).toLongLong() == output) return list->index(i, 0);
+        return {};
     }
+    static QString source(const QModelIndex& row) { return row.data(VideohubOutputListModel::sourceRole).toString(); }
+    static QString lockTone(const QModelIndex& row) { return row.data(VideohubOutputListModel::lockToneRole).toString(); }
+    static QString lockHelp(const QModelIndex& row) { return row.data(VideohubOutputListModel::lockHelpRole).toString(); }
     QPushButton* input(int index) const { return view->findChild<QPushButton*>(QStringLiteral("input-%1").arg(index)); }
     QStringList menuTexts(QMenu* menu) const {
         QStringList out;
@@ -174,8 +182,8 @@ TEST_F(VideohubViewTest, ShowsTheRouterAndSearchesItsOutputs) {
     EXPECT_EQ(title(), "Blackmagic Smart Videohub 12G 40x40");
     EXPECT_EQ(subtitle(), "127.0.0.1 \u00B7 6\u00D76");
     EXPECT_EQ(rows(), (QStringList{"Projector", "CAM 2", "Record", "Stream", "Monitor 5", "Monitor 6"}));
-    EXPECT_EQ(row(1)->findChild<ElidedLabel*>(QStringLiteral("outputSource"))->fullText(), "\u2190 \u2014");
-    EXPECT_EQ(row(0)->findChild<ElidedLabel*>(QStringLiteral("outputSource"))->fullText(), "\u2190 Camera 1");
+    EXPECT_EQ(source(row(1)), "\u2190 \u2014");
+    EXPECT_EQ(source(row(0)), "\u2190 Camera 1");
     EXPECT_TRUE(find("selectPrompt")->isVisible());
 
     QTest::keyClicks(find<QLineEdit>("search"), "cAm");
@@ -208,10 +216,9 @@ TEST_F(VideohubViewTest, RoutesLocksAndRenamesThroughTheRouter) {
     // Our own lock: orange mark, the inputs stay enabled, the menu offers Unlock.
     EXPECT_EQ(menuTexts(view->outputMenu(3)), (QStringList{"Rename Output\u2026", "-", "Lock"}));
     trigger(view->outputMenu(3), -1);
-    ASSERT_TRUE(until([&] { return row(3) && row(3)->findChild<QLabel*>(QStringLiteral("lockMark")); }));
-    QLabel* mark = row(3)->findChild<QLabel*>(QStringLiteral("lockMark"));
-    EXPECT_EQ(mark->toolTip(), "Locked by this Mac");
-    EXPECT_EQ(mark->property("tone").toString(), "orange");
+    ASSERT_TRUE(until([&] { return !lockTone(row(3)).isEmpty(); }));
+    EXPECT_EQ(lockHelp(row(3)), "Locked by this Mac");
+    EXPECT_EQ(lockTone(row(3)), "orange");
     EXPECT_TRUE(input(1)->isEnabled());
     EXPECT_EQ(menuTexts(view->outputMenu(3)), (QStringList{"Rename Output\u2026", "-", "Unlock"}));
 
@@ -219,7 +226,8 @@ TEST_F(VideohubViewTest, RoutesLocksAndRenamesThroughTheRouter) {
     fake->lockAsOther(1);
     view->controller().select(1);
     ASSERT_TRUE(until([&] { return find("lockedByOther")->isVisible(); }));
-    EXPECT_EQ(row(1)->findChild<QLabel*>(QStringLiteral("lockMark"))->toolTip(), "Locked by another client");
+    EXPECT_EQ(lockHelp(row(1)), "Locked by another client");
+    EXPECT_EQ(lockTone(row(1)), "red");
     EXPECT_FALSE(input(0)->isEnabled());
     EXPECT_EQ(menuTexts(view->outputMenu(1)).last(), "Force Unlock");
     trigger(view->outputMenu(1), -1);
@@ -252,6 +260,76 @@ TEST_F(VideohubViewTest, RoutesLocksAndRenamesThroughTheRouter) {
     view->controller().rename();
     ASSERT_TRUE(received("OUTPUT LABELS:\n4 \n\n"));
     EXPECT_FALSE(fake->received().contains("INPUT LABELS"));
+}
+
+// The output list is drawn from a model: the router's report of one output's change redraws that row only,
+// the selection (the user's click) and the scroll position stay, and the input buttons are kept.
+TEST_F(VideohubViewTest, AReportChangesOnlyItsRowsAndKeepsTheListsPlace) {
+    FakeVideohub::Setup setup = studio();
+    setup.outputs = 40;
+    startRouter(setup);
+    makeView();
+    connectToFake();
+    ASSERT_TRUE(routerShown());
+    auto* list = find<QListView>("outputs");
+    VideohubOutputListModel* outputs = view->outputModel();
+    ASSERT_EQ(list->model(), outputs);
+    ASSERT_EQ(outputs->rowCount(), 40);
+    list->scrollTo(row(30), QAbstractItemView::PositionAtCenter);
+    const int scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row(30)).center());
+    EXPECT_EQ(view->controller().selected(), 30);
+    view->flush();
+    QPushButton* first = input(0);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(input(4)->property("active").toBool());
+
+    QSignalSpy resets(outputs, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(outputs, &QAbstractItemModel::dataChanged);
+    for (const char* line : {"VIDEO OUTPUT ROUTING:", "30 4", ""}) client->handleLine(QString::fromLatin1(line));
+    view->flush();
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>(), row(30));
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>(), row(30));
+    EXPECT_EQ(source(row(30)), "\u2190 Camera 5");
+    EXPECT_TRUE(input(4)->property("active").toBool());
+    EXPECT_EQ(input(0), first);
+    EXPECT_EQ(list->currentIndex(), row(30));
+    EXPECT_TRUE(list->selectionModel()->isRowSelected(30));
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+
+    // A reply that changes nothing listed touches no row.
+    for (const char* line : {"ACK", ""}) client->handleLine(QString::fromLatin1(line));
+    view->flush();
+    EXPECT_EQ(resets.count() + changed.count(), 1);
+
+    // Our lock's mark tells what it is when the pointer rests on it, and only there.
+    trigger(view->outputMenu(30), -1);
+    ASSERT_TRUE(until([&] { return lockTone(row(30)) == "orange"; }));
+    const QRect rect = list->visualRect(row(30));
+    const auto tipAt = [&](QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(rect.center()), QString());
+    EXPECT_EQ(tipAt(VideohubOutputDelegate::lockRect(rect).center()), "Locked by this Mac");
+    QToolTip::hideText();
+
+    // A search that hides the selected output leaves it selected; it shows selected again when listed.
+    find<QLineEdit>("search")->setText(QStringLiteral("projector"));
+    view->flush();
+    EXPECT_EQ(rows(), (QStringList{"Projector"}));
+    EXPECT_EQ(view->controller().selected(), 30);
+    EXPECT_FALSE(list->currentIndex().isValid());
+    EXPECT_TRUE(find("sourceFor")->isVisible());
+    find<QLineEdit>("search")->clear();
+    view->flush();
+    EXPECT_EQ(outputs->rowCount(), 40);
+    EXPECT_EQ(list->currentIndex(), row(30));
+    EXPECT_EQ(view->controller().selected(), 30);
 }
 
 TEST_F(VideohubViewTest, TheRefusalLineStaysUntilTheNextAcknowledgement) {

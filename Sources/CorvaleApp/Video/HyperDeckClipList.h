@@ -1,0 +1,40 @@
+#pragma once
+// The deck's clips as a list: a model that is left alone when a transport answer brings the same clips and
+// the same current clip, changes only the rows whose clip or current mark changed, and a delegate that
+// draws a row: the id, the name and the duration, all semibold on the current clip.
+#include <QStyledItemDelegate>
+
+#include "Ui/KeyedListModel.h"
+#include "Video/HyperDeck.h"
+
+struct HyperDeckClipRow {
+    HyperDeck::Clip clip;
+    bool current = false;
+    long long key() const { return clip.id; }
+    bool operator==(const HyperDeckClipRow&) const = default;
+};
+
+class HyperDeckClipListModel : public KeyedListModel<HyperDeckClipRow> {
+    Q_OBJECT
+public:
+    enum Role {
+        idRole = Qt::UserRole + 1,
+        durationRole,
+        currentRole,
+    };
+
+    explicit HyperDeckClipListModel(QObject* parent = nullptr);
+
+    // The state's clips, each marked current or not; nothing happens when neither changed.
+    void setClips(const HyperDeck::State& state);
+
+    QVariant data(const QModelIndex& index, int role) const override;
+};
+
+class HyperDeckClipDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
