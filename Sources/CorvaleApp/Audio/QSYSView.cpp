@@ -120,7 +120,7 @@ QSYSView::QSYSView(AppModel& model, QSYSClient& client, QWidget* parent)
         connect(&client, signal, this, [this] { m_redraw.request(); });
     connect(&client, &QSYSClient::componentsChanged, this, [this] { m_listRedraw.request(); });
     connect(&client, &QSYSClient::selectedChanged, this, [this] {
-        m_listRedraw.request();
+        syncSelection();
         m_controlsRedraw.request();
     });
     for (auto signal : {&QSYSClient::controlsChanged, &QSYSClient::lastErrorChanged})
@@ -322,7 +322,16 @@ void QSYSView::drawList() {
         QWidget* row = componentRow(component);
         item->setSizeHint(row->sizeHint());
         m_list->setItemWidget(item, row);
-        if (client.selected() == component.name) item->setSelected(true);
+    }
+    syncSelection();
+}
+
+void QSYSView::syncSelection() {
+    const auto& selected = m_controller.client().selected();
+    const QSignalBlocker quiet(m_list);
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* item = m_list->item(i);
+        item->setSelected(selected && item->data(Qt::UserRole).toString() == qs(*selected));
     }
 }
 

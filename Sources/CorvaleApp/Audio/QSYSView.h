@@ -39,6 +39,7 @@ private:
     QWidget* buildControls();
     void redraw();
     void drawList();
+    void syncSelection();
     void drawControls();
     void revealRows();
 
