@@ -179,6 +179,7 @@ QWidget* QSYSView::buildLogin() {
     auto* logIn = new QPushButton(QStringLiteral("Log In"));
     logIn->setObjectName(QStringLiteral("logIn"));
     logIn->setAutoDefault(false);
+    logIn->setDefault(true);  // drawn as the prominent button
     connect(logIn, &QPushButton::clicked, this, [this] { m_controller.logIn(); });
     column->addWidget(logIn, 0, Qt::AlignHCenter);
     outer->addLayout(column);

@@ -2,6 +2,7 @@
 #include "Support/ModelHarness.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/DeviceSecret.h"
 #include "Support/FakeNetwork.h"
+#include "Support/Screenshot.h"
 #include "Ui/ConnectBar.h"
 #include "Ui/ElidedLabel.h"
 
@@ -289,4 +291,27 @@ TEST_F(QSYSViewTest, ARequestedCoreIsOpenedAndNotRemembered) {
     view->show();
     EXPECT_FALSE(model->hostRequest(SidebarItem::Kind::qsys));
     EXPECT_EQ(client->status(), QStatus::connecting());
+}
+
+// Pictures for people to look at, not part of the suite (disabled): PNGs into $VANTREL_SHOT_DIR.
+TEST_F(QSYSViewTest, DISABLED_Screenshots) {
+    const QString dir = qEnvironmentVariable("VANTREL_SHOT_DIR", QDir::tempPath());
+    core->design().push_back({"Stage Mix", "mixer",
+                              {{"recall", "Trigger", 0.0, "", 0.0, 1.0, "Read/Write"},
+                               {"mute", "Boolean", true, "", 0.0, 1.0, "Read/Write"},
+                               {"gain", "Float", -6.5, "", -100.0, 20.0, "Read/Write"},
+                               {"peak", "Float", -18.2, "-18.2 dBFS", -120.0, 0.0, "Read Only"}}});
+    core->engineStatus()["IsEmulator"] = true;
+    makeView();
+    connectFromBar();
+    ASSERT_TRUE(listed());
+    ASSERT_TRUE(selectRow("Stage Mix"));
+    view->flush();
+    EXPECT_TRUE(saveScreenshot(*view, dir + "/qsys-component.png"));
+
+    core->knobs().accessControl = true;
+    client->connectTo(core->host());
+    ASSERT_TRUE(until([this] { return client->status() == QStatus::needsLogin(); }));
+    find<QLineEdit>("user")->setText("operator");
+    EXPECT_TRUE(saveScreenshot(*view, dir + "/qsys-login.png"));
 }
