@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "Audio/QSYSView.h"
 #include "Audio/ShureAudioView.h"
 #include "Audio/ShureWirelessView.h"
 #include "BridgeCheck/DanteDevicesView.h"
@@ -115,6 +116,7 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::power, [](AppModel& m, const SidebarItem&) { return new PowerView(m, *m.power()); });
     registry.add(Kind::atem, [](AppModel& m, const SidebarItem&) { return new ATEMView(m, *m.atem()); });
     registry.add(Kind::shureWireless, [](AppModel& m, const SidebarItem&) { return new ShureWirelessView(m, *m.shureWireless()); });
+    registry.add(Kind::qsys, [](AppModel& m, const SidebarItem&) { return new QSYSView(m, *m.qsys()); });
     registry.add(Kind::shureAudio, [](AppModel& m, const SidebarItem&) { return new ShureAudioView(m, *m.shureAudio()); });
     registry.add(Kind::videohub, [](AppModel& m, const SidebarItem&) { return new VideohubView(m, *m.videohub()); });
     registry.add(Kind::hyperdeck, [](AppModel& m, const SidebarItem&) { return new HyperDeckView(m, *m.hyperdeck()); });

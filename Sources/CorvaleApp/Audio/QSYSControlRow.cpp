@@ -1,0 +1,98 @@
+#include "Audio/QSYSControlRow.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include "Audio/QSYSPanelController.h"
+#include "Ui/DetailWidgets.h"
+#include "Ui/StateColors.h"
+#include "Ui/Ui.h"
+
+namespace {
+
+using Widget = QSYSPanelController::Widget;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+QFont scaled(QFont font, double factor) {
+    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
+}  // namespace
+
+QSYSControlRow::QSYSControlRow(const QSYS::Control& control, const Actions& actions, QWidget* parent)
+    : QWidget(parent), m_control(control), m_kind(int(QSYSPanelController::widget(control))) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    QLabel* name = Ui::plainLabel(qs(control.name));
+    name->setObjectName(QStringLiteral("controlName"));
+    name->setFixedWidth(180);
+    name->setFont(scaled(name->font(), 0.95));
+    layout->addWidget(name);
+
+    switch (Widget(m_kind)) {
+    case Widget::trigger:
+        m_trigger = new QPushButton(QStringLiteral("Trigger"));
+        m_trigger->setObjectName(QStringLiteral("trigger"));
+        connect(m_trigger, &QPushButton::clicked, this, [this, act = actions.trigger] { act(m_control); });
+        layout->addWidget(m_trigger);
+        break;
+    case Widget::toggle:
+        m_toggle = new QCheckBox;
+        m_toggle->setObjectName(QStringLiteral("toggle"));
+        connect(m_toggle, &QCheckBox::toggled, this, [this, act = actions.toggle](bool on) { act(m_control, on); });
+        layout->addWidget(m_toggle);
+        break;
+    case Widget::slider:
+        m_slider = new QSlider(Qt::Horizontal);
+        m_slider->setObjectName(QStringLiteral("slider"));
+        m_slider->setRange(0, QSYSPanelController::sliderSteps);
+        m_slider->setMaximumWidth(260);
+        m_slider->setMinimumWidth(120);
+        // Every move of the handle writes, while it is dragged too.
+        connect(m_slider, &QSlider::valueChanged, this, [this, act = actions.slide](int position) { act(m_control, position); });
+        layout->addWidget(m_slider, 1);
+        break;
+    case Widget::none:
+        break;
+    }
+
+    m_value = Ui::secondaryLabel(QString());
+    m_value->setObjectName(QStringLiteral("valueText"));
+    m_value->setFont(DetailWidgets::monospacedFont(scaled(m_value->font(), 0.95)));
+    layout->addWidget(m_value);
+    layout->addStretch(1);
+    if (!control.writable) {
+        m_readOnly = Ui::plainLabel(QStringLiteral("read-only"));
+        m_readOnly->setObjectName(QStringLiteral("readOnly"));
+        m_readOnly->setFont(scaled(m_readOnly->font(), 0.75));
+        QColor faint = StateColors::grey();
+        faint.setAlphaF(0.6f);
+        m_readOnly->setStyleSheet(QStringLiteral("color: %1;").arg(faint.name(QColor::HexArgb)));
+        layout->addWidget(m_readOnly);
+    }
+    present(control);
+}
+
+bool QSYSControlRow::present(const QSYS::Control& control) {
+    if (int(QSYSPanelController::widget(control)) != m_kind || control.writable != m_control.writable) return false;
+    m_control = control;
+    Ui::setPlainText(m_value, qs(control.string));
+    if (m_toggle) {
+        const QSignalBlocker quiet(m_toggle);
+        m_toggle->setChecked(QSYSPanelController::switchOn(control));
+    }
+    // A handle in the user's hand stays where the hand puts it.
+    if (m_slider && !m_slider->isSliderDown()) {
+        const QSignalBlocker quiet(m_slider);
+        m_slider->setValue(QSYSPanelController::sliderPosition(control));
+    }
+    return true;
+}

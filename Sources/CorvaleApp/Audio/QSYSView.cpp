@@ -1,0 +1,353 @@
+#include "Audio/QSYSView.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "Audio/QSYSControlRows.h"
+#include "Foundation/LineStatus.h"
+#include "Model/AppModel.h"
+#include "Ui/ConnectBar.h"
+#include "Ui/Icons.h"
+#include "Ui/StateColors.h"
+#include "Ui/StatusPlaceholder.h"
+
+namespace {
+
+using Page = QSYSPanelController::Page;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+QFont scaled(QFont font, double factor, QFont::Weight weight = QFont::Normal) {
+    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);
+    font.setWeight(weight);
+    return font;
+}
+
+// A centred column: a dimmed symbol above a dimmed text.
+QWidget* note(const QString& text, const char* symbol, const char* name) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(30, 30, 30, 30);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+    auto* icon = new QLabel;
+    Icons::setSymbol(icon, symbol, StateColors::grey(), 44);
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    QLabel* label = Ui::secondaryLabel(text);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    return page;
+}
+
+// The component list's row: the name above its type, small and dimmed.
+QWidget* componentRow(const QSYS::Component& component) {
+    auto* row = new QWidget;
+    auto* layout = new QVBoxLayout(row);
+    layout->setContentsMargins(6, 3, 6, 3);
+    layout->setSpacing(1);
+    QLabel* name = Ui::plainLabel(qs(component.name));
+    name->setObjectName(QStringLiteral("componentName"));
+    layout->addWidget(name);
+    QLabel* type = Ui::secondaryLabel(qs(component.type));
+    type->setObjectName(QStringLiteral("componentType"));
+    type->setFont(scaled(type->font(), 0.8));
+    layout->addWidget(type);
+    return row;
+}
+
+LineStatus placeholderStatus(const QSYSClient::Status& status) {
+    switch (status.kind) {
+    case QSYSClient::Status::Kind::connecting: return LineStatus::connecting();
+    case QSYSClient::Status::Kind::failed: return LineStatus::failure(status.message.toStdString());
+    default: return LineStatus::idle();
+    }
+}
+
+}  // namespace
+
+QSYSView::QSYSView(AppModel& model, QSYSClient& client, QWidget* parent)
+    : QWidget(parent), m_controller(model, client), m_redraw(this, [this] { redraw(); }),
+      m_listRedraw(this, [this] { drawList(); }), m_controlsRedraw(this, [this] { drawControls(); }) {
+    setWindowTitle(QStringLiteral("Q-SYS"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    ConnectBar::Setup setup;
+    setup.icon = QSYSPanelController::symbol;
+    setup.recentKey = QSYSPanelController::recentKey;
+    setup.connect = [this](const QString& host) { m_controller.connectTo(host); };
+    setup.disconnect = [this] { m_controller.disconnect(); };
+    m_bar = new ConnectBar(std::move(setup));
+    m_bar->setObjectName(QStringLiteral("connectBar"));
+    layout->addWidget(m_bar);
+    connect(m_bar, &ConnectBar::hostEdited, this, [this](const QString& text) { m_controller.setHost(text); });
+    connect(&m_controller, &QSYSPanelController::hostChanged, this, [this] {
+        if (m_bar->host() != m_controller.host()) m_bar->setHost(m_controller.host());
+    });
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+
+    m_content = new QStackedWidget;
+    m_content->setObjectName(QStringLiteral("content"));
+    m_placeholder = new StatusPlaceholder(nullptr, StatusPlaceholder::Retry::hidden);
+    m_placeholder->setObjectName(QStringLiteral("placeholder"));
+    m_content->addWidget(m_placeholder);
+    m_login = buildLogin();
+    m_content->addWidget(m_login);
+    m_components = buildComponents();
+    m_content->addWidget(m_components);
+    layout->addWidget(m_content, 1);
+
+    for (auto signal : {&QSYSClient::statusChanged, &QSYSClient::engineChanged})
+        connect(&client, signal, this, [this] { m_redraw.request(); });
+    connect(&client, &QSYSClient::componentsChanged, this, [this] { m_listRedraw.request(); });
+    connect(&client, &QSYSClient::selectedChanged, this, [this] {
+        syncSelection();
+        m_controlsRedraw.request();
+    });
+    for (auto signal : {&QSYSClient::controlsChanged, &QSYSClient::lastErrorChanged})
+        connect(&client, signal, this, [this] { m_controlsRedraw.request(); });
+    connect(&m_controller, &QSYSPanelController::searchChanged, this, [this] { m_listRedraw.request(); });
+    connect(&model, &AppModel::hostRequestChanged, this, [this](SidebarItem::Kind family) {
+        if (family == SidebarItem::Kind::qsys && isVisible()) m_controller.takeRequest();
+    });
+    redraw();
+    drawList();
+    drawControls();
+}
+
+void QSYSView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_controller.takeRequest();
+    m_controller.setHost(m_bar->host());
+    flush();
+    revealRows();
+}
+
+void QSYSView::flush() {
+    m_redraw.flush();
+    m_listRedraw.flush();
+    m_controlsRedraw.flush();
+}
+
+QWidget* QSYSView::buildLogin() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("login"));
+    auto* outer = new QVBoxLayout(page);
+    outer->addStretch(1);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(10);
+    auto* icon = new QLabel;
+    Icons::setSymbol(icon, "lock", StateColors::grey(), 44);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    QLabel* text = Ui::secondaryLabel(QSYSPanelController::loginText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignHCenter);
+    column->addWidget(text);
+    m_user = new QLineEdit;
+    m_user->setObjectName(QStringLiteral("user"));
+    m_user->setPlaceholderText(QStringLiteral("User"));
+    m_user->setFixedWidth(220);
+    connect(m_user, &QLineEdit::textChanged, this, [this](const QString& t) { m_controller.setUser(t); });
+    column->addWidget(m_user, 0, Qt::AlignHCenter);
+    m_password = new QLineEdit;
+    m_password->setObjectName(QStringLiteral("password"));
+    m_password->setPlaceholderText(QStringLiteral("PIN / password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setFixedWidth(220);
+    connect(m_password, &QLineEdit::textChanged, this, [this](const QString& t) { m_controller.setPassword(t); });
+    column->addWidget(m_password, 0, Qt::AlignHCenter);
+    // Only the button logs in; Return in a field does nothing.
+    auto* logIn = new QPushButton(QStringLiteral("Log In"));
+    logIn->setObjectName(QStringLiteral("logIn"));
+    logIn->setAutoDefault(false);
+    logIn->setDefault(true);  // drawn as the prominent button
+    connect(logIn, &QPushButton::clicked, this, [this] { m_controller.logIn(); });
+    column->addWidget(logIn, 0, Qt::AlignHCenter);
+    outer->addLayout(column);
+    outer->addStretch(1);
+    return page;
+}
+
+QWidget* QSYSView::buildComponents() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("components"));
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto* left = new QWidget;
+    left->setFixedWidth(280);
+    auto* column = new QVBoxLayout(left);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setPlaceholderText(QStringLiteral("Search components"));
+    m_search->setClearButtonEnabled(true);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& t) { m_controller.setSearch(t); });
+    auto* searchBox = new QVBoxLayout;
+    searchBox->setContentsMargins(8, 8, 8, 8);
+    searchBox->addWidget(m_search);
+    column->addLayout(searchBox);
+    m_listHeader = Ui::secondaryLabel(QString());
+    m_listHeader->setObjectName(QStringLiteral("listHeader"));
+    m_listHeader->setContentsMargins(10, 2, 10, 2);
+    column->addWidget(m_listHeader);
+    m_list = new QListWidget;
+    m_list->setObjectName(QStringLiteral("componentList"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setUniformItemSizes(true);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        const auto items = m_list->selectedItems();
+        if (items.isEmpty()) {
+            m_controller.select(std::nullopt);
+            return;
+        }
+        m_controller.select(items.front()->data(Qt::UserRole).toString().toStdString());
+    });
+    column->addWidget(m_list, 1);
+    row->addWidget(left);
+
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    row->addWidget(divider);
+    row->addWidget(buildControls(), 1);
+    return page;
+}
+
+QWidget* QSYSView::buildControls() {
+    m_controlsPages = new QStackedWidget;
+    m_controlsPages->setObjectName(QStringLiteral("controlsPages"));
+    m_selectNote = note(QSYSPanelController::selectText, "square.stack.3d.up", "selectNote");
+    m_controlsPages->addWidget(m_selectNote);
+
+    m_controlsPane = new QWidget;
+    m_controlsPane->setObjectName(QStringLiteral("controlsPane"));
+    auto* column = new QVBoxLayout(m_controlsPane);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    m_selectedName = Ui::plainLabel(QString());
+    m_selectedName->setObjectName(QStringLiteral("selectedName"));
+    m_selectedName->setFont(scaled(m_selectedName->font(), 1.1, QFont::DemiBold));
+    header->addWidget(m_selectedName);
+    header->addStretch(1);
+    m_error = Ui::plainLabel(QString());
+    m_error->setObjectName(QStringLiteral("lastError"));
+    m_error->setFont(scaled(m_error->font(), 0.8));
+    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(StateColors::orange().name()));
+    header->addWidget(m_error);
+    column->addLayout(header);
+    m_loading = new QProgressBar;
+    m_loading->setObjectName(QStringLiteral("loading"));
+    m_loading->setRange(0, 0);
+    m_loading->setTextVisible(false);
+    m_loading->setFixedSize(80, 8);
+    column->addWidget(m_loading);
+
+    QSYSControlRow::Actions actions;
+    actions.toggle = [this](const QSYS::Control& control, bool on) { m_controller.setSwitch(control, on); };
+    actions.slide = [this](const QSYS::Control& control, int position) { m_controller.slide(control, position); };
+    actions.trigger = [this](const QSYS::Control& control) { m_controller.trigger(control); };
+    m_rows = new QSYSControlRows(std::move(actions));
+    m_rows->setObjectName(QStringLiteral("controlRows"));
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("controlsScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(m_rows);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { revealRows(); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { revealRows(); });
+    column->addWidget(m_scroll, 1);
+    m_controlsPages->addWidget(m_controlsPane);
+    return m_controlsPages;
+}
+
+void QSYSView::revealRows() {
+    const int top = m_scroll->verticalScrollBar()->value();
+    // Before the page is laid out the viewport has no height yet: one screenful is assumed.
+    const int height = std::max(m_scroll->viewport()->height(), 600);
+    m_rows->reveal(top, top + height);
+}
+
+void QSYSView::redraw() {
+    const QSYSClient& client = m_controller.client();
+    const auto& status = client.status();
+    m_bar->setTitle(QSYSPanelController::title(client.engine()),
+                    QSYSPanelController::subtitle(status, client.engine(), client.host()));
+    m_bar->setConnected(QSYSPanelController::barConnected(status));
+    switch (QSYSPanelController::page(status)) {
+    case Page::idle:
+    case Page::connecting:
+    case Page::failed:
+        m_placeholder->setStatus(placeholderStatus(status), QSYSPanelController::idleText, QSYSPanelController::symbol);
+        m_content->setCurrentWidget(m_placeholder);
+        break;
+    case Page::login:
+        m_content->setCurrentWidget(m_login);
+        break;
+    case Page::components:
+        m_content->setCurrentWidget(m_components);
+        break;
+    }
+}
+
+void QSYSView::drawList() {
+    const QSYSClient& client = m_controller.client();
+    m_listHeader->setText(QSYSPanelController::listHeader(client.components().size()));
+    const QSignalBlocker quiet(m_list);
+    m_list->clear();
+    for (const auto& component : m_controller.listed()) {
+        auto* item = new QListWidgetItem(m_list);
+        item->setData(Qt::UserRole, qs(component.name));
+        QWidget* row = componentRow(component);
+        item->setSizeHint(row->sizeHint());
+        m_list->setItemWidget(item, row);
+    }
+    syncSelection();
+}
+
+void QSYSView::syncSelection() {
+    const auto& selected = m_controller.client().selected();
+    const QSignalBlocker quiet(m_list);
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* item = m_list->item(i);
+        item->setSelected(selected && item->data(Qt::UserRole).toString() == qs(*selected));
+    }
+}
+
+void QSYSView::drawControls() {
+    const QSYSClient& client = m_controller.client();
+    if (!client.selected()) {
+        m_controlsPages->setCurrentWidget(m_selectNote);
+        m_rows->setControls({});
+        return;
+    }
+    m_controlsPages->setCurrentWidget(m_controlsPane);
+    Ui::setPlainText(m_selectedName, qs(*client.selected()));
+    Ui::setPlainText(m_error, client.lastError() ? qs(*client.lastError()) : QString());
+    m_error->setVisible(client.lastError().has_value());
+    m_loading->setVisible(client.controls().empty());
+    m_rows->setControls(client.controls());
+    revealRows();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The Q-SYS tool: the connect bar, then, by the client's state, a note, progress, the login form, or the
+// Core's named components (searchable) beside the selected component's controls. Every action is one call
+// on the client; what is shown follows what the client publishes. Device texts are shown plain.
+#include <QWidget>
+
+#include "Audio/QSYSPanelController.h"
+#include "Ui/Ui.h"
+
+class AppModel;
+class ConnectBar;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QSYSControlRows;
+class StatusPlaceholder;
+
+class QSYSView : public QWidget {
+    Q_OBJECT
+public:
+    QSYSView(AppModel& model, QSYSClient& client, QWidget* parent = nullptr);
+
+    QSYSPanelController& controller() { return m_controller; }
+    ConnectBar* bar() const { return m_bar; }
+    QSYSControlRows* rows() const { return m_rows; }
+    // Runs a pending redraw now.
+    void flush();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildLogin();
+    QWidget* buildComponents();
+    QWidget* buildControls();
+    void redraw();
+    void drawList();
+    void syncSelection();
+    void drawControls();
+    void revealRows();
+
+    QSYSPanelController m_controller;
+    Ui::CoalescedRebuild m_redraw;
+    Ui::CoalescedRebuild m_listRedraw;
+    Ui::CoalescedRebuild m_controlsRedraw;
+
+    ConnectBar* m_bar = nullptr;
+    QStackedWidget* m_content = nullptr;
+    StatusPlaceholder* m_placeholder = nullptr;
+    QWidget* m_login = nullptr;
+    QLineEdit* m_user = nullptr;
+    QLineEdit* m_password = nullptr;
+    QWidget* m_components = nullptr;
+    QLineEdit* m_search = nullptr;
+    QLabel* m_listHeader = nullptr;
+    QListWidget* m_list = nullptr;
+    QStackedWidget* m_controlsPages = nullptr;
+    QWidget* m_selectNote = nullptr;
+    QWidget* m_controlsPane = nullptr;
+    QLabel* m_selectedName = nullptr;
+    QLabel* m_error = nullptr;
+    QProgressBar* m_loading = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QSYSControlRows* m_rows = nullptr;
+};
