@@ -71,6 +71,8 @@ void FakeTesira::release() {
 void FakeTesira::serve(QTcpSocket* socket) {
     ++m_connections;
     m_sockets.push_back(socket);
+    // Replies go out when written, as a server's single reply lines do.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto session = std::make_shared<Session>();
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, session] { read(socket, *session); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -136,7 +138,7 @@ void FakeTesira::line(QTcpSocket* socket, const QString& text) {
         return;
     }
     if (knobs.delayMs > 0) {
-        QTimer::singleShot(knobs.delayMs, socket, [this, socket, out] { write(socket, out); });
+        QTimer::singleShot(knobs.delayMs, Qt::PreciseTimer, socket, [this, socket, out] { write(socket, out); });
         return;
     }
     write(socket, out);
