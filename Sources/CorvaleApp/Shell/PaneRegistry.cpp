@@ -7,6 +7,7 @@
 #include "Audio/QSYSView.h"
 #include "Audio/ShureAudioView.h"
 #include "Audio/ShureWirelessView.h"
+#include "Audio/TesiraView.h"
 #include "BridgeCheck/DanteDevicesView.h"
 #include "Cameras/PanasonicPTZView.h"
 #include "Cameras/ViscaCameraView.h"
@@ -131,6 +132,7 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::sonyPTZ, [](AppModel& m, const SidebarItem&) { return new ViscaCameraView(m, *m.sonyPTZ()); });
     registry.add(Kind::panasonicPTZ, [](AppModel& m, const SidebarItem&) { return new PanasonicPTZView(m, *m.ptz()); });
     registry.add(Kind::ledWalls, [](AppModel& m, const SidebarItem&) { return new LEDWallView(m, *m.ledWalls()); });
+    registry.add(Kind::tesira, [](AppModel& m, const SidebarItem&) { return new TesiraView(m, *m.tesira()); });
     registry.add(Kind::ndi, [](AppModel& m, const SidebarItem&) { return new NDISourcesView(m, NDIRouter::ownedBy(m)); });
     return registry;
 }

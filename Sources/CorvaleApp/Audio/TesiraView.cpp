@@ -1,0 +1,293 @@
+#include "Audio/TesiraView.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "Audio/TesiraChannelRows.h"
+#include "Audio/TesiraClient.h"
+#include "Model/AppModel.h"
+#include "Ui/ConnectBar.h"
+#include "Ui/ElidedLabel.h"
+
+namespace {
+
+using Panel = TesiraPanelController;
+
+QFrame* line(QFrame::Shape shape) {
+    auto* divider = new QFrame;
+    divider->setFrameShape(shape);
+    divider->setFrameShadow(QFrame::Sunken);
+    return divider;
+}
+
+// A secondary note, centred line by line, with room around it.
+QLabel* note(const char* name) {
+    QLabel* label = Ui::secondaryLabel(QString());
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setContentsMargins(30, 30, 30, 30);
+    return label;
+}
+
+QFont caption(QFont font) {
+    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 0.85);
+    return font;
+}
+
+}  // namespace
+
+TesiraView::TesiraView(AppModel& model, TesiraClient& client, QWidget* parent)
+    : QWidget(parent), m_controller(model, client), m_redraw(this, [this] { redraw(); }) {
+    setWindowTitle(QStringLiteral("Tesira"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    ConnectBar::Setup setup;
+    setup.icon = Panel::icon.toStdString();
+    setup.title = Panel::title;
+    setup.subtitle = Panel::idleSubtitle;
+    setup.recentKey = Panel::recentKey;
+    setup.connect = [this](const QString& host) { m_controller.connectTo(host); };
+    setup.disconnect = [this] { m_controller.disconnect(); };
+    m_bar = new ConnectBar(std::move(setup));
+    m_bar->setObjectName(QStringLiteral("connectBar"));
+    m_bar->setContentsMargins(14, 14, 14, 14);
+    connect(m_bar, &ConnectBar::hostEdited, this, [this](const QString& text) { m_controller.setHostDraft(text); });
+    layout->addWidget(m_bar);
+    layout->addWidget(line(QFrame::HLine));
+
+    m_content = new QStackedWidget;
+    m_content->setObjectName(QStringLiteral("content"));
+    m_note = note("note");
+    m_content->addWidget(m_note);
+    m_connecting = progress(Panel::connectingText);
+    m_connecting->setObjectName(QStringLiteral("connecting"));
+    m_content->addWidget(m_connecting);
+    m_blocks = buildBlocks();
+    m_content->addWidget(m_blocks);
+    layout->addWidget(m_content, 1);
+
+    for (auto signal : {&TesiraClient::statusChanged, &TesiraClient::aliasesChanged, &TesiraClient::blocksChanged,
+                        &TesiraClient::probingChanged, &TesiraClient::selectedChanged, &TesiraClient::lastResultChanged})
+        connect(&client, signal, this, [this] { m_redraw.request(); });
+    connect(&m_controller, &TesiraPanelController::draftChanged, this, [this] { m_bar->setHost(m_controller.hostDraft()); });
+    connect(&model, &AppModel::hostRequestChanged, this, [this](SidebarItem::Kind family) {
+        if (family == SidebarItem::Kind::tesira && isVisible()) m_controller.takeRequest();
+    });
+    redraw();
+}
+
+void TesiraView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_controller.takeRequest();
+    m_controller.setHostDraft(m_bar->host());
+    m_redraw.flush();
+}
+
+QWidget* TesiraView::progress(const QString& text) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 0);
+    bar->setMaximumWidth(160);
+    layout->addWidget(bar, 0, Qt::AlignHCenter);
+    QLabel* label = Ui::secondaryLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* TesiraView::buildBlocks() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("blocks"));
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto* column = new QWidget;
+    column->setFixedWidth(260);
+    auto* left = new QVBoxLayout(column);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setPlaceholderText(QStringLiteral("Search blocks"));
+    auto* searchBox = new QWidget;
+    auto* searchLayout = new QVBoxLayout(searchBox);
+    searchLayout->setContentsMargins(8, 8, 8, 8);
+    searchLayout->addWidget(m_search);
+    left->addWidget(searchBox);
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_controller.setSearch(text); });
+    connect(&m_controller, &TesiraPanelController::searchChanged, this, [this] {
+        if (m_search->text() != m_controller.search()) m_search->setText(m_controller.search());
+        m_redraw.request();
+    });
+    m_header = Ui::secondaryLabel(QString());
+    m_header->setObjectName(QStringLiteral("listHeader"));
+    m_header->setContentsMargins(10, 4, 10, 4);
+    left->addWidget(m_header);
+    m_list = new QListWidget;
+    m_list->setObjectName(QStringLiteral("blockList"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* current) {
+        if (m_drawingList || !current) return;
+        m_controller.select(current->data(Qt::UserRole).toString().toStdString());
+    });
+    left->addWidget(m_list, 1);
+    left->addWidget(line(QFrame::HLine));
+    auto* presetRow = new QHBoxLayout;
+    presetRow->setContentsMargins(8, 8, 8, 8);
+    m_preset = new QLineEdit;
+    m_preset->setObjectName(QStringLiteral("preset"));
+    m_preset->setPlaceholderText(QStringLiteral("Preset ID"));
+    m_preset->setFixedWidth(90);
+    connect(m_preset, &QLineEdit::textEdited, this, [this](const QString& text) { m_controller.setPreset(text); });
+    connect(&m_controller, &TesiraPanelController::presetChanged, this, [this] {
+        if (m_preset->text() != m_controller.preset()) m_preset->setText(m_controller.preset());
+        m_recall->setEnabled(m_controller.canRecall());
+    });
+    presetRow->addWidget(m_preset);
+    m_recall = new QPushButton(QStringLiteral("Recall Preset"));
+    m_recall->setObjectName(QStringLiteral("recall"));
+    m_recall->setEnabled(false);
+    connect(m_recall, &QPushButton::clicked, this, [this] { m_controller.recall(); });
+    presetRow->addWidget(m_recall);
+    presetRow->addStretch(1);
+    left->addLayout(presetRow);
+    row->addWidget(column);
+    row->addWidget(line(QFrame::VLine));
+
+    m_detail = new QStackedWidget;
+    m_detail->setObjectName(QStringLiteral("detail"));
+    m_blockPage = new QWidget;
+    m_blockPage->setObjectName(QStringLiteral("blockPage"));
+    auto* detail = new QVBoxLayout(m_blockPage);
+    detail->setContentsMargins(14, 14, 14, 14);
+    detail->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    m_alias = Ui::sectionTitle(QString());
+    m_alias->setObjectName(QStringLiteral("alias"));
+    header->addWidget(m_alias);
+    header->addStretch(1);
+    m_result = Ui::secondaryLabel(QString());
+    m_result->setObjectName(QStringLiteral("result"));
+    m_result->setFont(caption(m_result->font()));
+    header->addWidget(m_result);
+    detail->addLayout(header);
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("channels"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_rows = new TesiraChannelRows(m_controller, *m_scroll);
+    m_scroll->setWidget(m_rows);
+    detail->addWidget(m_scroll, 1);
+    m_detail->addWidget(m_blockPage);
+    m_finding = progress(Panel::findingText);
+    m_finding->setObjectName(QStringLiteral("finding"));
+    m_detail->addWidget(m_finding);
+    m_detailNote = note("detailNote");
+    m_detail->addWidget(m_detailNote);
+    row->addWidget(m_detail, 1);
+    return page;
+}
+
+void TesiraView::redraw() {
+    const TesiraClient& client = m_controller.client();
+    const auto& status = client.status();
+    m_bar->setTitle(Panel::title, Panel::subtitle(status, client.host(), client.aliases().size()));
+    m_bar->setConnected(Panel::barConnected(status));
+    switch (Panel::content(status)) {
+    case Panel::Content::idleNote:
+        Ui::setPlainText(m_note, Panel::idleNote);
+        m_content->setCurrentWidget(m_note);
+        return;
+    case Panel::Content::failedNote:
+        Ui::setPlainText(m_note, status.message);
+        m_content->setCurrentWidget(m_note);
+        return;
+    case Panel::Content::connecting:
+        m_content->setCurrentWidget(m_connecting);
+        return;
+    case Panel::Content::blocks:
+        m_content->setCurrentWidget(m_blocks);
+        break;
+    }
+    Ui::setPlainText(m_header, Panel::listHeader(client.probing(), client.blocks().size()));
+    drawList();
+    m_recall->setEnabled(m_controller.canRecall());
+
+    switch (Panel::detail(client.selected(), client.blocks(), client.probing())) {
+    case Panel::Detail::block: {
+        const Tesira::Block& block = *client.block(*client.selected());
+        Ui::setPlainText(m_alias, QString::fromStdString(block.alias));
+        Ui::setPlainText(m_result, client.lastResult().value_or(QString()));
+        m_result->setVisible(client.lastResult().has_value());
+        m_detail->setCurrentWidget(m_blockPage);
+        m_rows->setBlock(block);
+        break;
+    }
+    case Panel::Detail::finding:
+        m_detail->setCurrentWidget(m_finding);
+        break;
+    case Panel::Detail::noBlocks:
+        Ui::setPlainText(m_detailNote, Panel::noBlocksNote);
+        m_detail->setCurrentWidget(m_detailNote);
+        break;
+    case Panel::Detail::selectBlock:
+        Ui::setPlainText(m_detailNote, Panel::selectNote);
+        m_detail->setCurrentWidget(m_detailNote);
+        break;
+    }
+}
+
+void TesiraView::drawList() {
+    const TesiraClient& client = m_controller.client();
+    std::vector<std::pair<std::string, QString>> listed;
+    for (const Tesira::Block* block : Panel::filtered(client.blocks(), m_controller.search()))
+        listed.emplace_back(block->alias, Panel::rowSubtitle(*block));
+    m_drawingList = true;
+    if (listed != m_listed) {
+        // Rebuilt only when what it lists changes, not when a level does.
+        m_listed = listed;
+        m_list->clear();
+        for (const auto& [alias, subtitle] : m_listed) {
+            auto* item = new QListWidgetItem(m_list);
+            item->setData(Qt::UserRole, QString::fromStdString(alias));
+            auto* cell = new QWidget;
+            auto* lines = new QVBoxLayout(cell);
+            lines->setContentsMargins(6, 3, 6, 3);
+            lines->setSpacing(1);
+            auto* name = new ElidedLabel(QString::fromStdString(alias));
+            lines->addWidget(name);
+            QLabel* detail = Ui::secondaryLabel(subtitle);
+            detail->setFont(caption(detail->font()));
+            lines->addWidget(detail);
+            item->setSizeHint(cell->sizeHint());
+            m_list->setItemWidget(item, cell);
+        }
+    }
+    QListWidgetItem* current = nullptr;
+    for (int i = 0; i < m_list->count(); ++i)
+        if (client.selected() && m_list->item(i)->data(Qt::UserRole).toString().toStdString() == *client.selected())
+            current = m_list->item(i);
+    if (current != m_list->currentItem()) {
+        if (current)
+            m_list->setCurrentItem(current);
+        else
+            m_list->clearSelection();
+    }
+    m_drawingList = false;
+}
