@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -348,6 +349,26 @@ TEST_F(NDIViewTest, ASingleSelectionOpensThePreviewAndTheMenuReopensIt) {
     view->hide();
     EXPECT_FALSE(view->previewing());
     EXPECT_FALSE(view->browser().browsing());
+}
+
+// The first picture fills the preview's 16:9 box, although the picture's label was hidden until then.
+TEST_F(NDIViewTest, ThePictureFillsThePreviewBox) {
+    makeView(true);
+    fake.script({FakeNDIRuntime::Capture::frame(640, 360)});
+    fake.holdWhenIdle();
+    announceThree();
+    view->setSelection({studio});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->preview().image().has_value(); }));
+    auto* panel = view->findChild<NDIPreviewPanel*>("previewPanel");
+    auto* box = panel->findChild<QWidget*>("picture");
+    auto* image = panel->findChild<QLabel*>("image");
+    const auto filled = [&] {
+        const QSize inside = box->contentsRect().marginsRemoved(box->layout()->contentsMargins()).size();
+        return image->pixmap().size() == QSize(640, 360).scaled(inside, Qt::KeepAspectRatio);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(filled)) << "picture " << image->pixmap().width() << "x" << image->pixmap().height()
+                                         << " in a box of " << box->width() << "x" << box->height();
+    fake.release();
 }
 
 TEST_F(NDIViewTest, RefreshBrowsesAgainFromAnEmptyList) {
