@@ -50,7 +50,7 @@ TEST_F(NDISourcesAvahi, ThePageListsAnAdvertisedSource) {
         view.resize(1000, 600);
         view.show();
         EXPECT_TRUE(view.browser().browsing());
-        EXPECT_FALSE(view.browser().failure());
+        EXPECT_FALSE(view.browser().failure()) << view.browser().failure().value_or(QString()).toStdString();
 
         const auto listed = [&] {
             for (const DanteDevice& source : view.shown())
