@@ -19,6 +19,7 @@
 #include "Interfaces/ServiceOrderView.h"
 #include "Interfaces/VLANEditorSheet.h"
 #include "LEDWalls/LEDWallView.h"
+#include "Matrix/KumoView.h"
 #include "Model/AppModel.h"
 #include "NDI/NDISourcesView.h"
 #include "Ping/PingMonitor.h"
@@ -117,6 +118,7 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::shureAudio, [](AppModel& m, const SidebarItem&) { return new ShureAudioView(m, *m.shureAudio()); });
     registry.add(Kind::videohub, [](AppModel& m, const SidebarItem&) { return new VideohubView(m, *m.videohub()); });
     registry.add(Kind::hyperdeck, [](AppModel& m, const SidebarItem&) { return new HyperDeckView(m, *m.hyperdeck()); });
+    registry.add(Kind::kumo, [](AppModel& m, const SidebarItem&) { return new KumoView(m, *m.kumo()); });
     registry.add(Kind::netgear, [](AppModel& m, const SidebarItem&) { return new NetgearView(m, *m.netgear()); });
     registry.add(Kind::unifi, [](AppModel& m, const SidebarItem&) {
         return new UniFiView(*m.unifi(), UniFiView::Options{DeviceCards::factory(m), {}});

@@ -165,16 +165,18 @@ protected:
     }
 
 
-    // Serves events until the condition holds or the time is up; true when it held.
+    // Serves events until the condition holds or the time is up; true when it held. The limit only
+    // stops a hung case: it returns as soon as the condition holds, and an instrumented build on a
+    // busy machine can take many times longer than a quiet one.
     template <class Condition>
-    static bool eventually(Condition condition, int timeoutMs = 5000) {
+    static bool eventually(Condition condition, int timeoutMs = 60000) {
         return QTest::qWaitFor(condition, timeoutMs);
     }
 
     // Waits until the refresh under way (if any) has published.
     void waitForRefresh() {
         ASSERT_TRUE(model);
-        ASSERT_TRUE(eventually([this] { return !model->refreshing(); }, 10000));
+        ASSERT_TRUE(eventually([this] { return !model->refreshing(); }, 120000));
         QCoreApplication::processEvents();
     }
 

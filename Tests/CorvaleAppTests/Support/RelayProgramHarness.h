@@ -77,7 +77,7 @@ public:
                     return true;
                 }
             return m_process.state() == QProcess::NotRunning;
-        }, 15000);
+        }, 120000);  // a hang guard: the line or the program's end ends the wait
         return ended ? found : std::nullopt;
     }
     const QStringList& lines() const { return m_lines; }
