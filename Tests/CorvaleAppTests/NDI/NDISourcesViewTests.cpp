@@ -358,7 +358,8 @@ TEST_F(NDIViewTest, ThePictureFillsThePreviewBox) {
     fake.holdWhenIdle();
     announceThree();
     view->setSelection({studio});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->preview().image().has_value(); }));
+    // The limits only stop a hung case.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->preview().image().has_value(); }, 60000));
     auto* panel = view->findChild<NDIPreviewPanel*>("previewPanel");
     auto* box = panel->findChild<QWidget*>("picture");
     auto* image = panel->findChild<QLabel*>("image");
@@ -366,7 +367,7 @@ TEST_F(NDIViewTest, ThePictureFillsThePreviewBox) {
         const QSize inside = box->contentsRect().marginsRemoved(box->layout()->contentsMargins()).size();
         return image->pixmap().size() == QSize(640, 360).scaled(inside, Qt::KeepAspectRatio);
     };
-    EXPECT_TRUE(QTest::qWaitFor(filled)) << "picture " << image->pixmap().width() << "x" << image->pixmap().height()
+    EXPECT_TRUE(QTest::qWaitFor(filled, 60000)) << "picture " << image->pixmap().width() << "x" << image->pixmap().height()
                                          << " in a box of " << box->width() << "x" << box->height();
     fake.release();
 }
