@@ -65,6 +65,8 @@ NDIPreviewPanel::NDIPreviewPanel(NDIPreview& preview, std::function<void()> clos
     m_image = new QLabel(m_picture);
     m_image->setObjectName(QStringLiteral("image"));
     m_image->setAlignment(Qt::AlignCenter);
+    // The picture follows the box; its pixels hold no width of their own.
+    m_image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     pictureLayout->addWidget(m_image, 1);
     m_spinner = new QProgressBar(m_picture);
     m_spinner->setRange(0, 0);
@@ -122,12 +124,13 @@ void NDIPreviewPanel::resizeEvent(QResizeEvent* event) {
 }
 
 void NDIPreviewPanel::drawPicture() {
-    // 16:9 across the panel's width.
+    // 16:9 across the panel's width. The picture is scaled to that box, not to the label's current size: a
+    // label shown a moment ago has not been laid out yet, and a first or last picture would stay small.
     const int width = std::max(1, m_picture->width());
     m_picture->setFixedHeight(width * 9 / 16);
+    const QSize box = QSize(width, width * 9 / 16).shrunkBy(m_picture->layout()->contentsMargins()).expandedTo(QSize(1, 1));
     if (const auto& image = m_preview.image())
-        m_image->setPixmap(QPixmap::fromImage(*image).scaled(m_image->size().boundedTo(QSize(width, width * 9 / 16)),
-                                                               Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_image->setPixmap(QPixmap::fromImage(*image).scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else
         m_image->clear();
 }

@@ -5,12 +5,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QSlider>
+#include <QScrollArea>
 
 #include "Audio/ShureAudioCard.h"
 #include "Audio/ShureAudioManager.h"
@@ -18,6 +20,7 @@
 #include "Audio/ShureTestSupport.h"
 #include "Platform/Defaults.h"
 #include "Shell/PaneRegistry.h"
+#include "Support/Screenshot.h"
 
 using namespace std::chrono_literals;
 using Status = ShureAudioClient::Status;
@@ -253,3 +256,77 @@ TEST_F(ShureAudioViewTest, RemoveStopsTheClientAndSaves) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->cards().empty(); }));
     EXPECT_TRUE(view->hint()->isVisible());
 }
+
+namespace {
+
+// Pictures for scripts/screenshot-shureaudio, saved to VANTREL_SHOT_DIR.
+class ShureAudioScreenshots : public ShureAudioViewTest {
+protected:
+    static void save(QWidget* widget, const char* name) {
+        const QString dir = qEnvironmentVariable("VANTREL_SHOT_DIR", QDir::tempPath());
+        EXPECT_TRUE(saveScreenshot(*widget, dir + "/" + name));
+    }
+};
+
+TEST_F(ShureAudioScreenshots, DISABLED_Screen) {
+    // A DCA901 and a P300 on one port; nothing listens on .33, so its card fails; the MXA910 on .34 stays
+    // in the found box.
+    auto dca = startAudioFake("DCA901", "127.0.46.31", ShureWireless::port);
+    auto p300 = startAudioFake("P300", "127.0.46.32", dca->port());
+    auto mxa = startAudioFake("MXA910", "127.0.46.34", dca->port());
+    dca->channels()[2].name = QStringLiteral("Lectern");
+    dca->channels()[3].stereoAM = false;
+    dca->channels()[4].noiseReduction = true;
+    dca->channels()[1].pan = 60;
+    dca->presetNames()[3] = QStringLiteral("Panel");
+    const ToolRun r = mac.ctl({"neighbour", "127.0.46.31", "0:e:dd:0:0:1f", "lo0", "127.0.46.32", "0:e:dd:0:0:20", "lo0",
+                               "127.0.46.34", "0:e:dd:0:0:22", "lo0"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    open(dca->port());
+    view->resize(1100, 700);
+    save(view.get(), "shureaudio-hint.png");
+
+    QSignalSpy found(manager.get(), &ShureAudioManager::foundChanged);
+    view->searchButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return found.count() == 1; }, 10000));
+    ASSERT_EQ(manager->found().size(), 3u);
+    save(view.get(), "shureaudio-found.png");
+
+    for (const QString& host : {QString("127.0.46.31"), QString("127.0.46.32"), QString("127.0.46.33")}) {
+        type(host);
+        view->addButton()->click();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto cards = view->cards();
+        return cards.size() == 3 && cards[0]->body() && cards[0]->body()->findChild<QWidget*>("ledRow") &&
+               cards[0]->body()->findChild<QWidget*>("listen1") && cards[1]->body() &&
+               cards[1]->body()->findChild<QWidget*>("channel1") &&
+               cards[2]->client().status().kind == Status::Kind::failed;
+    }, 10000));
+    view->resize(1100, 1000);
+    // The list grows to hold the cards' bodies once the scroll area has taken its new size.
+    // Drawn once the list has grown to hold the cards' bodies: each card at its full height, below the one
+    // before it, the last inside the list. A report that comes in meanwhile draws a body again, and the
+    // list catches up a turn later, so the picture is taken again until it was taken in that state.
+    QWidget* list = view->findChild<QScrollArea*>()->widget();
+    const auto settled = [&] {
+        const auto cards = view->cards();
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            if (cards[i]->height() < cards[i]->minimumSizeHint().height()) return false;
+            if (i > 0 && cards[i]->y() < cards[i - 1]->geometry().bottom()) return false;
+        }
+        return cards.back()->geometry().bottom() < list->height();
+    };
+    bool taken = false;
+    for (int attempt = 0; attempt < 20 && !taken; ++attempt) {
+        ASSERT_TRUE(QTest::qWaitFor(settled));
+        save(view.get(), "shureaudio-cards.png");
+        taken = settled();
+    }
+    EXPECT_TRUE(taken);
+    save(view->cards()[0], "shureaudio-dca901.png");
+    save(view->cards()[1], "shureaudio-p300.png");
+    save(view->cards()[2], "shureaudio-failed.png");
+}
+
+}  // namespace

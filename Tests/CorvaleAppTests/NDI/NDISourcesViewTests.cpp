@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include "Support/FakeDnsSd.h"
 #include "Support/FakeNetwork.h"
 #include "Support/ManualTimers.h"
+#include "Support/Screenshot.h"
 #include "Ui/SymbolText.h"
 
 namespace {
@@ -348,6 +351,27 @@ TEST_F(NDIViewTest, ASingleSelectionOpensThePreviewAndTheMenuReopensIt) {
     EXPECT_FALSE(view->browser().browsing());
 }
 
+// The first picture fills the preview's 16:9 box, although the picture's label was hidden until then.
+TEST_F(NDIViewTest, ThePictureFillsThePreviewBox) {
+    makeView(true);
+    fake.script({FakeNDIRuntime::Capture::frame(640, 360)});
+    fake.holdWhenIdle();
+    announceThree();
+    view->setSelection({studio});
+    // The limits only stop a hung case.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->preview().image().has_value(); }, 60000));
+    auto* panel = view->findChild<NDIPreviewPanel*>("previewPanel");
+    auto* box = panel->findChild<QWidget*>("picture");
+    auto* image = panel->findChild<QLabel*>("image");
+    const auto filled = [&] {
+        const QSize inside = box->contentsRect().marginsRemoved(box->layout()->contentsMargins()).size();
+        return image->pixmap().size() == QSize(640, 360).scaled(inside, Qt::KeepAspectRatio);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(filled, 60000)) << "picture " << image->pixmap().width() << "x" << image->pixmap().height()
+                                         << " in a box of " << box->width() << "x" << box->height();
+    fake.release();
+}
+
 TEST_F(NDIViewTest, RefreshBrowsesAgainFromAnEmptyList) {
     makeView();
     announceThree();
@@ -547,6 +571,69 @@ TEST_F(NDIViewTest, TheNDIToolOpensThisPageWithTheModelsOneRouter) {
     EXPECT_EQ(&NDIRouter::ownedBy(*model), &owned);
     EXPECT_EQ(static_cast<NDISourcesView*>(second.get())->routerSection().rows().size(), 1u);
     EXPECT_EQ(model->findChildren<NDIRouter*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+// Pictures for scripts/screenshot-ndi, saved to VANTREL_SHOT_DIR.
+class NDIScreenshots : public NDIViewTest {
+protected:
+    static void save(QWidget* widget, const char* name) {
+        const QString dir = qEnvironmentVariable("VANTREL_SHOT_DIR", QDir::tempPath());
+        EXPECT_TRUE(saveScreenshot(*widget, dir + "/" + name));
+    }
+    // Selects the picker entry with this text, as a click on it does.
+    static void pick(RouterOutputRow* row, const QString& text) {
+        const int at = row->picker()->findText(text);
+        ASSERT_GE(at, 0) << text.toStdString();
+        emit row->picker()->activated(at);
+    }
+};
+
+// Without a runtime: the warning in the router section, an output stored earlier still listed.
+TEST_F(NDIScreenshots, DISABLED_RuntimeWarning) {
+    Defaults::set(QString::fromLatin1(NDIRouter::settingsKey),
+                  QString::fromUtf8(R"js([{"id": "6F1C2B1E-8D2A-4B4E-9A7C-1D2E3F4A5B6C", "name": "Stage", "source": "STUDIO-PC (Cam 1)"}])js"));
+    makeView();
+    announceThree();
+    save(view.get(), "ndi-runtime-warning.png");
+}
+
+// The sources with the first one selected, its preview showing the fake runtime's frames (640 × 360 BGRA
+// whose bytes count up, so stripes of colour); the last frame stays while the capture waits for more.
+TEST_F(NDIScreenshots, DISABLED_SourcesWithPreview) {
+    makeView(true);
+    std::vector<FakeNDIRuntime::Capture> frames;
+    for (int i = 0; i < 4; ++i) {
+        auto frame = FakeNDIRuntime::Capture::frame(640, 360);
+        frame.fill = std::uint8_t(i * 40);
+        frames.push_back(frame);
+    }
+    fake.script(frames);
+    fake.holdWhenIdle();
+    announceThree();
+    view->setSelection({studio});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->preview().image() && view->preview().fps(); }));
+    save(view.get(), "ndi-sources-preview.png");
+    fake.release();
+}
+
+// Router rows: one output carrying a source with two receivers, one whose source has gone offline, one
+// sending black.
+TEST_F(NDIScreenshots, DISABLED_RouterRows) {
+    makeView(true);
+    announceThree();
+    announce("GONE (Cam 2)", "10.0.1.40");
+    settle();
+    for (int i = 0; i < 3; ++i) section().addButton()->click();
+    ASSERT_EQ(section().rows().size(), 3u);
+    pick(section().rows()[0], QString::fromUtf8("Cam 1 \u2014 STUDIO-PC"));
+    pick(section().rows()[1], QString::fromUtf8("Cam 2 \u2014 GONE"));
+    dns->advert("GONE (Cam 2)", 7, false);
+    settle();
+    fake.setConnections("Vantrel Router 1", 2);
+    fake.setConnections("Vantrel Router 2", 1);
+    timers->advance(2s);
+    ASSERT_EQ(section().rows()[0]->receivers()->text(), "2 receivers");
+    save(view.get(), "ndi-router.png");
 }
 
 }  // namespace

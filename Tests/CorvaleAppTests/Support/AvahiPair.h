@@ -93,9 +93,13 @@ protected:
         return process->waitForStarted(10000) ? process : nullptr;
     }
 
-    // A private system bus; its address, or empty.
+    // A private system bus; its address, or empty. The message bus library reads the system bus's address
+    // once per process, so every test of a process has its buses at the same paths.
     QString startBus(const QString& name) {
-        const QString socket = folder.filePath(name + ".bus");
+        static QTemporaryDir busFolder;
+        if (!busFolder.isValid()) return {};
+        const QString socket = busFolder.filePath(name + ".bus");
+        QFile::remove(socket);  // left by the bus of an earlier test
         const QString config = folder.filePath(name + ".conf");
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly)) return {};
