@@ -340,20 +340,23 @@ TEST_F(FeedbackForm, EscapeClosesDuringARequestAndTheLateOutcomeIsHarmless) {
     reply = std::nullopt;
     QNetworkAccessManager network;
     options.network = &network;
-    options.timeout = std::chrono::milliseconds(100);
+    // Long enough for the request to reach the server on a busy machine before it runs out.
+    options.timeout = std::chrono::milliseconds(2000);
     auto* v = new FeedbackView([] { return Feedback::ModelCounts{}; }, tools, nullptr, options);
     v->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<FeedbackView> guard(v);
     v->show();
     fill(*v, "me@example.org", "hi");
+    QSignalSpy finished(&network, &QNetworkAccessManager::finished);
     v->submit();
     ASSERT_TRUE(v->isSubmitting());
     EXPECT_TRUE(v->cancelButton()->isEnabled());
-    QSignalSpy finished(&network, &QNetworkAccessManager::finished);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->requests().size() == 1; }, 60000));
+    ASSERT_TRUE(finished.isEmpty());
     QTest::keyClick(v, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));  // closed and gone
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 60000));  // closed and gone
     // The request was not cancelled: it ends by its time-out after the window is gone.
-    EXPECT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(finished.count() == 1 || finished.wait(60000));
     QCoreApplication::processEvents();
     EXPECT_EQ(server->requests().size(), 1);
 }
