@@ -22,6 +22,32 @@ bool rejects(const std::string& line) {
     return false;
 }
 
+// An Extron's answers to the status queries, to a route and to a preset. A name query is answered by a
+// line of any other form, so only such a line takes the oldest pending name: the replies of the polls that
+// run while the names are asked for would otherwise take names in their place and shift every later one.
+bool extronReply(const std::string& line) {
+    const std::vector<std::string> tokens = Text::words(Text::trimmedAll(line), " ");
+    if (tokens.empty()) return false;
+    const auto digits = [](std::string_view s) { return Text::isAsciiDigits(s); };
+    const auto tagged = [&](std::string_view s, std::string_view tag) {
+        return s.starts_with(tag) && digits(s.substr(tag.size()));
+    };
+    const std::string& first = tokens.front();
+    // "V12X8 A12X8": the sizes.
+    if (const auto x = first.find('X'); first.starts_with('V') && x != std::string::npos &&
+                                         digits(std::string_view(first).substr(1, x - 1)) &&
+                                         digits(std::string_view(first).substr(x + 1)))
+        return true;
+    // "Out7 In3 All": a route.
+    if (tokens.size() >= 2 && tagged(tokens[0], "Out") && tagged(tokens[1], "In")) return true;
+    // "2 1 1 4 Vid": the ties.
+    if (tokens.size() >= 2 && (tokens.back() == "Vid" || tokens.back() == "All") &&
+        std::all_of(tokens.begin(), tokens.end() - 1, digits))
+        return true;
+    // "Rpr05", "Spr05": a preset recalled or stored.
+    return tokens.size() == 1 && (tagged(first, "Rpr") || tagged(first, "Spr"));
+}
+
 }  // namespace
 
 MatrixClient::MatrixClient(QObject* parent) : MatrixClient(Options{}, parent) {}
@@ -75,6 +101,7 @@ void MatrixClient::open() {
     m_loggedIn = false;
     m_sentUser = false;
     m_awaitingSecret = false;
+    m_promptsAnswered = 0;
     m_linkUp = false;
     m_link = new StreamLink(this);
     StreamLink* link = m_link;
@@ -174,7 +201,8 @@ bool MatrixClient::readLine(const std::string& line) {
         return false;
     }
     std::optional<Matrix::PendingName> pending;
-    if (m_config->brand == Matrix::Brand::extron && !m_pendingNames.empty() && !Text::trimmed(line).empty()) {
+    if (m_config->brand == Matrix::Brand::extron && !m_pendingNames.empty() && !Text::trimmed(line).empty() &&
+        !extronReply(line)) {
         pending = m_pendingNames.front();
         m_pendingNames.pop_front();
     }
@@ -189,6 +217,9 @@ void MatrixClient::reject() {
 }
 
 void MatrixClient::answerPrompt(bool password) {
+    // A switcher that keeps asking is refusing the login: answering on would only try the same password
+    // again and again, which can lock the account.
+    if (++m_promptsAnswered > promptLimit) return reject();
     m_sentUser = true;
     if (!password) {
         send(m_config->user + "\r\n");

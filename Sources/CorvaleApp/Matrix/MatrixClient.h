@@ -50,6 +50,8 @@ public:
         std::chrono::milliseconds connectTimeout{5000};
     };
 
+    // Login prompts answered on one connection (a user and a password, twice); one more is a refused login.
+    static constexpr int promptLimit = 4;
     static inline const QString rejectedText = QStringLiteral("Login rejected \u2014 check the user and password.");
     static inline const QString closedText = QStringLiteral("Connection closed.");
 
@@ -88,6 +90,7 @@ public:
 
     // Seen by tests.
     bool hasConnection() const { return m_link != nullptr; }
+    bool linkReady() const { return m_linkUp; }
     bool loggedIn() const { return m_loggedIn; }
     bool sentUser() const { return m_sentUser; }
     bool polling() const { return m_pollTimer != 0; }
@@ -130,6 +133,7 @@ private:
     bool m_loggedIn = false;
     bool m_sentUser = false;
     bool m_awaitingSecret = false;  // a password prompt is waiting for the keychain's answer
+    int m_promptsAnswered = 0;
     Timers::Handle m_pollTimer = 0;
     std::deque<Matrix::PendingName> m_pendingNames;
     bool m_namesFetched = false;
