@@ -19,6 +19,7 @@
 #include "Interfaces/ServiceOrderView.h"
 #include "Interfaces/VLANEditorSheet.h"
 #include "LEDWalls/LEDWallView.h"
+#include "Matrix/MatrixView.h"
 #include "Model/AppModel.h"
 #include "NDI/NDISourcesView.h"
 #include "Ping/PingMonitor.h"
@@ -127,6 +128,7 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::sonyPTZ, [](AppModel& m, const SidebarItem&) { return new ViscaCameraView(m, *m.sonyPTZ()); });
     registry.add(Kind::panasonicPTZ, [](AppModel& m, const SidebarItem&) { return new PanasonicPTZView(m, *m.ptz()); });
     registry.add(Kind::ledWalls, [](AppModel& m, const SidebarItem&) { return new LEDWallView(m, *m.ledWalls()); });
+    registry.add(Kind::matrix, [](AppModel& m, const SidebarItem&) { return new MatrixView(m, *m.matrix()); });
     registry.add(Kind::ndi, [](AppModel& m, const SidebarItem&) { return new NDISourcesView(m, NDIRouter::ownedBy(m)); });
     return registry;
 }
