@@ -83,15 +83,22 @@ public:
     int columns() const { return m_columns; }
     QSize cellSize() const { return m_cell; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QListWidget::resizeEvent(event);
+    // Columns and cells for the width the list has now.
+    void relayout() {
         const int width = std::max(viewport()->width(), minimumWidth);
-        m_columns = std::max(1, (width + spacing) / (minimumWidth + spacing));
-        const int column = width / m_columns;
+        // Each grid cell holds a cell and the spacing after it, so a cell is never below the minimum.
+        m_columns = std::max(1, width / (minimumWidth + spacing));
+        // The list lays items out only while the row still has room past the last one: keep a little.
+        const int column = (width - 2) / m_columns;
         m_cell = QSize(column - spacing, cellHeight + fontMetrics().lineSpacing());
         setGridSize(QSize(column, m_cell.height() + spacing));
         for (int row = 0; row < count(); ++row) item(row)->setSizeHint(m_cell);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QListWidget::resizeEvent(event);
+        relayout();
     }
 
 private:
@@ -450,7 +457,9 @@ void MatrixView::drawInputs() {
     const MatrixClient& client = m_controller.client();
     const auto lit = m_controller.litInput();
     const std::int64_t count = client.inputs();
-    const QSize cell = static_cast<InputGrid*>(m_inputs)->cellSize();
+    auto* grid = static_cast<InputGrid*>(m_inputs);
+    grid->relayout();
+    const QSize cell = grid->cellSize();
     // Items are cheap: the list paints only those in view.
     while (m_inputs->count() > count) delete m_inputs->takeItem(m_inputs->count() - 1);
     while (m_inputs->count() < count) {
