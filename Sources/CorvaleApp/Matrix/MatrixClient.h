@@ -1,9 +1,140 @@
 #pragma once
-// Will control a matrix switcher. For now it only exists, owned by the model for the whole run; it opens no socket.
+// The live connection to one video matrix switcher (AVPro Edge, Atlona, Extron SIS, Kramer P3000, Lightware
+// LW3) over TCP, Telnet for the brands that speak it. It answers a text-console login with the set-up's
+// user and the password kept for the host, polls the routing every few seconds, asks an Extron for its port
+// names once per connection, and sends routes and preset commands, reading the switcher's answers into its
+// state. Command texts and reply reading are the core's; this type decides when to send and how the stream
+// is cut into lines. One long-lived client serves the matrix panel; it lives on the main thread.
+//
+// Every timer and the Extron name sequence belong to the connection that started them and end with it, so
+// a check left over from one switcher never logs in the next.
 #include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Foundation/LineCutter.h"
+#include "Matrix/MatrixConfig.h"
+#include "Matrix/MatrixState.h"
+#include "Platform/Timers.h"
+
+class StreamLink;
 
 class MatrixClient : public QObject {
     Q_OBJECT
 public:
-    explicit MatrixClient(QObject* parent = nullptr) : QObject(parent) {}
+    using Config = Matrix::Config;
+
+    struct Status {
+        enum class Kind { needsLogin, failed, idle, connecting, connected };
+        Kind kind = Kind::idle;
+        QString message;  // needsLogin and failed: shown to the user
+        bool operator==(const Status&) const = default;
+    };
+
+    struct Options {
+        std::shared_ptr<Timers> timers;  // none: the event loop's
+        std::chrono::milliseconds loginQuiet{1200};      // connected without a prompt this long: no login needed
+        std::chrono::milliseconds passwordQuiet{1000};   // no rejection this long after the password: logged in
+        std::chrono::milliseconds lightwareProbe{1500};  // no outputs known this long after a poll: V1 tree
+        std::chrono::milliseconds nameGap{120};          // between Extron name queries
+        std::chrono::milliseconds routeSettle{400};      // from a route to the poll that reads it back
+        std::chrono::milliseconds recallSettle{500};     // from a preset recall to the poll that reads it back
+        std::chrono::milliseconds pollInterval{3000};
+        std::chrono::milliseconds connectTimeout{5000};
+    };
+
+    // Login prompts answered on one connection (a user and a password, twice); one more is a refused login.
+    static constexpr int promptLimit = 4;
+    static inline const QString rejectedText = QStringLiteral("Login rejected \u2014 check the user and password.");
+    static inline const QString closedText = QStringLiteral("Connection closed.");
+
+    explicit MatrixClient(QObject* parent = nullptr);
+    explicit MatrixClient(Options options, QObject* parent = nullptr);
+    ~MatrixClient() override;
+
+    // The set-up of the last connect; kept by disconnect(). The panel writes it when the user renames a
+    // port or picks an input count; that takes effect without reconnecting.
+    const std::optional<Config>& config() const { return m_config; }
+    void setConfig(Config config);
+    const Status& status() const { return m_status; }
+    const Matrix::State& state() const { return m_state; }
+
+    // Drops any connection and opens one to the set-up's host (":port" or the brand's port) with a fresh state.
+    void connectTo(const Config& config);
+    // Ends polling and the connection; the status becomes idle, the set-up and the state stay.
+    void disconnect();
+    // Keeps the user in a copy of the set-up and the password for its host (an empty one removes the stored
+    // one), then connects with the copy. Nothing without a set-up.
+    void setLogin(const std::string& user, const std::string& password);
+    // Sends the route and shows it at once; the routing is read back shortly after.
+    void route(std::int64_t input, std::int64_t output);
+    // Recall reads the routing back shortly after; store does not. Nothing for a brand without presets.
+    void recall(std::int64_t preset);
+    void save(std::int64_t preset);
+
+    // The user's label, else the switcher's name, else "Input n" / "Output n".
+    std::string inputName(std::int64_t input) const;
+    std::string outputName(std::int64_t output) const;
+    // The inputs to show: the largest of the picked count, the reported inputs, the reported outputs when no
+    // count is picked, and 1.
+    std::int64_t inputs() const;
+    // The password stored for the set-up's host, or the empty text; answered on the main thread.
+    void readPassword(std::function<void(std::string)> done);
+
+    // Seen by tests.
+    bool hasConnection() const { return m_link != nullptr; }
+    bool linkReady() const { return m_linkUp; }
+    bool loggedIn() const { return m_loggedIn; }
+    bool sentUser() const { return m_sentUser; }
+    bool polling() const { return m_pollTimer != 0; }
+    bool namesFetched() const { return m_namesFetched; }
+    const std::deque<Matrix::PendingName>& pendingNames() const { return m_pendingNames; }
+    std::size_t buffered() const { return m_cutter.pending(); }
+
+    // Every chunk received on the current connection comes through here.
+    void handleBytes(const QByteArray& bytes);
+
+signals:
+    void changed();
+
+private:
+    void open();
+    void closeLink();
+    void linkState(int state);
+    void answerPrompt(bool password);
+    void sendPassword(const std::string& password);
+    bool readLine(const std::string& line);
+    void reject();
+    void ready();
+    void pollTick(std::uint64_t connection);
+    void refresh();
+    void sendNames(std::uint64_t connection, std::shared_ptr<std::vector<std::string>> texts, std::size_t next);
+    void later(std::chrono::milliseconds delay, std::function<void()> action);
+    void send(const std::string& text);
+    void setStatus(Status status);
+
+    Options m_options;
+    std::optional<Config> m_config;
+    Status m_status;
+    Matrix::State m_state;
+
+    StreamLink* m_link = nullptr;
+    bool m_linkUp = false;  // the current link reached the connected state
+    // Counts connections (and disconnects), so that a timer can tell whether its connection still stands.
+    std::uint64_t m_connection = 0;
+    LineCutter m_cutter{"\r\n"};
+    bool m_loggedIn = false;
+    bool m_sentUser = false;
+    bool m_awaitingSecret = false;  // a password prompt is waiting for the keychain's answer
+    int m_promptsAnswered = 0;
+    Timers::Handle m_pollTimer = 0;
+    std::deque<Matrix::PendingName> m_pendingNames;
+    bool m_namesFetched = false;
 };

@@ -22,6 +22,7 @@
 #include "Interfaces/VLANEditorSheet.h"
 #include "LEDWalls/LEDWallView.h"
 #include "Matrix/KumoView.h"
+#include "Matrix/MatrixView.h"
 #include "Model/AppModel.h"
 #include "NDI/NDISourcesView.h"
 #include "Ping/PingMonitor.h"
@@ -133,6 +134,7 @@ PaneRegistry PaneRegistry::standard() {
     registry.add(Kind::panasonicPTZ, [](AppModel& m, const SidebarItem&) { return new PanasonicPTZView(m, *m.ptz()); });
     registry.add(Kind::ledWalls, [](AppModel& m, const SidebarItem&) { return new LEDWallView(m, *m.ledWalls()); });
     registry.add(Kind::tesira, [](AppModel& m, const SidebarItem&) { return new TesiraView(m, *m.tesira()); });
+    registry.add(Kind::matrix, [](AppModel& m, const SidebarItem&) { return new MatrixView(m, *m.matrix()); });
     registry.add(Kind::ndi, [](AppModel& m, const SidebarItem&) { return new NDISourcesView(m, NDIRouter::ownedBy(m)); });
     return registry;
 }

@@ -1,0 +1,372 @@
+#include "Matrix/MatrixClient.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <vector>
+
+#include "Console/Telnet.h"
+#include "Foundation/HostPort.h"
+#include "Foundation/Text.h"
+#include "Matrix/MatrixCommands.h"
+#include "Net/StreamLink.h"
+#include "Platform/DeviceSecret.h"
+#include "Power/PowerReplies.h"
+
+namespace {
+
+bool rejects(const std::string& line) {
+    const std::string lower = Text::lowercasedUnicode(line);
+    for (const std::string_view word : {"incorrect", "invalid", "denied"})
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
+}
+
+// An Extron's answers to the status queries, to a route and to a preset. A name query is answered by a
+// line of any other form, so only such a line takes the oldest pending name: the replies of the polls that
+// run while the names are asked for would otherwise take names in their place and shift every later one.
+bool extronReply(const std::string& line) {
+    const std::vector<std::string> tokens = Text::words(Text::trimmedAll(line), " ");
+    if (tokens.empty()) return false;
+    const auto digits = [](std::string_view s) { return Text::isAsciiDigits(s); };
+    const auto tagged = [&](std::string_view s, std::string_view tag) {
+        return s.starts_with(tag) && digits(s.substr(tag.size()));
+    };
+    const std::string& first = tokens.front();
+    // "V12X8 A12X8": the sizes.
+    if (const auto x = first.find('X'); first.starts_with('V') && x != std::string::npos &&
+                                         digits(std::string_view(first).substr(1, x - 1)) &&
+                                         digits(std::string_view(first).substr(x + 1)))
+        return true;
+    // "Out7 In3 All": a route.
+    if (tokens.size() >= 2 && tagged(tokens[0], "Out") && tagged(tokens[1], "In")) return true;
+    // "2 1 1 4 Vid": the ties.
+    if (tokens.size() >= 2 && (tokens.back() == "Vid" || tokens.back() == "All") &&
+        std::all_of(tokens.begin(), tokens.end() - 1, digits))
+        return true;
+    // "Rpr05", "Spr05": a preset recalled or stored.
+    return tokens.size() == 1 && (tagged(first, "Rpr") || tagged(first, "Spr"));
+}
+
+}  // namespace
+
+MatrixClient::MatrixClient(QObject* parent) : MatrixClient(Options{}, parent) {}
+
+MatrixClient::MatrixClient(Options options, QObject* parent) : QObject(parent), m_options(std::move(options)) {
+    if (!m_options.timers) m_options.timers = Timers::system();
+}
+
+MatrixClient::~MatrixClient() {
+    m_options.timers->cancel(m_pollTimer);
+    closeLink();
+}
+
+void MatrixClient::setStatus(Status status) {
+    if (m_status == status) return;
+    m_status = std::move(status);
+    emit changed();
+}
+
+void MatrixClient::setConfig(Config config) {
+    if (m_config == config) return;
+    m_config = std::move(config);
+    emit changed();
+}
+
+// ---- connecting
+
+void MatrixClient::connectTo(const Config& config) {
+    disconnect();
+    m_config = config;
+    m_status = Status{Status::Kind::connecting, {}};
+    m_state = Matrix::State{};
+    m_namesFetched = false;
+    m_pendingNames.clear();
+    open();
+    emit changed();
+}
+
+void MatrixClient::disconnect() {
+    ++m_connection;
+    m_options.timers->cancel(m_pollTimer);
+    m_pollTimer = 0;
+    closeLink();
+    setStatus(Status{});
+}
+
+void MatrixClient::open() {
+    const auto endpoint = HostPort::split(m_config->host, Matrix::port(m_config->brand));
+    ++m_connection;
+    m_cutter.clear();
+    m_loggedIn = false;
+    m_sentUser = false;
+    m_awaitingSecret = false;
+    m_promptsAnswered = 0;
+    m_linkUp = false;
+    m_link = new StreamLink(this);
+    StreamLink* link = m_link;
+    connect(link, &StreamLink::received, this, [this, link](const QByteArray& bytes) {
+        if (link == m_link) handleBytes(bytes);
+    });
+    connect(link, &StreamLink::stateChanged, this, [this, link](StreamLink::State state) {
+        if (link == m_link) linkState(int(state));
+    });
+    StreamLink::Options options;
+    options.connectTimeout = m_options.connectTimeout;
+    link->open(QString::fromStdString(endpoint.host), endpoint.port, options);
+}
+
+void MatrixClient::closeLink() {
+    if (!m_link) return;
+    StreamLink* link = m_link;
+    m_link = nullptr;
+    m_linkUp = false;
+    link->disconnect(this);
+    link->close();
+    link->deleteLater();
+}
+
+void MatrixClient::linkState(int value) {
+    const auto state = StreamLink::State(value);
+    switch (state) {
+    case StreamLink::State::connected:
+        m_linkUp = true;
+        later(m_options.loginQuiet, [this] {
+            if (!m_loggedIn && !m_sentUser) ready();
+        });
+        break;
+    case StreamLink::State::failed: {
+        // A connection that was up and then broke reads as closed, as an end of the stream does.
+        const QString message =
+            m_linkUp ? closedText : QString::fromStdString(m_config->host) + QStringLiteral(": ") + m_link->errorText();
+        closeLink();
+        setStatus(Status{Status::Kind::failed, message});
+        break;
+    }
+    case StreamLink::State::closed:
+        closeLink();
+        setStatus(Status{Status::Kind::failed, closedText});
+        break;
+    default: break;
+    }
+}
+
+// Runs `action` after `delay` while the connection that asked is the current one and still open.
+void MatrixClient::later(std::chrono::milliseconds delay, std::function<void()> action) {
+    m_options.timers->after(delay, [self = QPointer(this), connection = m_connection, action = std::move(action)] {
+        if (self && self->m_connection == connection && self->m_link) action();
+    });
+}
+
+void MatrixClient::send(const std::string& text) {
+    if (m_link) m_link->send(QByteArray::fromStdString(text));
+}
+
+// ---- receiving
+
+void MatrixClient::handleBytes(const QByteArray& bytes) {
+    if (!m_config) return;
+    std::string data;
+    if (Matrix::isTelnet(m_config->brand)) {
+        const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+        const auto filtered = Telnet::filter(std::vector<std::uint8_t>(begin, begin + bytes.size()));
+        if (!filtered.replies.empty())
+            send(std::string(reinterpret_cast<const char*>(filtered.replies.data()), filtered.replies.size()));
+        data.assign(reinterpret_cast<const char*>(filtered.data.data()), filtered.data.size());
+    } else {
+        data = bytes.toStdString();
+    }
+
+    if (!m_loggedIn) {
+        // The whole unread text, the unfinished line with this chunk, is looked at for a login prompt; what
+        // came with a prompt is not read.
+        const std::string text = Text::validUtf8(std::string(m_cutter.buffered()) + data);
+        if (const auto asked = Power::prompt(text)) {
+            m_cutter.clear();
+            answerPrompt(*asked == Power::Prompt::password);
+            return;
+        }
+    }
+
+    const Matrix::State before = m_state;
+    for (const std::string& line : m_cutter.feed(data))
+        if (!readLine(line)) break;
+    if (m_state != before) emit changed();
+}
+
+// False when the line ended the connection.
+bool MatrixClient::readLine(const std::string& line) {
+    if (!m_loggedIn && m_sentUser && rejects(line)) {
+        reject();
+        return false;
+    }
+    std::optional<Matrix::PendingName> pending;
+    if (m_config->brand == Matrix::Brand::extron && !m_pendingNames.empty() && !Text::trimmed(line).empty() &&
+        !extronReply(line)) {
+        pending = m_pendingNames.front();
+        m_pendingNames.pop_front();
+    }
+    Matrix::apply(m_config->brand, line, m_state, pending);
+    return true;
+}
+
+void MatrixClient::reject() {
+    closeLink();
+    m_cutter.clear();
+    setStatus(Status{Status::Kind::needsLogin, rejectedText});
+}
+
+void MatrixClient::answerPrompt(bool password) {
+    // A switcher that keeps asking is refusing the login: answering on would only try the same password
+    // again and again, which can lock the account.
+    if (++m_promptsAnswered > promptLimit) return reject();
+    m_sentUser = true;
+    if (!password) {
+        send(m_config->user + "\r\n");
+        return;
+    }
+    if (m_awaitingSecret) return;  // the answer to the first prompt is on its way
+    m_awaitingSecret = true;
+    DeviceSecret::read(DeviceSecret::matrix, m_config->host, this,
+                       [this, connection = m_connection](std::optional<std::string> password) {
+                           if (connection != m_connection || !m_link) return;
+                           m_awaitingSecret = false;
+                           sendPassword(password.value_or(std::string()));
+                       });
+}
+
+void MatrixClient::sendPassword(const std::string& password) {
+    send(password + "\r\n");
+    later(m_options.passwordQuiet, [this] {
+        if (!m_loggedIn) ready();
+    });
+}
+
+// ---- logged in: polling
+
+void MatrixClient::ready() {
+    m_loggedIn = true;
+    setStatus(Status{Status::Kind::connected, {}});
+    m_options.timers->cancel(m_pollTimer);
+    pollTick(m_connection);
+}
+
+void MatrixClient::pollTick(std::uint64_t connection) {
+    m_pollTimer = 0;
+    refresh();
+    m_pollTimer = m_options.timers->after(m_options.pollInterval, [self = QPointer(this), connection] {
+        if (self && self->m_connection == connection) self->pollTick(connection);
+    });
+}
+
+void MatrixClient::refresh() {
+    if (!m_config || !m_loggedIn) return;
+    const Matrix::Brand brand = m_config->brand;
+    for (const std::string& text : Matrix::statusQueries(brand, m_state.lightwareV1)) send(text);
+
+    if (brand == Matrix::Brand::kramer || (brand == Matrix::Brand::lightware && m_state.lightwareV1 == true)) {
+        for (std::int64_t output = 1; output <= m_state.outputs; ++output)
+            if (const auto text = Matrix::perOutput(brand, output)) send(*text);
+    }
+
+    if (brand == Matrix::Brand::lightware && !m_state.lightwareV1 && m_state.outputs == 0) {
+        later(m_options.lightwareProbe, [this] {
+            if (m_state.outputs != 0) return;
+            if (m_state.lightwareV1 != true) {
+                m_state.lightwareV1 = true;
+                emit changed();
+            }
+        });
+    }
+
+    if (brand == Matrix::Brand::extron && !m_namesFetched && m_state.inputs > 0 && m_state.outputs > 0) {
+        m_namesFetched = true;
+        m_pendingNames.clear();
+        for (std::int64_t i = 1; i <= m_state.inputs; ++i) m_pendingNames.push_back({true, i});
+        for (std::int64_t o = 1; o <= m_state.outputs; ++o) m_pendingNames.push_back({false, o});
+        auto texts = std::make_shared<std::vector<std::string>>(Matrix::extronNames(m_state.inputs, m_state.outputs));
+        sendNames(m_connection, std::move(texts), 0);
+    }
+}
+
+void MatrixClient::sendNames(std::uint64_t connection, std::shared_ptr<std::vector<std::string>> texts, std::size_t next) {
+    if (connection != m_connection || next >= texts->size()) return;
+    send((*texts)[next]);
+    if (next + 1 >= texts->size()) return;
+    m_options.timers->after(m_options.nameGap, [self = QPointer(this), connection, texts, next] {
+        if (self) self->sendNames(connection, texts, next + 1);
+    });
+}
+
+// ---- commands
+
+void MatrixClient::route(std::int64_t input, std::int64_t output) {
+    if (!m_config) return;
+    send(Matrix::route(m_config->brand, input, output, m_state.lightwareV1.value_or(false)));
+    m_state.routes[output] = input;
+    emit changed();
+    const std::uint64_t connection = m_connection;
+    m_options.timers->after(m_options.routeSettle, [self = QPointer(this), connection] {
+        if (self && self->m_connection == connection) self->refresh();
+    });
+}
+
+void MatrixClient::recall(std::int64_t preset) {
+    if (!m_config) return;
+    const auto text = Matrix::recallPreset(m_config->brand, preset);
+    if (!text) return;
+    send(*text);
+    const std::uint64_t connection = m_connection;
+    m_options.timers->after(m_options.recallSettle, [self = QPointer(this), connection] {
+        if (self && self->m_connection == connection) self->refresh();
+    });
+}
+
+void MatrixClient::save(std::int64_t preset) {
+    if (!m_config) return;
+    if (const auto text = Matrix::savePreset(m_config->brand, preset)) send(*text);
+}
+
+// ---- login data and labels
+
+void MatrixClient::setLogin(const std::string& user, const std::string& password) {
+    if (!m_config) return;
+    Config copy = *m_config;
+    copy.user = user;
+    // Keychain calls keep their order, so the prompt of the new connection reads this password.
+    DeviceSecret::write(DeviceSecret::matrix, copy.host,
+                        password.empty() ? std::nullopt : std::optional<std::string>(password), this);
+    connectTo(copy);
+}
+
+void MatrixClient::readPassword(std::function<void(std::string)> done) {
+    if (!m_config) return done(std::string());
+    DeviceSecret::read(DeviceSecret::matrix, m_config->host, this,
+                       [done = std::move(done)](std::optional<std::string> password) {
+                           done(password.value_or(std::string()));
+                       });
+}
+
+std::string MatrixClient::inputName(std::int64_t input) const {
+    if (m_config) {
+        if (const auto label = m_config->inputLabels.find(input); label != m_config->inputLabels.end()) return label->second;
+    }
+    if (const auto name = m_state.inputNames.find(input); name != m_state.inputNames.end() && !name->second.empty())
+        return name->second;
+    return "Input " + Text::formatInt(input);
+}
+
+std::string MatrixClient::outputName(std::int64_t output) const {
+    if (m_config) {
+        if (const auto label = m_config->outputLabels.find(output); label != m_config->outputLabels.end())
+            return label->second;
+    }
+    if (const auto name = m_state.outputNames.find(output); name != m_state.outputNames.end() && !name->second.empty())
+        return name->second;
+    return "Output " + Text::formatInt(output);
+}
+
+std::int64_t MatrixClient::inputs() const {
+    const std::optional<std::int64_t> picked = m_config ? m_config->inputsOverride : std::nullopt;
+    return std::max({picked.value_or(0), m_state.inputs, picked ? std::int64_t(0) : m_state.outputs, std::int64_t(1)});
+}

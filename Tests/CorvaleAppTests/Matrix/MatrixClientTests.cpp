@@ -1,0 +1,539 @@
+// The matrix client against fake switchers on injected timers: the quiet-time and prompt logins, refusals,
+// polling per brand, Extron names, the Lightware tree probe, routes and presets, line cutting, closes, and
+// the guards: timers that end with their connection, counts beyond any real switcher, endless lines.
+#include <gtest/gtest.h>
+
+#include "Matrix/MatrixTestSupport.h"
+
+namespace {
+
+const QByteArray esc("\x1b");
+
+QList<QByteArray> tail(const FakeMatrix& fake, qsizetype from) { return fake.commands().mid(from); }
+
+}  // namespace
+
+class MatrixClientTest : public MatrixTest {};
+
+TEST_F(MatrixClientTest, ASwitcherWithoutAPromptIsConnectedAfterTheQuietTimeAndPolledEveryThreeSeconds) {
+    FakeMatrix fake(Maker::kramer, QStringLiteral("127.0.0.2"));
+    auto mx = client();
+    mx->connectTo(config(fake.host(), Brand::kramer));
+    EXPECT_EQ(mx->status().kind, Kind::connecting);
+    ASSERT_TRUE(soon([&] { return mx->linkReady(); }));
+    EXPECT_EQ(timers->pending(), 1u);
+    timers->advance(Ms(1199));
+    EXPECT_EQ(mx->status().kind, Kind::connecting);
+    EXPECT_TRUE(fake.commands().isEmpty());
+    timers->advance(Ms(1));
+    EXPECT_EQ(mx->status().kind, Kind::connected);
+    EXPECT_TRUE(mx->polling());
+    ASSERT_TRUE(soon([&] { return fake.commands() == QList<QByteArray>{"#INFO-IO?"}; }));
+    ASSERT_TRUE(soon([&] { return mx->state().outputs == 4; }));
+    EXPECT_EQ(mx->state().inputs, 4);
+    // Once the outputs are known each poll asks for every output's source.
+    timers->advance(Ms(2999));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fake.commands().size(), 1);
+    timers->advance(Ms(1));
+    ASSERT_TRUE(soon([&] { return fake.commands().size() == 6; }));
+    EXPECT_EQ(tail(fake, 1), (QList<QByteArray>{"#INFO-IO?", "#VID? 1", "#VID? 2", "#VID? 3", "#VID? 4"}));
+    ASSERT_TRUE(soon([&] { return mx->state().routes.size() == 4; }));
+    EXPECT_TRUE(fake.logins().isEmpty());
+}
+
+TEST_F(MatrixClientTest, EachBrandReadsItsRoutingFromItsStatusQueries) {
+    const struct {
+        Maker maker;
+        Brand brand;
+        QList<QByteArray> queries;
+    } cases[] = {
+        {Maker::avpro, Brand::avpro, {"GET STA"}},
+        {Maker::atlona, Brand::atlona, {"Status"}},
+        {Maker::extron, Brand::extron, {"I", esc + "0*1*1VC"}},
+        {Maker::kramer, Brand::kramer, {"#INFO-IO?"}},
+        {Maker::lightware, Brand::lightware, {"GET /MEDIA/XP/VIDEO.DestinationConnectionStatus"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(toRaw(c.brand)));
+        FakeMatrix fake(c.maker, QStringLiteral("127.0.0.2"));
+        fake.routes = {{1, 2}, {2, 1}, {3, 4}, {4, 3}};
+        auto mx = client();
+        connectPlain(*mx, fake, c.brand);
+        ASSERT_TRUE(soon([&] { return fake.commands().size() == c.queries.size(); }));
+        EXPECT_EQ(fake.commands(), c.queries);
+        if (c.brand == Brand::kramer) {
+            // Kramer reports its sizes first; the routes come with the next poll's per-output queries.
+            ASSERT_TRUE(soon([&] { return mx->state().outputs == 4; }));
+            timers->advance(Ms(3000));
+        }
+        ASSERT_TRUE(soon([&] { return mx->state().routes == std::map<std::int64_t, std::int64_t>{{1, 2}, {2, 1}, {3, 4}, {4, 3}}; }));
+        EXPECT_EQ(mx->state().outputs, 4);
+        EXPECT_EQ(mx->state().lightwareV1, c.brand == Brand::lightware ? std::optional<bool>(false) : std::nullopt);
+        // The Telnet makers' option offers were refused byte for byte: WONT ECHO, DONT SUPPRESS-GO-AHEAD; the
+        // others negotiate nothing.
+        const bool telnet = Matrix::isTelnet(c.brand);
+        EXPECT_EQ(fake.bytes().contains(QByteArray("\xFF\xFC\x01\xFF\xFE\x03", 6)), telnet)
+            << fake.bytes().toHex(' ').toStdString();
+    }
+}
+
+TEST_F(MatrixClientTest, AUserAndPasswordLoginIsAnsweredAndConnectsOneSecondAfterThePassword) {
+    FakeMatrix fake(Maker::avpro, QStringLiteral("127.0.0.2"));
+    fake.knobs.login = FakeMatrix::Login::userAndPassword;
+    fake.knobs.user = QStringLiteral("operator");
+    storePassword(fake.host(), "secret");
+    auto mx = client();
+    mx->connectTo(config(fake.host(), Brand::avpro, "operator"));
+    ASSERT_TRUE(soon([&] { return fake.logins().size() == 1; }));
+    EXPECT_EQ(fake.logins(), QStringList{"operator/secret"});
+    EXPECT_TRUE(mx->sentUser());
+    // The quiet-time check after connecting sees the answered prompt and leaves the login to the password.
+    timers->advance(Ms(999));
+    EXPECT_EQ(mx->status().kind, Kind::connecting);
+    timers->advance(Ms(1));
+    EXPECT_EQ(mx->status().kind, Kind::connected);
+    timers->advance(Ms(200));
+    ASSERT_TRUE(soon([&] { return mx->state().routes.size() == 4; }));
+    EXPECT_EQ(fake.commands(), QList<QByteArray>{"GET STA"});
+    // Both answers went out with CR LF.
+    EXPECT_TRUE(fake.bytes().contains("operator\r\nsecret\r\n"));
+}
+
+TEST_F(MatrixClientTest, APasswordPromptWithNothingStoredIsAnsweredWithALineEndAlone) {
+    FakeMatrix fake(Maker::atlona, QStringLiteral("127.0.0.2"));
+    fake.knobs.login = FakeMatrix::Login::passwordOnly;
+    fake.knobs.password = QString();
+    auto mx = client();
+    mx->connectTo(config(fake.host(), Brand::atlona));
+    ASSERT_TRUE(soon([&] { return fake.logins().size() == 1; }));
+    EXPECT_EQ(fake.logins(), QStringList{"/"});
+    timers->advance(Ms(1000));
+    EXPECT_EQ(mx->status().kind, Kind::connected);
+}
+
+TEST_F(MatrixClientTest, AUserPromptWithoutAPasswordPromptLeavesTheClientConnecting) {
+    FakeMatrix fake(Maker::kramer, QStringLiteral("127.0.0.2"));
+    auto mx = client();
+    mx->connectTo(config(fake.host(), Brand::kramer, "admin"));
+    ASSERT_TRUE(soon([&] { return mx->linkReady() && fake.openConnections() == 1; }));
+    fake.push("Welcome\r\n~01@VID 3>1 OK\r\nlogin: ");
+    ASSERT_TRUE(soon([&] { return fake.commands() == QList<QByteArray>{"admin"}; }));
+    timers->advance(Ms(10000));
+    EXPECT_EQ(mx->status().kind, Kind::connecting);
+    EXPECT_FALSE(mx->polling());
+    EXPECT_EQ(timers->pending(), 0u);
+    // What arrived with the prompt was not read.
+    EXPECT_TRUE(mx->state().routes.empty());
+}
+
+TEST_F(MatrixClientTest, ARefusedLoginAsksForNewLoginDataWhichConnectAgain) {
+    const struct {
+        QByteArray rejection;
+        bool promptAgain;
+        QStringList tried;
+    } cases[] = {
+        // The refusal ends the session: its words tell.
+        {"Login incorrect", false, {"admin/wrong"}},
+        {"INVALID password", false, {"admin/wrong"}},
+        {"Access Denied", false, {"admin/wrong"}},
+        // The refusal comes with a new prompt, which is answered; the fifth prompt on one connection is not.
+        {"Login incorrect", true, {"admin/wrong", "admin/wrong"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rejection.toStdString() + (c.promptAgain ? ", prompt again" : ""));
+        FakeMatrix fake(Maker::extron, QStringLiteral("127.0.0.2"));
+        fake.knobs.login = FakeMatrix::Login::userAndPassword;
+        fake.knobs.rejection = c.rejection;
+        fake.knobs.promptAgain = c.promptAgain;
+        storePassword(fake.host(), "wrong");
+        auto mx = client();
+        mx->connectTo(config(fake.host(), Brand::extron));
+        ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin; }));
+        EXPECT_EQ(mx->status().message, MatrixClient::rejectedText);
+        EXPECT_FALSE(mx->hasConnection());
+        timers->advance(Ms(5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mx->status().kind, Kind::needsLogin);
+        EXPECT_EQ(fake.logins(), c.tried);
+        EXPECT_EQ(fake.connections(), 1);
+
+        fake.knobs.promptAgain = true;
+        mx->setLogin("admin", "secret");
+        EXPECT_EQ(mx->status().kind, Kind::connecting);
+        ASSERT_TRUE(soon([&] { return fake.logins().size() == c.tried.size() + 1; }));
+        EXPECT_EQ(fake.logins().last(), "admin/secret");
+        timers->advance(Ms(1000));
+        EXPECT_EQ(mx->status().kind, Kind::connected);
+        DeviceSecret::waitForPending();
+        EXPECT_EQ(DeviceSecret::get(DeviceSecret::matrix, fake.host().toStdString()), "secret");
+    }
+}
+
+TEST_F(MatrixClientTest, RefusalWordsCountOnlyAfterAnAnsweredPromptAndBeforeTheLogin) {
+    FakeMatrix fake(Maker::atlona, QStringLiteral("127.0.0.2"));
+    fake.knobs.banner = "\r\nInvalid sessions are logged\r\n";
+    auto mx = client();
+    // Before any prompt: a banner line.
+    mx->connectTo(config(fake.host(), Brand::atlona));
+    ASSERT_TRUE(soon([&] { return mx->linkReady() && fake.openConnections() == 1; }));
+    timers->advance(Ms(1200));
+    ASSERT_EQ(mx->status().kind, Kind::connected);
+    // After the login: an error line like any other.
+    fake.push("Command FAILED: invalid input\r\n");
+    ASSERT_TRUE(soon([&] { return mx->state().lastError.has_value(); }));
+    EXPECT_EQ(mx->status().kind, Kind::connected);
+    EXPECT_EQ(mx->state().lastError, "The matrix refused the command.");
+}
+
+TEST_F(MatrixClientTest, ASecondPasswordPromptIsAnsweredAgainAndARefusalBesideItIsNotRead) {
+    FakeMatrix fake(Maker::avpro, QStringLiteral("127.0.0.2"));
+    fake.knobs.login = FakeMatrix::Login::passwordOnly;
+    storePassword(fake.host(), "secret");
+    auto mx = client();
+    mx->connectTo(config(fake.host(), Brand::avpro));
+    ASSERT_TRUE(soon([&] { return fake.logins().size() == 1; }));
+    timers->advance(Ms(600));
+    // A refusal and a new prompt in one chunk count as the prompt.
+    fake.push("\r\nLogin incorrect\r\nPassword: ");
+    ASSERT_TRUE(soon([&] { return fake.commands().size() == 1; }));
+    EXPECT_EQ(fake.commands(), QList<QByteArray>{"secret"});  // the fake took the first answer
+    EXPECT_EQ(mx->status().kind, Kind::connecting);
+    // The first password's timer still runs out at one second and logs in; the second's would too.
+    timers->advance(Ms(400));
+    EXPECT_EQ(mx->status().kind, Kind::connected);
+}
+
+TEST_F(MatrixClientTest, LinesAreCutAtCROrLFAndAnUnfinishedOneWaits) {
+    FakeMatrix fake(Maker::kramer, QStringLiteral("127.0.0.2"));
+    auto mx = client();
+    connectPlain(*mx, fake, Brand::kramer);
+    ASSERT_TRUE(soon([&] { return mx->state().outputs == 4; }));  // the poll's answer is in
+    fake.push("~01@VID 3>2 OK\r\n~01@VID 4");
+    ASSERT_TRUE(soon([&] { return mx->buffered() == 9; }));
+    EXPECT_EQ(mx->state().routes, (std::map<std::int64_t, std::int64_t>{{2, 3}}));
+    fake.push(">1 OK\r");
+    ASSERT_TRUE(soon([&] { return mx->state().routes.count(1) == 1; }));
+    EXPECT_EQ(mx->state().routes.at(1), 4);
+    EXPECT_EQ(mx->buffered(), 0u);
+}
+
+TEST_F(MatrixClientTest, TelnetNegotiationIsFilteredOnlyForTheTelnetBrands) {
+    for (const auto& [maker, brand] : {std::pair{Maker::avpro, Brand::avpro}, std::pair{Maker::kramer, Brand::kramer}}) {
+        SCOPED_TRACE(std::string(toRaw(brand)));
+        FakeMatrix fake(maker, QStringLiteral("127.0.0.2"));
+        fake.knobs.negotiate = false;
+        auto mx = client();
+        connectPlain(*mx, fake, brand);
+        ASSERT_TRUE(soon([&] { return fake.commands().size() == 1; }));
+        fake.clearRecords();
+        fake.push(QByteArray("\xFF\xFB\x05", 3) + (brand == Brand::avpro ? "OUT2 VS IN3\r\n" : "~01@VID 3>2 OK\r\n"));
+        if (brand == Brand::avpro) {
+            ASSERT_TRUE(soon([&] { return fake.bytes() == QByteArray("\xFF\xFE\x05", 3); }));
+            ASSERT_TRUE(soon([&] { return mx->state().routes.count(2) && mx->state().routes.at(2) == 3; }));
+        } else {
+            // The bytes reach the line as they are: the line no longer starts with its text but still holds it.
+            ASSERT_TRUE(soon([&] { return mx->state().routes.count(2) == 1; }));
+            EXPECT_TRUE(fake.bytes().isEmpty());
+        }
+    }
+}
+
+TEST_F(MatrixClientTest, AnExtronIsAskedForItsNamesOnceWithAGapBetweenQueries) {
+    FakeMatrix fake(Maker::extron, QStringLiteral("127.0.0.2"));
+    fake.inputs = 2;
+    fake.outputs = 2;
+    fake.routes = {{1, 1}, {2, 2}};
+    fake.inputNames = {{1, QStringLiteral("Camera 1")}, {2, QStringLiteral("Café")}};
+    fake.outputNames = {{1, QStringLiteral("Program")}, {2, QStringLiteral("E1")}};
+    auto mx = client();
+    connectPlain(*mx, fake, Brand::extron);
+    ASSERT_TRUE(soon([&] { return mx->state().outputs == 2 && mx->state().inputs == 2; }));
+    EXPECT_FALSE(mx->namesFetched());
+    timers->advance(Ms(3000));
+    EXPECT_TRUE(mx->namesFetched());
+    ASSERT_TRUE(soon([&] { return fake.commands().size() == 5; }));
+    EXPECT_EQ(fake.commands().last(), esc + "1NI");
+    for (const QByteArray& next : {esc + "2NI", esc + "1NO", esc + "2NO"}) {
+        const auto before = fake.commands().size();
+        timers->advance(Ms(119));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fake.commands().size(), before);
+        timers->advance(Ms(1));
+        ASSERT_TRUE(soon([&] { return fake.commands().size() == before + 1; }));
+        EXPECT_EQ(fake.commands().last(), next);
+    }
+    // Each non-blank line took the oldest pending name; the blank halves of the CR LF pairs took none,
+    // and "E1" became a name, not an error.
+    ASSERT_TRUE(soon([&] { return mx->pendingNames().empty() && mx->state().outputNames.size() == 2; }));
+    EXPECT_EQ(mx->state().inputNames, (std::map<std::int64_t, std::string>{{1, "Camera 1"}, {2, "Café"}}));
+    EXPECT_EQ(mx->state().outputNames, (std::map<std::int64_t, std::string>{{1, "Program"}, {2, "E1"}}));
+    EXPECT_EQ(mx->state().lastError, std::nullopt);
+    EXPECT_EQ(mx->inputName(2), "Café");
+    // No further name queries on this connection.
+    fake.clearRecords();
+    timers->advance(Ms(6000));
+    ASSERT_TRUE(soon([&] { return fake.commands().size() == 4; }));
+    EXPECT_FALSE(fake.commands().contains(esc + "1NI"));
+}
+
+TEST_F(MatrixClientTest, ALightwareThatDoesNotAnswerTheCurrentTreeIsAskedInTheV1Tree) {
+    FakeMatrix fake(Maker::lightware, QStringLiteral("127.0.0.2"));
+    fake.knobs.lightwareV1 = true;
+    fake.routes = {{1, 3}, {2, 0}, {3, 1}, {4, 2}};
+    auto mx = client();
+    connectPlain(*mx, fake, Brand::lightware);
+    ASSERT_TRUE(soon([&] { return fake.commands().size() == 1; }));
+    timers->advance(Ms(1499));
+    EXPECT_EQ(mx->state().lightwareV1, std::nullopt);
+    timers->advance(Ms(1));
+    EXPECT_EQ(mx->state().lightwareV1, true);
+    timers->advance(Ms(1500));  // the next poll: the V1 tree's listing
+    ASSERT_TRUE(soon([&] { return mx->state().outputs == 4; }));
+    EXPECT_EQ(fake.commands().last(), "GET /V1/MEDIA/VIDEO/XP");
+    timers->advance(Ms(3000));  // and from then on one query per output
+    ASSERT_TRUE(soon([&] { return mx->state().routes.size() == 4; }));
+    EXPECT_EQ(tail(fake, 2), (QList<QByteArray>{"GET /V1/MEDIA/VIDEO/XP", "GET /V1/MEDIA/VIDEO/XP/O1.ConnectedSource",
+                                                 "GET /V1/MEDIA/VIDEO/XP/O2.ConnectedSource",
+                                                 "GET /V1/MEDIA/VIDEO/XP/O3.ConnectedSource",
+                                                 "GET /V1/MEDIA/VIDEO/XP/O4.ConnectedSource"}));
+    EXPECT_EQ(mx->state().routes.at(2), 0);
+    // Routes go out in the V1 tree.
+    mx->route(4, 2);
+    ASSERT_TRUE(soon([&] { return fake.commands().last() == "CALL /V1/MEDIA/VIDEO/XP:switch(I4:O2)"; }));
+}
+
+TEST_F(MatrixClientTest, ARouteShowsAtOnceAndIsReadBackShortlyAfter) {
+    FakeMatrix fake(Maker::atlona, QStringLiteral("127.0.0.2"));
+    auto mx = client();
+    connectPlain(*mx, fake, Brand::atlona);
+    ASSERT_TRUE(soon([&] { return mx->state().routes.size() == 4; }));
+    fake.clearRecords();
+    mx->route(3, 2);
+    EXPECT_EQ(mx->state().routes.at(2), 3);
+    ASSERT_TRUE(soon([&] { return fake.commands() == QList<QByteArray>{"x3AVx2"}; }));
+    timers->advance(Ms(399));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fake.commands().size(), 1);
+    timers->advance(Ms(1));
+    ASSERT_TRUE(soon([&] { return fake.commands() == (QList<QByteArray>{"x3AVx2", "Status"}); }));
+    ASSERT_TRUE(soon([&] { return fake.routes.at(2) == 3; }));
+
+    // A refused route: the switcher's error shows, and the read-back puts the old route back.
+    fake.knobs.refuse = true;
+    mx->route(1, 4);
+    EXPECT_EQ(mx->state().routes.at(4), 1);
+    ASSERT_TRUE(soon([&] { return mx->state().lastError == "The matrix refused the command."; }));
+    timers->advance(Ms(400));
+    ASSERT_TRUE(soon([&] { return mx->state().routes.at(4) == 4; }));
+}
+
+TEST_F(MatrixClientTest, PresetsAreRecalledAndStoredForTheBrandsThatHaveThem) {
+    FakeMatrix fake(Maker::kramer, QStringLiteral("127.0.0.2"));
+    auto mx = client();
+    connectPlain(*mx, fake, Brand::kramer);
+    ASSERT_TRUE(soon([&] { return fake.commands().size() == 1; }));
+    fake.clearRecords();
+    mx->save(5);
+    mx->recall(5);
+    ASSERT_TRUE(soon([&] { return fake.commands() == (QList<QByteArray>{"#PRST-STO 5", "#PRST-RCL 5"}); }));
+    timers->advance(Ms(500));
+    ASSERT_TRUE(soon([&] { return fake.commands().size() == 7; }));  // INFO-IO and four outputs
+    EXPECT_EQ(fake.commands()[2], "#INFO-IO?");
+
+    fake.knobs.refuse = true;
+    mx->recall(6);
+    ASSERT_TRUE(soon([&] { return mx->state().lastError == "Kramer: PRST-RCL ERR 004"; }));
+
+    // A brand without presets sends nothing and schedules nothing.
+    FakeMatrix avpro(Maker::avpro, QStringLiteral("127.0.0.2"));
+    auto other = client();
+    connectPlain(*other, avpro, Brand::avpro);
+    ASSERT_TRUE(soon([&] { return avpro.commands().size() == 1; }));
+    const auto pending = timers->pending();
+    other->recall(1);
+    other->save(1);
+    EXPECT_EQ(timers->pending(), pending);
+    timers->advance(Ms(600));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(avpro.commands(), QList<QByteArray>{"GET STA"});
+}
+
+TEST_F(MatrixClientTest, WithoutAConnectionCommandsAreDroppedButTheRouteStillShows) {
+    auto mx = client();
+    mx->route(3, 2);
+    EXPECT_TRUE(mx->state().routes.empty());  // no set-up: nothing at all
+    mx->setConfig(config(QStringLiteral("127.0.0.2:1"), Brand::kramer));
+    mx->route(3, 2);
+    EXPECT_EQ(mx->state().routes, (std::map<std::int64_t, std::int64_t>{{2, 3}}));
+    EXPECT_EQ(timers->pending(), 1u);
+    timers->advance(Ms(400));
+    EXPECT_EQ(timers->pending(), 0u);
+}
+
+TEST_F(MatrixClientTest, AConnectionThatCannotBeMadeFailsWithTheHostAndTheReason) {
+    auto mx = client();
+    mx->connectTo(config(QStringLiteral("127.0.0.2:1"), Brand::kramer));
+    ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::failed; }));
+    EXPECT_TRUE(mx->status().message.startsWith(QStringLiteral("127.0.0.2:1: "))) << mx->status().message.toStdString();
+    EXPECT_GT(mx->status().message.size(), 13);
+    EXPECT_FALSE(mx->hasConnection());
+    EXPECT_EQ(timers->pending(), 0u);
+}
+
+TEST_F(MatrixClientTest, APeerThatClosesAfterTheLoginEndsTheConnectionButNotThePolling) {
+    FakeMatrix fake(Maker::kramer, QStringLiteral("127.0.0.2"));
+    auto mx = client();
+    connectPlain(*mx, fake, Brand::kramer);
+    ASSERT_TRUE(soon([&] { return fake.commands().size() == 1; }));
+    // The last data arrives with the close and is still read.
+    fake.push("~01@VID 2>3 OK\r\n");
+    fake.closeConnections();
+    ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::failed; }));
+    EXPECT_EQ(mx->status().message, MatrixClient::closedText);
+    EXPECT_EQ(mx->state().routes.at(3), 2);
+    EXPECT_FALSE(mx->hasConnection());
+    EXPECT_TRUE(mx->polling());
+    timers->advance(Ms(9000));
+    EXPECT_EQ(fake.connections(), 1);
+    EXPECT_EQ(mx->status().message, MatrixClient::closedText);
+
+    mx->disconnect();
+    EXPECT_EQ(mx->status().kind, Kind::idle);
+    EXPECT_FALSE(mx->polling());
+    EXPECT_TRUE(mx->config().has_value());
+    EXPECT_EQ(mx->state().routes.at(3), 2);
+}
+
+TEST_F(MatrixClientTest, TimersOfAnEarlierConnectionNeverActOnTheNextOne) {
+    // The password's one-second timer of the first switcher runs out while the second sits at its prompt.
+    FakeMatrix first(Maker::avpro, QStringLiteral("127.0.0.2"));
+    first.knobs.login = FakeMatrix::Login::passwordOnly;
+    storePassword(first.host(), "secret");
+    FakeMatrix second(Maker::avpro, QStringLiteral("127.0.0.3"));
+    auto mx = client();
+    mx->connectTo(config(first.host(), Brand::avpro));
+    ASSERT_TRUE(soon([&] { return first.logins().size() == 1; }));
+    // The second switcher asks for a user, and then waits.
+    mx->connectTo(config(second.host(), Brand::avpro));
+    ASSERT_TRUE(soon([&] { return mx->linkReady() && second.openConnections() == 1; }));
+    second.push("Username: ");
+    ASSERT_TRUE(soon([&] { return second.commands().size() == 1; }));  // the user name, typed at the prompt
+    timers->advance(Ms(1000));
+    EXPECT_EQ(mx->status().kind, Kind::connecting);
+    EXPECT_FALSE(mx->loggedIn());
+    timers->advance(Ms(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(second.commands(), QList<QByteArray>{"admin"});
+
+    // The Extron name sequence ends with its connection too.
+    FakeMatrix extron(Maker::extron, QStringLiteral("127.0.0.2"));
+    auto names = client();
+    connectPlain(*names, extron, Brand::extron);
+    ASSERT_TRUE(soon([&] { return names->state().outputs == 4; }));
+    timers->advance(Ms(3000));
+    ASSERT_TRUE(soon([&] { return extron.commands().contains(esc + "1NI"); }));
+    FakeMatrix next(Maker::extron, QStringLiteral("127.0.0.3"));
+    names->connectTo(config(next.host(), Brand::extron));
+    ASSERT_TRUE(soon([&] { return names->linkReady() && next.openConnections() == 1; }));
+    timers->advance(Ms(2000));
+    ASSERT_TRUE(soon([&] { return next.commands().size() == 2; }));
+    EXPECT_EQ(next.commands(), (QList<QByteArray>{"I", esc + "0*1*1VC"}));
+    EXPECT_EQ(extron.commands().count(esc + "2NI"), 0);
+}
+
+TEST_F(MatrixClientTest, CountsBeyondAnyRealSwitcherAreIgnored) {
+    FakeMatrix kramer(Maker::kramer, QStringLiteral("127.0.0.2"));
+    auto mx = client();
+    connectPlain(*mx, kramer, Brand::kramer);
+    ASSERT_TRUE(soon([&] { return mx->state().outputs == 4; }));
+    kramer.push("~01@INFO-IO IN 8,OUT 100000000\r\n~01@VID 2>999999999 OK\r\n");
+    kramer.clearRecords();
+    kramer.push("~01@VID 2>3 OK\r\n");
+    ASSERT_TRUE(soon([&] { return mx->state().routes.count(3) && mx->state().routes.at(3) == 2; }));
+    EXPECT_EQ(mx->state().outputs, 4);
+    EXPECT_EQ(mx->state().inputs, 4);
+    timers->advance(Ms(3000));
+    ASSERT_TRUE(soon([&] { return kramer.commands().size() == 5; }));
+    timers->advance(Ms(10));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kramer.commands().size(), 5);
+
+    FakeMatrix extron(Maker::extron, QStringLiteral("127.0.0.2"));
+    extron.inputs = 2000;
+    extron.outputs = 2;
+    auto names = client();
+    connectPlain(*names, extron, Brand::extron);
+    ASSERT_TRUE(soon([&] { return names->state().outputs == 2; }));
+    EXPECT_EQ(names->state().inputs, 0);
+    timers->advance(Ms(3000));
+    EXPECT_FALSE(names->namesFetched());
+}
+
+TEST_F(MatrixClientTest, AnEndlessLineIsDroppedAndTheNextLineIsRead) {
+    FakeMatrix fake(Maker::kramer, QStringLiteral("127.0.0.2"));
+    auto mx = client();
+    connectPlain(*mx, fake, Brand::kramer);
+    ASSERT_TRUE(soon([&] { return mx->state().outputs == 4; }));  // the poll's answer is in
+    fake.push(QByteArray(70000, 'x'));
+    fake.push("~01@VID 2>1 OK\r\n");
+    fake.push("~01@VID 4>2 OK\r\n");
+    ASSERT_TRUE(soon([&] { return mx->state().routes.count(2) == 1; }));
+    EXPECT_EQ(mx->state().routes.count(1), 0u);  // it ended the endless line
+    EXPECT_EQ(mx->state().routes.at(2), 4);
+    EXPECT_EQ(mx->buffered(), 0u);
+    fake.push(QByteArray(200000, 'y'));
+    fake.push("\r\n~01@VID 1>3 OK\r\n");
+    ASSERT_TRUE(soon([&] { return mx->state().routes.count(3) == 1; }));
+    EXPECT_EQ(mx->buffered(), 0u);
+}
+
+TEST_F(MatrixClientTest, LabelsAndTheInputCountFollowTheirOrderOfPrecedence) {
+    auto mx = client();
+    EXPECT_EQ(mx->inputs(), 1);
+    EXPECT_EQ(mx->inputName(3), "Input 3");
+    auto setup = config(QStringLiteral("127.0.0.2:1"), Brand::extron);
+    setup.inputLabels = {{1, "Camera A"}, {2, ""}};
+    setup.outputLabels = {{1, "Stage"}};
+    mx->setConfig(setup);
+    mx->handleBytes("V4X8 A4X8\r\n");
+    EXPECT_EQ(mx->inputs(), 8);  // no pick: as many inputs as outputs
+    setup.inputsOverride = 4;
+    mx->setConfig(setup);
+    EXPECT_EQ(mx->inputs(), 4);
+    setup.inputsOverride = 16;
+    mx->setConfig(setup);
+    EXPECT_EQ(mx->inputs(), 16);
+    mx->handleBytes("V24X8 A24X8\r\n");
+    EXPECT_EQ(mx->inputs(), 24);  // a pick never lowers what is reported
+
+    EXPECT_EQ(mx->inputName(1), "Camera A");
+    EXPECT_EQ(mx->inputName(2), "");  // an empty label is still the user's
+    EXPECT_EQ(mx->inputName(3), "Input 3");
+    EXPECT_EQ(mx->outputName(1), "Stage");
+    EXPECT_EQ(mx->outputName(2), "Output 2");
+}
+
+TEST_F(MatrixClientTest, ThePasswordIsReadForTheSetUpsHostAndLoginDataReconnect) {
+    auto mx = client();
+    std::optional<std::string> read;
+    mx->readPassword([&](std::string password) { read = password; });
+    EXPECT_EQ(read, "");
+    mx->setLogin("tech", "new");  // no set-up: nothing
+    EXPECT_FALSE(mx->config().has_value());
+
+    FakeMatrix fake(Maker::kramer, QStringLiteral("127.0.0.2"));
+    storePassword(fake.host(), "stored");
+    mx->setConfig(config(fake.host(), Brand::kramer));
+    read.reset();
+    mx->readPassword([&](std::string password) { read = password; });
+    ASSERT_TRUE(soon([&] { return read.has_value(); }));
+    EXPECT_EQ(read, "stored");
+
+    mx->setLogin("tech", "");
+    EXPECT_EQ(mx->config()->user, "tech");
+    EXPECT_EQ(mx->status().kind, Kind::connecting);
+    ASSERT_TRUE(soon([&] { return fake.connections() == 1; }));
+    DeviceSecret::waitForPending();
+    EXPECT_EQ(DeviceSecret::get(DeviceSecret::matrix, fake.host().toStdString()), std::nullopt);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// A fake video matrix switcher on a loopback address, written from the makers' published control
+// references: AVPro Edge ("GET STA", "SET OUT2 VS IN3"), Atlona ("Status", "x3AVx2", "Recall1"), Extron SIS
+// ("I", ESC "0*1*1VC", "3*2!", ESC "1NI", "5."), Kramer Protocol 3000 ("#INFO-IO?", "#VID? 2",
+// "#ROUTE 1,2,3", "#PRST-RCL 1") and Lightware LW3 in its current tree ("/MEDIA/XP/VIDEO") or its older V1
+// tree ("/V1/MEDIA/VIDEO/XP"). The Telnet makers open with option negotiation; any maker can ask for a user
+// and a password, a password only, or nothing, and answers a wrong login with a refusal and a new prompt.
+// It keeps routes, names and presets that the commands change, and records every command after the login.
+//
+// It shares no code with the client: its texts are written here from the makers' descriptions.
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+
+class FakeMatrix : public QObject {
+    Q_OBJECT
+public:
+    enum class Maker { avpro, atlona, extron, kramer, lightware };
+    enum class Login { none, userAndPassword, passwordOnly };
+
+    struct Knobs {
+        Login login = Login::none;
+        QString user = QStringLiteral("admin");
+        QString password = QStringLiteral("secret");
+        QByteArray rejection = "Login incorrect";  // the line after a wrong login, before the next prompt
+        bool promptAgain = true;    // after a wrong login a new prompt follows; false: the connection is closed
+        bool negotiate = true;      // Telnet makers: IAC DO ECHO, IAC WILL SUPPRESS-GO-AHEAD first
+        bool lightwareV1 = false;   // Lightware answers only in the V1 tree
+        bool silent = false;        // takes commands after the login but never answers
+        bool refuse = false;        // answers route and preset commands with the maker's error
+        QByteArray banner = "\r\nMatrix switcher\r\n";
+        QByteArray lineEnd = "\r\n";
+    };
+
+    explicit FakeMatrix(Maker maker, const QString& address = QStringLiteral("127.0.0.1"), QObject* parent = nullptr);
+    ~FakeMatrix() override;
+
+    quint16 port() const { return m_port; }
+    QString address() const { return m_address.toString(); }
+    QString host() const { return address() + QLatin1Char(':') + QString::number(port()); }
+    int connections() const { return m_connections; }
+    int openConnections() const { return int(m_sockets.size()); }
+    // Commands received after the login, without CR or LF (Extron's own "!", "." and "," stay).
+    const QList<QByteArray>& commands() const { return m_commands; }
+    // Every byte received, negotiation answers included.
+    const QByteArray& bytes() const { return m_bytes; }
+    const QStringList& logins() const { return m_logins; }  // "user/password" tried
+    void clearRecords();
+    // Writes raw bytes to every connected client.
+    void push(const QByteArray& bytes);
+    void closeConnections();
+
+    Knobs knobs;
+    int inputs = 4;
+    int outputs = 4;
+    std::map<int, int> routes{{1, 1}, {2, 2}, {3, 3}, {4, 4}};  // output → input (0: none)
+    std::map<int, QString> inputNames;
+    std::map<int, QString> outputNames;
+    std::map<int, std::map<int, int>> presets;
+
+signals:
+    void commandReceived();
+
+private:
+    struct Session;
+    void serve(QTcpSocket* socket);
+    void read(QTcpSocket* socket, Session& session);
+    void loginLine(QTcpSocket* socket, Session& session, const QByteArray& text);
+    void command(QTcpSocket* socket, const QByteArray& text);
+    QList<QByteArray> reply(const QByteArray& command);
+    QList<QByteArray> avpro(const QByteArray& command);
+    QList<QByteArray> atlona(const QByteArray& command);
+    QList<QByteArray> extron(const QByteArray& command);
+    QList<QByteArray> kramer(const QByteArray& command);
+    QList<QByteArray> lightware(const QByteArray& command);
+    bool isTelnet() const { return m_maker == Maker::avpro || m_maker == Maker::atlona || m_maker == Maker::extron; }
+
+    Maker m_maker;
+    QHostAddress m_address;
+    quint16 m_port = 0;
+    QTcpServer* m_server = nullptr;
+    std::vector<QTcpSocket*> m_sockets;
+    int m_connections = 0;
+    QList<QByteArray> m_commands;
+    QStringList m_logins;
+    QByteArray m_bytes;
+};
