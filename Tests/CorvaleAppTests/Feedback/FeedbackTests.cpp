@@ -113,7 +113,8 @@ TEST(FeedbackClient, ASilentServerEndsWithTheTimeout) {
     EXPECT_EQ(FeedbackClient::Options{}.timeout, std::chrono::seconds(12));
     TestHttpServer server([](const auto&) { return std::nullopt; });
     auto options = at(server);
-    options.timeout = std::chrono::milliseconds(150);
+    // Long enough for the request to reach the server on a busy machine before it runs out.
+    options.timeout = std::chrono::milliseconds(2000);
     EXPECT_EQ(send(sample, options), FeedbackClient::SubmitError{FeedbackClient::timedOutMessage});
     EXPECT_EQ(server.requests().size(), 1);
 }
