@@ -26,6 +26,7 @@
 #include "BenchmarkScan.h"
 #include "Console/ConsoleTemplates.h"
 #include "Ping/PingMonitor.h"
+#include "Platform/MallocArenas.h"
 #include "Platform/VendorTable.h"
 #include "Scanner/ICMPSweep.h"
 #include "Scanner/ScanCellDelegate.h"
@@ -147,6 +148,8 @@ BENCHMARK(BM_Scan16)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the application does: a few allocator arenas however many worker threads there are.
+    MallocArenas::limit(MallocArenas::applicationLimit);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -65,7 +65,6 @@ struct SubnetScanner::Run {
     Args args;
     int total = 0;
     bool sendsNothing = false;  // the interface is not on this computer
-    std::unordered_set<std::string> listed;
     std::map<std::string, double> replies;
     std::unordered_set<std::string> addedLive;
 
@@ -154,7 +153,9 @@ void SubnetScanner::scan(std::vector<std::string> ips, std::string device, std::
             emit cyclesChanged();
         }
     }
-    m_lastArgs = Args{ips, device, sourceIP};
+    // A rescan of the same list keeps the list held: a /16's is not copied again.
+    if (m_lastArgs && m_lastArgs->ips == ips && m_lastArgs->device == device) m_lastArgs->sourceIP = sourceIP;
+    else m_lastArgs = Args{ips, device, sourceIP};
     if (m_nextScan) {
         m_clock->cancel(*m_nextScan);
         m_nextScan.reset();
@@ -171,10 +172,11 @@ void SubnetScanner::scan(std::vector<std::string> ips, std::string device, std::
     setPhase(Phase::scanning(0, int(ips.size())));
 
     auto run = std::make_shared<Run>();
+    // The last run's bookkeeping (a /16's sets and maps) is let go on a worker, not on the main thread.
+    if (m_run) m_workers->run([old = std::move(m_run)]() mutable { old.reset(); });
     m_run = run;
     run->args = Args{std::move(ips), std::move(device), std::move(sourceIP)};
     run->total = int(run->args.ips.size());
-    run->listed.insert(run->args.ips.begin(), run->args.ips.end());
     run->lastARP = m_clock->monotonic();
 
     // Nothing may leave by an interface this computer does not have (the simulated Mac's devices): such
@@ -223,9 +225,10 @@ void SubnetScanner::startSweep(const RunPtr& run) {
                 if (self) self->flushSweepReplies(run);
             });
     };
+    // The run's list is read where it is (nothing changes it); a /16's list is not copied on the main thread.
     offMain(
-        [network, ips = run->args.ips, device = run->args.device, progress, reply] {
-            return network->sweep(ips, device, sweepPerSecond, sweepSettle, progress, reply);
+        [network, run, progress, reply] {
+            return network->sweep(run->args.ips, run->args.device, sweepPerSecond, sweepSettle, progress, reply);
         },
         [this, run](std::map<std::string, double> replies) {
             run->replies = std::move(replies);
@@ -359,8 +362,10 @@ void SubnetScanner::finalARP(const RunPtr& run, const std::map<std::string, std:
             const Time now = context.now;
             std::vector<ScannedDevice> findings;
             std::unordered_set<std::string> inARP;
+            std::unordered_set<std::string> listed;
+            if (!arp.empty()) listed.insert(run->args.ips.begin(), run->args.ips.end());
             for (const auto& [ip, mac] : arp) {
-                if (!run->listed.contains(ip) || run->isSource(ip)) continue;
+                if (!listed.contains(ip) || run->isSource(ip)) continue;
                 const auto reply = run->replies.find(ip);
                 findings.emplace_back(ip, mac, vendorOf ? vendorOf(mac) : std::nullopt,
                                       reply == run->replies.end() ? std::nullopt : std::optional(reply->second),
@@ -415,31 +420,28 @@ void SubnetScanner::checkWeb(const RunPtr& run, std::unordered_set<std::string> 
     // The sets and lists of a /16 are moved along, never copied, to keep each step on the main thread short.
     offMain([network, targets = std::move(targets)] { return targets.empty() ? std::map<std::string, int>() : network->webPorts(targets); },
             [this, run, only = std::move(only)](std::map<std::string, int> found) mutable {
+                // The cheap tests come first: of a /16, only the few rows whose web port changes are looked up.
                 QList<int> rows;
                 for (std::size_t i = 0; i < m_devices.size(); ++i) {
                     auto& d = m_devices[i];
-                    if (!only.contains(d.ip)) continue;
                     const auto port = found.find(d.ip);
                     const std::optional<int> webPort = port == found.end() ? std::nullopt : std::optional(port->second);
-                    if (d.webPort == webPort) continue;
+                    if (d.webPort == webPort || !only.contains(d.ip)) continue;
                     d.webPort = webPort;
                     rows.append(int(i));
                 }
                 if (!rows.isEmpty()) emit devicesUpdated(rows);
-
-                std::unordered_set<std::string> control = std::move(only);
-                for (const auto& d : m_devices)
-                    if (d.controls.empty() && !d.offline) control.insert(d.ip);
-                checkControl(run, std::move(control));
+                checkControl(run, std::move(only));
             });
 }
 
-void SubnetScanner::checkControl(const RunPtr& run, std::unordered_set<std::string> only) {
+void SubnetScanner::checkControl(const RunPtr& run, std::unordered_set<std::string> fresh) {
     setPhase(Phase::of(Phase::Kind::checkingControl));
     auto templates = std::make_shared<const std::vector<ConsoleTemplate>>(m_templates ? m_templates() : std::vector<ConsoleTemplate>());
+    // The new rows, and every row online without a control protocol yet.
     std::vector<std::pair<std::string, std::optional<std::string>>> targets;
     for (const auto& d : m_devices)
-        if (only.contains(d.ip)) targets.emplace_back(d.ip, d.vendor);
+        if ((d.controls.empty() && !d.offline) || fresh.contains(d.ip)) targets.emplace_back(d.ip, d.vendor);
     auto network = m_network;
 
     offMain(
@@ -480,35 +482,36 @@ void SubnetScanner::checkControl(const RunPtr& run, std::unordered_set<std::stri
             }
             return result;
         },
-        [this, run, only = std::move(only)](std::map<std::string, std::vector<ControlMatch>> result) mutable {
+        [this, run, fresh = std::move(fresh)](std::map<std::string, std::vector<ControlMatch>> result) mutable {
+            // A row was checked when it has a result, or when it was new; a row without controls and without
+            // a result is left as it is whether it was checked or not. So only the rows that keep controls
+            // without a result are looked up among the new ones.
             QList<int> rows;
+            std::vector<std::string> shure;
             for (std::size_t i = 0; i < m_devices.size(); ++i) {
                 auto& d = m_devices[i];
-                if (!only.contains(d.ip)) continue;
                 auto found = result.find(d.ip);
-                std::vector<ControlMatch> controls = found == result.end() ? std::vector<ControlMatch>() : std::move(found->second);
-                if (d.controls == controls) continue;
-                d.controls = std::move(controls);
-                rows.append(int(i));
+                bool checked = found != result.end();
+                if (!checked && !d.controls.empty()) checked = fresh.contains(d.ip);
+                if (checked) {
+                    std::vector<ControlMatch> controls = found == result.end() ? std::vector<ControlMatch>() : std::move(found->second);
+                    if (d.controls != controls) {
+                        d.controls = std::move(controls);
+                        rows.append(int(i));
+                    }
+                }
+                // Shure receivers are asked for their network status once checked, and until they have answered.
+                if (d.offline || std::none_of(d.controls.begin(), d.controls.end(), [](const ControlMatch& m) { return m.port == shurePort; }))
+                    continue;
+                if (!Text::containsIgnoringCase(d.vendor.value_or(std::string()), "shure")) continue;
+                if (checked || !m_shureNet.contains(d.ip)) shure.push_back(d.ip);
             }
             if (!rows.isEmpty()) emit devicesUpdated(rows);
-
-            std::unordered_set<std::string> shure = std::move(only);
-            for (const auto& d : m_devices)
-                if (!m_shureNet.contains(d.ip)) shure.insert(d.ip);
             checkShureNetwork(run, std::move(shure));
         });
 }
 
-void SubnetScanner::checkShureNetwork(const RunPtr& run, std::unordered_set<std::string> only) {
-    std::vector<std::string> targets;
-    for (const auto& d : m_devices) {
-        if (!only.contains(d.ip) || d.offline) continue;
-        if (!Text::containsIgnoringCase(d.vendor.value_or(std::string()), "shure")) continue;
-        if (std::none_of(d.controls.begin(), d.controls.end(), [](const ControlMatch& m) { return m.port == shurePort; }))
-            continue;
-        targets.push_back(d.ip);
-    }
+void SubnetScanner::checkShureNetwork(const RunPtr& run, std::vector<std::string> targets) {
     if (targets.empty()) {
         finishRun(run);
         return;
@@ -556,8 +559,8 @@ void SubnetScanner::scheduleNext() {
     m_nextScan = m_clock->schedule(seconds, [self] {
         if (!self || !self->m_continuous || !self->m_lastArgs) return;
         self->m_nextScan.reset();
-        const Args args = *self->m_lastArgs;
-        self->scan(args.ips, args.device, args.sourceIP);
+        Args args = *self->m_lastArgs;
+        self->scan(std::move(args.ips), std::move(args.device), std::move(args.sourceIP));
     });
 }
 

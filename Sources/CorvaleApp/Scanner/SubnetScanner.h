@@ -138,8 +138,10 @@ private:
     void mergeSlice(const RunPtr& run, const std::shared_ptr<ScanMerge::SlicedMerge>& merge);
     void afterMerge(const RunPtr& run, std::unordered_set<std::string> fresh);
     void checkWeb(const RunPtr& run, std::unordered_set<std::string> only);
-    void checkControl(const RunPtr& run, std::unordered_set<std::string> only);
-    void checkShureNetwork(const RunPtr& run, std::unordered_set<std::string> only);
+    // Checks the rows new in this run (`fresh`) and every row online without a control protocol yet.
+    void checkControl(const RunPtr& run, std::unordered_set<std::string> fresh);
+    // Asks these Shure receivers for their network status.
+    void checkShureNetwork(const RunPtr& run, std::vector<std::string> targets);
     void finishRun(const RunPtr& run);
     void scheduleNext();
     void setNotice(std::optional<std::string> notice);

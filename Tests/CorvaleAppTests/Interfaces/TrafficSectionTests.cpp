@@ -1,5 +1,6 @@
 // The traffic section of a service's pane, fed by a monitor whose readings the test writes: what shows
 // before the first rates, the rates and chart after, errors climbing, a missing interface, folding.
+#include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <mutex>
 
+#include "Interfaces/TrafficChart.h"
 #include "Interfaces/TrafficMonitor.h"
 #include "Interfaces/TrafficSection.h"
 #include "Ui/SymbolText.h"
@@ -181,6 +183,110 @@ TEST_F(TrafficSectionTest, SamplesOutOfSightAreShownOnReturn) {
         m_now += 2;
         sample(*monitor);
         EXPECT_EQ(download->text(), "3.0 kb/s");
+    }
+}
+
+// Counts the chart's drawing work: each replacement of a series' points (the lines and the areas under
+// them) and each change of the rate axis's marks.
+class ChartWork {
+public:
+    explicit ChartWork(QChartView* view) {
+        for (auto* series : view->chart()->series()) {
+            QXYSeries* points = qobject_cast<QLineSeries*>(series);
+            if (auto* area = qobject_cast<QAreaSeries*>(series)) points = area->upperSeries();
+            if (!points) continue;
+            QObject::connect(points, &QXYSeries::pointsReplaced, [this] { ++m_count; });
+            QObject::connect(points, &QXYSeries::pointAdded, [this] { ++m_count; });
+        }
+        for (auto* axis : view->chart()->axes(Qt::Vertical))
+            if (auto* category = qobject_cast<QCategoryAxis*>(axis))
+                QObject::connect(category, &QCategoryAxis::categoriesChanged, [this] { ++m_count; });
+    }
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
+
+// Out of sight, a sample does no drawing work at all: no series is replaced and no axis changes, however
+// many samples arrive. The chart catches up once, on return.
+TEST_F(TrafficSectionTest, OutOfSightSamplesDoNoChartWork) {
+    makeModel();
+    queue({{"en7", reading(1000, 1000)}});
+    auto monitor = makeMonitor();
+    sample(*monitor, false);
+    QWidget window;
+    auto* section = new TrafficSection(*model, *monitor, lan, &window);
+    window.resize(700, 500);
+    window.show();
+    auto* view = child<QChartView>(section, "chart");
+    ASSERT_TRUE(view);
+    ChartWork work(view);
+
+    struct Case {
+        const char* name;
+        std::function<void()> away, back;
+    };
+    const Case cases[] = {
+        {"hidden", [&] { window.hide(); }, [&] { window.show(); }},
+        {"minimised", [&] { window.showMinimized(); }, [&] { window.showNormal(); }},
+    };
+    std::uint64_t rx = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.away();
+        const int before = work.count();
+        for (int i = 0; i < 3; ++i) {
+            rx += 375 * std::uint64_t(i + 1);
+            queue({{"en7", reading(rx, 1000)}});
+            m_now += 2;
+            sample(*monitor);
+        }
+        EXPECT_EQ(work.count(), before);
+        c.back();
+        EXPECT_GT(work.count(), before);
+        // Back on screen, each sample is drawn as it comes.
+        const int shown = work.count();
+        rx += 4000;
+        queue({{"en7", reading(rx, 1000)}});
+        m_now += 2;
+        sample(*monitor);
+        EXPECT_GT(work.count(), shown);
+    }
+}
+
+// On screen, the chart redraws only what a sample changed: a series whose points are the same is left
+// alone, and so is the rate axis while its marks stay.
+TEST_F(TrafficSectionTest, ChartReplacesOnlyChangedSeries) {
+    TrafficChart chart;
+    chart.resize(500, 110);
+    chart.show();
+    ChartWork work(&chart);
+    const auto history = [](std::vector<TrafficRate> rates) {
+        TrafficHistory out(60);
+        for (const auto& rate : rates) out.append(rate);
+        return out;
+    };
+    chart.showHistory(history({{1000, 20}, {1500, 20}}));
+    ASSERT_GT(work.count(), 0);
+
+    struct Case {
+        const char* name;
+        std::vector<TrafficRate> rates;
+        int work;  // replacements and axis changes
+    };
+    const Case cases[] = {
+        {"the same history again", {{1000, 20}, {1500, 20}}, 0},
+        // Upload changes (and stays under the top mark): its line and area, nothing of download's.
+        {"upload only", {{1000, 20}, {1500, 30}}, 2},
+        // Download changes within the marks: its line and area.
+        {"download only", {{1100, 20}, {1500, 30}}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = work.count();
+        chart.showHistory(history(c.rates));
+        EXPECT_EQ(work.count() - before, c.work);
     }
 }
 
