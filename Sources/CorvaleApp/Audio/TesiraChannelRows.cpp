@@ -82,8 +82,6 @@ void TesiraChannelRows::build(int channel) {
         row.label->setFixedWidth(70);
         row.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         layout->addWidget(row.label);
-    } else {
-        layout->addStretch(1);
     }
     if (m_block.hasMute) {
         row.mute = new QPushButton(QStringLiteral("Mute"));
@@ -94,6 +92,8 @@ void TesiraChannelRows::build(int channel) {
         connect(row.mute, &QPushButton::clicked, this, [this, alias, channel](bool on) { m_controller.setMute(alias, channel, on); });
         layout->addWidget(row.mute);
     }
+    // Without a slider the row keeps to its channel number, on the left.
+    if (!m_block.hasLevel) layout->addStretch(1);
     show(channel, row);
     row.widget->show();
     m_rows.emplace(channel, row);
