@@ -16,17 +16,11 @@
 #include "Model/AppModel.h"
 #include "Ui/ConnectBar.h"
 #include "Ui/ElidedLabel.h"
+#include "Ui/Ui.h"
 
 namespace {
 
 using Panel = TesiraPanelController;
-
-QFrame* line(QFrame::Shape shape) {
-    auto* divider = new QFrame;
-    divider->setFrameShape(shape);
-    divider->setFrameShadow(QFrame::Sunken);
-    return divider;
-}
 
 // A secondary note, centred line by line, with room around it.
 QLabel* note(const char* name) {
@@ -64,7 +58,7 @@ TesiraView::TesiraView(AppModel& model, TesiraClient& client, QWidget* parent)
     m_bar->setContentsMargins(14, 14, 14, 14);
     connect(m_bar, &ConnectBar::hostEdited, this, [this](const QString& text) { m_controller.setHostDraft(text); });
     layout->addWidget(m_bar);
-    layout->addWidget(line(QFrame::HLine));
+    layout->addWidget(Ui::divider(QFrame::HLine));
 
     m_content = new QStackedWidget;
     m_content->setObjectName(QStringLiteral("content"));
@@ -146,7 +140,7 @@ QWidget* TesiraView::buildBlocks() {
         m_controller.select(current->data(Qt::UserRole).toString().toStdString());
     });
     left->addWidget(m_list, 1);
-    left->addWidget(line(QFrame::HLine));
+    left->addWidget(Ui::divider(QFrame::HLine));
     auto* presetRow = new QHBoxLayout;
     presetRow->setContentsMargins(8, 8, 8, 8);
     m_preset = new QLineEdit;
@@ -167,7 +161,7 @@ QWidget* TesiraView::buildBlocks() {
     presetRow->addStretch(1);
     left->addLayout(presetRow);
     row->addWidget(column);
-    row->addWidget(line(QFrame::VLine));
+    row->addWidget(Ui::divider(QFrame::VLine));
 
     m_detail = new QStackedWidget;
     m_detail->setObjectName(QStringLiteral("detail"));

@@ -30,10 +30,7 @@ constexpr int pickerWidth = 120;
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QString rgba(QColor color, double opacity = 1.0) {
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
+using Ui::rgba;
 
 QLabel* caption(const QString& text, const QColor& color) {
     auto* label = Ui::plainLabel(text);

@@ -21,6 +21,7 @@
 #include "Ui/ConnectBar.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
+#include "Ui/Ui.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ constexpr std::string_view symbol = "square.grid.4x3.fill";
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-QString rgba(QColor color, double opacity = 1.0) {
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
+using Ui::rgba;
 
 QFont sized(QFont font, double factor, QFont::Weight weight = QFont::Normal) {
     if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);

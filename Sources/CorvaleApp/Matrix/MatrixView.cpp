@@ -24,6 +24,7 @@
 #include "Ui/ElidedLabel.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
+#include "Ui/Ui.h"
 
 namespace {
 
@@ -32,17 +33,7 @@ using Area = MatrixPanelController::Area;
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QString rgba(QColor color, double opacity = 1.0) {
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
-
-QFrame* line(QFrame::Shape shape) {
-    auto* divider = new QFrame;
-    divider->setFrameShape(shape);
-    divider->setFrameShadow(QFrame::Sunken);
-    return divider;
-}
+using Ui::rgba;
 
 QFont sized(QFont font, double factor, bool bold = false) {
     if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);
@@ -140,7 +131,7 @@ MatrixView::MatrixView(AppModel& model, MatrixClient& client, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
-    layout->addWidget(line(QFrame::HLine));
+    layout->addWidget(Ui::divider(QFrame::HLine));
 
     m_area = new QStackedWidget;
     m_area->setObjectName(QStringLiteral("area"));
@@ -323,7 +314,7 @@ QWidget* MatrixView::buildContent() {
     });
     leftLayout->addWidget(m_outputs, 1);
     row->addWidget(left);
-    row->addWidget(line(QFrame::VLine));
+    row->addWidget(Ui::divider(QFrame::VLine));
 
     auto* right = new QWidget;
     auto* pane = new QVBoxLayout(right);
@@ -357,7 +348,7 @@ QWidget* MatrixView::buildContent() {
     });
     pane->addWidget(m_inputs, 1);
 
-    m_presetDivider = line(QFrame::HLine);
+    m_presetDivider = Ui::divider(QFrame::HLine);
     pane->addWidget(m_presetDivider);
     m_presetBar = new QWidget;
     m_presetBar->setObjectName(QStringLiteral("presetBar"));

@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers shared by the views: labels that never read their text as markup, a rebuild that runs
 // once per event-loop turn however many changes asked for it, and posting a command to the next turn.
+#include <QColor>
+#include <QFrame>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -16,6 +18,10 @@ namespace Ui {
 
 // Names and replies from outside are shown as they are: never rich text.
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
+// A colour as a style-sheet value "rgba(r,g,b,a)", its alpha multiplied by the opacity.
+QString rgba(QColor color, double opacity = 1.0);
+// A sunken divider line: QFrame::HLine or QFrame::VLine.
+QFrame* divider(QFrame::Shape shape);
 // A plain label in the secondary (placeholder) colour.
 QLabel* secondaryLabel(const QString& text, QWidget* parent = nullptr);
 // A plain label in bold, the title of a section.

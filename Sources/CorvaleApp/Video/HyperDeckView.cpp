@@ -17,6 +17,7 @@
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/StatusPlaceholder.h"
+#include "Ui/Ui.h"
 #include "Video/HyperDeckClient.h"
 #include "Video/HyperDeckClipList.h"
 
@@ -27,10 +28,7 @@ namespace Panel = HyperDeck::Panel;
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QString rgba(QColor color, double opacity = 1.0) {
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
+using Ui::rgba;
 
 QFont sized(QFont font, double factor, QFont::Weight weight = QFont::Normal) {
     if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);

@@ -22,6 +22,7 @@
 #include "Ui/MenuText.h"
 #include "Ui/StateColors.h"
 #include "Ui/StatusPlaceholder.h"
+#include "Ui/Ui.h"
 #include "Video/VideohubClient.h"
 #include "Video/VideohubOutputList.h"
 
@@ -32,17 +33,7 @@ namespace Panel = Videohub::Panel;
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QString rgba(QColor color, double opacity = 1.0) {
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
-
-QFrame* line(QFrame::Shape shape) {
-    auto* divider = new QFrame;
-    divider->setFrameShape(shape);
-    divider->setFrameShadow(QFrame::Sunken);
-    return divider;
-}
+using Ui::rgba;
 
 QFont sized(QFont font, double factor, bool bold = false) {
     if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);
@@ -74,7 +65,7 @@ VideohubView::VideohubView(AppModel& model, VideohubClient& client, QWidget* par
     m_bar->setObjectName(QStringLiteral("connectBar"));
     connect(m_bar, &ConnectBar::hostEdited, this, [this](const QString& text) { m_controller.setHostDraft(text); });
     layout->addWidget(m_bar);
-    layout->addWidget(line(QFrame::HLine));
+    layout->addWidget(Ui::divider(QFrame::HLine));
 
     m_content = new QStackedWidget;
     m_content->setObjectName(QStringLiteral("content"));
@@ -150,7 +141,7 @@ QWidget* VideohubView::buildRouter() {
     });
     leftLayout->addWidget(m_outputs, 1);
     layout->addWidget(left);
-    layout->addWidget(line(QFrame::VLine));
+    layout->addWidget(Ui::divider(QFrame::VLine));
 
     auto* right = new QWidget;
     auto* rightLayout = new QVBoxLayout(right);
