@@ -106,7 +106,8 @@ QWidget* outputRow(const MatrixPanelController& controller, std::int64_t output)
     number->setFont(DetailWidgets::monospacedFont(number->font()));
     number->setFixedWidth(22);
     number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    number->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
+    // The palette's secondary text, which stays readable on the selection's highlight.
+    number->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(number);
     auto* names = new QVBoxLayout;
     names->setSpacing(1);
@@ -116,7 +117,7 @@ QWidget* outputRow(const MatrixPanelController& controller, std::int64_t output)
     auto* source = new ElidedLabel(controller.sourceLine(output));
     source->setObjectName(QStringLiteral("outputSource"));
     source->setFont(sized(source->font(), 0.85));
-    source->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
+    source->setForegroundRole(QPalette::PlaceholderText);
     names->addWidget(source);
     layout->addLayout(names, 1);
     return row;
