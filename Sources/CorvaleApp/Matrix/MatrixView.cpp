@@ -23,6 +23,7 @@
 #include "Ui/DetailWidgets.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/Icons.h"
+#include "Ui/NameDialog.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
@@ -505,34 +506,16 @@ void MatrixView::showRenameDialog() {
         return;
     }
     if (m_renameDialog) m_renameDialog->deleteLater();
-    m_renameDialog = new QDialog(this);
-    m_renameDialog->setObjectName(QStringLiteral("renameDialog"));
-    m_renameDialog->setWindowTitle(m_controller.renameTitle());
-    auto* layout = new QVBoxLayout(m_renameDialog);
-    layout->addWidget(Ui::sectionTitle(m_controller.renameTitle()));
-    auto* field = new QLineEdit(m_controller.newName());
-    field->setObjectName(QStringLiteral("label"));
-    field->setPlaceholderText(QStringLiteral("Label (stored in Vantrel)"));
-    field->setMinimumWidth(240);
-    connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller.setNewName(text); });
-    layout->addWidget(field);
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* save = buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
-    save->setObjectName(QStringLiteral("saveButton"));
-    save->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancelButton"));
-    layout->addWidget(buttons);
-    QDialog* dialog = m_renameDialog;
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
-        if (m_renameDialog == dialog) m_renameDialog = nullptr;
-        dialog->deleteLater();
-        if (result == QDialog::Accepted)
-            m_controller.saveLabel();
-        else
-            m_controller.cancelRename();
-    });
-    dialog->open();
-    field->selectAll();
+    m_renameDialog = Ui::openNameDialog(
+        this,
+        {m_controller.renameTitle(), m_controller.newName(), QStringLiteral("Label (stored in Vantrel)"),
+         QStringLiteral("Save"), QStringLiteral("saveButton")},
+        [this](const QString& text) { m_controller.setNewName(text); },
+        [this](QDialog* dialog, bool accepted) {
+            if (m_renameDialog == dialog) m_renameDialog = nullptr;
+            if (accepted)
+                m_controller.saveLabel();
+            else
+                m_controller.cancelRename();
+        });
 }

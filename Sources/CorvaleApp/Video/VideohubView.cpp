@@ -20,6 +20,7 @@
 #include "Ui/ConnectBar.h"
 #include "Ui/Icons.h"
 #include "Ui/MenuText.h"
+#include "Ui/NameDialog.h"
 #include "Ui/StateColors.h"
 #include "Ui/StatusPlaceholder.h"
 #include "Ui/Ui.h"
@@ -320,35 +321,16 @@ void VideohubView::showRenameDialog() {
         return;
     }
     if (m_renameDialog) m_renameDialog->deleteLater();
-    m_renameDialog = new QDialog(this);
-    m_renameDialog->setObjectName(QStringLiteral("renameDialog"));
-    m_renameDialog->setWindowTitle(renaming->isInput ? QStringLiteral("Rename input") : QStringLiteral("Rename output"));
-    auto* layout = new QVBoxLayout(m_renameDialog);
-    QLabel* title = Ui::sectionTitle(m_renameDialog->windowTitle());
-    layout->addWidget(title);
-    auto* field = new QLineEdit(m_controller.renameText());
-    field->setObjectName(QStringLiteral("label"));
-    field->setPlaceholderText(QStringLiteral("Label"));
-    field->setMinimumWidth(240);
-    connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller.setRenameText(text); });
-    layout->addWidget(field);
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* rename = buttons->addButton(QStringLiteral("Rename"), QDialogButtonBox::AcceptRole);
-    rename->setObjectName(QStringLiteral("renameButton"));
-    rename->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancelButton"));
-    layout->addWidget(buttons);
-    QDialog* dialog = m_renameDialog;
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
-        if (m_renameDialog == dialog) m_renameDialog = nullptr;
-        dialog->deleteLater();
-        if (result == QDialog::Accepted)
-            m_controller.rename();
-        else
-            m_controller.cancelRename();
-    });
-    dialog->open();
-    field->selectAll();
+    m_renameDialog = Ui::openNameDialog(
+        this,
+        {renaming->isInput ? QStringLiteral("Rename input") : QStringLiteral("Rename output"), m_controller.renameText(),
+         QStringLiteral("Label"), QStringLiteral("Rename"), QStringLiteral("renameButton")},
+        [this](const QString& text) { m_controller.setRenameText(text); },
+        [this](QDialog* dialog, bool accepted) {
+            if (m_renameDialog == dialog) m_renameDialog = nullptr;
+            if (accepted)
+                m_controller.rename();
+            else
+                m_controller.cancelRename();
+        });
 }

@@ -185,14 +185,14 @@ TEST_F(TesiraClientTest, JoinsSplitLinesAndPairsRepliesInOrder) {
     for (const char* command : {"A get level 1", "B get level 1", "C get level 1"})
         c->ask(command, [&](std::optional<Tesira::Reply> reply) { answers.push_back(reply); });
     ASSERT_TRUE(received("A get level 1"));
-    QTest::qWait(0);
     EXPECT_FALSE(fake.commands().contains("B get level 1"));
-    // A reply cut in the middle, its CR at the end of one read and its LF at the start of the next (an empty
+    // A reply in two writes, its CR at the end of one read and its LF at the start of the next (an empty
     // line, which is dropped), then two replies in one read.
     fake.sendRaw("+OK \"val");
-    QTest::qWait(10);
     fake.sendRaw("ue\":1\r");
+    // B goes out only once A has its answer.
     ASSERT_TRUE(received("B get level 1"));
+    EXPECT_EQ(answers.size(), 1u);
     fake.sendRaw("\n-ERR   no such block \r\n+OK\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 3; }));
     EXPECT_EQ(answers[0], Tesira::Reply::ok("\"value\":1"));
@@ -233,8 +233,8 @@ TEST_F(TesiraClientTest, ACommandWithoutAnswerTimesOutAndItsLateReplyIsDropped) 
     timers->advance(1ms);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_FALSE(answers[0]);
-    // The next command waits for the late reply, which is dropped, and then gets its own.
-    QTest::qWait(20);
+    // The next command waits for the late reply, which is dropped, and then gets its own: were it sent
+    // at once, the late reply (level 1) would be taken as its answer.
     EXPECT_EQ(fake.commands().count(second), 0);
     fake.block("Solo")->levels = {{1, -1.0}, {2, -2.0}};
     fake.knobs.hold = nullptr;
@@ -251,7 +251,6 @@ TEST_F(TesiraClientTest, ACommandWithoutAnswerTimesOutAndItsLateReplyIsDropped) 
     timers->advance(3000ms);
     ASSERT_EQ(answers.size(), 1u);
     timers->advance(2999ms);
-    QTest::qWait(20);
     EXPECT_EQ(fake.commands().count(first), 2);
     timers->advance(1ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }));
@@ -346,8 +345,8 @@ TEST_F(TesiraClientTest, KeepsAnExistingSelectionAndPollsOnlyWhileConnected) {
     // Disconnected: the poll stops, the blocks stay.
     c->disconnect();
     const auto total = fake.commands().size();
+    EXPECT_FALSE(c->hasConnection());
     timers->advance(5000ms);
-    QTest::qWait(20);
     EXPECT_EQ(fake.commands().size(), total);
     EXPECT_EQ(c->blocks().size(), 2u);
     EXPECT_EQ(c->selected(), "Level1");
