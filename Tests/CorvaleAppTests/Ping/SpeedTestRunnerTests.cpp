@@ -40,6 +40,10 @@ protected:
     }
 
     QTemporaryDir home;
+    // A temporary folder of this case's own: the check that no report file is left behind must not see
+    // the files of cases running beside it.
+    QTemporaryDir temp;
+    ScopedEnv tmp{"TMPDIR", temp.path().toStdString()};
     ScopedEnv root{"VANTREL_TOOL_ROOT", std::string(VANTREL_TOOL_ROOT_BUILD)};
     ScopedEnv frames{"VANTREL_NQ_FRAMES", std::string("8")};
     ScopedEnv pace{"VANTREL_NQ_FRAME_MS", std::string("2")};
