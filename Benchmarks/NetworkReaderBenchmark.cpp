@@ -1,5 +1,6 @@
 // The refresh's cost: one network snapshot against the stand-in, with 12 and 50 services, the cost of
-// starting one tool (/bin/true, the floor) and of one call of the stand-in, each with its CPU time. Run by hand: build with -DVANTREL_BUILD_BENCHMARKS=ON, then
+// starting one tool (/bin/true, the floor), of 35 starts one and eight at a time, and of one call of the
+// stand-in, each with its CPU time. Run by hand: build with -DVANTREL_BUILD_BENCHMARKS=ON, then
 // build/Benchmarks/NetworkReaderBenchmark.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "BenchmarkProcess.h"
 #include "Interfaces/NetworkReader.h"
 #include "Interfaces/NetworkSetup.h"
+#include "Platform/Concurrently.h"
 #include "Platform/Shell.h"
 
 namespace {
@@ -110,6 +112,16 @@ void runTool(benchmark::State& state, const std::string& path, const std::vector
 
 void startOneTool(benchmark::State& state) { runTool(state, "/bin/true", {}); }
 BENCHMARK(startOneTool)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A snapshot's worth of tool starts (35, the floor of the 12-service snapshot), one at a time and eight at
+// a time: whether this system starts processes side by side at all, and what that costs in CPU.
+void startsAtOnce(benchmark::State& state) {
+    const auto atOnce = static_cast<size_t>(state.range(0));
+    const double before = childrenCPUSeconds();
+    for (auto _ : state) Concurrently::forEach(35, [](size_t) { benchmark::DoNotOptimize(Shell::run("/bin/true", {})); }, atOnce);
+    state.counters["tools_cpu_ms"] = (childrenCPUSeconds() - before) * 1e3 / double(state.iterations());
+}
+BENCHMARK(startsAtOnce)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The stand-in answering one read of the usual Mac, against the floor above (run in the same process).
 void standInCall(benchmark::State& state) {

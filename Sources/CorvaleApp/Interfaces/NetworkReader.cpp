@@ -16,11 +16,16 @@ struct Run {
 
 Run networkSetup(std::vector<std::string> arguments) { return {NetworkSetup::tool, std::move(arguments)}; }
 
-// The reads are independent of one another: they run side by side, a few at a time, and the outputs
-// come back in the order of `runs`.
+// How many reads run at once. They are independent of one another, but starting tools side by side
+// buys nothing where the system starts processes one at a time anyway: measured here, 35 reads took
+// 141 ms eight at a time and 152 ms one after another, and the eight-at-a-time snapshot cost its tools
+// six times the CPU (876 against 145 ms), every 4 seconds for as long as the window is open.
+constexpr size_t readsAtOnce = 1;
+
+// Runs the reads; the outputs come back in the order of `runs`.
 std::vector<std::string> runAll(const std::vector<Run>& runs) {
     std::vector<std::string> outputs(runs.size());
-    Concurrently::forEach(runs.size(), [&](size_t i) { outputs[i] = Shell::run(runs[i].path, runs[i].arguments); });
+    Concurrently::forEach(runs.size(), [&](size_t i) { outputs[i] = Shell::run(runs[i].path, runs[i].arguments); }, readsAtOnce);
     return outputs;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "Scanner/ScanSwitches.h"
 #include "Scanner/ScanWindowRules.h"
@@ -22,7 +23,11 @@ QVariant tone(ScanCells::Tone tone) { return static_cast<int>(tone); }
 
 ScanTableModel::ScanTableModel(SubnetScanner& scanner, ScanSwitches& switches, QObject* parent)
     : QAbstractTableModel(parent), m_scanner(&scanner), m_switches(&switches) {
-    connect(&scanner, &SubnetScanner::devicesChanged, this, &ScanTableModel::sync);
+    connect(&scanner, &SubnetScanner::devicesInserted, this,
+            [this](const QList<int>& added, const QList<int>& changed) { m_insertedAhead = inserted(added, changed); });
+    connect(&scanner, &SubnetScanner::devicesChanged, this, [this] {
+        if (!std::exchange(m_insertedAhead, false)) sync();
+    });
     connect(&scanner, &SubnetScanner::devicesUpdated, this, &ScanTableModel::updated);
     // The web and control placeholders follow the phase.
     connect(&scanner, &SubnetScanner::phaseChanged, this, &ScanTableModel::redrawAll);
@@ -142,6 +147,35 @@ void ScanTableModel::sync() {
         j = end;
     }
     flushChanged();
+}
+
+bool ScanTableModel::inserted(const QList<int>& added, const QList<int>& changed) {
+    if (!m_scanner || !m_filter.isEmpty() || added.isEmpty()) return false;
+    // Without a search the rows are the scanner's list, one to one; anything else is left to the sync.
+    const auto& devices = m_scanner->devices();
+    if (m_rows.size() + static_cast<std::size_t>(added.size()) != devices.size()) return false;
+    for (qsizetype i = 0; i < added.size(); ++i)
+        if (added[i] < 0 || static_cast<std::size_t>(added[i]) >= devices.size() || (i > 0 && added[i] <= added[i - 1]))
+            return false;
+
+    // In ascending order, each run of neighbouring positions at once: the rows before a run are in place.
+    for (qsizetype a = 0; a < added.size();) {
+        qsizetype b = a;
+        while (b + 1 < added.size() && added[b + 1] == added[b] + 1) ++b;
+        const auto first = static_cast<std::size_t>(added[a]), last = static_cast<std::size_t>(added[b]);
+        std::vector<Row> run;
+        run.reserve(last - first + 1);
+        for (std::size_t p = first; p <= last; ++p)
+            run.push_back({SubnetScan::sortKey(devices[p].ip), devices[p].ip, p, std::hash<ScannedDevice>{}(devices[p])});
+        beginInsertRows({}, static_cast<int>(first), static_cast<int>(last));
+        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(run.begin()),
+                      std::make_move_iterator(run.end()));
+        endInsertRows();
+        a = b + 1;
+    }
+    for (std::size_t i = static_cast<std::size_t>(added.front()); i < m_rows.size(); ++i) m_rows[i].device = i;
+    if (!changed.isEmpty()) updated(changed);
+    return true;
 }
 
 void ScanTableModel::updated(const QList<int>& deviceRows) {

@@ -67,6 +67,9 @@ private:
 
     // Brings the rows to the scanner's list after the search, with the fewest row signals.
     void sync();
+    // Rows the scanner only added: put in at their places without walking the others. Returns false when
+    // the rows cannot follow that way (a search is set), and the sync that follows does it.
+    bool inserted(const QList<int>& added, const QList<int>& changed);
     // Redraws the rows of these positions in the scanner's list.
     void updated(const QList<int>& deviceRows);
     // Every row redrawn, as when the scanner's phase or the switch maps change what the cells say.
@@ -79,4 +82,5 @@ private:
     QPointer<ScanSwitches> m_switches;
     QString m_filter;
     std::vector<Row> m_rows;
+    bool m_insertedAhead = false;  // the rows already follow the list change that is being announced
 };

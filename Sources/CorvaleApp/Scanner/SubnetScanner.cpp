@@ -53,6 +53,14 @@ void forEachPairBatch(const Targets& targets, const std::vector<int>& ports, Che
     if (!pairs.empty()) check(pairs);
 }
 
+// Row positions as the signals carry them.
+QList<int> rowList(const std::vector<std::size_t>& positions) {
+    QList<int> rows;
+    rows.reserve(qsizetype(positions.size()));
+    for (std::size_t row : positions) rows.append(int(row));
+    return rows;
+}
+
 std::string notReachable(const std::string& device) {
     return "Can\u2019t reach this network: the interface \u201C" + device +
            "\u201D isn\u2019t on this computer, so the scan sent nothing.";
@@ -133,11 +141,10 @@ void SubnetScanner::showLive(const std::vector<ScanMerge::LiveUpdate>& updates, 
     if (updates.empty()) return;
     const auto changes = ScanMerge::showLive(m_devices, updates, added, mergeContext());
     if (changes.inserted) {
+        emit devicesInserted(rowList(changes.insertedAt), rowList(changes.updated));
         emit devicesChanged();
     } else if (!changes.updated.empty()) {
-        QList<int> rows;
-        for (std::size_t row : changes.updated) rows.append(int(row));
-        emit devicesUpdated(rows);
+        emit devicesUpdated(rowList(changes.updated));
     }
 }
 
@@ -153,6 +160,8 @@ void SubnetScanner::scan(std::vector<std::string> ips, std::string device, std::
             emit cyclesChanged();
         }
     }
+    // Room for every address answering: the rows of a /16 are not moved again and again as they arrive.
+    m_devices.reserve(ips.size());
     // A rescan of the same list keeps the list held: a /16's is not copied again.
     if (m_lastArgs && m_lastArgs->ips == ips && m_lastArgs->device == device) m_lastArgs->sourceIP = sourceIP;
     else m_lastArgs = Args{ips, device, sourceIP};
@@ -242,7 +251,9 @@ void SubnetScanner::sweepFinished(const RunPtr& run) {
         nextTurn([run](SubnetScanner& scanner) { scanner.sweepFinished(run); });
         return;
     }
-    run->addedLive.insert(m_sweepAdded.begin(), m_sweepAdded.end());
+    // A /16's set is handed over whole rather than copied address by address.
+    if (run->addedLive.empty()) run->addedLive.swap(m_sweepAdded);
+    else run->addedLive.merge(m_sweepAdded);
     m_sweepAdded.clear();
     probingFinished(run);
 }
@@ -378,26 +389,26 @@ void SubnetScanner::finalARP(const RunPtr& run, const std::map<std::string, std:
             }
             return std::make_shared<ScanMerge::SlicedMerge>(std::move(findings), run->addedLive, context);
         },
-        [this, run](std::shared_ptr<ScanMerge::SlicedMerge> merge) { mergeSlice(run, merge); });
+        [this, run](std::shared_ptr<ScanMerge::SlicedMerge> merge) { mergeSlice(run, std::move(merge)); });
 }
 
-void SubnetScanner::mergeSlice(const RunPtr& run, const std::shared_ptr<ScanMerge::SlicedMerge>& merge) {
+void SubnetScanner::mergeSlice(const RunPtr& run, std::shared_ptr<ScanMerge::SlicedMerge> merge) {
     // A scan started meanwhile owns the rows now.
     if (run != m_run) return;
     const auto step = merge->step(m_devices, liveBatch);
     if (step.reordered) {
         emit devicesChanged();
     } else if (!step.updated.empty()) {
-        QList<int> rows;
-        rows.reserve(qsizetype(step.updated.size()));
-        for (std::size_t row : step.updated) rows.append(int(row));
-        emit devicesUpdated(rows);
+        emit devicesUpdated(rowList(step.updated));
     }
     if (!merge->done()) {
-        nextTurn([run, merge](SubnetScanner& scanner) { scanner.mergeSlice(run, merge); });
+        nextTurn([run, merge = std::move(merge)](SubnetScanner& scanner) mutable { scanner.mergeSlice(run, std::move(merge)); });
         return;
     }
-    afterMerge(run, merge->takeFresh());
+    auto fresh = merge->takeFresh();
+    // The findings of a /16 are let go on a worker, not on the main thread.
+    m_workers->run([merge = std::move(merge)]() mutable { merge.reset(); });
+    afterMerge(run, std::move(fresh));
 }
 
 void SubnetScanner::afterMerge(const RunPtr& run, std::unordered_set<std::string> fresh) {
@@ -413,26 +424,44 @@ void SubnetScanner::afterMerge(const RunPtr& run, std::unordered_set<std::string
 
 void SubnetScanner::checkWeb(const RunPtr& run, std::unordered_set<std::string> only) {
     setPhase(Phase::of(Phase::Kind::checkingWeb));
-    std::vector<std::string> targets;
-    for (const auto& d : m_devices)
-        if (only.contains(d.ip)) targets.push_back(d.ip);
+    struct Checked {
+        std::map<std::string, int> found;
+        std::unordered_set<std::string> only;
+    };
     auto network = m_network;
-    // The sets and lists of a /16 are moved along, never copied, to keep each step on the main thread short.
-    offMain([network, targets = std::move(targets)] { return targets.empty() ? std::map<std::string, int>() : network->webPorts(targets); },
-            [this, run, only = std::move(only)](std::map<std::string, int> found) mutable {
-                // The cheap tests come first: of a /16, only the few rows whose web port changes are looked up.
-                QList<int> rows;
-                for (std::size_t i = 0; i < m_devices.size(); ++i) {
-                    auto& d = m_devices[i];
-                    const auto port = found.find(d.ip);
-                    const std::optional<int> webPort = port == found.end() ? std::nullopt : std::optional(port->second);
-                    if (d.webPort == webPort || !only.contains(d.ip)) continue;
-                    d.webPort = webPort;
-                    rows.append(int(i));
-                }
-                if (!rows.isEmpty()) emit devicesUpdated(rows);
-                checkControl(run, std::move(only));
+    // The new rows are all in the list, which is in address order: the addresses to check are the set itself
+    // in that order, put together on the worker. The sets and lists of a /16 are moved along, never copied,
+    // to keep each step on the main thread short.
+    offMain(
+        [network, only = std::move(only)]() mutable {
+            std::vector<std::pair<std::uint32_t, const std::string*>> keyed;
+            keyed.reserve(only.size());
+            for (const auto& ip : only) keyed.emplace_back(SubnetScan::sortKey(ip), &ip);
+            std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first < b.first : *a.second < *b.second;
             });
+            std::vector<std::string> targets;
+            targets.reserve(keyed.size());
+            for (const auto& [key, ip] : keyed) targets.push_back(*ip);
+            Checked checked;
+            if (!targets.empty()) checked.found = network->webPorts(targets);
+            checked.only = std::move(only);
+            return checked;
+        },
+        [this, run](Checked checked) {
+            // The cheap tests come first: of a /16, only the few rows whose web port changes are looked up.
+            QList<int> rows;
+            for (std::size_t i = 0; i < m_devices.size(); ++i) {
+                auto& d = m_devices[i];
+                const auto port = checked.found.find(d.ip);
+                const std::optional<int> webPort = port == checked.found.end() ? std::nullopt : std::optional(port->second);
+                if (d.webPort == webPort || !checked.only.contains(d.ip)) continue;
+                d.webPort = webPort;
+                rows.append(int(i));
+            }
+            if (!rows.isEmpty()) emit devicesUpdated(rows);
+            checkControl(run, std::move(checked.only));
+        });
 }
 
 void SubnetScanner::checkControl(const RunPtr& run, std::unordered_set<std::string> fresh) {
@@ -440,6 +469,7 @@ void SubnetScanner::checkControl(const RunPtr& run, std::unordered_set<std::stri
     auto templates = std::make_shared<const std::vector<ConsoleTemplate>>(m_templates ? m_templates() : std::vector<ConsoleTemplate>());
     // The new rows, and every row online without a control protocol yet.
     std::vector<std::pair<std::string, std::optional<std::string>>> targets;
+    targets.reserve(m_devices.size());  // one block, not a /16's worth of copies as it grows
     for (const auto& d : m_devices)
         if ((d.controls.empty() && !d.offline) || fresh.contains(d.ip)) targets.emplace_back(d.ip, d.vendor);
     auto network = m_network;

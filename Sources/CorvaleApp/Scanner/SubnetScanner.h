@@ -99,6 +99,9 @@ signals:
     void phaseChanged();
     // Rows were added, removed or reordered.
     void devicesChanged();
+    // Comes just before devicesChanged when rows were only added: the added rows' positions and those of the
+    // rows changed in place in the same step (both after the step, ascending). Nothing else moved.
+    void devicesInserted(const QList<int>& inserted, const QList<int>& updated);
     // Rows at these positions changed in place.
     void devicesUpdated(const QList<int>& rows);
     void lastRangeChanged();
@@ -135,7 +138,7 @@ private:
     void probingFinished(const RunPtr& run);
     void finalARP(const RunPtr& run, const std::map<std::string, std::string>& arp);
     // Folds the next slice of the run's findings into the rows; the check stage follows the last one.
-    void mergeSlice(const RunPtr& run, const std::shared_ptr<ScanMerge::SlicedMerge>& merge);
+    void mergeSlice(const RunPtr& run, std::shared_ptr<ScanMerge::SlicedMerge> merge);
     void afterMerge(const RunPtr& run, std::unordered_set<std::string> fresh);
     void checkWeb(const RunPtr& run, std::unordered_set<std::string> only);
     // Checks the rows new in this run (`fresh`) and every row online without a control protocol yet.

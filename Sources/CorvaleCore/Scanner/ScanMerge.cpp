@@ -76,7 +76,9 @@ Changes showLive(std::vector<ScannedDevice>& devices, const std::vector<LiveUpda
             while (oldLeft > 0 && SubnetScan::sortKey(devices[oldLeft - 1].ip) > order[j].first)
                 devices[--write] = std::move(devices[--oldLeft]);
             devices[--write] = std::move(fresh[order[j].second]);
+            changes.insertedAt.push_back(write);
         }
+        std::reverse(changes.insertedAt.begin(), changes.insertedAt.end());
         changes.inserted = true;
     }
 

@@ -32,6 +32,7 @@ struct Context {
 // What a live update did to the rows.
 struct Changes {
     bool inserted = false;             // rows were added: positions after them moved
+    std::vector<std::size_t> insertedAt;  // positions (after the call) of the added rows, ascending
     std::vector<std::size_t> updated;  // positions (after the call) of rows changed in place
 };
 

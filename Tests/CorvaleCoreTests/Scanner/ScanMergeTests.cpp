@@ -86,6 +86,8 @@ TEST(ScanMerge, LiveUpdates) {
                                   added, context(3, t1));
     EXPECT_TRUE(changes.inserted);
     EXPECT_EQ(ips(devices), (std::vector<std::string>{"10.0.0.1", "10.0.0.9", "10.0.0.10", "10.0.0.20"}));
+    EXPECT_EQ(changes.insertedAt, (std::vector<std::size_t>{0, 2}));
+    EXPECT_TRUE(changes.updated.empty());
     EXPECT_EQ(added, (std::unordered_set<std::string>{"10.0.0.1", "10.0.0.10"}));
     const auto& fresh = at(devices, "10.0.0.10");
     EXPECT_TRUE(fresh.isNew);
@@ -93,6 +95,14 @@ TEST(ScanMerge, LiveUpdates) {
     EXPECT_EQ(fresh.firstSeen, t1);
     EXPECT_EQ(at(devices, "10.0.0.1").vendor, "ATRON electronic GmbH");
     EXPECT_FALSE(at(devices, "10.0.0.1").everPinged);
+
+    // A batch that adds rows and updates others names both at their positions after the call.
+    changes = ScanMerge::showLive(devices, {{"10.0.0.30", std::nullopt, 1.0}, {"10.0.0.9", std::nullopt, 7.0}, {"10.0.0.2", std::nullopt, 1.0}},
+                                  added, context(3, t1));
+    EXPECT_EQ(ips(devices), (std::vector<std::string>{"10.0.0.1", "10.0.0.2", "10.0.0.9", "10.0.0.10", "10.0.0.20", "10.0.0.30"}));
+    EXPECT_EQ(changes.insertedAt, (std::vector<std::size_t>{1, 5}));
+    EXPECT_EQ(changes.updated, std::vector<std::size_t>{2});
+    EXPECT_EQ(devices[2].pingMs, 7.0);
 
     // In the first scan of a range nothing is new; two updates for one new address in one batch act in turn.
     std::vector<ScannedDevice> first;
