@@ -14,6 +14,7 @@
 
 #include "Scanner/ScanClock.h"
 #include "Scanner/ScanNetwork.h"
+#include "Scanner/ScanSwitches.h"
 
 class FakeScanNetwork : public ScanNetwork {
 public:
@@ -242,4 +243,25 @@ private:
     QObject m_context;
     std::vector<double> m_scheduled;
     std::vector<Handle> m_cancelled;
+};
+
+// Switches that know no port and no name.
+class FakeScanSwitches : public ScanSwitches {
+public:
+    SwitchPortLookup::PortMap ports;
+    SwitchPortLookup::NameMap names;
+    SwitchPortLookup::Maps maps() const override { return {&ports, &ports, &ports, &names, &names, &names}; }
+    UniFiState unifi() const override { return {}; }
+    std::optional<Time> netgearMapUpdated() const override { return std::nullopt; }
+    std::vector<ScanRowMenu::SavedSwitch> netgearSwitches() const override { return {}; }
+    std::vector<ScanRowMenu::SavedSwitch> luminexSwitches() const override { return {}; }
+    void unifiConnect() override {}
+    void unifiLoadCurrent() override {}
+    void unifiRefreshPorts() override {}
+    void netgearRefreshAll() override {}
+    void startLuminexPolling() override {}
+    void stopLuminexPolling() override {}
+    void unifiPowerCycle(const std::string&, const std::string&, long long) override {}
+    void netgearPowerCycle(const std::string&, long long) override {}
+    void luminexPowerCycle(const std::string&, long long) override {}
 };

@@ -7,34 +7,12 @@
 #include <QTest>
 
 #include "Scanner/ScanFakes.h"
-#include "Scanner/ScanSwitches.h"
 #include "Scanner/ScanTableModel.h"
 #include "Scanner/SubnetScan.h"
 #include "Scanner/SubnetScanner.h"
 #include "Support/TemplateFixtures.h"
 
 namespace {
-
-// No switch knows any port.
-class TableTestSwitches : public ScanSwitches {
-public:
-    SwitchPortLookup::PortMap ports;
-    SwitchPortLookup::NameMap names;
-    SwitchPortLookup::Maps maps() const override { return {&ports, &ports, &ports, &names, &names, &names}; }
-    UniFiState unifi() const override { return {}; }
-    std::optional<Time> netgearMapUpdated() const override { return std::nullopt; }
-    std::vector<ScanRowMenu::SavedSwitch> netgearSwitches() const override { return {}; }
-    std::vector<ScanRowMenu::SavedSwitch> luminexSwitches() const override { return {}; }
-    void unifiConnect() override {}
-    void unifiLoadCurrent() override {}
-    void unifiRefreshPorts() override {}
-    void netgearRefreshAll() override {}
-    void startLuminexPolling() override {}
-    void stopLuminexPolling() override {}
-    void unifiPowerCycle(const std::string&, const std::string&, long long) override {}
-    void netgearPowerCycle(const std::string&, long long) override {}
-    void luminexPowerCycle(const std::string&, long long) override {}
-};
 
 class ScanTableModelTest : public ::testing::Test {
 protected:
@@ -71,7 +49,7 @@ protected:
     }
 
     std::shared_ptr<FakeScanNetwork> network = std::make_shared<FakeScanNetwork>();
-    TableTestSwitches switches;
+    FakeScanSwitches switches;
     std::unique_ptr<SubnetScanner> scanner;
     std::vector<std::string> ips;
 };

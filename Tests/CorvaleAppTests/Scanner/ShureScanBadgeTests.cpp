@@ -11,34 +11,12 @@
 #include "BridgeCheck/OUIDatabase.h"
 #include "Scanner/ScanCellDelegate.h"
 #include "Scanner/ScanFakes.h"
-#include "Scanner/ScanSwitches.h"
 #include "Scanner/ScanTableModel.h"
 #include "Scanner/SubnetScanner.h"
 #include "Support/Screenshot.h"
 #include "Support/TemplateFixtures.h"
 
 namespace {
-
-// No switch knows any port.
-class NoSwitches : public ScanSwitches {
-public:
-    SwitchPortLookup::PortMap ports;
-    SwitchPortLookup::NameMap names;
-    SwitchPortLookup::Maps maps() const override { return {&ports, &ports, &ports, &names, &names, &names}; }
-    UniFiState unifi() const override { return {}; }
-    std::optional<Time> netgearMapUpdated() const override { return std::nullopt; }
-    std::vector<ScanRowMenu::SavedSwitch> netgearSwitches() const override { return {}; }
-    std::vector<ScanRowMenu::SavedSwitch> luminexSwitches() const override { return {}; }
-    void unifiConnect() override {}
-    void unifiLoadCurrent() override {}
-    void unifiRefreshPorts() override {}
-    void netgearRefreshAll() override {}
-    void startLuminexPolling() override {}
-    void stopLuminexPolling() override {}
-    void unifiPowerCycle(const std::string&, const std::string&, long long) override {}
-    void netgearPowerCycle(const std::string&, long long) override {}
-    void luminexPowerCycle(const std::string&, long long) override {}
-};
 
 ShureWireless::NetSettings settings(ShureWireless::NetSettings::Interface interface, std::string ip) {
     return {interface, false, std::move(ip), "255.255.255.0", std::nullopt, ""};
@@ -74,7 +52,7 @@ protected:
 
     const std::string redundant = "10.0.0.3", unknown = "10.0.0.4", silent = "10.0.0.5";
     std::shared_ptr<FakeScanNetwork> network = std::make_shared<FakeScanNetwork>();
-    NoSwitches switches;
+    FakeScanSwitches switches;
     std::unique_ptr<SubnetScanner> scanner;
     std::unique_ptr<ScanTableModel> table;
 };
