@@ -10,6 +10,7 @@
 #include "Foundation/Base64.h"
 #include "Platform/Defaults.h"
 #include "Platform/Keychain.h"
+#include "Platform/KeychainQueue.h"
 #include "Platform/MemoryKeychainBackend.h"
 #include "Relay/NetworkRelayTransport.h"
 #include "Relay/RelayKeyStore.h"
@@ -393,6 +394,7 @@ TEST_F(RelayProgramTest, ForgettingTellsThePCWhenItCan) {
     EXPECT_TRUE(relay.waitForLine(QString::fromStdString("unpaired " + macId)));
     EXPECT_FALSE(relay.state()["macs"].contains(macId));
     EXPECT_TRUE(service->relays().empty());
+    KeychainQueue::waitUntilIdle();  // the key's removal runs on the keychain's own thread
     EXPECT_TRUE(keychain->items().empty());
 }
 
@@ -407,6 +409,7 @@ TEST_F(RelayProgramTest, ForgettingWithTheRelayStoppedLeavesNothing) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 15000));
     EXPECT_TRUE(service->relays().empty());
     EXPECT_EQ(Defaults::stringValue(WindowsRelayService::relaysKey), "[]");
+    KeychainQueue::waitUntilIdle();  // the key's removal runs on the keychain's own thread
     EXPECT_TRUE(keychain->items().empty());
     EXPECT_FALSE(service->adapters().contains("RELAY-1"));
     EXPECT_FALSE(service->state().contains("RELAY-1"));
