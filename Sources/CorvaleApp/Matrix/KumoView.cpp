@@ -32,12 +32,6 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 using Ui::rgba;
 
-QFont sized(QFont font, double factor, QFont::Weight weight = QFont::Normal) {
-    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);
-    font.setWeight(weight);
-    return font;
-}
-
 QWidget* centred(QWidget* inner) {
     auto* outer = new QWidget;
     auto* layout = new QVBoxLayout(outer);
@@ -65,7 +59,7 @@ QWidget* destinationRow(std::int64_t d) {
     texts->addWidget(title);
     auto* source = Ui::secondaryLabel(QString());
     source->setObjectName(QStringLiteral("routed"));
-    source->setFont(sized(source->font(), 0.85));
+    source->setFont(Ui::scaledFont(source->font(), 0.85));
     texts->addWidget(source);
     layout->addLayout(texts, 1);
     return row;
@@ -247,7 +241,7 @@ QWidget* KumoView::buildRouter() {
     auto* header = new QHBoxLayout;
     m_header = Ui::plainLabel(QStringLiteral("Source for "));
     m_header->setObjectName(QStringLiteral("sourceHeader"));
-    m_header->setFont(sized(m_header->font(), 1.0, QFont::DemiBold));
+    m_header->setFont(Ui::scaledFont(m_header->font(), 1.0, QFont::DemiBold));
     header->addWidget(m_header);
     header->setSpacing(0);
     m_headerName = Ui::plainLabel(QString());
@@ -258,7 +252,7 @@ QWidget* KumoView::buildRouter() {
     header->addStretch(1);
     m_error = Ui::plainLabel(QString());
     m_error->setObjectName(QStringLiteral("lastError"));
-    m_error->setFont(sized(m_error->font(), 0.85));
+    m_error->setFont(Ui::scaledFont(m_error->font(), 0.85));
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(StateColors::orange().name()));
     header->addWidget(m_error);
     panelLayout->addLayout(header);
@@ -343,7 +337,7 @@ QPushButton* KumoView::makeCell(std::int64_t n) {
     cellLayout->setContentsMargins(6, 4, 6, 4);
     cellLayout->setSpacing(1);
     auto* number = Ui::plainLabel(QString::number(n));
-    number->setFont(sized(number->font(), 0.75));
+    number->setFont(Ui::scaledFont(number->font(), 0.75));
     number->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(cell->palette().color(QPalette::ButtonText), 0.7)));
     number->setAlignment(Qt::AlignHCenter);
     number->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -421,10 +415,10 @@ void KumoView::syncSheet() {
     layout->setSpacing(10);
     auto* title = Ui::plainLabel(KumoPanelController::renameTitle(*renaming));
     title->setObjectName(QStringLiteral("title"));
-    title->setFont(sized(title->font(), 1.0, QFont::DemiBold));
+    title->setFont(Ui::scaledFont(title->font(), 1.0, QFont::DemiBold));
     layout->addWidget(title);
     auto* hint = Ui::secondaryLabel(QStringLiteral("KUMO button labels have two lines."));
-    hint->setFont(sized(hint->font(), 0.85));
+    hint->setFont(Ui::scaledFont(hint->font(), 0.85));
     layout->addWidget(hint);
     auto* line1 = new QLineEdit(m_controller.line1());
     line1->setObjectName(QStringLiteral("line1"));

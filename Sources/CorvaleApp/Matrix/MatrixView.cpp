@@ -36,18 +36,6 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static
 
 using Ui::rgba;
 
-QFont sized(QFont font, double factor, bool bold = false) {
-    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);
-    if (bold) font.setWeight(QFont::DemiBold);
-    return font;
-}
-
-QLabel* plain(const QString& text) {
-    auto* label = new QLabel;
-    Ui::setPlainText(label, text);
-    return label;
-}
-
 // The inputs as painted cells of at least the minimum width, as many columns as fit, sharing the width;
 // only the cells in view are drawn.
 class InputGrid : public QListWidget {
@@ -103,7 +91,7 @@ QWidget* outputRow(const MatrixPanelController& controller, std::int64_t output)
     row->setProperty("output", qlonglong(output));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(6, 3, 6, 3);
-    QLabel* number = plain(QString::number(output));
+    QLabel* number = Ui::plainLabel(QString::number(output));
     number->setFont(DetailWidgets::monospacedFont(number->font()));
     number->setFixedWidth(22);
     number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -117,7 +105,7 @@ QWidget* outputRow(const MatrixPanelController& controller, std::int64_t output)
     names->addWidget(name);
     auto* source = new ElidedLabel(controller.sourceLine(output));
     source->setObjectName(QStringLiteral("outputSource"));
-    source->setFont(sized(source->font(), 0.85));
+    source->setFont(Ui::scaledFont(source->font(), 0.85));
     source->setForegroundRole(QPalette::PlaceholderText);
     names->addWidget(source);
     layout->addLayout(names, 1);
@@ -187,13 +175,13 @@ QWidget* MatrixView::buildHeader() {
     row->addWidget(Icons::symbolLabel("square.grid.3x3", StateColors::accent(), 22));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = plain(QString());
+    m_title = Ui::plainLabel(QString());
     m_title->setObjectName(QStringLiteral("title"));
-    m_title->setFont(sized(m_title->font(), 1.0, true));
+    m_title->setFont(Ui::scaledFont(m_title->font(), 1.0, QFont::DemiBold));
     m_subtitle = Ui::secondaryLabel(QString());
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
     m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setFont(sized(m_subtitle->font(), 0.85));
+    m_subtitle->setFont(Ui::scaledFont(m_subtitle->font(), 0.85));
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
     row->addLayout(titles);
@@ -326,12 +314,12 @@ QWidget* MatrixView::buildContent() {
     auto* title = new QHBoxLayout(m_sourceHeader);
     title->setContentsMargins(0, 0, 0, 0);
     title->setSpacing(0);
-    QLabel* sourceFor = plain(QStringLiteral("Source for "));
-    sourceFor->setFont(sized(sourceFor->font(), 1.0, true));
+    QLabel* sourceFor = Ui::plainLabel(QStringLiteral("Source for "));
+    sourceFor->setFont(Ui::scaledFont(sourceFor->font(), 1.0, QFont::DemiBold));
     title->addWidget(sourceFor);
-    m_sourceName = plain(QString());
+    m_sourceName = Ui::plainLabel(QString());
     m_sourceName->setObjectName(QStringLiteral("sourceName"));
-    m_sourceName->setFont(sized(m_sourceName->font(), 1.0, true));
+    m_sourceName->setFont(Ui::scaledFont(m_sourceName->font(), 1.0, QFont::DemiBold));
     m_sourceName->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::accent())));
     title->addWidget(m_sourceName);
     title->addStretch(1);
@@ -356,7 +344,7 @@ QWidget* MatrixView::buildContent() {
     m_presetBar->setObjectName(QStringLiteral("presetBar"));
     auto* bar = new QHBoxLayout(m_presetBar);
     bar->setContentsMargins(0, 0, 0, 0);
-    bar->addWidget(plain(QStringLiteral("Preset")));
+    bar->addWidget(Ui::plainLabel(QStringLiteral("Preset")));
     m_preset = new QComboBox;
     m_preset->setObjectName(QStringLiteral("preset"));
     m_preset->setFixedWidth(80);
@@ -374,10 +362,10 @@ QWidget* MatrixView::buildContent() {
     bar->addStretch(1);
     pane->addWidget(m_presetBar);
 
-    m_lastError = plain(QString());
+    m_lastError = Ui::plainLabel(QString());
     m_lastError->setObjectName(QStringLiteral("lastError"));
     m_lastError->setWordWrap(true);
-    m_lastError->setFont(sized(m_lastError->font(), 0.85));
+    m_lastError->setFont(Ui::scaledFont(m_lastError->font(), 0.85));
     m_lastError->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::orange())));
     pane->addWidget(m_lastError);
     row->addWidget(right, 1);

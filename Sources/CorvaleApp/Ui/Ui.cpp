@@ -48,6 +48,12 @@ void setPlainText(QLabel* label, const QString& text) {
     label->setText(text);
 }
 
+QFont scaledFont(QFont font, double factor, QFont::Weight weight) {
+    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);
+    font.setWeight(weight);
+    return font;
+}
+
 void post(QObject* context, std::function<void()> command) {
     QTimer::singleShot(0, context, std::move(command));
 }

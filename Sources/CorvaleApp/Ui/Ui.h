@@ -2,6 +2,7 @@
 // Small helpers shared by the views: labels that never read their text as markup, a rebuild that runs
 // once per event-loop turn however many changes asked for it, and posting a command to the next turn.
 #include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -28,6 +29,8 @@ QLabel* secondaryLabel(const QString& text, QWidget* parent = nullptr);
 QLabel* sectionTitle(const QString& text, QWidget* parent = nullptr);
 // Sets a text as plain text.
 void setPlainText(QLabel* label, const QString& text);
+// A font `factor` times the size of `font` (where it has a point size), in the given weight.
+QFont scaledFont(QFont font, double factor, QFont::Weight weight = QFont::Normal);
 
 // A count with its digits grouped the way the user's locale groups them ("1,234,567", "1.234.567").
 QString groupedCount(std::uint64_t value, const QLocale& locale = QLocale());

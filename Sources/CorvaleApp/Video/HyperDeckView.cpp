@@ -30,18 +30,6 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static
 
 using Ui::rgba;
 
-QFont sized(QFont font, double factor, QFont::Weight weight = QFont::Normal) {
-    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);
-    font.setWeight(weight);
-    return font;
-}
-
-QLabel* plain(const QString& text = QString()) {
-    auto* label = new QLabel;
-    Ui::setPlainText(label, text);
-    return label;
-}
-
 QColor named(const std::string& color) {
     if (color == "red") return StateColors::red();
     if (color == "green") return StateColors::green();
@@ -132,7 +120,7 @@ QWidget* HyperDeckView::buildDeck() {
     auto* transport = new QVBoxLayout(column);
     transport->setContentsMargins(24, 24, 24, 24);
     transport->setSpacing(18);
-    m_timecode = plain();
+    m_timecode = Ui::plainLabel(QString());
     m_timecode->setObjectName(QStringLiteral("timecode"));
     QFont big = DetailWidgets::monospacedFont(m_timecode->font());
     big.setPointSizeF(33);  // 44 px
@@ -143,16 +131,16 @@ QWidget* HyperDeckView::buildDeck() {
     auto* statusLine = new QHBoxLayout;
     statusLine->setSpacing(8);
     statusLine->addStretch(1);
-    m_badge = plain();
+    m_badge = Ui::plainLabel(QString());
     m_badge->setObjectName(QStringLiteral("badge"));
-    m_badge->setFont(sized(m_badge->font(), 1.0, QFont::DemiBold));
+    m_badge->setFont(Ui::scaledFont(m_badge->font(), 1.0, QFont::DemiBold));
     statusLine->addWidget(m_badge);
-    m_speed = plain();
+    m_speed = Ui::plainLabel(QString());
     m_speed->setObjectName(QStringLiteral("speed"));
     m_speed->setFont(DetailWidgets::monospacedFont(m_speed->font()));
     m_speed->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
     statusLine->addWidget(m_speed);
-    m_clip = plain();
+    m_clip = Ui::plainLabel(QString());
     m_clip->setObjectName(QStringLiteral("clipText"));
     m_clip->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
     statusLine->addWidget(m_clip);
@@ -218,7 +206,7 @@ QWidget* HyperDeckView::buildDeck() {
     auto* warningRow = new QHBoxLayout;
     warningRow->addStretch(1);
     warningRow->addWidget(Icons::symbolLabel("exclamationmark.triangle", StateColors::orange(), 16));
-    QLabel* warningText = plain(qs(Panel::remoteOffText));
+    QLabel* warningText = Ui::plainLabel(qs(Panel::remoteOffText));
     warningText->setObjectName(QStringLiteral("remoteWarningText"));
     warningText->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::orange())));
     warningRow->addWidget(warningText);
@@ -230,10 +218,10 @@ QWidget* HyperDeckView::buildDeck() {
     warning->addWidget(override, 0, Qt::AlignHCenter);
     transport->addWidget(m_remoteWarning);
 
-    m_error = plain();
+    m_error = Ui::plainLabel(QString());
     m_error->setObjectName(QStringLiteral("lastError"));
     m_error->setAlignment(Qt::AlignHCenter);
-    m_error->setFont(sized(m_error->font(), 0.85));
+    m_error->setFont(Ui::scaledFont(m_error->font(), 0.85));
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::orange())));
     transport->addWidget(m_error);
     transport->addStretch(1);
@@ -334,9 +322,9 @@ void HyperDeckView::drawTransport(const HyperDeck::State& state) {
         }
         int row = 0;
         for (const auto& [label, value] : info) {
-            QLabel* name = plain(label);
+            QLabel* name = Ui::plainLabel(label);
             name->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
-            QLabel* text = plain(value);
+            QLabel* text = Ui::plainLabel(value);
             text->setObjectName(QStringLiteral("infoValue"));
             text->setTextInteractionFlags(Qt::TextSelectableByMouse);
             m_infoGrid->addWidget(name, row, 0);

@@ -36,18 +36,6 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static
 
 using Ui::rgba;
 
-QFont sized(QFont font, double factor, bool bold = false) {
-    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);
-    if (bold) font.setWeight(QFont::DemiBold);
-    return font;
-}
-
-QLabel* plain(const QString& text) {
-    auto* label = new QLabel;
-    Ui::setPlainText(label, text);
-    return label;
-}
-
 }  // namespace
 
 VideohubView::VideohubView(AppModel& model, VideohubClient& client, QWidget* parent)
@@ -161,7 +149,7 @@ QWidget* VideohubView::buildRouter() {
     m_sourceFor = new QLabel;
     m_sourceFor->setObjectName(QStringLiteral("sourceFor"));
     m_sourceFor->setTextFormat(Qt::RichText);
-    m_sourceFor->setFont(sized(m_sourceFor->font(), 1.0, true));
+    m_sourceFor->setFont(Ui::scaledFont(m_sourceFor->font(), 1.0, QFont::DemiBold));
     header->addWidget(m_sourceFor, 1);
     m_locked = new QWidget;
     m_locked->setObjectName(QStringLiteral("lockedByOther"));
@@ -169,8 +157,8 @@ QWidget* VideohubView::buildRouter() {
     lockedRow->setContentsMargins(0, 0, 0, 0);
     lockedRow->setSpacing(4);
     lockedRow->addWidget(Icons::symbolLabel("lock.fill", StateColors::red(), 12));
-    QLabel* lockedText = plain(QStringLiteral("Locked by another client"));
-    lockedText->setFont(sized(lockedText->font(), 0.85));
+    QLabel* lockedText = Ui::plainLabel(QStringLiteral("Locked by another client"));
+    lockedText->setFont(Ui::scaledFont(lockedText->font(), 0.85));
     lockedText->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::red())));
     lockedRow->addWidget(lockedText);
     header->addWidget(m_locked);
@@ -189,9 +177,9 @@ QWidget* VideohubView::buildRouter() {
     pageLayout->addStretch(1);
     scroll->setWidget(page);
     area->addWidget(scroll, 1);
-    m_refusal = plain(qs(Panel::refusedText));
+    m_refusal = Ui::plainLabel(qs(Panel::refusedText));
     m_refusal->setObjectName(QStringLiteral("refusal"));
-    m_refusal->setFont(sized(m_refusal->font(), 0.85));
+    m_refusal->setFont(Ui::scaledFont(m_refusal->font(), 0.85));
     m_refusal->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::orange())));
     area->addWidget(m_refusal);
     rightLayout->addWidget(m_inputArea, 1);
@@ -254,10 +242,10 @@ void VideohubView::drawInputs(const Videohub::State& state) {
             auto* labels = new QVBoxLayout(button);
             labels->setContentsMargins(4, 3, 4, 3);
             labels->setSpacing(1);
-            QLabel* number = plain(QString::number(input + 1));
-            number->setFont(sized(number->font(), 0.75));
+            QLabel* number = Ui::plainLabel(QString::number(input + 1));
+            number->setFont(Ui::scaledFont(number->font(), 0.75));
             number->setAlignment(Qt::AlignCenter);
-            QLabel* name = plain(QString());
+            QLabel* name = Ui::plainLabel(QString());
             name->setObjectName(QStringLiteral("inputName"));
             name->setWordWrap(true);
             name->setAlignment(Qt::AlignCenter);

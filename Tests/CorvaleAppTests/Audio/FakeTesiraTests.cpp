@@ -11,10 +11,11 @@ namespace {
 
 // Reads until `count` lines (CR LF ended) have arrived after the greeting's bytes were taken.
 QList<QByteArray> lines(QTcpSocket& socket, QByteArray& buffer, int count) {
-    (void)QTest::qWaitFor([&] {
+    const bool arrived = QTest::qWaitFor([&] {
         buffer += socket.readAll();
         return buffer.count("\r\n") >= count;
     });
+    if (!arrived) ADD_FAILURE() << "only " << buffer.count("\r\n") << " of " << count << " lines arrived";
     QList<QByteArray> out = buffer.split('\n');
     QList<QByteArray> trimmed;
     for (int i = 0; i < count && i < out.size(); ++i) trimmed << out[i].chopped(out[i].endsWith('\r') ? 1 : 0);
