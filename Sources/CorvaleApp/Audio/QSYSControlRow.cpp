@@ -8,6 +8,7 @@
 #include <QSlider>
 
 #include "Audio/QSYSPanelController.h"
+#include "Platform/QtText.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
@@ -15,8 +16,6 @@
 namespace {
 
 using Widget = QSYSPanelController::Widget;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QFont scaled(QFont font, double factor) {
     if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);

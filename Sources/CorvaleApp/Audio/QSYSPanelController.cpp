@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 
 namespace {
 
 using Kind = QSYSClient::Status::Kind;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "Audio/QSYSControlRows.h"
 #include "Foundation/LineStatus.h"
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Ui/ConnectBar.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
@@ -26,8 +27,6 @@
 namespace {
 
 using Page = QSYSPanelController::Page;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QFont scaled(QFont font, double factor, QFont::Weight weight = QFont::Normal) {
     if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);

@@ -16,14 +16,13 @@
 #include "Audio/ShureAudioClient.h"
 #include "Audio/ShureAudioDCA.h"
 #include "Audio/ShureAudioScreen.h"
+#include "Platform/QtText.h"
 #include "Ui/Ui.h"
 
 namespace Screen = ShureAudio::Screen;
 using Kind = ShureAudioClient::Status::Kind;
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QLabel* caption(const QString& text, QWidget* parent, bool secondary = true) {
     QLabel* label = secondary ? Ui::secondaryLabel(text, parent) : Ui::plainLabel(text, parent);

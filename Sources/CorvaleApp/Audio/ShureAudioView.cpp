@@ -13,14 +13,13 @@
 #include "Audio/ShureAudioManager.h"
 #include "Audio/ShureAudioScreen.h"
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Ui/Icons.h"
 #include "Ui/Ui.h"
 
 namespace Screen = ShureAudio::Screen;
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::vector<std::string> hostsOf(const ShureAudioManager& manager) {
     std::vector<std::string> hosts;

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "Audio/ShureSectionController.h"
+#include "Platform/QtText.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/FlowLayout.h"
 #include "Ui/Icons.h"
@@ -26,8 +27,6 @@
 using ShureWireless::Screen::Tone;
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QColor secondary(const QWidget* widget) { return widget->palette().color(QPalette::PlaceholderText); }
 

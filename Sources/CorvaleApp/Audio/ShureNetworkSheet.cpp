@@ -13,14 +13,13 @@
 #include <QVBoxLayout>
 
 #include "Audio/ShureBackdrop.h"
+#include "Platform/QtText.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
 using namespace ShureWireless;
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QLabel* caption(const QString& text, QWidget* parent, std::optional<QColor> color = std::nullopt) {
     auto* label = Ui::plainLabel(text, parent);

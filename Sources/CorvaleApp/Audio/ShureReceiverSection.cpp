@@ -14,6 +14,7 @@
 #include "Audio/ShureBackdrop.h"
 #include "Audio/ShureChannelStrip.h"
 #include "Audio/ShureNetworkSheet.h"
+#include "Platform/QtText.h"
 #include "Ui/AdaptiveGrid.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/Icons.h"
@@ -27,8 +28,6 @@ using ShureWireless::Screen::Link;
 namespace {
 
 constexpr int stripMinimumWidth = 220;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 class Dot : public QWidget {
 public:

@@ -13,16 +13,11 @@
 #include "Audio/ShureBackdrop.h"
 #include "Audio/ShureWirelessManager.h"
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Ui/Icons.h"
 #include "Ui/Ui.h"
 
 namespace Screen = ShureWireless::Screen;
-
-namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
 
 ShureWirelessView::ShureWirelessView(AppModel& model, ShureWirelessManager& manager,
                                      ShureReceiverSection::Options options, QWidget* parent)

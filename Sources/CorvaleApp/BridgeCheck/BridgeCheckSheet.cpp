@@ -17,12 +17,11 @@
 #include "BridgeCheck/BridgeSheet.h"
 #include "BridgeCheck/SymbolIcons.h"
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 
 using namespace SymbolIcons;
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QColor levelColor(BridgeFinding::Level level, const QPalette& palette) {
     switch (level) {

@@ -19,14 +19,13 @@
 #include "BridgeCheck/MakeReachableSheet.h"
 #include "BridgeCheck/SymbolIcons.h"
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Platform/VendorTable.h"
 #include "Ui/MenuText.h"
 
 using namespace SymbolIcons;
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 enum Column { nameColumn, addressColumn, makerColumn, clockColumn, reachColumn, columnCount };
 

@@ -15,6 +15,7 @@
 
 #include "Cameras/CameraPad.h"
 #include "Cameras/Rocker.h"
+#include "Platform/QtText.h"
 #include "Ui/AdaptiveGrid.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
@@ -26,9 +27,6 @@ constexpr int presetMinimumWidth = 64;
 constexpr int presetSpacing = 6;
 constexpr int presetHeight = 40;
 constexpr int pickerWidth = 120;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 using Ui::rgba;
 

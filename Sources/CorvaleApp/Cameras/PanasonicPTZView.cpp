@@ -16,6 +16,7 @@
 #include "Cameras/PanasonicPTZClient.h"
 #include "Model/AppModel.h"
 #include "Platform/Defaults.h"
+#include "Platform/QtText.h"
 #include "Ui/ConnectBar.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
@@ -27,9 +28,6 @@ namespace Panel = PanasonicPTZ::Panel;
 using Kind = PanasonicPTZClient::Status::Kind;
 
 constexpr int loginFieldWidth = 220;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QFrame* rule(QFrame::Shape shape) {
     auto* line = new QFrame;

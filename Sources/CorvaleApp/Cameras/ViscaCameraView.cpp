@@ -14,15 +14,13 @@
 #include "Cameras/ViscaCameraClient.h"
 #include "Model/AppModel.h"
 #include "Platform/Defaults.h"
+#include "Platform/QtText.h"
 #include "Ui/ConnectBar.h"
 #include "Ui/StatusPlaceholder.h"
 
 namespace {
 
 namespace Panel = ViscaCamera::Panel;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 SidebarItem::Kind requestKind(ViscaCamera::Brand brand) {
     return brand == ViscaCamera::Brand::sony ? SidebarItem::Kind::sonyPTZ : SidebarItem::Kind::birddog;

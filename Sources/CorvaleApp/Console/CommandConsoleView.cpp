@@ -22,14 +22,13 @@
 #include "Console/DeviceDetailRules.h"
 #include "Console/NewConsoleDeviceSheet.h"
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 constexpr int idRole = Qt::UserRole;
 

@@ -17,11 +17,10 @@
 #include <cmath>
 
 #include "Console/CommandEditorRules.h"
+#include "Platform/QtText.h"
 #include "Ui/StateColors.h"
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // A payload field that grows with its text from one line to four: the lines as shown, a long command
 // wrapped over several counting as several.

@@ -37,6 +37,7 @@
 #include "Console/ConsoleTemplates.h"
 #include "Platform/Defaults.h"
 #include "Platform/KeychainQueue.h"
+#include "Platform/QtText.h"
 #include "Ui/FlowLayout.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
@@ -71,8 +72,6 @@ public:
 namespace {
 
 using LogKind = ConsoleSession::LogEntry::Kind;
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QFrame* divider() {
     auto* line = new QFrame;

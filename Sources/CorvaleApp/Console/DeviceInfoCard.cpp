@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "Foundation/Text.h"
+#include "Platform/QtText.h"
 #include "Platform/VendorTable.h"
 #include "Switches/MACAddress.h"
 #include "Ui/DetailWidgets.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr int cardWidth = 320;
 // The value column of the details: the card less its margins, the label column and the spacing.
 constexpr int valueWidth = 190;
-
-QString text(const std::string& s) { return QString::fromStdString(s); }
 
 void shrink(QWidget* widget, double factor = 0.85) {
     QFont font = widget->font();
@@ -64,10 +63,10 @@ DeviceInfoCard::DeviceInfoCard(Info info, Actions actions, QWidget* parent)
     header->setSpacing(8);
     const std::string symbolName = m_info.isUniFi ? "point.3.connected.trianglepath.dotted" : "cable.connector";
     QLabel* symbol = Icons::symbolLabel(symbolName, DetailWidgets::tone("secondary"), 16);
-    symbol->setAccessibleName(text(symbolName));
+    symbol->setAccessibleName(qs(symbolName));
     symbol->setObjectName(QStringLiteral("symbol"));
     header->addWidget(symbol);
-    QLabel* name = Ui::sectionTitle(text(m_info.name));
+    QLabel* name = Ui::sectionTitle(qs(m_info.name));
     name->setObjectName(QStringLiteral("name"));
     name->setWordWrap(false);
     header->addWidget(name, 1);
@@ -103,12 +102,12 @@ DeviceInfoCard::DeviceInfoCard(Info info, Actions actions, QWidget* parent)
 
 std::vector<std::pair<QString, QString>> DeviceInfoCard::rows() const {
     std::vector<std::pair<QString, QString>> out{
-        {QStringLiteral("IP address"), text(m_info.ip.value_or("\u2014"))},
-        {QStringLiteral("MAC"), text(UniFi::colonMAC(m_info.mac))},
-        {QStringLiteral("Maker"), text(m_maker.value_or("Unknown"))},
+        {QStringLiteral("IP address"), qs(m_info.ip.value_or("\u2014"))},
+        {QStringLiteral("MAC"), qs(UniFi::colonMAC(m_info.mac))},
+        {QStringLiteral("Maker"), qs(m_maker.value_or("Unknown"))},
     };
-    if (m_info.network) out.emplace_back(QStringLiteral("Network"), text(*m_info.network));
-    if (m_info.location) out.emplace_back(QStringLiteral("Connected"), text(*m_info.location));
+    if (m_info.network) out.emplace_back(QStringLiteral("Network"), qs(*m_info.network));
+    if (m_info.location) out.emplace_back(QStringLiteral("Connected"), qs(*m_info.location));
     return out;
 }
 
@@ -176,17 +175,17 @@ void DeviceInfoCard::buildControls() {
     const auto pages = DeviceControl::pages(*m_info.ip, m_maker, m_info.mac, matches);
     if (pages.empty() && matches.empty()) captionLine(QStringLiteral("No known control protocol answered."));
     for (const DeviceControl::Page& page : pages) {
-        QPushButton* button = linkButton(text(page.title));
+        QPushButton* button = linkButton(qs(page.title));
         connect(button, &QPushButton::clicked, this, [this, handoff = page.handoff] {
             if (m_actions.perform) m_actions.perform(handoff);
         });
         m_control->addWidget(button);
     }
     for (const ControlMatch& match : matches) {
-        QPushButton* button = linkButton(QStringLiteral("Add to Command Console: ") + text(match.protocolName));
-        button->setObjectName(text(match.templateID));
+        QPushButton* button = linkButton(QStringLiteral("Add to Command Console: ") + qs(match.protocolName));
+        button->setObjectName(qs(match.templateID));
         button->setToolTip(QStringLiteral("Port ") + QString::number(match.port) + QStringLiteral(" \u00B7 ") +
-                           text(std::string(label(match.confidence))));
+                           qs(std::string(label(match.confidence))));
         connect(button, &QPushButton::clicked, this, [this, match] {
             if (m_actions.addToConsole && m_info.ip) m_actions.addToConsole(match, *m_info.ip);
         });
@@ -240,14 +239,14 @@ void DeviceInfoCard::probe() {
 }
 
 void DeviceInfoCard::copyIP() {
-    if (m_info.ip) QGuiApplication::clipboard()->setText(text(*m_info.ip));
+    if (m_info.ip) QGuiApplication::clipboard()->setText(qs(*m_info.ip));
 }
 
-void DeviceInfoCard::copyMAC() { QGuiApplication::clipboard()->setText(text(UniFi::colonMAC(m_info.mac))); }
+void DeviceInfoCard::copyMAC() { QGuiApplication::clipboard()->setText(qs(UniFi::colonMAC(m_info.mac))); }
 
 void DeviceInfoCard::openWebPage() {
     if (!m_info.ip) return;
-    const QUrl url(QStringLiteral("http://") + text(*m_info.ip), QUrl::StrictMode);
+    const QUrl url(QStringLiteral("http://") + qs(*m_info.ip), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) return;
     if (m_actions.openURL)
         m_actions.openURL(url);

@@ -16,12 +16,11 @@
 
 #include "Console/ConsoleCatalogue.h"
 #include "Console/NewDeviceRules.h"
+#include "Platform/QtText.h"
 #include "Ui/Icons.h"
 #include "Ui/Ui.h"
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 constexpr int idRole = Qt::UserRole;
 

@@ -11,13 +11,12 @@
 #include <QVBoxLayout>
 
 #include "Displays/DisplayCardRules.h"
+#include "Platform/QtText.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QLabel* captionLabel(QWidget* parent) {
     auto* label = new QLabel(parent);

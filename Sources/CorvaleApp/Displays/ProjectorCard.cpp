@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Displays/ProjectorCardRules.h"
+#include "Platform/QtText.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
@@ -18,8 +19,6 @@
 namespace {
 
 using Tint = ProjectorCardRules::Tint;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QColor color(Tint tint, const QWidget* widget) {
     switch (tint) {

@@ -17,12 +17,11 @@
 #include <set>
 
 #include "Platform/Defaults.h"
+#include "Platform/QtText.h"
 #include "Platform/ToolVisibility.h"
 #include "Ui/Icons.h"
 
 namespace {
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Every text here is shown as it is, never read as markup.
 QLabel* plainLabel(const QString& text, QWidget* parent) {

@@ -17,17 +17,12 @@
 #include "Interfaces/PlannedVLANRules.h"
 #include "Interfaces/VLANWorld.h"
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/Icons.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/PresetCardList.h"
 #include "Ui/SymbolText.h"
-
-namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 PlannedVLANPane::PlannedVLANPane(AppModel& model, Uuid id, QWidget* parent)
     : QWidget(parent), m_model(model), m_id(id), m_refresh(this, [this] { refresh(); }) {

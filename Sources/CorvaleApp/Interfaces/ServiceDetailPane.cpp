@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "Interfaces/ServiceDetailRules.h"
+#include "Platform/QtText.h"
 #include "Ui/FlowLayout.h"
 #include "Ui/Icons.h"
 #include "Interfaces/StaticRoutesSection.h"
@@ -28,8 +29,6 @@
 #include "Ui/StrandedPresetsSection.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::string toneName(ServiceDetailRules::Tone tone) {
     switch (tone) {

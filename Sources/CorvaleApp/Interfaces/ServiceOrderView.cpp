@@ -12,16 +12,11 @@
 #include <QVBoxLayout>
 
 #include "Interfaces/ServiceOrderRules.h"
+#include "Platform/QtText.h"
 #include "Ui/Icons.h"
 #include "Model/AppModel.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/StatusDotView.h"
-
-namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 ServiceOrderView::ServiceOrderView(AppModel& model, QWidget* parent)
     : QWidget(parent), m_model(model),

@@ -9,13 +9,12 @@
 #include <QVBoxLayout>
 
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Ui/Icons.h"
 #include "Ui/CollapsibleHeader.h"
 #include "Ui/DetailWidgets.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QLineEdit* field(const QString& name, const QString& prompt) {
     auto* edit = new QLineEdit;

@@ -9,10 +9,9 @@
 #include <algorithm>
 
 #include "Interfaces/TrafficDisplay.h"
+#include "Platform/QtText.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QLineSeries* line(const QString& name, const QColor& color) {
     auto* series = new QLineSeries;

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "Interfaces/TrafficChart.h"
+#include "Platform/QtText.h"
 #include "Ui/SymbolText.h"
 #include "Interfaces/TrafficDisplay.h"
 #include "Interfaces/TrafficMonitor.h"
@@ -19,8 +20,6 @@
 #include "Ui/Ui.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::string groupSeparator() { return QLocale().groupSeparator().toStdString(); }
 

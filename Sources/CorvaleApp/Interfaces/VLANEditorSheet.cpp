@@ -10,13 +10,12 @@
 
 #include "Interfaces/VLANWorld.h"
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/SymbolText.h"
 #include "Ui/Ui.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 using DetailWidgets::caption;
 

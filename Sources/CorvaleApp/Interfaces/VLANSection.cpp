@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Interfaces/VLANEditorSheet.h"
+#include "Platform/QtText.h"
 #include "Ui/Icons.h"
 #include "Interfaces/VLANTagRow.h"
 #include "Interfaces/VLANWorld.h"
@@ -18,8 +19,6 @@
 #include "Ui/Ui.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 using DetailWidgets::caption;
 

@@ -11,13 +11,10 @@
 #include "LEDWalls/LEDWallClient.h"
 #include "LEDWalls/LEDWallNovaPage.h"
 #include "LEDWalls/LEDWallTesseraPage.h"
+#include "Platform/QtText.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
-
-namespace {
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-}  // namespace
 
 LEDWallCard::LEDWallCard(LEDWallClient& client, Actions actions, QWidget* parent)
     : CardFrame(parent), m_client(&client), m_actions(std::move(actions)) {

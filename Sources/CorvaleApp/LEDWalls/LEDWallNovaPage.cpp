@@ -11,14 +11,13 @@
 #include "LEDWalls/LEDWallCardRules.h"
 #include "LEDWalls/LEDWallClient.h"
 #include "LEDWalls/NovaStar.h"
+#include "Platform/QtText.h"
 #include "Ui/CardFrame.h"
 #include "Ui/FlowLayout.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // The slider moves in tenths of a percent.
 constexpr int novaSliderSteps = 10;

@@ -12,6 +12,7 @@
 
 #include "Foundation/Text.h"
 #include "LEDWalls/LEDWallClient.h"
+#include "Platform/QtText.h"
 #include "Ui/CardFrame.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
@@ -20,8 +21,6 @@ namespace {
 
 using Path = Brompton::Path;
 namespace Rules = LEDWallCardRules;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QLabel* tesseraRowLabel(const QString& text, QWidget* parent) {
     QLabel* label = Ui::plainLabel(text, parent);

@@ -9,6 +9,7 @@
 
 #include "Foundation/Text.h"
 #include "Matrix/AJAKumo.h"
+#include "Platform/QtText.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ std::optional<std::int64_t> decimal(std::string_view text) {
 std::optional<std::int64_t> decimalValue(const std::optional<std::string>& text) {
     return text ? decimal(std::string_view(*text)) : std::nullopt;
 }
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 

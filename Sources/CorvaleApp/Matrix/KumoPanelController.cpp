@@ -1,12 +1,7 @@
 #include "Matrix/KumoPanelController.h"
 
 #include "Model/AppModel.h"
-
-namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
+#include "Platform/QtText.h"
 
 QString KumoPanelController::title(const AJAKumo::State& state) {
     return state.name.empty() ? pageTitle : qs(state.name);

@@ -17,6 +17,7 @@
 
 #include "Matrix/KumoClient.h"
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Ui/AdaptiveGrid.h"
 #include "Ui/ConnectBar.h"
 #include "Ui/Icons.h"
@@ -27,8 +28,6 @@ namespace {
 
 using Kind = KumoClient::Status::Kind;
 constexpr std::string_view symbol = "square.grid.4x3.fill";
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 using Ui::rgba;
 

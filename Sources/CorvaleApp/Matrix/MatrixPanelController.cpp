@@ -5,13 +5,11 @@
 #include "Foundation/Text.h"
 #include "Model/AppModel.h"
 #include "Platform/Defaults.h"
+#include "Platform/QtText.h"
 
 namespace {
 
 using Kind = MatrixClient::Status::Kind;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString blankTrimmed(const QString& text) { return qs(Text::trimmedChars(text.toStdString(), " \t")); }
 

@@ -20,6 +20,7 @@
 
 #include "Foundation/RawEnum.h"
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/Icons.h"
@@ -30,9 +31,6 @@
 namespace {
 
 using Area = MatrixPanelController::Area;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 using Ui::rgba;
 

@@ -6,12 +6,11 @@
 
 #include <set>
 
+#include "Platform/QtText.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QColor secondary() { return QGuiApplication::palette().color(QPalette::PlaceholderText); }
 

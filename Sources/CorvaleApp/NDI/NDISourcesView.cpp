@@ -24,6 +24,7 @@
 #include "NDI/NDIRouterSection.h"
 #include "NDI/NDISources.h"
 #include "NDI/NDISourcesTableModel.h"
+#include "Platform/QtText.h"
 #include "Ui/Icons.h"
 #include "Ui/MenuText.h"
 #include "Ui/StateColors.h"
@@ -31,8 +32,6 @@
 #include "Ui/Ui.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);

@@ -8,13 +8,12 @@
 #include <QToolButton>
 
 #include "NDI/NDISources.h"
+#include "Platform/QtText.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int symbolSize = 16;
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "Net/SystemDnsSd.h"
+#include "Platform/QtText.h"
 #include "Platform/Shell.h"
 #include "Platform/VendorTable.h"
 #include "Scanner/SubnetScan.h"
@@ -23,12 +24,6 @@ struct DanteBrowser::Resolution {
     std::optional<std::string> ipv4;
     std::optional<std::string> ipv6;
 };
-
-namespace {
-
-QString text(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
 
 DanteBrowser::DanteBrowser(std::string serviceType, QObject* parent)
     : DanteBrowser(std::move(serviceType), Environment{}, parent) {}
@@ -103,7 +98,7 @@ void DanteBrowser::start() {
     });
     if (started.error != 0) {
         setBrowsing(false);
-        setFailure(QStringLiteral("Discovery failed: ") + text(m_env.dnsSd->errorText(started.error)) +
+        setFailure(QStringLiteral("Discovery failed: ") + qs(m_env.dnsSd->errorText(started.error)) +
                    QStringLiteral(". Check that the Avahi daemon (avahi-daemon) is running."));
         return;
     }
@@ -121,7 +116,7 @@ void DanteBrowser::stop() {
 void DanteBrowser::browsed(const DnsSd::BrowseEvent& event) {
     if (event.error != 0) {
         setBrowsing(false);
-        setFailure(QStringLiteral("Discovery failed: ") + text(m_env.dnsSd->errorText(event.error)) +
+        setFailure(QStringLiteral("Discovery failed: ") + qs(m_env.dnsSd->errorText(event.error)) +
                    QStringLiteral(". Check that the Avahi daemon (avahi-daemon) is running."));
         m_browse.reset();  // the browse stays in place, failed, until stop()
         return;
@@ -166,7 +161,7 @@ void DanteBrowser::ingest(const std::vector<Result>& results) {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(list.begin(), list.end(), [&](const DanteDevice& a, const DanteDevice& b) {
-        return collator.compare(text(a.name), text(b.name)) < 0;
+        return collator.compare(qs(a.name), qs(b.name)) < 0;
     });
     setDevices(std::move(list));
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Foundation/Text.h"
+#include "Platform/QtText.h"
 #include "Ui/SymbolText.h"
 #include "Ui/CollapsibleHeader.h"
 #include "Ui/ElidedLabel.h"
@@ -21,8 +22,6 @@
 namespace {
 
 const QString dash = QStringLiteral("—");
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QString mbps(double value) { return qs(Text::formatFixed(value, 1)) + QStringLiteral(" Mb/s"); }
 

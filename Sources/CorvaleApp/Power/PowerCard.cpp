@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Platform/QtText.h"
 #include "Power/PowerCardRules.h"
 #include "Power/PowerClient.h"
 #include "Ui/AdaptiveGrid.h"
@@ -19,8 +20,6 @@
 #include "Ui/Ui.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // An outlet's tile: a rounded rectangle in the control background colour.
 class OutletTile : public QWidget {

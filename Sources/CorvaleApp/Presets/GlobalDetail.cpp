@@ -13,14 +13,13 @@
 #include <algorithm>
 
 #include "Interfaces/GlobalDetailRules.h"
+#include "Platform/QtText.h"
 #include "Ui/SymbolText.h"
 #include "Model/AppModel.h"
 #include "Presets/GlobalMemberRow.h"
 #include "Ui/DetailWidgets.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::optional<GlobalPreset> findGlobal(const AppModel& model, const Uuid& id) {
     for (const auto& global : model.globals())

@@ -13,6 +13,7 @@
 
 #include "Model/AppModel.h"
 #include "Platform/Defaults.h"
+#include "Platform/QtText.h"
 #include "Relay/RemoteInterface.h"
 #include "Relay/RelayStatusDot.h"
 #include "Relay/WindowsRelayService.h"
@@ -23,8 +24,6 @@
 #include "Ui/Ui.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 const QColor orange(230, 126, 0);
 

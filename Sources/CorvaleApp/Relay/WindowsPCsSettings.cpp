@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "Foundation/Text.h"
+#include "Platform/QtText.h"
 #include "Relay/PairSheet.h"
 #include "Ui/Icons.h"
 #include "Relay/RelayStatusDot.h"
@@ -26,8 +27,6 @@
 #include "Ui/Ui.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QLabel* callout(const QString& text) {
     QLabel* label = Ui::secondaryLabel(text);

@@ -11,6 +11,7 @@
 #include "Foundation/Base64.h"
 #include "Foundation/JsonRead.h"
 #include "Platform/Defaults.h"
+#include "Platform/QtText.h"
 #include "Platform/SecureRandom.h"
 #include "Relay/NetworkRelayTransport.h"
 #include "Platform/KeychainQueue.h"
@@ -35,7 +36,6 @@ const QString kKeyNotStored = QStringLiteral(
 const QString kNoKeyPair = QStringLiteral("Vantrel couldn't make a key for pairing \u2014 not paired.");
 
 std::string_view view(const QByteArray& bytes) { return {bytes.constData(), static_cast<size_t>(bytes.size())}; }
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 QByteArray bytes(const std::string& s) { return QByteArray::fromStdString(s); }
 
 // The `error` text of an error reply, when the body is one.

@@ -27,6 +27,7 @@
 #include <cmath>
 
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Scanner/DeviceControlActions.h"
 #include "Scanner/ScanCellDelegate.h"
 #include "Scanner/ScanCellText.h"
@@ -40,8 +41,6 @@
 #include "Ui/WidthWatcher.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::string grouped(long long value) { return Ui::groupedCount(static_cast<std::uint64_t>(std::max(0LL, value))).toStdString(); }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <utility>
 
+#include "Platform/QtText.h"
 #include "Scanner/ScanSwitches.h"
 #include "Scanner/ScanWindowRules.h"
 #include "Scanner/SubnetScan.h"
@@ -14,8 +15,6 @@
 #include "Scanner/SwitchPortLookup.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QVariant tone(ScanCells::Tone tone) { return static_cast<int>(tone); }
 

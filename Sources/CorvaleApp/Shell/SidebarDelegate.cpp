@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include "Platform/QtText.h"
 #include "Shell/SidebarModel.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
@@ -20,8 +21,6 @@ constexpr int iconSize = 14;
 constexpr int markSize = 14;
 constexpr int globeSize = 12;
 constexpr int lineGap = 1;
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 QFont smaller(QFont font, qreal by) {
     if (font.pointSizeF() > 0)
@@ -79,7 +78,7 @@ Layout layoutOf(const SidebarRow& row, const QStyleOptionViewItem& option) {
     l.lead = QRect(r.left(), lines > 1 ? y : r.top(), SidebarDelegate::leadingColumn, lines > 1 ? title.height() : r.height());
 
     // A pixel or two of room: eliding measures a little wider than the advance of the same text.
-    const int titleWidth = std::min(title.horizontalAdvance(qt(row.title)) + 3, std::max(0, right - left));
+    const int titleWidth = std::min(title.horizontalAdvance(qs(row.title)) + 3, std::max(0, right - left));
     l.title = QRect(left, y, titleWidth, title.height());
     int x = l.title.right() + 5;
     if (row.internet) {
@@ -87,7 +86,7 @@ Layout layoutOf(const SidebarRow& row, const QStyleOptionViewItem& option) {
         x = l.globe.right() + 5;
     }
     if (row.badge) {
-        const int w = badge.horizontalAdvance(qt(*row.badge)) + 10;
+        const int w = badge.horizontalAdvance(qs(*row.badge)) + 10;
         l.badge = QRect(x, y + (title.height() - badge.height() - 2) / 2, w, badge.height() + 2);
     }
     y += title.height();
@@ -147,7 +146,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
 
     painter->setPen(isSecondary(*row) ? secondary : text);
-    drawElided(painter, l.title, l.titleFont, qt(row->title));
+    drawElided(painter, l.title, l.titleFont, qs(row->title));
     if (row->internet)
         painter->drawPixmap(l.globe, Icons::tinted("globe", selected ? text : StateColors::green(), globeSize, ratio));
     if (row->badge) {
@@ -164,17 +163,17 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         }
         painter->setPen(accent);
         painter->setFont(l.badgeFont);
-        painter->drawText(l.badge, Qt::AlignCenter, qt(*row->badge));
+        painter->drawText(l.badge, Qt::AlignCenter, qs(*row->badge));
     }
     if (!row->subtitle.empty()) {
         painter->setPen(secondary);
-        drawElided(painter, l.subtitle, l.subtitleFont, qt(row->subtitle));
+        drawElided(painter, l.subtitle, l.subtitleFont, qs(row->subtitle));
     }
     if (!row->detail.empty()) {
         QColor faint = secondary;
         if (!selected) faint.setAlphaF(0.7f);
         painter->setPen(faint);
-        drawElided(painter, l.detail, l.detailFont, qt(row->detail));
+        drawElided(painter, l.detail, l.detailFont, qs(row->detail));
     }
     if (row->applied)
         painter->drawPixmap(l.mark, Icons::tinted("checkmark.circle.fill", StateColors::green(), markSize, ratio));
@@ -195,10 +194,10 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
 
 QString SidebarDelegate::tooltipAt(const SidebarRow& row, const QStyleOptionViewItem& option, const QPoint& point) {
     const Layout l = layoutOf(row, option);
-    if (row.dot && l.lead.contains(point) && !row.dot->tooltip.empty()) return qt(row.dot->tooltip);
+    if (row.dot && l.lead.contains(point) && !row.dot->tooltip.empty()) return qs(row.dot->tooltip);
     if (row.internet && l.globe.adjusted(-2, -2, 2, 2).contains(point)) return QStringLiteral("Carries internet");
     if (row.applied && l.mark.contains(point)) return QStringLiteral("Currently applied");
-    return qt(row.tooltip);
+    return qs(row.tooltip);
 }
 
 bool SidebarDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

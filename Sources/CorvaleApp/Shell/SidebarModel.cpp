@@ -1,4 +1,5 @@
 #include "Shell/SidebarModel.h"
+#include "Platform/QtText.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -6,8 +7,6 @@
 namespace {
 // Rows of a section carry the section's position plus one as their internal id; sections carry 0.
 constexpr quintptr sectionRowId = 0;
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 SidebarModel::SidebarModel(QObject* parent) : QAbstractItemModel(parent) {
@@ -127,13 +126,13 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (const SidebarRow* r = row(index)) {
         switch (role) {
-        case Qt::DisplayRole: return qt(r->title);
-        case Qt::ToolTipRole: return r->tooltip.empty() ? QVariant() : QVariant(qt(r->tooltip));
-        case Qt::AccessibleDescriptionRole: return qt(r->subtitle);
+        case Qt::DisplayRole: return qs(r->title);
+        case Qt::ToolTipRole: return r->tooltip.empty() ? QVariant() : QVariant(qs(r->tooltip));
+        case Qt::AccessibleDescriptionRole: return qs(r->subtitle);
         default: return {};
         }
     }
-    if (role == Qt::DisplayRole) return qt(m_sections[static_cast<size_t>(index.row())].title);
+    if (role == Qt::DisplayRole) return qs(m_sections[static_cast<size_t>(index.row())].title);
     return {};
 }
 

@@ -10,13 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Platform/QtText.h"
 #include "Switches/LuminexWidgets.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QColor qcolor(const LuminexScreen::RGB& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
@@ -80,11 +79,11 @@ LuminexGroupSheet::LuminexGroupSheet(LuminexViewController& controller, LuminexV
     // The fields are taken once, when the sheet opens.
     const auto live = m_lx.live().find(m_ref.sw);
     m_fields = LuminexScreen::groupFields(live == m_lx.live().end() ? nullptr : &live->second, existing());
-    m_number->setText(q(m_fields.number));
-    m_name->setText(q(m_fields.name));
-    m_vid->setText(q(m_fields.vid));
+    m_number->setText(qs(m_fields.number));
+    m_name->setText(qs(m_fields.name));
+    m_vid->setText(qs(m_fields.vid));
     m_allow->setChecked(m_fields.allowConfig);
-    m_custom->setText(q(m_fields.custom));
+    m_custom->setText(qs(m_fields.custom));
 
     connect(m_number, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_fields.number = text.toStdString();
@@ -134,7 +133,7 @@ void LuminexGroupSheet::redraw() {
     QPixmap swatch(14, 14);
     swatch.fill(qcolor(m_fields.color));
     m_color->setIcon(QIcon(swatch));
-    m_color->setText(q(LuminexScreen::hex(m_fields.color)));
+    m_color->setText(qs(LuminexScreen::hex(m_fields.color)));
     m_warning->setVisible(LuminexScreen::losesAccess(group, m_fields.allowConfig));
     m_confirm->setText(group ? QStringLiteral("Apply") : QStringLiteral("Create"));
     m_confirm->setEnabled(!m_busy && LuminexScreen::groupValid(m_fields, polled, group));

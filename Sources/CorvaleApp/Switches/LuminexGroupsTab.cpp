@@ -7,16 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Platform/QtText.h"
 #include "Switches/LuminexViewController.h"
 #include "Switches/LuminexWidgets.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
-
-namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 LuminexGroupsTab::LuminexGroupsTab(LuminexViewController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
@@ -82,7 +77,7 @@ QWidget* LuminexGroupsTab::groupRow(const GroupShown& shown) {
     auto* swatch = new LuminexSwatch(10, card);
     swatch->setColor(swatchColor(group.color));
     first->addWidget(swatch);
-    auto* title = Ui::plainLabel(q(LuminexScreen::groupTitle(group)), card);
+    auto* title = Ui::plainLabel(qs(LuminexScreen::groupTitle(group)), card);
     QFont font = title->font();
     font.setWeight(QFont::Medium);
     title->setFont(font);
@@ -90,7 +85,7 @@ QWidget* LuminexGroupsTab::groupRow(const GroupShown& shown) {
     if (group.vid) first->addWidget(small(QStringLiteral("VLAN %1").arg(*group.vid), card));
     if (group.allowConfig) first->addWidget(badge(QStringLiteral("config allowed"), card));
     first->addStretch(1);
-    auto* ports = small(q(LuminexScreen::portsText(shown.ports)), card);
+    auto* ports = small(qs(LuminexScreen::portsText(shown.ports)), card);
     ports->setObjectName(QStringLiteral("ports"));
     first->addWidget(ports);
     auto* edit = new QPushButton(QStringLiteral("Edit\u2026"), card);
@@ -137,14 +132,14 @@ QWidget* LuminexGroupsTab::groupRow(const GroupShown& shown) {
         auto* mode = new QComboBox(card);
         mode->setObjectName(QStringLiteral("querierMode"));
         mode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        for (const auto& [text, value] : LuminexScreen::querierModes()) mode->addItem(q(text), q(value));
-        mode->setCurrentIndex(mode->findData(q(igmp.querierIPMode)));
+        for (const auto& [text, value] : LuminexScreen::querierModes()) mode->addItem(qs(text), qs(value));
+        mode->setCurrentIndex(mode->findData(qs(igmp.querierIPMode)));
         mode->setEnabled(igmp.querier && !shown.busy);
         connect(mode, &QComboBox::activated, this, [this, mode, sw, id, igmp](int index) {
             const std::string value = mode->itemData(index).toString().toStdString();
             {
                 const QSignalBlocker block(mode);
-                mode->setCurrentIndex(mode->findData(q(igmp.querierIPMode)));
+                mode->setCurrentIndex(mode->findData(qs(igmp.querierIPMode)));
             }
             m_controller.setIGMP(sw, id, LuminexScreen::changedMode(igmp, value));
         });
@@ -155,7 +150,7 @@ QWidget* LuminexGroupsTab::groupRow(const GroupShown& shown) {
 
     if (shown.status) {
         const auto line = LuminexScreen::snoopLine(*shown.status, group.igmp);
-        auto* status = small(q(line.text), card, true, 0.75);
+        auto* status = small(qs(line.text), card, true, 0.75);
         status->setObjectName(QStringLiteral("snooping-status"));
         status->setProperty("warning", line.warning);
         if (line.warning) tint(status, StateColors::orange());
@@ -173,14 +168,14 @@ QWidget* LuminexGroupsTab::trunkRow(const TrunkShown& shown) {
     auto* swatch = new LuminexSwatch(10, row);
     swatch->setColor(swatchColor(shown.trunk.color));
     layout->addWidget(swatch);
-    auto* name = Ui::plainLabel(q(shown.trunk.name), row);
+    auto* name = Ui::plainLabel(qs(shown.trunk.name), row);
     QFont font = name->font();
     font.setWeight(QFont::Medium);
     name->setFont(font);
     layout->addWidget(name);
-    layout->addWidget(small(q(LuminexScreen::carriesText(shown.trunk)), row));
+    layout->addWidget(small(qs(LuminexScreen::carriesText(shown.trunk)), row));
     layout->addStretch(1);
-    layout->addWidget(small(q(LuminexScreen::portsText(shown.ports)), row));
+    layout->addWidget(small(qs(LuminexScreen::portsText(shown.ports)), row));
     if (shown.trunk.multiLinkX.value_or(false)) layout->addWidget(badge(QStringLiteral("MultiLinkX"), row));
     return row;
 }

@@ -12,16 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Platform/QtText.h"
 #include "Switches/LuminexWidgets.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
-
-namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 LuminexLAGSheet::LuminexLAGSheet(LuminexViewController& controller, LuminexViewController::LAGRef ref, QWidget* parent)
     : QDialog(parent), m_controller(controller), m_lx(controller.service()), m_ref(ref) {
@@ -36,7 +31,7 @@ LuminexLAGSheet::LuminexLAGSheet(LuminexViewController& controller, LuminexViewC
     m_form = new QFormLayout;
     m_number = new QLineEdit(this);
     m_type = new QComboBox(this);
-    for (const auto& [value, text] : LuminexScreen::lagTypes()) m_type->addItem(q(text), q(value));
+    for (const auto& [value, text] : LuminexScreen::lagTypes()) m_type->addItem(qs(text), qs(value));
     m_enabled = new QCheckBox(QStringLiteral("Enabled"), this);
     m_form->addRow(QStringLiteral("Number"), m_number);
     m_form->addRow(QStringLiteral("Type"), m_type);
@@ -75,8 +70,8 @@ LuminexLAGSheet::LuminexLAGSheet(LuminexViewController& controller, LuminexViewC
     } else {
         m_numberText = LuminexScreen::lowestFreeLAG(live());
     }
-    m_number->setText(q(m_numberText));
-    m_type->setCurrentIndex(m_type->findData(q(m_typeValue)));
+    m_number->setText(qs(m_numberText));
+    m_type->setCurrentIndex(m_type->findData(qs(m_typeValue)));
     m_enabled->setChecked(m_enabledValue);
 
     connect(m_number, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -151,7 +146,7 @@ void LuminexLAGSheet::redraw() {
             box->setChecked(m_members.count(port.id) > 0);
             box->setText(QString::number(port.id) + (toward.count(port.id) ? QStringLiteral(" \u2302") : QString()));
             box->setEnabled(!elsewhere.count(port.id));
-            box->setToolTip(elsewhere.count(port.id) ? QStringLiteral("In another aggregation") : q(port.legend.value_or("")));
+            box->setToolTip(elsewhere.count(port.id) ? QStringLiteral("In another aggregation") : qs(port.legend.value_or("")));
         }
     m_warning->setVisible(LuminexScreen::touchesMine(m_members, lag, toward));
     m_confirm->setText(lag ? QStringLiteral("Apply") : QStringLiteral("Create"));

@@ -5,14 +5,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Platform/QtText.h"
 #include "Switches/LuminexViewController.h"
 #include "Switches/LuminexWidgets.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QColor dotColor(LuminexScreen::Dot dot) {
     switch (dot) {
@@ -79,21 +78,21 @@ void LuminexLAGTab::draw(const Uuid& sw, const LuminexService::Live& live) {
         row->addWidget(dot, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* title = Ui::plainLabel(q(data.title), card);
+        auto* title = Ui::plainLabel(qs(data.title), card);
         title->setObjectName(QStringLiteral("title"));
         QFont font = title->font();
         font.setWeight(QFont::Medium);
         title->setFont(font);
         texts->addWidget(title);
-        texts->addWidget(small(q(data.detail), card));
+        texts->addWidget(small(qs(data.detail), card));
         if (data.status) {
-            auto* status = small(q(data.status->text), card, !data.status->warning);
+            auto* status = small(qs(data.status->text), card, !data.status->warning);
             status->setObjectName(QStringLiteral("status"));
             status->setProperty("warning", data.status->warning);
             if (data.status->warning) tint(status, StateColors::orange());
             texts->addWidget(status);
         }
-        if (data.in) texts->addWidget(small(q(*data.in), card, true, 0.75));
+        if (data.in) texts->addWidget(small(qs(*data.in), card, true, 0.75));
         row->addLayout(texts);
         row->addStretch(1);
         const std::int64_t lag = id;

@@ -11,13 +11,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Platform/QtText.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QLabel* note(const QString& text, const QColor& color, QWidget* parent) {
     auto* label = Ui::plainLabel(text, parent);
@@ -30,7 +29,7 @@ QLabel* note(const QString& text, const QColor& color, QWidget* parent) {
 
 void choose(QComboBox* picker, const std::string& key) {
     const QSignalBlocker block(picker);
-    picker->setCurrentIndex(picker->findData(q(key)));
+    picker->setCurrentIndex(picker->findData(qs(key)));
 }
 
 }  // namespace
@@ -67,7 +66,7 @@ LuminexPortSettingsSheet::LuminexPortSettingsSheet(LuminexViewController& contro
     m_name->setPlaceholderText(QStringLiteral("up to 16 characters"));
     m_group = new QComboBox(m_form);
     m_speed = new QComboBox(m_form);
-    for (const auto& [key, text] : LuminexScreen::speedChoices()) m_speed->addItem(q(text), q(key));
+    for (const auto& [key, text] : LuminexScreen::speedChoices()) m_speed->addItem(qs(text), qs(key));
     m_rlinkx = new QCheckBox(QStringLiteral("RLinkX on this port"), m_form);
     fields->addRow(QStringLiteral("Name"), m_name);
     fields->addRow(QStringLiteral("Group"), m_group);
@@ -144,7 +143,7 @@ void LuminexPortSettingsSheet::redraw() {
         m_loaded = true;
         m_fields = LuminexScreen::current(*port);
         const QSignalBlocker blockName(m_name);
-        m_name->setText(q(m_fields.legend));
+        m_name->setText(qs(m_fields.legend));
         const QSignalBlocker blockToggle(m_rlinkx);
         m_rlinkx->setChecked(m_fields.rlinkx);
     }
@@ -153,11 +152,11 @@ void LuminexPortSettingsSheet::redraw() {
     const auto choices = LuminexScreen::memberChoices(live == m_lx.live().end() ? nullptr : &live->second);
     bool same = int(choices.size()) == m_group->count();
     for (size_t i = 0; same && i < choices.size(); ++i)
-        same = m_group->itemData(int(i)).toString() == q(choices[i].first) && m_group->itemText(int(i)) == q(choices[i].second);
+        same = m_group->itemData(int(i)).toString() == qs(choices[i].first) && m_group->itemText(int(i)) == qs(choices[i].second);
     if (!same) {
         const QSignalBlocker block(m_group);
         m_group->clear();
-        for (const auto& [key, text] : choices) m_group->addItem(q(text), q(key));
+        for (const auto& [key, text] : choices) m_group->addItem(qs(text), qs(key));
     }
     choose(m_group, m_fields.member);
     choose(m_speed, m_fields.speed);
@@ -171,7 +170,7 @@ void LuminexPortSettingsSheet::redraw() {
         const auto now = LuminexScreen::current(*port);
         m_lockOut->setVisible(LuminexScreen::locksOut(toward, m_fields.member, now.member, groups()));
         m_rlinkxWarning->setVisible(!m_fields.rlinkx && now.rlinkx);
-        m_apply->setText(q(LuminexScreen::applyLabel(*port, m_fields, toward, groups())));
+        m_apply->setText(qs(LuminexScreen::applyLabel(*port, m_fields, toward, groups())));
     }
     m_apply->setEnabled(!m_busy && port && m_loaded);
 }
@@ -189,7 +188,7 @@ void LuminexPortSettingsSheet::pressApply() {
         apply();
         return;
     }
-    m_risk = Ui::messageBox(QMessageBox::Warning, QStringLiteral("Change this port?"), q(LuminexScreen::riskMessage(*port)), this);
+    m_risk = Ui::messageBox(QMessageBox::Warning, QStringLiteral("Change this port?"), qs(LuminexScreen::riskMessage(*port)), this);
     m_risk->setObjectName(QStringLiteral("luminexChangePort"));
     auto* confirm = m_risk->addButton(QStringLiteral("Apply"), QMessageBox::DestructiveRole);
     m_risk->addButton(QMessageBox::Cancel);

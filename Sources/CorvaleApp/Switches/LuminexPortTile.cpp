@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Platform/QtText.h"
 #include "Switches/LuminexScreen.h"
 #include "Switches/LuminexWidgets.h"
 #include "Switches/MACAddress.h"
@@ -20,8 +21,6 @@
 #include "Ui/Ui.h"
 
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QLabel* small(QWidget* parent, bool secondary = true) { return LuminexWidgets::small(QString(), parent, secondary); }
 
@@ -182,47 +181,47 @@ void LuminexPortTile::draw() {
     m_laptop->setVisible(m_data.mine);
 
     m_legend->setVisible(port.legend.has_value());
-    if (port.legend) m_legend->setText(q(*port.legend));
+    if (port.legend) m_legend->setText(qs(*port.legend));
 
     const auto membership = LuminexScreen::membership(port, m_data.groups, m_data.trunks);
     m_swatch->setVisible(membership && !membership->secondary);
     m_member->setVisible(membership.has_value());
     if (membership) {
         static_cast<Dot*>(m_swatch)->setColor(swatchColor(membership->color));
-        m_member->setText(q(membership->text));
+        m_member->setText(qs(membership->text));
         tint(m_member, membership->secondary ? QColor() : palette().color(QPalette::WindowText));
     }
     m_lag->setVisible(m_data.lag.has_value());
     if (m_data.lag) m_lag->setText(QStringLiteral("LAG %1").arg(*m_data.lag));
     m_memberRow->setVisible(membership || m_data.lag);
 
-    m_status->setText(q(LuminexScreen::status(port)));
+    m_status->setText(qs(LuminexScreen::status(port)));
     const auto rates = LuminexScreen::rates(port);
     m_rates->setVisible(rates.has_value());
-    if (rates) m_rates->setText(q(*rates));
+    if (rates) m_rates->setText(qs(*rates));
 
     const auto line = LuminexScreen::redundancyLine(port, m_data.stp, m_data.rlinkx);
     m_redundancy->setVisible(line.has_value());
     if (line) {
-        m_redundancy->setText(q(line->text));
+        m_redundancy->setText(qs(line->text));
         tint(m_redundancy, line->warning ? StateColors::orange() : QColor());
     }
 
     m_neighbor->setVisible(m_data.neighbor.has_value());
     if (m_data.neighbor) {
-        m_neighbor->setText(q(LuminexScreen::neighborLine(*m_data.neighbor)));
-        m_neighbor->setToolTip(q(LuminexScreen::neighborHelp(*m_data.neighbor)));
+        m_neighbor->setText(qs(LuminexScreen::neighborLine(*m_data.neighbor)));
+        m_neighbor->setToolTip(qs(LuminexScreen::neighborHelp(*m_data.neighbor)));
     }
 
     m_poeRow->setVisible(m_data.poe.has_value());
     if (m_data.poe) {
-        m_poe->setText(q(LuminexScreen::poeText(*m_data.poe)));
+        m_poe->setText(qs(LuminexScreen::poeText(*m_data.poe)));
         tint(m_poe, m_data.poe->fault() ? StateColors::orange() : QColor());
         m_cycle->setEnabled(m_data.poe->enabled != false);
     }
 
     m_devices->setVisible(!m_data.macs.empty());
-    m_devices->setText(q(LuminexScreen::devices(m_data.macs.size())));
+    m_devices->setText(qs(LuminexScreen::devices(m_data.macs.size())));
 
     if (m_stats) drawStats();
     if (m_macs) drawMACs();
@@ -252,7 +251,7 @@ void LuminexPortTile::fillMenu() {
             ->setEnabled(m_data.poe->enabled != false);
         auto* priorities = m_menu->addMenu(QStringLiteral("PoE Priority"));
         for (const std::string value : {"low", "high", "critical"}) {
-            QString label = q(value);
+            QString label = qs(value);
             label[0] = label[0].toUpper();
             if (m_data.poe->priority == value) label = QStringLiteral("\u2713 ") + label;
             priorities->addAction(label, this, [this, value] {
@@ -294,7 +293,7 @@ void LuminexPortTile::drawStats() {
     };
     const auto rate = [&](std::optional<std::int64_t> Luminex::Counters::*field) {
         const auto text = Luminex::rateLabel(get(field));
-        return text ? q(*text) : QStringLiteral("\u2014");
+        return text ? qs(*text) : QStringLiteral("\u2014");
     };
     using C = Luminex::Counters;
     const std::vector<std::pair<QString, QString>> rows{
@@ -348,13 +347,13 @@ void LuminexPortTile::drawMACs() {
     layout->setSpacing(4);
     for (const auto& entry : m_data.macs) {
         auto* row = new QHBoxLayout;
-        auto* mac = Ui::plainLabel(q(UniFi::colonMAC(entry.mac)), m_macs);
+        auto* mac = Ui::plainLabel(qs(UniFi::colonMAC(entry.mac)), m_macs);
         mac->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         mac->setTextInteractionFlags(Qt::TextSelectableByMouse);
         row->addWidget(mac);
         if (entry.vid) row->addWidget(Ui::secondaryLabel(QStringLiteral("VLAN %1").arg(*entry.vid), m_macs));
         if (const auto name = m_data.names.find(entry.mac); name != m_data.names.end()) {
-            auto* label = Ui::plainLabel(q(name->second), m_macs);
+            auto* label = Ui::plainLabel(qs(name->second), m_macs);
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
             row->addWidget(label);
         }

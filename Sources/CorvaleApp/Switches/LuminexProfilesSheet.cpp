@@ -11,17 +11,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "Platform/QtText.h"
 #include "Switches/LuminexWidgets.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
-
-namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 LuminexProfilesSheet::LuminexProfilesSheet(LuminexService& lx, const Uuid& sw, QWidget* parent)
     : QDialog(parent), m_lx(lx), m_sw(sw) {
@@ -82,7 +77,7 @@ QWidget* LuminexProfilesSheet::row(std::int64_t slot) const {
 }
 
 void LuminexProfilesSheet::redraw() {
-    if (m_error) DetailWidgets::setMessage(m_errorLine, q(*m_error), "exclamationmark.triangle.fill", StateColors::orange());
+    if (m_error) DetailWidgets::setMessage(m_errorLine, qs(*m_error), "exclamationmark.triangle.fill", StateColors::orange());
     m_errorLine->setVisible(m_error.has_value());
     while (auto* item = m_rows->takeAt(0)) {
         delete item->widget();
@@ -93,10 +88,10 @@ void LuminexProfilesSheet::redraw() {
         row->setObjectName(QStringLiteral("slot-%1").arg(profile.id));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        auto* slot = Ui::secondaryLabel(q(LuminexScreen::slotText(profile)), row);
+        auto* slot = Ui::secondaryLabel(qs(LuminexScreen::slotText(profile)), row);
         slot->setFont(DetailWidgets::monospacedFont(slot->font()));
         line->addWidget(slot);
-        auto* name = profile.name ? Ui::plainLabel(q(*profile.name), row) : Ui::secondaryLabel(QStringLiteral("Empty"), row);
+        auto* name = profile.name ? Ui::plainLabel(qs(*profile.name), row) : Ui::secondaryLabel(QStringLiteral("Empty"), row);
         name->setObjectName(QStringLiteral("name"));
         line->addWidget(name);
         if (profile.isProtected) {
@@ -123,13 +118,13 @@ void LuminexProfilesSheet::askSave(const Luminex::Profile& profile) {
     if (m_saveDialog) m_saveDialog->deleteLater();
     m_saveDialog = new QDialog(this);
     m_saveDialog->setObjectName(QStringLiteral("luminexSaveProfile"));
-    m_saveDialog->setWindowTitle(q(LuminexScreen::saveTitle(profile)));
+    m_saveDialog->setWindowTitle(qs(LuminexScreen::saveTitle(profile)));
     auto* layout = new QVBoxLayout(m_saveDialog);
-    layout->addWidget(LuminexWidgets::sheetTitle(q(LuminexScreen::saveTitle(profile)), m_saveDialog));
-    if (const auto message = LuminexScreen::saveMessage(profile)) layout->addWidget(Ui::plainLabel(q(*message), m_saveDialog));
+    layout->addWidget(LuminexWidgets::sheetTitle(qs(LuminexScreen::saveTitle(profile)), m_saveDialog));
+    if (const auto message = LuminexScreen::saveMessage(profile)) layout->addWidget(Ui::plainLabel(qs(*message), m_saveDialog));
     m_saveName = new QLineEdit(m_saveDialog);
     m_saveName->setPlaceholderText(QStringLiteral("Profile name"));
-    m_saveName->setText(q(profile.name.value_or("")));
+    m_saveName->setText(qs(profile.name.value_or("")));
     layout->addWidget(m_saveName);
     auto* buttons = new QDialogButtonBox(m_saveDialog);
     auto* save = buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
@@ -157,7 +152,7 @@ void LuminexProfilesSheet::askSave(const Luminex::Profile& profile) {
 
 void LuminexProfilesSheet::askRecall(const Luminex::Profile& profile) {
     if (m_recall) m_recall->deleteLater();
-    m_recall = Ui::messageBox(QMessageBox::Warning, q(LuminexScreen::recallTitle(profile)),
+    m_recall = Ui::messageBox(QMessageBox::Warning, qs(LuminexScreen::recallTitle(profile)),
                               QStringLiteral("Every port, group and setting changes to the profile's. Traffic may drop while the "
                                              "switch applies it. Unsaved changes are lost."),
                               this);

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/AtomicFile.h"
+#include "Platform/QtText.h"
 #include "Switches/LuminexGroupsTab.h"
 #include "Switches/LuminexLAGTab.h"
 #include "Switches/LuminexPortTile.h"
@@ -31,8 +32,6 @@
 #include "Ui/Ui.h"
 
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QDateTime eventTime(Luminex::EventDate date) {
     return QDateTime::fromMSecsSinceEpoch(qint64((date + Luminex::referenceDateUnixSeconds) * 1000.0));
@@ -73,9 +72,9 @@ QVariant LuminexEventModel::data(const QModelIndex& index, int role) const {
         const QLocale locale;
         const QDateTime time = eventTime(event.date).toLocalTime();
         return locale.toString(time.date(), QLocale::ShortFormat) + QStringLiteral(" ") +
-               locale.toString(time.time(), QStringLiteral("HH:mm:ss")) + QStringLiteral("   ") + q(event.text);
+               locale.toString(time.time(), QStringLiteral("HH:mm:ss")) + QStringLiteral("   ") + qs(event.text);
     }
-    case Qt::ToolTipRole: return q(event.text);
+    case Qt::ToolTipRole: return qs(event.text);
     case Qt::DecorationRole:
         switch (event.level) {
         case Level::info: return QIcon(Icons::tinted("info.circle", StateColors::grey(), 14));
@@ -132,7 +131,7 @@ LuminexSwitchDetail::LuminexSwitchDetail(LuminexViewController& controller, Choo
     m_menu->addAction(QStringLiteral("Open Web UI"), this, [this] {
         for (const auto& record : m_lx.switches())
             if (record.id == m_id) {
-                const QUrl url(q(LuminexScreen::webAddress(record)), QUrl::StrictMode);
+                const QUrl url(qs(LuminexScreen::webAddress(record)), QUrl::StrictMode);
                 if (url.isValid()) Ui::openAddress(url, this);
             }
     });
@@ -161,7 +160,7 @@ LuminexSwitchDetail::LuminexSwitchDetail(LuminexViewController& controller, Choo
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
     m_tabOrder = LuminexScreen::tabs();
-    for (const auto tab : m_tabOrder) m_tabs->addTab(MenuText::escaped(q(LuminexScreen::title(tab))));
+    for (const auto tab : m_tabOrder) m_tabs->addTab(MenuText::escaped(qs(LuminexScreen::title(tab))));
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0 && size_t(index) < m_tabOrder.size()) m_controller.setTab(m_tabOrder[size_t(index)]);
     });
@@ -255,16 +254,16 @@ void LuminexSwitchDetail::draw(const LuminexService::Switch& record) {
     const bool loading = state && state->kind == SwitchState::Kind::loading;
     const bool failed = state && state->kind == SwitchState::Kind::failed;
 
-    Ui::setPlainText(m_title, q(LuminexScreen::title(record, live)));
-    Ui::setPlainText(m_header, q(LuminexScreen::headerLine(record, live)));
+    Ui::setPlainText(m_title, qs(LuminexScreen::title(record, live)));
+    Ui::setPlainText(m_header, qs(LuminexScreen::headerLine(record, live)));
     m_spinner->setVisible(loading);
 
     if (failed) {
-        DetailWidgets::setMessage(m_connection, q(state->message.value_or("")), "exclamationmark.triangle.fill",
+        DetailWidgets::setMessage(m_connection, qs(state->message.value_or("")), "exclamationmark.triangle.fill",
                                   DetailWidgets::tone("orange"));
         m_connection->show();
     } else if (const auto& action = m_lx.lastAction()) {
-        DetailWidgets::setMessage(m_connection, q(*action), "checkmark.circle.fill", DetailWidgets::tone("green"));
+        DetailWidgets::setMessage(m_connection, qs(*action), "checkmark.circle.fill", DetailWidgets::tone("green"));
         m_connection->show();
     } else {
         m_connection->hide();
@@ -272,7 +271,7 @@ void LuminexSwitchDetail::draw(const LuminexService::Switch& record) {
 
     if (live && live->status) {
         const bool error = live->status->level == "error";
-        DetailWidgets::setMessage(m_status, q(live->status->message), error ? "xmark.octagon.fill" : "exclamationmark.circle",
+        DetailWidgets::setMessage(m_status, qs(live->status->message), error ? "xmark.octagon.fill" : "exclamationmark.circle",
                                   DetailWidgets::tone(error ? "red" : "orange"));
         m_status->show();
     } else {
@@ -280,7 +279,7 @@ void LuminexSwitchDetail::draw(const LuminexService::Switch& record) {
     }
 
     std::vector<QString> warnings;
-    for (const auto& text : LuminexScreen::warnings(live)) warnings.push_back(q(text));
+    for (const auto& text : LuminexScreen::warnings(live)) warnings.push_back(qs(text));
     if (warnings != m_warningTexts) {
         while (auto* item = m_warnings->takeAt(0)) {
             delete item->widget();
@@ -316,7 +315,7 @@ void LuminexSwitchDetail::draw(const LuminexService::Switch& record) {
             m_content->setCurrentWidget(m_portsPage);
         }
     } else if (loading) {
-        m_connectingText->setText(QStringLiteral("Connecting to ") + q(record.host) + QStringLiteral("\u2026"));
+        m_connectingText->setText(QStringLiteral("Connecting to ") + qs(record.host) + QStringLiteral("\u2026"));
         m_content->setCurrentWidget(m_connecting);
     } else {
         m_content->setCurrentWidget(m_empty);
@@ -326,7 +325,7 @@ void LuminexSwitchDetail::draw(const LuminexService::Switch& record) {
 void LuminexSwitchDetail::drawPorts(const LuminexService::Live& live) {
     const auto budget = LuminexScreen::poeBudget(live.poe);
     m_budget->setVisible(budget.has_value());
-    if (budget) m_budget->setText(q(*budget));
+    if (budget) m_budget->setText(qs(*budget));
 
     const auto tables = LuminexScreen::portTables(live);
     const auto toward = m_controller.towardMac(m_id);
@@ -397,7 +396,7 @@ void LuminexSwitchDetail::exportEvents() {
     for (const auto& candidate : m_lx.switches())
         if (candidate.id == m_id) record = &candidate;
     if (!record) return;
-    const QString path = m_chooseFile(this, q(LuminexScreen::exportFileName(*record)));
+    const QString path = m_chooseFile(this, qs(LuminexScreen::exportFileName(*record)));
     if (path.isEmpty()) return;
     // The switch may have gone while the panel was open.
     record = nullptr;
@@ -477,7 +476,7 @@ void LuminexSwitchDetail::drawRedundancy(const LuminexService::Live& live) {
             QStringLiteral("RLinkX lets you cable GigaCores in loops for redundancy; the backup path is blocked until it's needed.")));
     }
     if (shown.stp) {
-        auto* line = Ui::plainLabel(q(*shown.stp), inner);
+        auto* line = Ui::plainLabel(qs(*shown.stp), inner);
         line->setWordWrap(true);
         m_redundancy->addWidget(line);
     }
@@ -489,16 +488,16 @@ void LuminexSwitchDetail::drawRedundancy(const LuminexService::Live& live) {
         grid->addWidget(Ui::sectionTitle(QString::fromUtf8(title), inner), 0, column++, Qt::AlignLeft);
     int r = 1;
     for (const auto& row : shown.rows) {
-        grid->addWidget(Ui::plainLabel(q(row.port), inner), r, 0, Qt::AlignLeft);
-        grid->addWidget(tinted(Ui::plainLabel(q(row.link), inner), secondary), r, 1, Qt::AlignLeft);
-        auto* rlinkx = Ui::plainLabel(q(row.rlinkx), inner);
+        grid->addWidget(Ui::plainLabel(qs(row.port), inner), r, 0, Qt::AlignLeft);
+        grid->addWidget(tinted(Ui::plainLabel(qs(row.link), inner), secondary), r, 1, Qt::AlignLeft);
+        auto* rlinkx = Ui::plainLabel(qs(row.rlinkx), inner);
         if (row.rlinkxWarning) tinted(rlinkx, StateColors::orange());
         grid->addWidget(rlinkx, r, 2, Qt::AlignLeft);
-        auto* state = Ui::plainLabel(q(row.state), inner);
+        auto* state = Ui::plainLabel(qs(row.state), inner);
         if (row.stateWarning) tinted(state, StateColors::orange());
         grid->addWidget(state, r, 3, Qt::AlignLeft);
-        grid->addWidget(tinted(Ui::plainLabel(q(row.role), inner), secondary), r, 4, Qt::AlignLeft);
-        grid->addWidget(tinted(Ui::plainLabel(q(row.neighbor), inner), secondary), r, 5, Qt::AlignLeft);
+        grid->addWidget(tinted(Ui::plainLabel(qs(row.role), inner), secondary), r, 4, Qt::AlignLeft);
+        grid->addWidget(tinted(Ui::plainLabel(qs(row.neighbor), inner), secondary), r, 5, Qt::AlignLeft);
         ++r;
     }
     grid->setColumnStretch(6, 1);

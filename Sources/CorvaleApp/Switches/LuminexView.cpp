@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Switches/LuminexGroupSheet.h"
 #include "Switches/LuminexLAGSheet.h"
 #include "Switches/LuminexLogin.h"
@@ -25,8 +26,6 @@
 #include "Ui/SymbolText.h"
 
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int idRole = Qt::UserRole + 1;
 
@@ -230,8 +229,8 @@ void LuminexView::drawList() {
         Row row;
         row.id = record.id;
         const auto live = m_lx.live().find(record.id);
-        row.title = q(record.name.value_or(record.host));
-        row.subtitle = q(LuminexScreen::subtitle(record, live == m_lx.live().end() ? nullptr : &live->second));
+        row.title = qs(record.name.value_or(record.host));
+        row.subtitle = qs(LuminexScreen::subtitle(record, live == m_lx.live().end() ? nullptr : &live->second));
         if (const auto state = m_lx.state(record.id)) {
             row.hasState = true;
             row.state = state->kind;
@@ -244,7 +243,7 @@ void LuminexView::drawList() {
         m_list->clear();
         for (const auto& row : rows) {
             auto* item = new QListWidgetItem(m_list);
-            item->setData(idRole, q(row.id.string()));
+            item->setData(idRole, qs(row.id.string()));
             auto* widget = new QWidget;
             auto* layout = new QHBoxLayout(widget);
             layout->setContentsMargins(8, 4, 8, 4);
@@ -291,7 +290,7 @@ void LuminexView::drawList() {
     const auto& selected = m_controller.selected();
     for (int i = 0; i < m_list->count(); ++i) {
         auto* item = m_list->item(i);
-        if (selected && item->data(idRole).toString() == q(selected->string())) {
+        if (selected && item->data(idRole).toString() == qs(selected->string())) {
             m_list->setCurrentItem(item);
             return;
         }
@@ -338,9 +337,9 @@ void LuminexView::showAlert() {
     }
     if (!m_controller.confirm()) return;
     const auto alert = m_controller.alert();
-    m_alert = Ui::messageBox(QMessageBox::Warning, q(alert.title), q(alert.message), this);
+    m_alert = Ui::messageBox(QMessageBox::Warning, qs(alert.title), qs(alert.message), this);
     m_alert->setObjectName(QStringLiteral("luminexConfirm"));
-    auto* confirm = m_alert->addButton(q(alert.confirm), QMessageBox::DestructiveRole);
+    auto* confirm = m_alert->addButton(qs(alert.confirm), QMessageBox::DestructiveRole);
     m_alert->addButton(QMessageBox::Cancel);
     m_alert->setDefaultButton(QMessageBox::Cancel);
     connect(m_alert, &QMessageBox::finished, this, [this, confirm] {

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Platform/QtText.h"
 #include "Switches/MACAddress.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/Icons.h"
@@ -18,8 +19,6 @@
 #include "Ui/Ui.h"
 
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QColor secondary(const QWidget* widget) { return widget->palette().color(QPalette::PlaceholderText); }
 
@@ -139,24 +138,24 @@ void NetgearPortTile::setPort(const Netgear::Port& port, std::vector<Netgear::FD
     static_cast<TileDotWidget*>(m_dot)->setColor(dot == TileDot::red ? StateColors::red() : dot == TileDot::green ? StateColors::green() : faint);
     m_title->setText(tr("Port %1").arg(port.id));
     m_description->setVisible(port.description.has_value());
-    m_description->setFullText(q(port.description.value_or("")));
-    m_status->setText(q(NetgearRules::tileStatus(port)));
+    m_description->setFullText(qs(port.description.value_or("")));
+    m_status->setText(qs(NetgearRules::tileStatus(port)));
     const auto lldp = NetgearRules::lldpLine(port);
     m_lldp->setVisible(lldp.has_value());
-    m_lldp->setText(q(lldp.value_or("")));
-    m_lldp->setToolTip(plainToolTip(q(NetgearRules::lldpTooltip(port))));
+    m_lldp->setText(qs(lldp.value_or("")));
+    m_lldp->setToolTip(plainToolTip(qs(NetgearRules::lldpTooltip(port))));
     m_poeRow->setVisible(port.hasPoE());
-    m_poe->setText(q(NetgearRules::poeText(port)));
+    m_poe->setText(qs(NetgearRules::poeText(port)));
     QPalette palette = m_poe->palette();
     palette.setColor(QPalette::WindowText, NetgearRules::poeDelivering(port) ? StateColors::orange() : secondary(this));
     m_poe->setPalette(palette);
     m_cycle->setEnabled(port.poeEnabled != false);
     const auto vlans = NetgearRules::vlanLine(port);
     m_vlans->setVisible(vlans.has_value());
-    m_vlans->setText(q(vlans.value_or("")));
+    m_vlans->setText(qs(vlans.value_or("")));
     const auto devices = NetgearRules::devicesTitle(m_macs.size());
     m_devices->setVisible(devices.has_value());
-    m_devices->setText(q(devices.value_or("")));
+    m_devices->setText(qs(devices.value_or("")));
     fillMenu();
     if (m_popup) {
         if (m_macs.empty())
@@ -168,13 +167,13 @@ void NetgearPortTile::setPort(const Netgear::Port& port, std::vector<Netgear::FD
 
 QString NetgearPortTile::statusText() const { return m_status->text(); }
 QString NetgearPortTile::poeLine() const { return m_poeRow->isVisibleTo(this) ? m_poe->text() : QString(); }
-QString NetgearPortTile::lldpToolTip() const { return q(NetgearRules::lldpTooltip(m_port)); }
+QString NetgearPortTile::lldpToolTip() const { return qs(NetgearRules::lldpTooltip(m_port)); }
 
 void NetgearPortTile::fillMenu() {
     QMenu* menu = m_menu->menu();
     menu->clear();
     for (const auto& entry : NetgearRules::tileMenu(m_port)) {
-        QAction* action = menu->addAction(MenuText::escaped(q(entry.title)));
+        QAction* action = menu->addAction(MenuText::escaped(qs(entry.title)));
         action->setEnabled(entry.enabled);
         const auto which = entry.action;
         connect(action, &QAction::triggered, this, [this, which] { m_onAction(which); });
@@ -209,7 +208,7 @@ void NetgearPortTile::fillDevices() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        auto* mac = Ui::plainLabel(q(UniFi::colonMAC(entry.mac)), row);
+        auto* mac = Ui::plainLabel(qs(UniFi::colonMAC(entry.mac)), row);
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPointSizeF(mac->font().pointSizeF() * 0.9);
         mac->setFont(mono);
@@ -222,7 +221,7 @@ void NetgearPortTile::fillDevices() {
         }
         if (const auto name = m_names.find(entry.mac); name != m_names.end()) {
             auto* label = captionLabel(row, 0.9, false);
-            label->setText(q(name->second));
+            label->setText(qs(name->second));
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
             line->addWidget(label);
         }

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Platform/QtText.h"
 #include "Switches/NetgearController.h"
 #include "Switches/NetgearPortGrid.h"
 #include "Switches/NetgearService.h"
@@ -15,10 +16,6 @@
 #include "Ui/StateColors.h"
 #include "Ui/SymbolText.h"
 #include "Ui/Ui.h"
-
-namespace {
-QString q(const std::string& text) { return QString::fromStdString(text); }
-}  // namespace
 
 NetgearSwitchDetail::NetgearSwitchDetail(NetgearController& controller, Uuid id, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_id(std::move(id)) {
@@ -130,15 +127,15 @@ void NetgearSwitchDetail::redraw() {
     const auto state = netgear.state(m_id);
     using Kind = NetgearService::State::Kind;
 
-    m_title->setText(q(NetgearRules::title(*record, live)));
-    m_identity->setText(q(NetgearRules::identityLine(*record, live)));
+    m_title->setText(qs(NetgearRules::title(*record, live)));
+    m_identity->setText(qs(NetgearRules::identityLine(*record, live)));
     m_progress->setVisible(state && state->kind == Kind::loading);
     m_banner->setVisible(netgear.unsaved().count(m_id) > 0);
     if (state && state->kind == Kind::failed) {
-        m_status->set("exclamationmark.triangle.fill", q(state->message.value_or("")), StateColors::orange());
+        m_status->set("exclamationmark.triangle.fill", qs(state->message.value_or("")), StateColors::orange());
         m_status->show();
     } else if (netgear.lastAction()) {
-        m_status->set("checkmark.circle.fill", q(*netgear.lastAction()), StateColors::green());
+        m_status->set("checkmark.circle.fill", qs(*netgear.lastAction()), StateColors::green());
         m_status->show();
     } else {
         m_status->hide();
@@ -150,7 +147,7 @@ void NetgearSwitchDetail::redraw() {
     if (ports) {
         const auto draw = NetgearRules::poeDraw(live->ports);
         m_poeDraw->setVisible(draw.has_value());
-        m_poeDraw->setText(q(draw.value_or("")));
+        m_poeDraw->setText(qs(draw.value_or("")));
         m_grid->setPorts(live->ports, NetgearRules::devicesByPort(live->fdb), netgear.names());
     }
 }

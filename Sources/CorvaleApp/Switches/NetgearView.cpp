@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Switches/NetgearLoginForm.h"
 #include "Switches/NetgearService.h"
 #include "Switches/NetgearSwitchDetail.h"
@@ -22,8 +23,6 @@
 #include "Ui/SymbolText.h"
 
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int switchRole = Qt::UserRole + 1;
 
@@ -200,7 +199,7 @@ void NetgearView::hideEvent(QHideEvent* event) {
 void NetgearView::redraw() {
     if (m_addField->text().toStdString() != m_controller.addHost()) {
         const QSignalBlocker block(m_addField);
-        m_addField->setText(q(m_controller.addHost()));
+        m_addField->setText(qs(m_controller.addHost()));
     }
     m_addButton->setEnabled(m_controller.canAdd());
     drawList();
@@ -223,15 +222,15 @@ void NetgearView::drawList() {
     addHeader(tr("Switches"));
     for (const auto& record : netgear.switches()) {
         auto* item = new QListWidgetItem(m_list);
-        item->setData(switchRole, q(record.id.string()));
+        item->setData(switchRole, qs(record.id.string()));
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(8, 4, 8, 4);
         line->setSpacing(8);
         line->addWidget(new RowDot(dotColor(NetgearRules::dot(netgear.state(record.id))), row));
         const auto live = netgear.live().find(record.id);
-        auto* lines = twoLines(q(NetgearRules::rowTitle(record)),
-                               q(NetgearRules::rowSubtitle(record, live == netgear.live().end() ? nullptr : &live->second)), row);
+        auto* lines = twoLines(qs(NetgearRules::rowTitle(record)),
+                               qs(NetgearRules::rowSubtitle(record, live == netgear.live().end() ? nullptr : &live->second)), row);
         line->addWidget(lines, 1);
         if (netgear.login(record)) {
             auto* key = Icons::symbolLabel("key.fill", palette().color(QPalette::PlaceholderText), 11);
@@ -258,7 +257,7 @@ void NetgearView::drawList() {
             auto* row = new QWidget;
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(8, 4, 8, 4);
-            auto* lines = twoLines(q(name), q(host), row);
+            auto* lines = twoLines(qs(name), qs(host), row);
             line->addWidget(lines, 1);
             auto* add = new QPushButton(tr("Add"), row);
             add->setObjectName(QStringLiteral("addFound"));
@@ -318,10 +317,10 @@ void NetgearView::showConfirm() {
         m_alert->close();
     }
     const auto texts = NetgearRules::alert(*pending);
-    auto* box = Ui::messageBox(QMessageBox::Warning, q(texts.title), q(texts.message), this);
+    auto* box = Ui::messageBox(QMessageBox::Warning, qs(texts.title), qs(texts.message), this);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    auto* destructive = box->addButton(q(texts.button), QMessageBox::DestructiveRole);
+    auto* destructive = box->addButton(qs(texts.button), QMessageBox::DestructiveRole);
     box->addButton(QMessageBox::Cancel);
     m_alert = box;
     connect(box, &QMessageBox::finished, this, [this, box, destructive] {

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Platform/QtText.h"
 #include "Ui/StateColors.h"
 #include "Ui/MenuText.h"
 #include "Ui/SymbolText.h"
@@ -20,10 +21,8 @@
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
 void setIfDifferent(QLineEdit* field, const std::string& text) {
-    if (field->text().toStdString() != text) field->setText(q(text));
+    if (field->text().toStdString() != text) field->setText(qs(text));
 }
 
 QLabel* caption(const QString& text, QWidget* parent) {
@@ -182,7 +181,7 @@ void PortVLANSheet::fillKnown(QToolButton* button, const std::function<void(std:
     QMenu* menu = button->menu();
     menu->clear();
     for (auto vlan : m_editor.knownVLANs()) {
-        QAction* action = menu->addAction(MenuText::escaped(q(m_editor.vlanTitle(vlan))));
+        QAction* action = menu->addAction(MenuText::escaped(qs(m_editor.vlanTitle(vlan))));
         connect(action, &QAction::triggered, this, [choose, vlan] { choose(vlan); });
     }
     button->setEnabled(!menu->isEmpty());
@@ -217,15 +216,15 @@ void PortVLANSheet::redraw() {
     const auto& error = m_editor.loadError();
     const auto& current = m_editor.current();
     m_error->setVisible(error.has_value());
-    if (error) m_error->setText(q(*error));
+    if (error) m_error->setText(qs(*error));
     m_reading->setVisible(!error && !current);
     m_body->setVisible(!error && current.has_value());
     const auto& fields = m_editor.fields();
     if (current) {
-        m_now->setText(tr("Now: ") + q(NetgearRules::summary(*current)));
+        m_now->setText(tr("Now: ") + qs(NetgearRules::summary(*current)));
         const bool otherMode = current->mode != "access" && current->mode != "trunk";
         m_modeNote->setVisible(otherMode);
-        m_modeNote->setText(tr("This port is currently in ") + q(current->mode) +
+        m_modeNote->setText(tr("This port is currently in ") + qs(current->mode) +
                             tr(" mode; saving will switch it to the mode chosen above."));
     }
     {
@@ -241,7 +240,7 @@ void PortVLANSheet::redraw() {
     m_trunkRows->setVisible(fields.mode == "trunk");
     const auto& missing = m_editor.missing();
     m_missingRows->setVisible(!missing.empty());
-    const QString list = q(NetgearRules::joinedNumbers(missing, ", "));
+    const QString list = qs(NetgearRules::joinedNumbers(missing, ", "));
     m_newNameLabel->setText(tr("Name for new VLAN ") + list);
     m_missingNote->setText(tr("VLAN ") + list + tr(" doesn't exist on this switch yet \u2014 it will be created."));
     const bool anyKnown = !m_editor.knownVLANs().empty();

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "Platform/QtText.h"
 #include "Switches/UniFiScreen.h"
 #include "Switches/UniFiService.h"
 #include "Switches/UniFiWidgets.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr int siteRole = Qt::UserRole;
 constexpr int markRole = Qt::UserRole + 1;
-
-QString text(const std::string& s) { return QString::fromStdString(s); }
 
 QFrame* divider() {
     auto* line = new QFrame;
@@ -105,19 +104,19 @@ void SitePicker::refill() {
     Ui::setPlainText(m_empty, sites.empty() ? (m_unifi.busy() ? QStringLiteral("Loading sites\u2026")
                                                                : QStringLiteral("No sites found on this account."))
                                             : QString());
-    Ui::setPlainText(m_footer, text(UniFiScreen::pickerFooter(sites.size(), m_unifi.consoles().size())));
+    Ui::setPlainText(m_footer, qs(UniFiScreen::pickerFooter(sites.size(), m_unifi.consoles().size())));
 
     m_list->clear();
     for (const auto& group : UniFiScreen::siteGroups(sites, names, m_unifi.unreachable(), m_search->text())) {
-        auto* section = new QTreeWidgetItem(m_list, {text(group.title)});
+        auto* section = new QTreeWidgetItem(m_list, {qs(group.title)});
         section->setFlags(Qt::ItemIsEnabled);
         QFont font = section->font(0);
         font.setBold(true);
         section->setFont(0, font);
         section->setForeground(0, DetailWidgets::tone("secondary"));
         for (const auto& site : group.sites) {
-            auto* row = new QTreeWidgetItem(m_list, {text(site.name)});
-            row->setData(0, siteRole, text(site.id()));
+            auto* row = new QTreeWidgetItem(m_list, {qs(site.name)});
+            row->setData(0, siteRole, qs(site.id()));
             row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             if (UniFiScreen::isThisNetwork(site, m_unifi.gatewayMAC())) {
                 row->setText(1, QStringLiteral("this network"));

@@ -7,14 +7,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "Platform/QtText.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/Icons.h"
 #include "Ui/Ui.h"
 #include "Switches/UniFiWidgets.h"
-
-namespace {
-QString text(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 void UniFiClientModel::setClients(const std::vector<UniFi::Client>& clients, const std::vector<UniFi::Device>& devices,
                                   const UniFiScreen::ClientNetworks& networks) {
@@ -50,26 +47,26 @@ QVariant UniFiClientModel::data(const QModelIndex& index, int role) const {
     const UniFiScreen::ClientRow& shown = row(index.row());
     switch (index.column()) {
     case name:
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return text(shown.name);
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return qs(shown.name);
         if (role == Qt::DecorationRole && shown.link)
             return Icons::tinted(UniFiScreen::linkSymbol(*shown.link), DetailWidgets::tone("secondary"), 12);
         if (role == Qt::ForegroundRole && shown.link) return QPalette().brush(QPalette::Link);
         break;
     case address:
-        if (role == Qt::DisplayRole) return text(shown.address);
+        if (role == Qt::DisplayRole) return qs(shown.address);
         if (role == Qt::FontRole) return DetailWidgets::monospacedFont(QFont());
         break;
     case mac:
-        if (role == Qt::DisplayRole) return text(shown.mac);
+        if (role == Qt::DisplayRole) return qs(shown.mac);
         if (role == Qt::FontRole) return DetailWidgets::monospacedFont(QFont());
         if (role == Qt::ForegroundRole) return DetailWidgets::tone("secondary");
         break;
     case network:
-        if (role == Qt::DisplayRole) return shown.network ? text(*shown.network) : QString();
+        if (role == Qt::DisplayRole) return shown.network ? qs(*shown.network) : QString();
         if (role == Qt::ForegroundRole) return DetailWidgets::tone("secondary");
         break;
     case place:
-        if (role == Qt::DisplayRole) return text(shown.place);
+        if (role == Qt::DisplayRole) return qs(shown.place);
         if (role == Qt::ForegroundRole && !shown.placeIsPort) return DetailWidgets::tone("secondary");
         break;
     default:

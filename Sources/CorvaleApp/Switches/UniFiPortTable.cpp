@@ -7,14 +7,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Platform/QtText.h"
 #include "Switches/UniFiWidgets.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/Icons.h"
 #include "Ui/Ui.h"
 
 namespace {
-
-QString text(const std::string& s) { return QString::fromStdString(s); }
 
 QFrame* rule(double opacity) {
     auto* line = new QFrame;
@@ -47,7 +46,7 @@ UniFiPortTable::UniFiPortTable(const UniFiScreen::PortTable& table, const std::s
     auto* heading = new QHBoxLayout;
     heading->addWidget(Ui::sectionTitle(QStringLiteral("Ports")));
     if (table.summary) {
-        QLabel* summary = UniFiWidgets::caption(text(*table.summary));
+        QLabel* summary = UniFiWidgets::caption(qs(*table.summary));
         summary->setObjectName(QStringLiteral("summary"));
         heading->addWidget(summary);
     }
@@ -83,27 +82,27 @@ UniFiPortTable::UniFiPortTable(const UniFiScreen::PortTable& table, const std::s
         number->setFont(DetailWidgets::monospacedFont(number->font()));
         portRow->addWidget(number);
         if (row.connector) {
-            QLabel* connector = UniFiWidgets::caption(text(*row.connector));
+            QLabel* connector = UniFiWidgets::caption(qs(*row.connector));
             UniFiWidgets::scaleFont(connector, 0.9);
             portRow->addWidget(connector);
         }
         portRow->addStretch(1);
         grid->addWidget(port, line, column++, Qt::AlignLeft | Qt::AlignTop);
 
-        grid->addWidget(cellText(text(row.link), row.primary), line, column++, Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(cellText(qs(row.link), row.primary), line, column++, Qt::AlignLeft | Qt::AlignTop);
 
         auto* poe = new QWidget;
         auto* poeRow = new QHBoxLayout(poe);
         poeRow->setContentsMargins(0, 0, 0, 0);
         poeRow->setSpacing(4);
-        QLabel* state = cellText(text(row.poe.text), row.primary);
+        QLabel* state = cellText(qs(row.poe.text), row.primary);
         if (row.poe.orange) {
             QPalette palette = state->palette();
             palette.setColor(QPalette::WindowText, DetailWidgets::tone("orange"));
             state->setPalette(palette);
             state->setForegroundRole(QPalette::WindowText);
         }
-        state->setToolTip(text(row.poe.help));
+        state->setToolTip(qs(row.poe.help));
         poeRow->addWidget(state);
         if (row.poe.powerCycle) {
             auto* button = new QToolButton;
@@ -117,13 +116,13 @@ UniFiPortTable::UniFiPortTable(const UniFiScreen::PortTable& table, const std::s
             });
             m_powerCycle.emplace(row.idx, button);
             poeRow->addWidget(button);
-            if (row.poe.standard) poeRow->addWidget(cellText(QStringLiteral("(") + text(*row.poe.standard) + ")", row.primary));
+            if (row.poe.standard) poeRow->addWidget(cellText(QStringLiteral("(") + qs(*row.poe.standard) + ")", row.primary));
         }
         poeRow->addStretch(1);
         grid->addWidget(poe, line, column++, Qt::AlignLeft | Qt::AlignTop);
 
         if (table.showVLAN) {
-            QLabel* vlan = cellText(text(row.vlan), row.primary);
+            QLabel* vlan = cellText(qs(row.vlan), row.primary);
             UniFiWidgets::scaleFont(vlan, 0.9);
             grid->addWidget(vlan, line, column++, Qt::AlignLeft | Qt::AlignTop);
         }

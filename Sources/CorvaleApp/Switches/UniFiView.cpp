@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "Foundation/Text.h"
+#include "Platform/QtText.h"
 #include "Switches/SitePicker.h"
 #include "Switches/UniFiClientList.h"
 #include "Switches/UniFiPortTable.h"
@@ -28,8 +29,6 @@
 namespace {
 
 constexpr int idRole = Qt::UserRole;
-
-QString text(const std::string& s) { return QString::fromStdString(s); }
 
 QFrame* divider(Qt::Orientation orientation = Qt::Horizontal) {
     auto* line = new QFrame;
@@ -55,8 +54,8 @@ QWidget* deviceRow(const UniFi::Device& device) {
     layout->addWidget(UniFiWidgets::dot(DetailWidgets::tone(device.online() ? "green" : "red"), 8), 0, Qt::AlignVCenter);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(0);
-    lines->addWidget(Ui::plainLabel(text(device.displayName())));
-    lines->addWidget(UniFiWidgets::caption(text(UniFiScreen::deviceSubtitle(device))));
+    lines->addWidget(Ui::plainLabel(qs(device.displayName())));
+    lines->addWidget(UniFiWidgets::caption(qs(UniFiScreen::deviceSubtitle(device))));
     layout->addLayout(lines, 1);
     return row;
 }
@@ -294,7 +293,7 @@ QString UniFiView::noSiteText() const {
 QString UniFiView::detailTitle() const {
     switch (m_detail->currentIndex()) {
     case 1: return QStringLiteral("All clients");
-    case 2: return m_shownPane ? text(m_shownPane->title) : QString();
+    case 2: return m_shownPane ? qs(m_shownPane->title) : QString();
     default: return QStringLiteral("Select a device.");
     }
 }
@@ -323,15 +322,15 @@ void UniFiView::refresh() {
 
 void UniFiView::refreshHeader() {
     const auto& current = m_unifi.current();
-    Ui::setPlainText(m_title, current ? text(current->console.name + " \u203A " + current->site.name) : QStringLiteral("UniFi"));
-    Ui::setPlainText(m_caption, text(UniFiScreen::statusCaption(m_unifi.matchNote(), m_unifi.gatewayMAC(),
+    Ui::setPlainText(m_title, current ? qs(current->console.name + " \u203A " + current->site.name) : QStringLiteral("UniFi"));
+    Ui::setPlainText(m_caption, qs(UniFiScreen::statusCaption(m_unifi.matchNote(), m_unifi.gatewayMAC(),
                                                                 m_unifi.consoles().size())));
     if (m_unifi.error()) {
-        DetailWidgets::setMessage(m_message, text(*m_unifi.error()), "exclamationmark.triangle.fill",
+        DetailWidgets::setMessage(m_message, qs(*m_unifi.error()), "exclamationmark.triangle.fill",
                                   DetailWidgets::tone("orange"));
         m_message->setVisible(true);
     } else if (m_unifi.lastAction()) {
-        DetailWidgets::setMessage(m_message, text(*m_unifi.lastAction()), "checkmark.circle.fill",
+        DetailWidgets::setMessage(m_message, qs(*m_unifi.lastAction()), "checkmark.circle.fill",
                                   DetailWidgets::tone("green"));
         m_message->setVisible(true);
     } else {
@@ -345,7 +344,7 @@ void UniFiView::refreshNoSite() {
     const bool busy = m_unifi.busy();
     m_noSiteBusy->setVisible(busy);
     m_noSiteText->setVisible(!busy);
-    Ui::setPlainText(m_noSiteText, text(m_unifi.matchNote().value_or("Choose a site.")));
+    Ui::setPlainText(m_noSiteText, qs(m_unifi.matchNote().value_or("Choose a site.")));
     m_chooseSite->setVisible(!m_unifi.consoles().empty() || !m_unifi.accountSites().empty());
 }
 
@@ -368,8 +367,8 @@ void UniFiView::refreshDeviceList() {
         m_deviceList->addItem(heading);
         for (const UniFi::Device& device : devices) {
             auto* item = new QListWidgetItem;
-            item->setData(idRole, text(device.id));
-            item->setData(Qt::AccessibleTextRole, text(device.displayName()));
+            item->setData(idRole, qs(device.id));
+            item->setData(Qt::AccessibleTextRole, qs(device.displayName()));
             QWidget* row = deviceRow(device);
             item->setSizeHint(row->sizeHint());
             m_deviceList->addItem(item);
@@ -430,10 +429,10 @@ void UniFiView::buildDevicePane(const UniFi::Device& device, const UniFiScreen::
     auto* top = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    QLabel* title = Ui::plainLabel(text(pane.title));
+    QLabel* title = Ui::plainLabel(qs(pane.title));
     UniFiWidgets::scaleFont(title, 1.3, true);
     titles->addWidget(title);
-    QLabel* details = UniFiWidgets::caption(text(pane.details));
+    QLabel* details = UniFiWidgets::caption(qs(pane.details));
     details->setTextInteractionFlags(Qt::TextSelectableByMouse);
     details->setWordWrap(true);
     titles->addWidget(details);
@@ -455,7 +454,7 @@ void UniFiView::buildDevicePane(const UniFi::Device& device, const UniFiScreen::
     if (!pane.clients.empty()) {
         auto* section = new QVBoxLayout;
         section->setSpacing(4);
-        section->addWidget(Ui::sectionTitle(text(pane.clientsTitle)));
+        section->addWidget(Ui::sectionTitle(qs(pane.clientsTitle)));
         QLabel* note = UniFiWidgets::caption(QStringLiteral(
             "This console doesn't report port numbers for clients, only which device they're connected through."));
         note->setWordWrap(true);
@@ -476,26 +475,26 @@ QWidget* UniFiView::clientRowWidget(const UniFiScreen::ClientRow& row) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     QWidget* name = row.link ? static_cast<QWidget*>(new DeviceLink(*row.link, row.location, false, m_options.card))
-                             : Ui::plainLabel(text(row.name));
+                             : Ui::plainLabel(qs(row.name));
     name->setMinimumWidth(160);
     layout->addWidget(name);
-    QLabel* address = Ui::plainLabel(text(row.address));
+    QLabel* address = Ui::plainLabel(qs(row.address));
     address->setFont(DetailWidgets::monospacedFont(address->font()));
     address->setFixedWidth(120);
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(address);
-    QLabel* mac = UniFiWidgets::caption(text(row.mac));
+    QLabel* mac = UniFiWidgets::caption(qs(row.mac));
     mac->setFont(DetailWidgets::monospacedFont(mac->font()));
     mac->setFixedWidth(130);
     mac->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(mac);
     if (row.network) {
-        QLabel* network = UniFiWidgets::caption(text(*row.network));
+        QLabel* network = UniFiWidgets::caption(qs(*row.network));
         network->setFixedWidth(130);
         layout->addWidget(network);
     }
     if (!row.place.empty()) {
-        QLabel* place = UniFiWidgets::caption(text(row.place), !row.placeIsPort);
+        QLabel* place = UniFiWidgets::caption(qs(row.place), !row.placeIsPort);
         if (row.placeIsPort) place->setFixedWidth(52);
         layout->addWidget(place);
     }
@@ -509,8 +508,8 @@ void UniFiView::requestConfirm(PendingAction action) {
                                                 ? UniFiScreen::restartConfirmation(action.device)
                                                 : UniFiScreen::powerCycleConfirmation(action.device, action.port);
     m_confirm = std::move(action);
-    QMessageBox* box = Ui::messageBox(QMessageBox::Warning, text(words.title), text(words.message), this);
-    QPushButton* go = box->addButton(text(words.button), QMessageBox::DestructiveRole);
+    QMessageBox* box = Ui::messageBox(QMessageBox::Warning, qs(words.title), qs(words.message), this);
+    QPushButton* go = box->addButton(qs(words.button), QMessageBox::DestructiveRole);
     QPushButton* cancel = box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);

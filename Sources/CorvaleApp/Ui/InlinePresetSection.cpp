@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "Interfaces/PresetEditorRules.h"
+#include "Platform/QtText.h"
 #include "Ui/Icons.h"
 #include "Model/AppModel.h"
 #include "Model/PresetCommands.h"
@@ -20,8 +21,6 @@
 #include "Ui/Ui.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::optional<NetworkPreset> stored(const AppModel& model, const Uuid& id) {
     const auto& presets = model.presets();

@@ -8,13 +8,12 @@
 #include <QToolButton>
 
 #include "Interfaces/PresetEditorRules.h"
+#include "Platform/QtText.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/Icons.h"
 #include "Ui/Ui.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // Sets a field's text only when it differs, so the cursor of a field being typed in stays where it is.
 void setTextIfChanged(QLineEdit* edit, const QString& text) {

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "Audio/ShureWirelessScreen.h"
+#include "Platform/QtText.h"
 #include "Ui/StateColors.h"
 
 namespace {
@@ -15,8 +16,6 @@ QFont badgeFont(QFont font) {
     font.setWeight(QFont::DemiBold);
     return font;
 }
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 

@@ -6,14 +6,9 @@
 #include <QVBoxLayout>
 
 #include "Interfaces/PresetEditorRules.h"
+#include "Platform/QtText.h"
 #include "Relay/RemoteInterface.h"
 #include "Ui/Ui.h"
-
-namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 StrandedPresetsSection::StrandedPresetsSection(AppModel& model, std::string target, std::string displayTarget,
                                                QWidget* parent)

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Ui/AdaptiveGrid.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/ElidedLabel.h"
@@ -23,9 +24,6 @@
 #include "Video/ATEMClient.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Device names in a tooltip, shown as written: tooltips would otherwise guess rich text.
 QString plainToolTip(const QString& text) {

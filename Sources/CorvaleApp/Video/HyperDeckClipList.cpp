@@ -3,13 +3,12 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "Platform/QtText.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/StateColors.h"
 #include "Video/HyperDeckPanel.h"
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int idWidth = 26;
 constexpr int spacing = 6;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Ui/ConnectBar.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/Icons.h"
@@ -24,9 +25,6 @@
 namespace {
 
 namespace Panel = HyperDeck::Panel;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 using Ui::rgba;
 

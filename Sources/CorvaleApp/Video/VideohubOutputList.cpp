@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include "Platform/QtText.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
@@ -14,8 +15,6 @@
 namespace {
 
 namespace Panel = Videohub::Panel;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int numberWidth = 26;
 constexpr int spacing = 8;

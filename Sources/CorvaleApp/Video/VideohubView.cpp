@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "Model/AppModel.h"
+#include "Platform/QtText.h"
 #include "Ui/AdaptiveGrid.h"
 #include "Ui/ConnectBar.h"
 #include "Ui/Icons.h"
@@ -30,9 +31,6 @@
 namespace {
 
 namespace Panel = Videohub::Panel;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 using Ui::rgba;
 
