@@ -52,7 +52,7 @@ function(corvale_use_ccache)
   endif()
 endfunction()
 
-# Compiles a test target's .cpp files a folder at a time: the files of one folder, split into groups of at
+# Compiles a target's .cpp files a folder at a time: the files of one folder, split into groups of at
 # most eight, each group as one translation unit, so the headers they share are read and their templates
 # compiled once per group rather than once per file. A file added to a folder regroups only that folder.
 # Files whose file-local names (anonymous namespace, using-directives) clash with another file of their
