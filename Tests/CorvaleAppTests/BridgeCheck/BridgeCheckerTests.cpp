@@ -60,7 +60,7 @@ protected:
     }
 
     bool waitFor(PhaseKind kind) {
-        return eventually([&] { return checker && checker->phase().kind == kind; }, 10000);
+        return eventually([&] { return checker && checker->phase().kind == kind; });
     }
 
     QTemporaryDir temp;

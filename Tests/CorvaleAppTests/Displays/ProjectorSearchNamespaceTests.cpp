@@ -86,7 +86,7 @@ TEST_F(ProjectorSearchNamespace, TheManagersSearchRunsOffTheMainThread) {
     manager.search({"10.0.0.255"});
     // The main thread goes on while the search listens.
     EXPECT_TRUE(manager.searching());
-    ASSERT_TRUE(eventually([&] { return !manager.searching(); }, 40000));
+    ASSERT_TRUE(eventually([&] { return !manager.searching(); }));
     EXPECT_EQ(manager.found(), std::vector<std::string>{"10.0.0.9"});
 }
 

@@ -72,7 +72,7 @@ TEST_F(RoutingViewsTest, ReorderServicesAndApplyReadsBack) {
 
     answer();
     apply->click();
-    ASSERT_TRUE(eventually([&] { return macOrder() == wanted; }, 20000));
+    ASSERT_TRUE(eventually([&] { return macOrder() == wanted; }));
     // A refresh already under way when the change ended may publish the old order; the next one reads the new.
     refreshNow();
     ASSERT_EQ(model->serviceOrder(), wanted);
@@ -141,7 +141,7 @@ TEST_F(RoutingViewsTest, RemoveAllRoutesThenAddOne) {
     StaticRoutesSection section(*model, slot);
     section.resize(700, 400);
     section.show();
-    ASSERT_TRUE(eventually([&] { return section.findChildren<RouteRow*>().size() == 2; }, 20000));
+    ASSERT_TRUE(eventually([&] { return section.findChildren<RouteRow*>().size() == 2; }));
     auto* save = child<QPushButton>(&section, "saveRoutes");
     EXPECT_FALSE(save->isVisible());
 
@@ -156,9 +156,9 @@ TEST_F(RoutingViewsTest, RemoveAllRoutesThenAddOne) {
     ASSERT_TRUE(save->isEnabled());
     answer();
     save->click();
-    ASSERT_TRUE(eventually([&] { return macRoutes(slot).empty(); }, 20000));
+    ASSERT_TRUE(eventually([&] { return macRoutes(slot).empty(); }));
     // The reload finds what was saved: nothing left to save.
-    ASSERT_TRUE(eventually([&] { return !save->isVisible(); }, 20000));
+    ASSERT_TRUE(eventually([&] { return !save->isVisible(); }));
 
     child<QPushButton>(&section, "addRoute")->click();
     auto* row = section.findChildren<RouteRow*>().value(0);
@@ -171,7 +171,7 @@ TEST_F(RoutingViewsTest, RemoveAllRoutesThenAddOne) {
     ASSERT_TRUE(save->isEnabled());
     answer();
     save->click();
-    ASSERT_TRUE(eventually([&] { return macRoutes(slot).size() == 1; }, 20000));
+    ASSERT_TRUE(eventually([&] { return macRoutes(slot).size() == 1; }));
     EXPECT_EQ(macRoutes(slot)[0]["destination"], "10.40.0.0");
     EXPECT_EQ(macRoutes(slot)[0]["gateway"], "10.10.0.1");
 }

@@ -24,7 +24,7 @@ protected:
         return std::make_unique<LEDWallClient>(LEDWall::Config{host.toStdString(), brand, 8}, options());
     }
 
-    static bool soon(const std::function<bool()>& condition) { return eventually(condition, 20000); }
+    static bool soon(const std::function<bool()>& condition) { return eventually(condition); }
 
     std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
     QDateTime clock = QDateTime(QDate(2026, 3, 1), QTime(20, 15, 7));

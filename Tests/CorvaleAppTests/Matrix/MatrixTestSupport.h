@@ -40,7 +40,7 @@ protected:
         keychain->store(DeviceSecret::matrix, host.toStdString(), DeviceSecret::label(host.toStdString()), password);
     }
 
-    static bool soon(const std::function<bool()>& condition) { return eventually(condition, 20000); }
+    static bool soon(const std::function<bool()>& condition) { return eventually(condition); }
 
     // Connects to a fake that asks for no login and lets the quiet time after connecting pass.
     void connectPlain(MatrixClient& mx, FakeMatrix& fake, Brand brand) {

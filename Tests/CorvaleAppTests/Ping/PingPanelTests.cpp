@@ -216,11 +216,11 @@ TEST_F(PingPanelTest, RowsFollowTheMonitorInPlace) {
     EXPECT_EQ(rows[0]->status()->text(), "…");  // the panel is not shown yet: nothing pings
 
     model->setShowPing(true);
-    ASSERT_TRUE(eventually([&] { return panel->summaryLabel()->text() == "1 of 3 responding"; }, 30000))
+    ASSERT_TRUE(eventually([&] { return panel->summaryLabel()->text() == "1 of 3 responding"; }))
         << panel->summaryLabel()->text().toStdString();
     EXPECT_EQ(panel->rows(), rows);  // the same row widgets, refreshed
-    ASSERT_TRUE(eventually([&] { return rows[1]->status()->text() == "No reply"; }, 30000));
-    EXPECT_TRUE(eventually([&] { return rows[0]->status()->text() == "0.46 ms"; }, 30000));
+    ASSERT_TRUE(eventually([&] { return rows[1]->status()->text() == "No reply"; }));
+    EXPECT_TRUE(eventually([&] { return rows[0]->status()->text() == "0.46 ms"; }));
     EXPECT_EQ(rows[0]->routeLabel()->text(), "via Thunderbolt Ethernet Slot 1");
     EXPECT_EQ(rows[1]->routeLabel()->text(), "via Thunderbolt Ethernet Slot 1");
     EXPECT_TRUE(rows[2]->routeLabel()->isHidden());
@@ -243,7 +243,7 @@ TEST_F(PingPanelTest, AllRespondingReadsGreen) {
     addDevice("A", "10.10.0.9");
     addDevice("B", "192.168.1.9");
     model->setShowPing(true);
-    ASSERT_TRUE(eventually([&] { return panel->summaryLabel()->text() == "2 of 2 responding"; }, 30000));
+    ASSERT_TRUE(eventually([&] { return panel->summaryLabel()->text() == "2 of 2 responding"; }));
     EXPECT_TRUE(panel->summaryLabel()->styleSheet().contains("52,199,89"));
     // Removing a device from its row rebuilds the rows without it.
     panel->rows()[0]->removeButton()->click();

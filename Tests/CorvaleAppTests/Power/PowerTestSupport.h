@@ -39,7 +39,7 @@ protected:
         keychain->store(DeviceSecret::power, host.toStdString(), DeviceSecret::label(host.toStdString()), password);
     }
 
-    static bool soon(const std::function<bool()>& condition) { return eventually(condition, 20000); }
+    static bool soon(const std::function<bool()>& condition) { return eventually(condition); }
 
     std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
 };

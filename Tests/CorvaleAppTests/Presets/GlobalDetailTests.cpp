@@ -191,7 +191,7 @@ TEST_F(GlobalDetailTest, PingListButtonAndInternetOnlyApply) {
     EXPECT_FALSE(child<QWidget>(pane.get(), "problems")->isVisible());
     answer();
     apply->click();
-    ASSERT_TRUE(eventually([&] { return mac.dump()["services"][0]["name"] == stage; }, 20000));
+    ASSERT_TRUE(eventually([&] { return mac.dump()["services"][0]["name"] == stage; }));
 
     child<QPushButton>(pane.get(), "delete")->click();
     ASSERT_TRUE(eventually([&] { return model->globals().empty(); }));

@@ -82,12 +82,12 @@ TEST_F(RelayScreenshots, SettingsSheetAndMainWindow) {
             EXPECT_TRUE(r.relay) << r.failure.toStdString();
             done = true;
         });
-        ASSERT_TRUE(eventually([&] { return done; }, 15000));
+        ASSERT_TRUE(eventually([&] { return done; }));
     }
     ASSERT_TRUE(booth.command("fault status 503"));
     bool refreshed = false;
     service.refresh("RELAY-2", [&] { refreshed = true; });
-    ASSERT_TRUE(eventually([&] { return refreshed; }, 15000));
+    ASSERT_TRUE(eventually([&] { return refreshed; }));
 
     NetworkPreset stage;
     stage.id = Uuid::random();
@@ -108,8 +108,8 @@ TEST_F(RelayScreenshots, SettingsSheetAndMainWindow) {
 
     SettingsWindow settings(*model);
     settings.show();
-    ASSERT_TRUE(eventually([&] { return settings.findChild<QWidget*>("found:127.0.0.1") != nullptr; }, 15000));
-    ASSERT_TRUE(eventually([&] { return !service.searching(); }, 15000));
+    ASSERT_TRUE(eventually([&] { return settings.findChild<QWidget*>("found:127.0.0.1") != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return !service.searching(); }));
     save(settings, "relay-settings-tab.png");
 
     settings.findChild<QWidget*>("found:127.0.0.1")->findChild<QPushButton*>()->click();

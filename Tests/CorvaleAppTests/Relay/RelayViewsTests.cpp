@@ -57,7 +57,7 @@ protected:
         std::optional<WindowsRelayService::PairResult> result;
         model->windowsRelay()->pair("127.0.0.1", relay.httpPort, "123456",
                                     [&](const WindowsRelayService::PairResult& r) { result = r; });
-        ASSERT_TRUE(eventually([&] { return result.has_value(); }, 15000));
+        ASSERT_TRUE(eventually([&] { return result.has_value(); }));
         ASSERT_TRUE(result->relay) << result->failure.toStdString();
     }
 
@@ -95,7 +95,7 @@ TEST_F(RelayViewsTest, TheSheetPairsWithAFoundPCWhichMovesToPairedPCs) {
 
     WindowsPCsSettings tab(*model, *model->windowsRelay());
     tab.show();  // each showing searches once
-    ASSERT_TRUE(eventually([&] { return child<QWidget>(&tab, "found:127.0.0.1") != nullptr; }, 15000));
+    ASSERT_TRUE(eventually([&] { return child<QWidget>(&tab, "found:127.0.0.1") != nullptr; }));
     EXPECT_EQ(text(&tab, "noneYet"), "None yet");
     QWidget* found = child<QWidget>(&tab, "found:127.0.0.1");
     auto* pairFound = found->findChild<QPushButton*>();
@@ -132,7 +132,7 @@ TEST_F(RelayViewsTest, TheSheetPairsWithAFoundPCWhichMovesToPairedPCs) {
     EXPECT_FALSE(sheet->pairButton()->isEnabled());
     EXPECT_FALSE(sheet->errorLabel()->isVisible()) << "a new attempt clears the last message";
     EXPECT_TRUE(sheet->cancelButton()->isEnabled());
-    ASSERT_TRUE(eventually([&] { return !watched || !watched->isVisible(); }, 15000));
+    ASSERT_TRUE(eventually([&] { return !watched || !watched->isVisible(); }));
 
     ASSERT_TRUE(eventually([&] { return child<QWidget>(&tab, "paired:RELAY-1") != nullptr; }));
     QWidget* row = child<QWidget>(&tab, "paired:RELAY-1");
@@ -189,7 +189,7 @@ TEST_F(RelayViewsTest, TypedAddressesOpenTheSheet) {
     PairSheet* sheet = tab.pairSheet();
     sheet->codeField()->setText("123456");
     sheet->pairButton()->click();
-    ASSERT_TRUE(eventually([&] { return !sheet->busy(); }, 15000));
+    ASSERT_TRUE(eventually([&] { return !sheet->busy(); }));
     EXPECT_TRUE(sheet->errorLabel()->isVisible());
     EXPECT_FALSE(sheet->error().isEmpty());
     EXPECT_TRUE(model->windowsRelay()->relays().empty());
@@ -269,7 +269,7 @@ TEST_F(RelayViewsTest, AnUnreachablePCAndAnAdapterItDoesNotList) {
     RemoteAdapterPane pane(*model, ethernetKey);
     ASSERT_TRUE(relay.command("fault status 503"));
     child<QToolButton>(&pane, "refresh")->click();
-    ASSERT_TRUE(eventually([&] { return child<SymbolText>(&pane, "unreachableNotice") != nullptr; }, 15000));
+    ASSERT_TRUE(eventually([&] { return child<SymbolText>(&pane, "unreachableNotice") != nullptr; }));
     EXPECT_TRUE(text(&pane, "unreachableNotice").endsWith("HTTP 503"));
     EXPECT_EQ(child<RelayStatusDot>(&pane, "statusDot")->accessibleName(), "grey");
     EXPECT_EQ(text(&pane, "IP Address"), "192.168.1.20") << "the last adapters stay shown";
@@ -350,7 +350,7 @@ TEST_F(RelayViewsTest, ForgetRemovesThePCItsAdaptersAndItsKey) {
         if (button->text() == "Forget") forget = button;
     ASSERT_TRUE(forget);
     forget->click();
-    ASSERT_TRUE(eventually([&] { return model->windowsRelay()->relays().empty(); }, 15000));
+    ASSERT_TRUE(eventually([&] { return model->windowsRelay()->relays().empty(); }));
     EXPECT_TRUE(relay.waitForLine("unpaired "));
     settleKeychain();
     EXPECT_FALSE(WindowsRelayService::key("RELAY-1"));

@@ -188,7 +188,7 @@ protected:
     // Shows the sheet and waits for its first scan to end.
     void scan() {
         sheet->show();
-        ASSERT_TRUE(eventually([&] { return sheet->scanner().phase().kind == ScanPhase::Kind::done; }, 20000));
+        ASSERT_TRUE(eventually([&] { return sheet->scanner().phase().kind == ScanPhase::Kind::done; }));
     }
 
     template <class T>
@@ -280,7 +280,7 @@ TEST_F(ScanSheetTest, TheColumnsSpanTheTableAtItsFirstSizeAndAfterAResize) {
     };
     for (const QSize size : {QSize(1100, 640), QSize(1400, 700), QSize(900, 600)}) {
         sheet->resize(size);
-        ASSERT_TRUE(eventually(spans, 5000)) << size.width() << ": " << widths();
+        ASSERT_TRUE(eventually(spans)) << size.width() << ": " << widths();
         const int maker = table->columnWidth(ScanTableModel::makerColumn);
         const int control = table->columnWidth(ScanTableModel::controlColumn);
         if (size.width() > 1100) {
@@ -408,7 +408,7 @@ TEST_F(ScanSheetTest, RangeFieldsAndRescanning) {
     child<QCheckBox>("keepScanning")->setChecked(true);
     EXPECT_TRUE(sheet->scanner().busy());
     EXPECT_TRUE(sheet->scanner().continuous());
-    ASSERT_TRUE(eventually([&] { return sheet->scanner().cycles() == cycles + 1; }, 20000));
+    ASSERT_TRUE(eventually([&] { return sheet->scanner().cycles() == cycles + 1; }));
     EXPECT_TRUE(child<QWidget>("scanCountdown")->isVisibleTo(sheet.get()));
     EXPECT_TRUE(text("scanCountdown").startsWith(QStringLiteral("Scan %1 · next in ").arg(cycles + 1)));
     child<QCheckBox>("keepScanning")->setChecked(false);
@@ -418,7 +418,7 @@ TEST_F(ScanSheetTest, RangeFieldsAndRescanning) {
 
     // Closing the window switches rescanning off and ends its use of the Luminex poller.
     child<QCheckBox>("keepScanning")->setChecked(true);
-    ASSERT_TRUE(eventually([&] { return !sheet->scanner().busy(); }, 20000));
+    ASSERT_TRUE(eventually([&] { return !sheet->scanner().busy(); }));
     sheet->hide();
     EXPECT_FALSE(sheet->scanner().continuous());
     EXPECT_EQ(std::count(switches.calls.begin(), switches.calls.end(), "luminex stop"), 1);
@@ -466,7 +466,7 @@ TEST_F(ScanSheetTest, AWholeSubnetScanThroughAnInterfaceThatIsNotHereSaysItSentN
     ASSERT_TRUE(whole->isVisibleTo(sheet.get()));
     EXPECT_EQ(whole->text(), "Scan whole subnet (65,534 addresses)");
     whole->click();
-    ASSERT_TRUE(eventually([&] { return sheet->scanner().phase().kind == ScanPhase::Kind::done; }, 20000));
+    ASSERT_TRUE(eventually([&] { return sheet->scanner().phase().kind == ScanPhase::Kind::done; }));
     EXPECT_EQ(text("scanRangeLabel"), "65,534 addresses");
     EXPECT_TRUE(child<QWidget>("scanNotice")->isVisibleTo(sheet.get()));
     ASSERT_TRUE(sheet->scanner().devices().empty());
@@ -543,7 +543,7 @@ TEST_F(ScanSheetTest, DetectionOfOneHostRunsBesideTheEventLoop) {
     DeviceControlActions::detect(network, TemplateFixtures::catalogue(), "127.0.0.25", std::nullopt, &context,
                                  [&](std::vector<ControlMatch> matches) { found = std::move(matches); });
     EXPECT_FALSE(found) << "the caller does not wait for the sockets";
-    ASSERT_TRUE(eventually([&] { return found.has_value(); }, 20000));
+    ASSERT_TRUE(eventually([&] { return found.has_value(); }));
     EXPECT_GT(ticks, 0) << "the event loop kept running meanwhile";
     ASSERT_FALSE(found->empty());
     EXPECT_EQ(found->front().templateID, "pjlink");
@@ -573,10 +573,10 @@ TEST_F(ScanSheetTest, DISABLED_Screenshots) {
     layout->addWidget(sheet.get());
     window.resize(1100, 640);
     window.show();
-    ASSERT_TRUE(eventually([&] { return sheet->scanner().devices().size() == 2 && sheet->scanner().phase().kind == ScanPhase::Kind::scanning; }, 20000));
+    ASSERT_TRUE(eventually([&] { return sheet->scanner().devices().size() == 2 && sheet->scanner().phase().kind == ScanPhase::Kind::scanning; }));
     EXPECT_TRUE(saveScreenshot(window, dir + "/scan-during.png"));
     release.set_value();
-    ASSERT_TRUE(eventually([&] { return sheet->scanner().phase().kind == ScanPhase::Kind::done; }, 20000));
+    ASSERT_TRUE(eventually([&] { return sheet->scanner().phase().kind == ScanPhase::Kind::done; }));
     network->onProbe = {};
 
     // The rescan: .7 went quiet, .12 (a display) is new; .23 sits on a NETGEAR switch port with PoE.
@@ -597,7 +597,7 @@ TEST_F(ScanSheetTest, DISABLED_Screenshots) {
     emit switches.netgearChanged();
     const int cycles = sheet->scanner().cycles();
     child<QPushButton>("scanButton")->click();
-    ASSERT_TRUE(eventually([&] { return sheet->scanner().cycles() == cycles + 1 && !sheet->scanner().busy(); }, 20000));
+    ASSERT_TRUE(eventually([&] { return sheet->scanner().cycles() == cycles + 1 && !sheet->scanner().busy(); }));
     sheet->table()->selectRow(2);
     EXPECT_TRUE(saveScreenshot(window, dir + "/scan-after.png"));
 

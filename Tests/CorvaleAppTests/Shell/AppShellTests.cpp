@@ -575,7 +575,7 @@ TEST_F(ShellTest, TheDetailPaneShowsTheServiceAndAppliesItsPresets) {
     ui->answerPassword(adminUser(), adminPassword);
     applyButtons().at(1)->click();
     ASSERT_TRUE(eventually([&] { return stateService(mac.dump(), usbLAN)["ip"] == "10.0.50.20"; }));
-    ASSERT_TRUE(eventually([&] { return !model->busy() && detailTexts().contains("10.0.50.20"); }, 10000));
+    ASSERT_TRUE(eventually([&] { return !model->busy() && detailTexts().contains("10.0.50.20"); }));
 }
 
 TEST_F(ShellTest, ApplyButtonsAreDisabledWhileAChangeRuns) {
@@ -854,7 +854,7 @@ protected:
         return std::make_unique<CorvaleApp>(std::move(options));  // it owns its model
     }
     void waitForFirstRefresh(CorvaleApp& app) {
-        ASSERT_TRUE(eventually([&] { return !app.model().refreshing(); }, 10000));
+        ASSERT_TRUE(eventually([&] { return !app.model().refreshing(); }));
     }
 };
 

@@ -117,7 +117,7 @@ TEST_F(TrialScreenshots, DefaultScreen) {
     PairSheet pair(*model->windowsRelay(), {"127.0.0.1", relay.httpPort, "STUDIO-PC"}, &window);
     pair.codeField()->setText("123456");
     pair.go();
-    ASSERT_TRUE(eventually([&] { return !pair.busy(); }, 15000));
+    ASSERT_TRUE(eventually([&] { return !pair.busy(); }));
     save(pair, "pair-sheet-failure.png");
 }
 
@@ -139,8 +139,7 @@ TEST_F(TrialScreenshots, ScanWindow) {
     context.templates = [] { return std::vector<ConsoleTemplate>(); };
     ScanWindow scan(QString::fromStdString(usbLAN), std::move(context));  // en7: not here, nothing is sent
     scan.show();
-    ASSERT_TRUE(eventually([&] { return scan.sheet().scanner().phase().kind == ScanPhase::Kind::done; },
-                           20000));
+    ASSERT_TRUE(eventually([&] { return scan.sheet().scanner().phase().kind == ScanPhase::Kind::done; }));
     save(scan, "scan-window-1280x800.png");
 }
 
