@@ -53,7 +53,7 @@ function(corvale_use_ccache)
 endfunction()
 
 # Compiles a target's .cpp files a folder at a time: the files of one folder, split into groups of at
-# most eight, each group as one translation unit, so the headers they share are read and their templates
+# most sixteen, each group as one translation unit, so the headers they share are read and their templates
 # compiled once per group rather than once per file. A file added to a folder regroups only that folder.
 # Files whose file-local names (anonymous namespace, using-directives) clash with another file of their
 # folder, or whose fixture derives from a class in an anonymous namespace (g++ warns of that in a group), are
@@ -61,7 +61,7 @@ endfunction()
 # their own.
 function(corvale_unity_by_folder target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ALONE")
-  set(per_group 8)
+  set(per_group 16)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   foreach(alone IN LISTS arg_ALONE)
