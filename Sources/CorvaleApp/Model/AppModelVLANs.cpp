@@ -252,7 +252,8 @@ void AppModel::createFromPlan(const PlannedVLAN& plan) {
     setPlannedVLANs(std::move(plans));
 }
 
-void AppModel::deletePlan(const Uuid& id, bool alsoDeletePresets) {
+void AppModel::deletePlan(const Uuid& planId, bool alsoDeletePresets) {
+    const Uuid id = planId;  // a copy: the caller's may be an element of the list replaced below
     const auto index = planIndex(m_library->plannedVLANs(), id);
     if (!index) return;
     const std::string name = m_library->plannedVLANs()[*index].name;
