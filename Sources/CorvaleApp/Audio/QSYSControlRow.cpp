@@ -17,11 +17,6 @@ namespace {
 
 using Widget = QSYSPanelController::Widget;
 
-QFont scaled(QFont font, double factor) {
-    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);
-    return font;
-}
-
 }  // namespace
 
 QSYSControlRow::QSYSControlRow(const QSYS::Control& control, const Actions& actions, QWidget* parent)
@@ -33,7 +28,7 @@ QSYSControlRow::QSYSControlRow(const QSYS::Control& control, const Actions& acti
     QLabel* name = Ui::plainLabel(qs(control.name));
     name->setObjectName(QStringLiteral("controlName"));
     name->setFixedWidth(180);
-    name->setFont(scaled(name->font(), 0.95));
+    name->setFont(Ui::scaledFont(name->font(), 0.95));
     layout->addWidget(name);
 
     switch (Widget(m_kind)) {
@@ -65,13 +60,13 @@ QSYSControlRow::QSYSControlRow(const QSYS::Control& control, const Actions& acti
 
     m_value = Ui::secondaryLabel(QString());
     m_value->setObjectName(QStringLiteral("valueText"));
-    m_value->setFont(DetailWidgets::monospacedFont(scaled(m_value->font(), 0.95)));
+    m_value->setFont(DetailWidgets::monospacedFont(Ui::scaledFont(m_value->font(), 0.95)));
     layout->addWidget(m_value);
     layout->addStretch(1);
     if (!control.writable) {
         m_readOnly = Ui::plainLabel(QStringLiteral("read-only"));
         m_readOnly->setObjectName(QStringLiteral("readOnly"));
-        m_readOnly->setFont(scaled(m_readOnly->font(), 0.75));
+        m_readOnly->setFont(Ui::scaledFont(m_readOnly->font(), 0.75));
         QColor faint = StateColors::grey();
         faint.setAlphaF(0.6f);
         m_readOnly->setStyleSheet(QStringLiteral("color: %1;").arg(faint.name(QColor::HexArgb)));

@@ -23,16 +23,11 @@
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/StatusPlaceholder.h"
+#include "Ui/Ui.h"
 
 namespace {
 
 using Page = QSYSPanelController::Page;
-
-QFont scaled(QFont font, double factor, QFont::Weight weight = QFont::Normal) {
-    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * factor);
-    font.setWeight(weight);
-    return font;
-}
 
 // A centred column: a dimmed symbol above a dimmed text.
 QWidget* note(const QString& text, const char* symbol, const char* name) {
@@ -64,7 +59,7 @@ QWidget* componentRow(const QSYS::Component& component) {
     layout->addWidget(name);
     QLabel* type = Ui::secondaryLabel(qs(component.type));
     type->setObjectName(QStringLiteral("componentType"));
-    type->setFont(scaled(type->font(), 0.8));
+    type->setFont(Ui::scaledFont(type->font(), 0.8));
     layout->addWidget(type);
     return row;
 }
@@ -248,12 +243,12 @@ QWidget* QSYSView::buildControls() {
     auto* header = new QHBoxLayout;
     m_selectedName = Ui::plainLabel(QString());
     m_selectedName->setObjectName(QStringLiteral("selectedName"));
-    m_selectedName->setFont(scaled(m_selectedName->font(), 1.1, QFont::DemiBold));
+    m_selectedName->setFont(Ui::scaledFont(m_selectedName->font(), 1.1, QFont::DemiBold));
     header->addWidget(m_selectedName);
     header->addStretch(1);
     m_error = Ui::plainLabel(QString());
     m_error->setObjectName(QStringLiteral("lastError"));
-    m_error->setFont(scaled(m_error->font(), 0.8));
+    m_error->setFont(Ui::scaledFont(m_error->font(), 0.8));
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(StateColors::orange().name()));
     header->addWidget(m_error);
     column->addLayout(header);
