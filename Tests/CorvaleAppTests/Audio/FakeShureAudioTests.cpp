@@ -6,6 +6,8 @@
 
 #include "Audio/ShureTestSupport.h"
 
+namespace FakeShureAudioTests {
+
 namespace {
 
 // Sends one command, then a marker query, and returns the reply lines that came before the marker's,
@@ -99,3 +101,5 @@ TEST(FakeShureAudio, BurstsAndChannelZero) {
     EXPECT_EQ(log[3].command, "< GET 0 AUDIO_MUTE >");
     for (int i = 1; i < log.size(); ++i) EXPECT_LE(log[i - 1].atMS, log[i].atMS);
 }
+
+}  // namespace FakeShureAudioTests

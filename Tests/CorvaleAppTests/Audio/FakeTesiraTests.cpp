@@ -7,6 +7,8 @@
 
 #include "Tesira/FakeTesira.h"
 
+namespace FakeTesiraTests {
+
 namespace {
 
 // Reads until `count` lines (CR LF ended) have arrived after the greeting's bytes were taken.
@@ -62,3 +64,5 @@ TEST(FakeTesira, NegotiatesWelcomesAndAnswersEachCommandForm) {
                                                            "! \"publishToken\":\"MyLevel\" \"value\":-20.000000",
                                                            "+OK \"value\":2"}));
 }
+
+}  // namespace FakeTesiraTests

@@ -14,6 +14,8 @@
 #include "Platform/DeviceSecret.h"
 #include "Support/ModelHarness.h"
 
+namespace QSYSClientTests {
+
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
 using QStatus = QSYSClient::Status;
@@ -490,3 +492,5 @@ TEST_F(QSYSClientTest, AnEndlessMessageIsDroppedAndTheConnectionGoesOn) {
     EXPECT_EQ(client->status(), QStatus::connected());
     EXPECT_EQ(client->heldBytes(), 0u);
 }
+
+}  // namespace QSYSClientTests

@@ -7,6 +7,8 @@
 
 #include "Audio/QSYSPanelController.h"
 
+namespace QSYSPanelRulesTests {
+
 namespace {
 
 using Rules = QSYSPanelController;
@@ -157,3 +159,5 @@ TEST(QSYSPanelRules, SwitchesAndSliderSteps) {
     // An Integer control is written unrounded, as the slider stands.
     EXPECT_DOUBLE_EQ(Rules::sliderValue(control("Integer", 1, 8), 500), 4.5);
 }
+
+}  // namespace QSYSPanelRulesTests

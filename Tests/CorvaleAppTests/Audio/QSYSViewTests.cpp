@@ -23,6 +23,8 @@
 #include "Ui/ConnectBar.h"
 #include "Ui/ElidedLabel.h"
 
+namespace QSYSViewTests {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -315,3 +317,5 @@ TEST_F(QSYSViewTest, DISABLED_Screenshots) {
     find<QLineEdit>("user")->setText("operator");
     EXPECT_TRUE(saveScreenshot(*view, dir + "/qsys-login.png"));
 }
+
+}  // namespace QSYSViewTests

@@ -5,6 +5,8 @@
 #include "Audio/ShureAudioClient.h"
 #include "Audio/ShureTestSupport.h"
 
+namespace ShureAudioClientTests {
+
 using namespace std::chrono_literals;
 using AudioStatus = ShureAudioClient::Status;
 
@@ -296,3 +298,5 @@ TEST_F(ShureAudioClientTest, AppliesAMessageSplitAcrossReadsOnce) {
     EXPECT_EQ(c->device().channels.at(1).name, "Vox\xEF\xBF\xBD");
     EXPECT_EQ(changes.count(), 2);
 }
+
+}  // namespace ShureAudioClientTests

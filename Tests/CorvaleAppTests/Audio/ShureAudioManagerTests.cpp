@@ -8,6 +8,8 @@
 #include "Platform/Defaults.h"
 #include "Support/StandInSupport.h"
 
+namespace ShureAudioManagerTests {
+
 using Found = ShureAudioManager::Found;
 
 namespace {
@@ -139,3 +141,5 @@ TEST_F(ShureAudioSearchTest, FindsMicrophonesAndDSPsInNumericOrder) {
     EXPECT_TRUE(unknownMaker->commands().isEmpty());
     EXPECT_EQ(hosts(*manager), QStringList{"127.0.46.12"});
 }
+
+}  // namespace ShureAudioManagerTests

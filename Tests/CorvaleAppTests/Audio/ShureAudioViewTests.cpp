@@ -22,6 +22,8 @@
 #include "Shell/PaneRegistry.h"
 #include "Support/Screenshot.h"
 
+namespace ShureAudioViewTests {
+
 using namespace std::chrono_literals;
 using Status = ShureAudioClient::Status;
 
@@ -330,3 +332,5 @@ TEST_F(ShureAudioScreenshots, DISABLED_Screen) {
 }
 
 }  // namespace
+
+}  // namespace ShureAudioViewTests

@@ -11,6 +11,8 @@
 #include "Audio/ShureNetworkProbe.h"
 #include "Audio/ShureTestSupport.h"
 
+namespace ShureNetworkProbeTests {
+
 using namespace std::chrono_literals;
 using ShureNetworkProbe::Result;
 using ShureWireless::NetSettings;
@@ -237,3 +239,5 @@ TEST_F(ShureNetworkProbeTest, WaitsOnAWorkerThread) {
     EXPECT_EQ(result->model, "AD4D");
     EXPECT_EQ(result->mode, ShureNetworkMode::redundant);
 }
+
+}  // namespace ShureNetworkProbeTests

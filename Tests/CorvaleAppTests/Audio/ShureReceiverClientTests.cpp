@@ -7,6 +7,8 @@
 #include "Audio/ShureReceiverClient.h"
 #include "Audio/ShureTestSupport.h"
 
+namespace ShureReceiverClientTests {
+
 using namespace std::chrono_literals;
 using Status = ShureReceiverClient::Status;
 
@@ -271,3 +273,5 @@ TEST_F(ShureReceiverClientTest, RepairsBytesThatAreNotUTF8) {
     c->handleBytes("< GET 1 X >< >");
     EXPECT_EQ(changes.count(), 2);
 }
+
+}  // namespace ShureReceiverClientTests

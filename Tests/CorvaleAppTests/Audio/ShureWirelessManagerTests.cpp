@@ -11,6 +11,8 @@
 #include "Platform/Defaults.h"
 #include "Support/StandInSupport.h"
 
+namespace ShureWirelessManagerTests {
+
 using namespace std::chrono_literals;
 using Found = ShureWirelessManager::Found;
 using Status = ShureReceiverClient::Status;
@@ -263,3 +265,5 @@ TEST_F(ShureSearchTest, FindsNothingWithoutShureDevices) {
     EXPECT_TRUE(manager->found().empty());
     EXPECT_TRUE(receiver->commands().isEmpty());
 }
+
+}  // namespace ShureWirelessManagerTests

@@ -26,6 +26,8 @@
 #include "Ui/ElidedLabel.h"
 #include "Ui/ShureModeBadge.h"
 
+namespace ShureWirelessViewTests {
+
 using namespace std::chrono_literals;
 using Interface = ShureWireless::NetSettings::Interface;
 
@@ -553,3 +555,5 @@ TEST_F(ShureWirelessScreenshots, DISABLED_Screen) {
 }
 
 }  // namespace
+
+}  // namespace ShureWirelessViewTests

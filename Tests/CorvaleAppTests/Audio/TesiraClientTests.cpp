@@ -14,6 +14,8 @@
 #include "Support/ManualTimers.h"
 #include "Tesira/FakeTesira.h"
 
+namespace TesiraClientTests {
+
 using namespace std::chrono_literals;
 using Kind = TesiraClient::Status::Kind;
 
@@ -424,3 +426,5 @@ TEST_F(TesiraClientTest, ReportsThePresetRecall) {
     EXPECT_EQ(c->lastResult(), "Preset -7: Preset -7 not found");
     EXPECT_EQ(results.count(), 2);
 }
+
+}  // namespace TesiraClientTests

@@ -16,6 +16,8 @@
 #include "Ui/ConnectBar.h"
 #include "Tesira/FakeTesira.h"
 
+namespace TesiraScreenshots {
+
 namespace {
 
 using Status = TesiraClient::Status;
@@ -118,3 +120,5 @@ TEST_F(TesiraScreenshots, DISABLED_Tesira) {
     ASSERT_TRUE(until([&] { return client->lastResult() && client->lastResult()->startsWith(QStringLiteral("Preset 42")); }));
     save("tesira-preset-missing.png");
 }
+
+}  // namespace TesiraScreenshots

@@ -24,6 +24,8 @@
 #include "Ui/ConnectBar.h"
 #include "Ui/ElidedLabel.h"
 
+namespace TesiraViewTests {
+
 using namespace std::chrono_literals;
 using Panel = TesiraPanelController;
 using Status = TesiraClient::Status;
@@ -394,3 +396,5 @@ TEST_F(TesiraViewTest, TheSidebarsTesiraToolShowsThisPane) {
     EXPECT_TRUE(dynamic_cast<TesiraView*>(pane));
     delete pane;
 }
+
+}  // namespace TesiraViewTests

@@ -17,6 +17,8 @@
 #include "Displays/DisplaysView.h"
 #include "Ui/ElidedLabel.h"
 
+namespace DisplaysViewTests {
+
 namespace {
 
 using Displays::Brand;
@@ -280,3 +282,5 @@ TEST_F(DisplaysViewTest, CardsAreMadeAsTheyComeIntoViewAndOnlyThoseClientsStart)
 }
 
 }  // namespace
+
+}  // namespace DisplaysViewTests

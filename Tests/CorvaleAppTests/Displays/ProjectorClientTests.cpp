@@ -4,6 +4,8 @@
 
 #include "Displays/DisplaysTestSupport.h"
 
+namespace ProjectorClientTests {
+
 namespace {
 
 using Kind = ProjectorClient::Status::Kind;
@@ -257,3 +259,5 @@ TEST_F(ProjectorClientTest, StopAndStart) {
 }
 
 }  // namespace
+
+}  // namespace ProjectorClientTests

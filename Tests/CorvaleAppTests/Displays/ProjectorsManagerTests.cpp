@@ -6,6 +6,8 @@
 #include "Displays/ProjectorsManager.h"
 #include "Platform/CancelToken.h"
 
+namespace ProjectorsManagerTests {
+
 namespace {
 
 class ProjectorsManagerTest : public DisplaysTest {
@@ -72,3 +74,5 @@ TEST_F(ProjectorsManagerTest, ASearchPublishesTheAnswersInAddressOrder) {
 }
 
 }  // namespace
+
+}  // namespace ProjectorsManagerTests

@@ -14,6 +14,8 @@
 #include "Platform/CancelToken.h"
 #include "Ui/ElidedLabel.h"
 
+namespace ProjectorsViewTests {
+
 namespace {
 
 using Kind = ProjectorClient::Status::Kind;
@@ -287,3 +289,5 @@ TEST_F(ProjectorsViewTest, AFailureIsShownAndRemoveTakesOnlyThatCard) {
 }
 
 }  // namespace
+
+}  // namespace ProjectorsViewTests

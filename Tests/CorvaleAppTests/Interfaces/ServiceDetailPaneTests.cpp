@@ -11,6 +11,8 @@
 #include "Ui/InlinePresetSection.h"
 #include "Ui/StatusDotView.h"
 
+namespace ServiceDetailPaneTests {
+
 namespace {
 
 constexpr const char* lan = "USB 10/100/1000 LAN";          // en7, DHCP lease 192.168.1.20/24
@@ -203,3 +205,5 @@ TEST_F(ServiceDetailPaneTest, StrandedPresetsMoveHereAndFoldingHidesTheCards) {
 }
 
 }  // namespace
+
+}  // namespace ServiceDetailPaneTests

@@ -19,6 +19,8 @@
 #include "Ui/CollapsibleHeader.h"
 #include "Support/PaneHarness.h"
 
+namespace TrafficSectionTests {
+
 namespace {
 
 constexpr const char* lan = "USB 10/100/1000 LAN";  // en7, media 1000baseT
@@ -304,3 +306,5 @@ TEST_F(TrafficSectionTest, AServiceTheMonitorDoesNotListShowsNothing) {
 }
 
 }  // namespace
+
+}  // namespace TrafficSectionTests

@@ -13,6 +13,8 @@
 #include "Support/PaneHarness.h"
 #include "Ui/SymbolText.h"
 
+namespace VLANViewsTests {
+
 namespace {
 
 constexpr const char* lan = "USB 10/100/1000 LAN";          // en7, carries Stage (tag 10)
@@ -206,3 +208,5 @@ TEST_F(VLANViewsTest, PlanForAnUnpluggedPortThenCreateWhenPluggedIn) {
 }
 
 }  // namespace
+
+}  // namespace VLANViewsTests

@@ -5,6 +5,8 @@
 #include "Support/FakeNetwork.h"
 #include "Support/LibrarySamples.h"
 
+namespace ModelVLANTests {
+
 namespace {
 
 using Support = AppModel::VLANSupport;
@@ -542,3 +544,5 @@ TEST_F(ModelVLANTest, DeletePlan) {
 }
 
 }  // namespace
+
+}  // namespace ModelVLANTests

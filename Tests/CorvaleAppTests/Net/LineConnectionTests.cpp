@@ -13,6 +13,8 @@
 #include "Net/StreamLink.h"
 #include "Support/ManualTimers.h"
 
+namespace LineConnectionTests {
+
 namespace {
 
 using Status = LineConnection::Status;
@@ -169,3 +171,5 @@ TEST_F(LineConnectionTest, AListenerWithAFullBacklogMeetsTheConnectLimit) {
 }
 
 }  // namespace
+
+}  // namespace LineConnectionTests

@@ -4,6 +4,8 @@
 
 #include "Power/PowerTestSupport.h"
 
+namespace PowerHttpClientTests {
+
 using Brand = Power::Brand;
 using Maker = FakeHttpPdu::Maker;
 
@@ -158,3 +160,5 @@ TEST_F(PowerHttpClientTest, AnHTTPSCertificateIsTrustedOnFirstUseAndAChangedOneG
     pdu->refresh();
     ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::connected; }));
 }
+
+}  // namespace PowerHttpClientTests

@@ -15,6 +15,8 @@
 #include "Ui/CardGrid.h"
 #include "Ui/ElidedLabel.h"
 
+namespace PowerViewTests {
+
 namespace {
 
 using Brand = Power::Brand;
@@ -214,3 +216,5 @@ TEST_F(PowerViewTest, TheLoginRowFollowsTheStatusAndChangeLoginForgetsThePasswor
     EXPECT_TRUE(manager->clients().empty());
     ASSERT_TRUE(soon([&] { return view->hint() != nullptr; }));
 }
+
+}  // namespace PowerViewTests

@@ -10,6 +10,8 @@
 #include "Platform/Shell.h"
 #include "Relay/RelayKeyStore.h"
 
+namespace RelayKeyStoreTests {
+
 namespace {
 
 using WindowsRelay::Key;
@@ -81,3 +83,5 @@ TEST(RelayKeyStoreSecretService, RoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace RelayKeyStoreTests

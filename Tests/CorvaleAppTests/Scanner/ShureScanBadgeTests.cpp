@@ -16,6 +16,8 @@
 #include "Support/Screenshot.h"
 #include "Support/TemplateFixtures.h"
 
+namespace ShureScanBadgeTests {
+
 namespace {
 
 ShureWireless::NetSettings settings(ShureWireless::NetSettings::Interface interface, std::string ip) {
@@ -100,3 +102,5 @@ TEST_F(ShureScanBadge, DISABLED_Screenshot) {
     const QString dir = qEnvironmentVariable("VANTREL_SHOT_DIR", QDir::tempPath());
     EXPECT_TRUE(saveScreenshot(view, dir + "/scan-shure-badge.png"));
 }
+
+}  // namespace ShureScanBadgeTests

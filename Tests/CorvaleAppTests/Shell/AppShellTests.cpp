@@ -40,6 +40,8 @@
 #include "Ui/ElidedLabel.h"
 #include "Ui/Ui.h"
 
+namespace AppShellTests {
+
 namespace {
 
 using namespace shell;
@@ -978,5 +980,7 @@ TEST_F(EntryTest, QuitDuringAChangeEndsItQuietly) {
     EXPECT_TRUE(ui->alerts.empty());
     EXPECT_FALSE(app->model().busy());
 }
+
+}  // namespace AppShellTests
 
 #include "AppShellTests.moc"

@@ -8,6 +8,8 @@
 #include "Shell/MenuBarContent.h"
 #include "Shell/MenuBarMenu.h"
 
+namespace MenuBarMenuTests {
+
 namespace {
 
 using namespace shell;
@@ -480,3 +482,5 @@ TEST_F(TrayMenuTest, TheTrayIconCarriesTheMenu) {
 }
 
 }  // namespace
+
+}  // namespace MenuBarMenuTests

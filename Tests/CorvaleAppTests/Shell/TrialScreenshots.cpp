@@ -30,6 +30,8 @@
 #include "Support/RelayProgramHarness.h"
 #include "Support/Screenshot.h"
 
+namespace TrialScreenshots {
+
 namespace {
 
 const std::string usbLAN = "USB 10/100/1000 LAN";
@@ -144,3 +146,5 @@ TEST_F(TrialScreenshots, ScanWindow) {
 }
 
 }  // namespace
+
+}  // namespace TrialScreenshots

@@ -8,6 +8,8 @@
 #include "Platform/ToolVisibility.h"
 #include "Support/ModelHarness.h"
 
+namespace VPNMacTests {
+
 namespace {
 
 const std::string usbLAN = "USB 10/100/1000 LAN";  // en7: "media: none"
@@ -99,3 +101,5 @@ TEST_F(VPNMacTest, PortsWithoutACableShowTheirStateAndNoSpeed) {
 }
 
 }  // namespace
+
+}  // namespace VPNMacTests

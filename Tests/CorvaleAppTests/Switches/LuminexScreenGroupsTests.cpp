@@ -5,6 +5,8 @@
 
 #include "Switches/LuminexScreenGroups.h"
 
+namespace LuminexScreenGroupsTests {
+
 namespace {
 
 using namespace LuminexScreen;
@@ -284,3 +286,5 @@ TEST(LuminexScreenGroups, ProfileSlotsShowOneBasedNumbersAndTheirDialogs) {
 }
 
 }  // namespace
+
+}  // namespace LuminexScreenGroupsTests

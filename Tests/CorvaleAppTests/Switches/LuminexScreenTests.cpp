@@ -7,6 +7,8 @@
 
 #include "Switches/LuminexScreen.h"
 
+namespace LuminexScreenTests {
+
 namespace {
 
 using namespace LuminexScreen;
@@ -424,3 +426,5 @@ TEST(LuminexScreen, TheRedundancyTabListsPortsWithALinkOrARedundantPath) {
 }
 
 }  // namespace
+
+}  // namespace LuminexScreenTests

@@ -22,6 +22,8 @@
 #include "Support/KeychainSupport.h"
 #include "Switches/NetgearService.h"
 
+namespace NetgearPeersTests {
+
 namespace {
 
 // `openssl s_server -HTTP` serving the folder on 127.0.0.2, on a port it picks. Each file holds a whole
@@ -152,3 +154,5 @@ TEST(NetgearLoginsSecretService, RoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace NetgearPeersTests

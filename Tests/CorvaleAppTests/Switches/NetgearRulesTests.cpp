@@ -8,6 +8,8 @@
 #include "Interfaces/ServiceInfo.h"
 #include "Switches/NetgearRules.h"
 
+namespace NetgearRulesTests {
+
 namespace {
 
 using namespace NetgearRules;
@@ -368,3 +370,5 @@ TEST(NetgearRules, TheEditorsSummariesCandidatesAndKnownVLANs) {
 }
 
 }  // namespace
+
+}  // namespace NetgearRulesTests

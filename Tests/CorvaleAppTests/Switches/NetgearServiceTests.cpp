@@ -18,6 +18,8 @@
 #include "Support/KeychainSupport.h"
 #include "Switches/NetgearService.h"
 
+namespace NetgearServiceTests {
+
 namespace {
 
 using State = NetgearService::State;
@@ -547,3 +549,5 @@ TEST_F(NetgearServiceTest, AKeychainThatWaitsForItsUserHoldsNoWindowAndTheReadGo
 }
 
 }  // namespace
+
+}  // namespace NetgearServiceTests

@@ -32,6 +32,8 @@
 #include "Switches/PortVLANSheet.h"
 #include "Ui/SymbolText.h"
 
+namespace NetgearViewTests {
+
 namespace {
 
 using State = NetgearService::State;
@@ -495,3 +497,5 @@ TEST_F(NetgearViewTest, DISABLED_BenchmarkSidebarAndGridRedraw) {
               << "redraw after a refresh of the 52-port switch: median " << grid[grid.size() / 2] << " ms, max " << grid.back()
               << " ms\n";
 }
+
+}  // namespace NetgearViewTests

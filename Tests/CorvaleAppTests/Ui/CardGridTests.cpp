@@ -11,6 +11,8 @@
 #include "Ui/CardGrid.h"
 #include "Ui/ElidedLabel.h"
 
+namespace CardGridTests {
+
 namespace {
 
 struct TestCard : CardFrame {
@@ -79,3 +81,5 @@ TEST(CardGrid, ACardIsMeasuredAgainWhenItsErrorLineAppears) {
     EXPECT_EQ(made[1]->height(), before);
     EXPECT_GT(made[2]->y(), card.geometry().bottom());
 }
+
+}  // namespace CardGridTests

@@ -12,6 +12,8 @@
 #include "Platform/Defaults.h"
 #include "Ui/ConnectBar.h"
 
+namespace ConnectBarTests {
+
 namespace {
 
 const QString key = QStringLiteral("test.recent");
@@ -117,3 +119,5 @@ TEST_F(ConnectBarTest, WhileConnectedOffersDisconnectAndReturnConnectsAgain) {
 }
 
 }  // namespace
+
+}  // namespace ConnectBarTests

@@ -20,6 +20,8 @@
 #include "Ui/ElidedLabel.h"
 #include "Video/ATEMView.h"
 
+namespace ATEMViewTests {
+
 namespace {
 
 using Status = ATEMClient::Status;
@@ -418,3 +420,5 @@ TEST_F(ATEMScreenshots, DISABLED_Panel) {
     view->resize(520, 640);
     save("atem-narrow.png");
 }
+
+}  // namespace ATEMViewTests

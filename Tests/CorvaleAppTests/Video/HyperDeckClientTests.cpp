@@ -10,6 +10,8 @@
 #include "Support/ManualTimers.h"
 #include "Video/HyperDeckClient.h"
 
+namespace HyperDeckClientTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -114,3 +116,5 @@ TEST_F(HyperDeckClientTest, AReconnectionStartsAfreshWithTheWholeSequence) {
 }
 
 }  // namespace
+
+}  // namespace HyperDeckClientTests

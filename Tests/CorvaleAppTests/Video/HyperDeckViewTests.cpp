@@ -21,6 +21,8 @@
 #include "Video/HyperDeckClipList.h"
 #include "Video/HyperDeckView.h"
 
+namespace HyperDeckViewTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -308,3 +310,5 @@ TEST_F(HyperDeckScreenshots, DISABLED_Panel) {
 }
 
 }  // namespace
+
+}  // namespace HyperDeckViewTests

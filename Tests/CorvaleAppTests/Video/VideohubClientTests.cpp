@@ -10,6 +10,8 @@
 #include "Video/VideohubClient.h"
 #include "Videohub/FakeVideohub.h"
 
+namespace VideohubClientTests {
+
 namespace {
 
 using Videohub::Lock;
@@ -125,3 +127,5 @@ TEST_F(VideohubClientTest, HugeCountsAndEndlessBlocksDoNotGrowTheState) {
 }
 
 }  // namespace
+
+}  // namespace VideohubClientTests

@@ -25,6 +25,8 @@
 #include "Video/VideohubView.h"
 #include "Videohub/FakeVideohub.h"
 
+namespace VideohubViewTests {
+
 namespace {
 
 class VideohubViewTest : public ModelTest {
@@ -417,3 +419,5 @@ TEST_F(VideohubScreenshots, DISABLED_Panel) {
 }
 
 }  // namespace
+
+}  // namespace VideohubViewTests

@@ -6,6 +6,8 @@
 
 #include "Audio/ShureAudioScreen.h"
 
+namespace ShureAudioScreenTests {
+
 using namespace ShureAudio;
 using namespace ShureAudio::Screen;
 
@@ -137,3 +139,5 @@ TEST(ShureAudioScreen, DCARowRules) {
     EXPECT_EQ(panKey(3), "pan3");
     EXPECT_EQ(strengthKey(3), "nr3");
 }
+
+}  // namespace ShureAudioScreenTests

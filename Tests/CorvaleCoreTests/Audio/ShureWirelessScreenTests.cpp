@@ -6,6 +6,8 @@
 #include "Audio/ShureWireless.h"
 #include "Audio/ShureWirelessScreen.h"
 
+namespace ShureWirelessScreenTests {
+
 using namespace ShureWireless;
 using namespace ShureWireless::Screen;
 using Interface = NetSettings::Interface;
@@ -315,3 +317,5 @@ TEST(ShureWirelessScreen, ModeBadge) {
                         "Dante Secondary: 10.1.0.2 / 255.255.255.0\n"),
               std::string::npos);
 }
+
+}  // namespace ShureWirelessScreenTests

@@ -2,6 +2,8 @@
 
 #include "BridgeCheck/DanteRow.h"
 
+namespace DanteRowTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -92,3 +94,5 @@ TEST(DanteRow, ClockOnlyRowsSortNumerically) {
 }
 
 }  // namespace
+
+}  // namespace DanteRowTests

@@ -3,6 +3,8 @@
 #include "Displays/AddressDraft.h"
 #include "Displays/DisplayCardRules.h"
 
+namespace DisplayCardRulesTests {
+
 using namespace DisplayCardRules;
 using Displays::Brand;
 using Displays::Config;
@@ -102,3 +104,5 @@ TEST(DisplayCardRules, MuteToggle) {
     EXPECT_TRUE(muteShown(Brand::lg, {}, true));
     EXPECT_FALSE(muteShown(Brand::lg, {}, false));
 }
+
+}  // namespace DisplayCardRulesTests

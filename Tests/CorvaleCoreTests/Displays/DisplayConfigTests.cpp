@@ -2,6 +2,8 @@
 
 #include "Displays/DisplayConfig.h"
 
+namespace DisplayConfigTests {
+
 using namespace Displays;
 
 TEST(DisplayConfig, RoundTripAndKeys) {
@@ -31,3 +33,5 @@ TEST(DisplayConfig, OneUnreadableElementFailsTheList) {
     ASSERT_TRUE(loose);
     EXPECT_EQ(loose->front(), (Config{"a", Brand::lg, 2, std::nullopt, std::nullopt}));
 }
+
+}  // namespace DisplayConfigTests

@@ -3,6 +3,8 @@
 #include "Displays/DisplayFrames.h"
 #include "Support/HexBytes.h"
 
+namespace DisplayFramesTests {
+
 using namespace Displays;
 
 namespace {
@@ -116,3 +118,5 @@ TEST(DisplayFrames, ValuesOutsideTheirPlaceGiveEmptyFrames) {
     EXPECT_TRUE(input(Brand::samsung, 1, 256).empty());
     EXPECT_TRUE(input(Brand::philips, 1, 256).empty());
 }
+
+}  // namespace DisplayFramesTests

@@ -3,6 +3,8 @@
 #include "Displays/DisplayReplies.h"
 #include "Support/HexBytes.h"
 
+namespace DisplayRepliesTests {
+
 using namespace Displays;
 
 namespace {
@@ -115,3 +117,5 @@ TEST(DisplayReplies, LG) {
     // Replies never change power, input, volume or mute.
     EXPECT_EQ(applied(Brand::lg, hexBytes("AA FF 01 03 41 11 01 00")), State{});
 }
+
+}  // namespace DisplayRepliesTests

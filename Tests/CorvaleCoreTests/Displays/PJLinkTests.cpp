@@ -3,6 +3,8 @@
 #include "Displays/PJLink.h"
 #include "Displays/PJLinkState.h"
 
+namespace PJLinkTests {
+
 using namespace PJLink;
 
 namespace {
@@ -143,3 +145,5 @@ TEST(PJLinkState, MutesInputsErrorsLamps) {
     // The class is not consulted.
     EXPECT_EQ(applied({"%2POWR=1"}).power, Power::on);
 }
+
+}  // namespace PJLinkTests

@@ -2,6 +2,8 @@
 
 #include "Displays/ProjectorCardRules.h"
 
+namespace ProjectorCardRulesTests {
+
 using namespace ProjectorCardRules;
 using PJLink::Power;
 using PJLink::State;
@@ -108,3 +110,5 @@ TEST(ProjectorCardRules, SearchArea) {
     EXPECT_EQ(sortedByAddress({"10.0.0.10", "10.0.0.9", "name", "9.1.1.1"}),
               (std::vector<std::string>{"name", "9.1.1.1", "10.0.0.9", "10.0.0.10"}));
 }
+
+}  // namespace ProjectorCardRulesTests

@@ -5,6 +5,8 @@
 
 #include "Foundation/HostPort.h"
 
+namespace HostPortTests {
+
 TEST(HostPort, PortOnlyWhenTheSecondOfTwoPiecesIsASixteenBitNumber) {
     const struct {
         const char* text;
@@ -44,3 +46,5 @@ TEST(HostPort, ATypedAddressIsTrimmedAndNeedsAnIPv4HostBeforeAnyColon) {
     };
     for (const auto& c : cases) EXPECT_EQ(HostPort::typedIPv4(c.text), c.accepted) << c.text;
 }
+
+}  // namespace HostPortTests

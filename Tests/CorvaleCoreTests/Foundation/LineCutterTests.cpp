@@ -5,6 +5,8 @@
 
 #include "Foundation/LineCutter.h"
 
+namespace LineCutterTests {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -78,3 +80,5 @@ TEST(LineCutter, CutAtCarriageReturnsToo) {
 }
 
 }  // namespace
+
+}  // namespace LineCutterTests

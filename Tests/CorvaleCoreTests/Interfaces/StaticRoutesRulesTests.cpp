@@ -3,6 +3,8 @@
 #include "Interfaces/StaticRoutesRules.h"
 #include "Support/PresetBuilders.h"
 
+namespace StaticRoutesRulesTests {
+
 using namespace StaticRoutesRules;
 using TestPresets::uuid;
 
@@ -105,3 +107,5 @@ TEST(StaticRoutesRules, FooterAndSummary) {
     EXPECT_TRUE(maskFlagged("255.0.255.0"));
     EXPECT_TRUE(gatewayFlagged("x"));
 }
+
+}  // namespace StaticRoutesRulesTests

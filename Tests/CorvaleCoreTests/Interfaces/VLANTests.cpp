@@ -6,6 +6,8 @@
 #include "Support/PresetBuilders.h"
 #include "Interfaces/VLAN.h"
 
+namespace VLANTests {
+
 using TestPresets::uuid;
 
 namespace {
@@ -258,3 +260,5 @@ TEST(VLAN, PlannedVLANJson) {
 }
 
 }  // namespace
+
+}  // namespace VLANTests

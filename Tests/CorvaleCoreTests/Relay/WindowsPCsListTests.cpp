@@ -3,6 +3,8 @@
 
 #include "Relay/WindowsPCsList.h"
 
+namespace WindowsPCsListTests {
+
 namespace {
 
 using WindowsPCsList::Dot;
@@ -140,3 +142,5 @@ TEST(WindowsPCsList, InstallerFolderAndLinks) {
 }
 
 }  // namespace
+
+}  // namespace WindowsPCsListTests

@@ -14,6 +14,8 @@
 #include "Foundation/P256.h"
 #include "Relay/WindowsRelayKeys.h"
 
+namespace WindowsRelayKeysTests {
+
 namespace {
 
 using WindowsRelay::Key;
@@ -218,3 +220,5 @@ TEST(Crypto, PrimitivesAgainstPublishedVectors) {
 }
 
 }  // namespace
+
+}  // namespace WindowsRelayKeysTests

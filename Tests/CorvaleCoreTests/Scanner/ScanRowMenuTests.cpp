@@ -4,6 +4,8 @@
 
 #include "Scanner/ScanRowMenu.h"
 
+namespace ScanRowMenuTests {
+
 namespace {
 
 DeviceControl::Handoff to(SidebarItem::Kind tool, std::string host) {
@@ -179,3 +181,5 @@ TEST_F(RowMenu, SavedSwitchItems) {
 }
 
 }  // namespace
+
+}  // namespace ScanRowMenuTests

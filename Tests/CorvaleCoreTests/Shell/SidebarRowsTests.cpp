@@ -6,6 +6,8 @@
 #include "Shell/StatusDot.h"
 #include "Support/PresetBuilders.h"
 
+namespace SidebarRowsTests {
+
 namespace {
 
 using Look = StatusDot::Look;
@@ -164,3 +166,5 @@ TEST(GlobalRowTest, SubtitleCountsResolvedMembersAndNamesAnExistingPingList) {
 }
 
 }  // namespace
+
+}  // namespace SidebarRowsTests

@@ -5,6 +5,8 @@
 
 #include "Switches/NetgearPortMap.h"
 
+namespace NetgearPortMapTests {
+
 namespace {
 
 using Netgear::FDBEntry;
@@ -139,3 +141,5 @@ TEST(NetgearPortsLeadingTo, Set) {
 }
 
 }  // namespace
+
+}  // namespace NetgearPortMapTests

@@ -2,6 +2,8 @@
 
 #include "Video/ATEMPanel.h"
 
+namespace ATEMPanelTests {
+
 namespace {
 
 using ATEM::ConnectionStatus;
@@ -92,3 +94,5 @@ TEST(ATEMPanel, ActionRowAndMacrosShowOnlyWhatTheSwitcherReported) {
 }
 
 }  // namespace
+
+}  // namespace ATEMPanelTests

@@ -3,6 +3,8 @@
 #include "Support/HexBytes.h"
 #include "Video/ATEMState.h"
 
+namespace ATEMStateTests {
+
 namespace {
 
 using ATEM::Bytes;
@@ -156,3 +158,5 @@ TEST(ATEMState, ReadsRecordingStreamingAndTheEndOfTheInitialState) {
 }
 
 }  // namespace
+
+}  // namespace ATEMStateTests

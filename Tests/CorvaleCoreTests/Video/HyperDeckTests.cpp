@@ -6,6 +6,8 @@
 #include "Video/HyperDeck.h"
 #include "Video/HyperDeckPanel.h"
 
+namespace HyperDeckTests {
+
 namespace {
 
 using HyperDeck::Clip;
@@ -165,3 +167,5 @@ TEST(HyperDeckPanel, ClipTextAndSlotRows) {
 }
 
 }  // namespace
+
+}  // namespace HyperDeckTests

@@ -124,6 +124,8 @@ TEST(VideohubBuilders, WriteWholeBlocks) {
 
 #include "Video/VideohubPanel.h"
 
+namespace VideohubTests {
+
 namespace {
 
 namespace Panel = Videohub::Panel;
@@ -201,3 +203,5 @@ TEST(VideohubPanel, LockMarksAndEntries) {
 }
 
 }  // namespace
+
+}  // namespace VideohubTests
