@@ -90,7 +90,7 @@ TEST_F(ServiceDetailPaneTest, PresetIsEditedInPlaceAndApplied) {
     EXPECT_EQ(stateService(mac.dump(), lan)["mask"], "255.255.255.0");
     ASSERT_TRUE(eventually([&] {
         return child<QLabel>(showCard, "mark")->property("active").toBool();
-    }, 10000));
+    }));
 }
 
 TEST_F(ServiceDetailPaneTest, SetToDHCPAppliesWithoutStoringAndFollowsTheServiceState) {

@@ -105,7 +105,7 @@ TEST_F(GlobalDetailTest, EditAndApplyAGlobalPreset) {
     ASSERT_TRUE(eventually([&] {
         const auto service = stateService(mac.dump(), lan);
         return service["mode"] == "manual" && service["ip"] == "10.0.50.20";
-    }, 20000));
+    }));
     EXPECT_EQ(mac.dump()["services"][0]["name"], wifi);
     refreshNow();
     pane->refreshNow();

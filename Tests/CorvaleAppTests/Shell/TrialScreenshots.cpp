@@ -76,8 +76,7 @@ TEST_F(TrialScreenshots, DefaultScreen) {
             for (const auto& [id, state] : model->pinger()->states())
                 if (state.outcome && state.outcome->isReply()) ++answered;
             return answered == 3;
-        },
-        15000));
+        }));
     save(window, "main-window-ping-panel.png");
     model->setShowPing(false);
     save(window, "service-pane.png");
