@@ -55,21 +55,15 @@ endfunction()
 # Compiles a target's .cpp files a folder at a time: the files of one folder, split into groups of at
 # most sixteen, each group as one translation unit, so the headers they share are read and their templates
 # compiled once per group rather than once per file. A file added to a folder regroups only that folder.
-# Files whose file-local names (anonymous namespace, using-directives) clash with another file of their
-# folder, or whose fixture derives from a class in an anonymous namespace (g++ warns of that in a group), are
-# listed after ALONE (files or whole folders), relative to the current folder, and compiled on
-# their own.
+# Files whose file-local names (anonymous namespace, using-directives) or system headers clash with another
+# file of their folder are listed after ALONE, relative to the current folder, and compiled on their own.
 function(corvale_unity_by_folder target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ALONE")
   set(per_group 16)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   foreach(alone IN LISTS arg_ALONE)
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${alone})
-      list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${alone}/")
-    else()
-      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${alone})
-    endif()
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${alone})
   endforeach()
   foreach(src IN LISTS sources)
     get_filename_component(dir ${src} DIRECTORY)
