@@ -62,19 +62,9 @@ LuminexGroupSheet::LuminexGroupSheet(LuminexViewController& controller, LuminexV
     layout->addWidget(m_warning);
     layout->addWidget(LuminexWidgets::small(QStringLiteral("IGMP settings are on the group's row."), this));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setShortcut(Qt::Key_Escape);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_confirm = new QPushButton(this);
-    m_confirm->setDefault(true);
-    connect(m_confirm, &QPushButton::clicked, this, [this] { apply(); });
-    m_spinner = Ui::secondaryLabel(QStringLiteral("Applying\u2026"), this);
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_confirm);
-    buttons->addWidget(m_spinner);
-    layout->addLayout(buttons);
+    const auto buttons = LuminexWidgets::sheetButtons(this, layout, QString(), [this] { apply(); });
+    m_confirm = buttons.confirm;
+    m_spinner = buttons.spinner;
 
     // The fields are taken once, when the sheet opens.
     const auto live = m_lx.live().find(m_ref.sw);

@@ -48,19 +48,9 @@ LuminexLAGSheet::LuminexLAGSheet(LuminexViewController& controller, LuminexViewC
     layout->addWidget(m_warning);
     layout->addWidget(LuminexWidgets::small(QStringLiteral("Use at least two ports, all at the same speed, cabled to the same device."), this));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setShortcut(Qt::Key_Escape);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_confirm = new QPushButton(this);
-    m_confirm->setDefault(true);
-    connect(m_confirm, &QPushButton::clicked, this, [this] { pressConfirm(); });
-    m_spinner = Ui::secondaryLabel(QStringLiteral("Applying\u2026"), this);
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_confirm);
-    buttons->addWidget(m_spinner);
-    layout->addLayout(buttons);
+    const auto buttons = LuminexWidgets::sheetButtons(this, layout, QString(), [this] { pressConfirm(); });
+    m_confirm = buttons.confirm;
+    m_spinner = buttons.spinner;
 
     // The fields are taken once, when the sheet opens.
     if (const auto* lag = existing()) {
@@ -165,19 +155,9 @@ void LuminexLAGSheet::pressConfirm() {
         apply();
         return;
     }
-    m_risk = Ui::messageBox(QMessageBox::Warning, QStringLiteral("Change the link this Mac uses?"),
-                            QStringLiteral("If the other end isn't set up to match, Vantrel can lose contact with the switch."), this);
-    m_risk->setObjectName(QStringLiteral("luminexChangeLAG"));
-    auto* confirm = m_risk->addButton(QStringLiteral("Apply"), QMessageBox::DestructiveRole);
-    m_risk->addButton(QMessageBox::Cancel);
-    m_risk->setDefaultButton(QMessageBox::Cancel);
-    connect(m_risk, &QMessageBox::finished, this, [this, confirm] {
-        const bool confirmed = m_risk && m_risk->clickedButton() == confirm;
-        if (m_risk) m_risk->deleteLater();
-        m_risk = nullptr;
-        if (confirmed) apply();
-    });
-    m_risk->open();
+    LuminexWidgets::askFirst(this, m_risk, QStringLiteral("luminexChangeLAG"), QStringLiteral("Change the link this Mac uses?"),
+                             QStringLiteral("If the other end isn't set up to match, Vantrel can lose contact with the switch."),
+                             [this] { apply(); });
 }
 
 void LuminexLAGSheet::apply() {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/QtText.h"
+#include "Switches/LuminexWidgets.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
@@ -44,12 +45,7 @@ LuminexPortSettingsSheet::LuminexPortSettingsSheet(LuminexViewController& contro
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(14);
 
-    auto* title = Ui::plainLabel(QStringLiteral("Port %1").arg(ref.port), this);
-    QFont font = title->font();
-    font.setPointSizeF(font.pointSizeF() * 1.25);
-    font.setWeight(QFont::DemiBold);
-    title->setFont(font);
-    layout->addWidget(title);
+    layout->addWidget(LuminexWidgets::sheetTitle(QStringLiteral("Port %1").arg(ref.port), this));
 
     m_form = new QWidget(this);
     auto* formLayout = new QVBoxLayout(m_form);
@@ -86,19 +82,9 @@ LuminexPortSettingsSheet::LuminexPortSettingsSheet(LuminexViewController& contro
     m_notFound = note(QStringLiteral("Port not found."), QColor(), this);
     layout->addWidget(m_notFound);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setShortcut(Qt::Key_Escape);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_apply = new QPushButton(QStringLiteral("Apply"), this);
-    m_apply->setDefault(true);
-    connect(m_apply, &QPushButton::clicked, this, [this] { pressApply(); });
-    m_spinner = Ui::secondaryLabel(QStringLiteral("Applying\u2026"), this);
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_apply);
-    buttons->addWidget(m_spinner);
-    layout->addLayout(buttons);
+    const auto buttons = LuminexWidgets::sheetButtons(this, layout, QStringLiteral("Apply"), [this] { pressApply(); });
+    m_apply = buttons.confirm;
+    m_spinner = buttons.spinner;
 
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_fields.legend = text.toStdString();
@@ -188,18 +174,8 @@ void LuminexPortSettingsSheet::pressApply() {
         apply();
         return;
     }
-    m_risk = Ui::messageBox(QMessageBox::Warning, QStringLiteral("Change this port?"), qs(LuminexScreen::riskMessage(*port)), this);
-    m_risk->setObjectName(QStringLiteral("luminexChangePort"));
-    auto* confirm = m_risk->addButton(QStringLiteral("Apply"), QMessageBox::DestructiveRole);
-    m_risk->addButton(QMessageBox::Cancel);
-    m_risk->setDefaultButton(QMessageBox::Cancel);
-    connect(m_risk, &QMessageBox::finished, this, [this, confirm] {
-        const bool confirmed = m_risk && m_risk->clickedButton() == confirm;
-        if (m_risk) m_risk->deleteLater();
-        m_risk = nullptr;
-        if (confirmed) apply();
-    });
-    m_risk->open();
+    LuminexWidgets::askFirst(this, m_risk, QStringLiteral("luminexChangePort"), QStringLiteral("Change this port?"),
+                             qs(LuminexScreen::riskMessage(*port)), [this] { apply(); });
 }
 
 void LuminexPortSettingsSheet::apply() {

@@ -37,30 +37,16 @@
 #include "Switches/LuminexPoE.h"
 #include "Switches/LuminexPorts.h"
 #include "Switches/LuminexSnapshot.h"
+#include "Switches/LuminexSwitch.h"
 #include "Switches/LuminexTopology.h"
 #include "Switches/PortLocation.h"
-#include "Switches/SwitchLogins.h"
-#include "Switches/SwitchState.h"
+#include "Switches/SavedSwitchService.h"
 
 class QNetworkAccessManager;
 
-class LuminexService : public QObject {
+class LuminexService : public SavedSwitchService<LuminexSwitch> {
     Q_OBJECT
 public:
-    // A saved switch. `mac`: twelve lower-case hexadecimal digits, once learnt; `scheme`: "https" or
-    // "http", the one the switch last answered on.
-    struct Switch {
-        Uuid id;
-        std::string host;
-        std::optional<std::string> mac;
-        std::optional<std::string> name;
-        std::optional<std::string> scheme;
-        bool operator==(const Switch&) const = default;
-    };
-
-    using Login = SwitchLogins::Login;
-    using State = SwitchState;
-
     // The data of one switch's last good poll.
     struct Live {
         std::optional<Luminex::Device> device;
@@ -91,7 +77,6 @@ public:
         std::optional<Luminex::Failure> failure;
     };
 
-    using Done = std::function<void()>;
     using Finished = std::function<void(bool succeeded)>;
 
     struct Options {
@@ -122,21 +107,11 @@ public:
     ~LuminexService() override;
 
     // Published state.
-    const std::vector<Switch>& switches() const { return m_switches; }
     const std::map<Uuid, Live>& live() const { return m_live; }
-    const std::map<Uuid, State>& states() const { return m_state; }
-    std::optional<State> state(const Uuid& id) const;
     const std::map<Uuid, std::vector<Luminex::Event>>& events() const { return m_events; }
     const std::map<std::string, UniFi::PortLocation>& portMap() const { return m_portMap; }
     std::optional<QDateTime> portMapUpdated() const { return m_portMapUpdated; }
     const std::map<std::string, std::string>& names() const { return m_names; }
-    const std::optional<std::string>& lastAction() const { return m_lastAction; }
-    // Set once, at the first login the keychain would not keep.
-    const std::optional<std::string>& keychainProblem() const { return m_logins.problem(); }
-    // That sentence, for the switch whose login it was, until another message takes its place.
-    std::optional<std::string> loginProblem(const Switch& record) const {
-        return m_loginProblemFor == record.id ? m_logins.problem() : std::nullopt;
-    }
     // Switches with a change under way.
     const std::set<Uuid>& changing() const { return m_changing; }
     int pollers() const { return m_pollers; }
@@ -144,26 +119,11 @@ public:
     // The file of a switch's event log.
     QString eventsFile(const Uuid& id) const;
 
-    // Saved switches.
-    Switch add(const std::string& host);
-    void remove(const Uuid& id);
-    void learnMAC(const Uuid& id, Done done = {});
-    void forgetLogin(const Switch& record);
-
-    // Logins, kept in memory once read from the keychain; the keychain is read on its own thread. `login`
-    // answers from memory (nothing while unread); `loginKnown` says whether memory has the answer yet.
-    // Every request reads the switch's login first, and `changed` follows the first read.
-    std::optional<Login> login(const Switch& record) const;
-    bool loginKnown(const Switch& record) const;
-    // Whether the keychain holds the switch's login (the key mark).
-    bool loginKept(const Switch& record) const { return m_logins.kept(record.mac, record.host); }
-    // The switch's login, read from the keychain first when memory does not have it.
-    void withLogin(const Switch& record, std::function<void(std::optional<Login>)> done);
-    void saveLogin(const Login& login, const Switch& record);
+    // Saved switches and their logins: see SavedSwitchService. Every request reads the switch's login first.
     void logIn(const Uuid& id, const std::string& user, const std::string& password, Done done = {});
 
     // Reading.
-    void refresh(const Uuid& id, Done done = {});
+    void refresh(const Uuid& id, Done done = {}) override;
     void refreshAll(Done done = {});
     // Every caller that wants polling starts once and stops once; rounds run while any is left.
     void startPolling();
@@ -210,25 +170,12 @@ public:
     void trustNewCertificate(const Uuid& id);
     void retry(const Uuid& id);
 
-signals:
-    // Any published state changed.
-    void changed();
-
 private:
     struct Outcome {
         std::optional<Luminex::Json> value;
         std::optional<Luminex::Failure> failure;
     };
     using Reply = std::function<void(const Outcome&)>;
-    // Requests that may be called off together.
-    struct Flight {
-        std::vector<HttpClient::Call> calls;
-        bool cancelled = false;
-        void cancel() {
-            cancelled = true;
-            for (auto& call : calls) call.cancel();
-        }
-    };
     struct Step {
         std::string method;
         std::string path;
@@ -241,15 +188,9 @@ private:
     };
     struct Answer;
 
-    // Persistence and lookups.
-    void load();
-    void save();
-    std::optional<size_t> index(const Uuid& id) const;
-    const Switch* find(const Uuid& id) const;
-    void setState(const Uuid& id, State state);
-    void setLastAction(std::string text);
     // Records a MAC learnt for a saved switch; its certificate pin follows from the host key.
-    void setMAC(size_t at, const std::string& mac);
+    void setMAC(size_t at, const std::string& mac) override;
+    void removed(const Uuid& id) override;
     QDateTime now() const;
     Luminex::EventDate eventDate() const;
     void later(std::chrono::milliseconds delay, std::function<void()> action);
@@ -284,15 +225,11 @@ private:
     void single(const Uuid& id, const Step& step, std::function<void(std::optional<Luminex::Failure>)> done);
 
     Options m_options;
-    std::vector<Switch> m_switches;
     std::map<Uuid, Live> m_live;
-    std::map<Uuid, State> m_state;
     std::map<std::string, UniFi::PortLocation> m_portMap;
     std::optional<QDateTime> m_portMapUpdated;
     std::map<std::string, std::string> m_names;
     std::map<Uuid, std::vector<Luminex::Event>> m_events;
-    std::optional<std::string> m_lastAction;
-    std::optional<Uuid> m_loginProblemFor;  // the switch whose login the keychain refused first
     std::map<Uuid, OwnChange> m_ownChange;
     std::set<Uuid> m_changing;
     // Switches whose last poll failed for want of an answer (not a login or a refused write).
@@ -300,6 +237,5 @@ private:
     int m_pollers = 0;
     std::uint64_t m_pollGeneration = 0;  // the running poll loop's; 0 while none runs
     std::uint64_t m_nextGeneration = 0;
-    SwitchLogins m_logins{keychainService, "Vantrel \u2014 Luminex "};
     QNetworkAccessManager* m_network = nullptr;
 };

@@ -1,6 +1,4 @@
 // The REST transport, the one road by which the service talks to a switch, and the sign-in.
-#include <QFutureWatcher>
-#include <QtConcurrent>
 #include <QUrl>
 
 #include <algorithm>
@@ -11,14 +9,6 @@
 #include "Switches/LuminexService.h"
 
 namespace {
-
-constexpr const char* certificateChanged =
-    "This switch's HTTPS certificate changed since you first connected. If it was reset or replaced, choose "
-    "\u201CTrust New Certificate\u201D.";
-// MAC tables of thousands of entries are a few hundred kilobytes.
-constexpr qint64 maxReplyBytes = 32 * 1024 * 1024;
-// Larger replies are decoded off the main thread.
-constexpr qsizetype offThreadReplyBytes = 64 * 1024;
 
 const LuminexService::Login defaultLogin{"admin", ""};
 
@@ -115,14 +105,9 @@ void LuminexService::attempt(const Uuid& id, const std::shared_ptr<Answer>& answ
             const int status = *result.status;
             if (status >= 200 && status <= 299) {
                 if (result.body.isEmpty()) return finish({});
-                if (result.body.size() < offThreadReplyBytes) return finish({Luminex::json(result.body.toStdString()), {}});
-                auto* watcher = new QFutureWatcher<std::optional<Luminex::Json>>(self);
-                QObject::connect(watcher, &QFutureWatcher<std::optional<Luminex::Json>>::finished, self, [watcher, finish] {
-                    watcher->deleteLater();
-                    finish({watcher->result(), {}});
-                });
-                watcher->setFuture(QtConcurrent::run([body = result.body] { return Luminex::json(body.toStdString()); }));
-                return;
+                return self->decodeReply(
+                    result.body, [](const QByteArray& body) { return Luminex::json(body.toStdString()); },
+                    [finish](std::optional<Luminex::Json> value) { finish({std::move(value), {}}); });
             }
             if (status == 404 && answer->path == "/device")
                 return finish({std::nullopt, Luminex::Failure{404, "No GigaCore API at " + host +
@@ -171,14 +156,7 @@ void LuminexService::request(const Switch& record, const std::string& scheme, co
     const int port = scheme == "https" ? m_options.httpsPort : m_options.httpPort;
     if (url.port() == -1 && port != (scheme == "https" ? 443 : 80)) url.setPort(port);
 
-    HttpClient::Request request;
-    request.url = url;
-    request.method = QByteArray::fromStdString(method);
-    request.headers = {{"Accept", "application/json"}};
-    if (body) {
-        request.body = QByteArray::fromStdString(*body);
-        request.headers.append(HttpClient::Header{"Content-Type", "application/json"});
-    }
+    HttpClient::Request request = jsonRequest(url, method, body, m_options.requestTimeout);
     if (login != defaultLogin) {
         std::string credentials = login.user + ":" + login.password;
         std::string encoded = Base64::encode(credentials);
@@ -186,9 +164,6 @@ void LuminexService::request(const Switch& record, const std::string& scheme, co
         Keychain::wipeSecret(credentials);
         Keychain::wipeSecret(encoded);
     }
-    request.idleTimeout = m_options.requestTimeout;
-    request.maxBodyBytes = maxReplyBytes;
-    request.redirects = HttpClient::Redirects::none;
     request.schemes = HttpClient::Schemes::any;
     if (scheme == "https") request.pin = HttpClient::Request::Pin{CertificatePins::switchStore, pinKey(record)};
     auto handle = HttpClient::send(std::move(request), this, std::move(done), m_network);

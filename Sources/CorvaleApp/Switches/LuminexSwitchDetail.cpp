@@ -23,6 +23,7 @@
 #include "Switches/LuminexLAGTab.h"
 #include "Switches/LuminexPortTile.h"
 #include "Switches/LuminexViewController.h"
+#include "Switches/SwitchDetailHeader.h"
 #include "Ui/AdaptiveGrid.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/Icons.h"
@@ -89,35 +90,15 @@ LuminexSwitchDetail::LuminexSwitchDetail(LuminexViewController& controller, Choo
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
 
-    auto* header = new QHBoxLayout;
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    m_title = Ui::plainLabel(QString(), this);
-    QFont titleFont = m_title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
-    titleFont.setWeight(QFont::DemiBold);
-    m_title->setFont(titleFont);
-    m_header = Ui::secondaryLabel(QString(), this);
-    m_header->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_header->setWordWrap(true);
-    titles->addWidget(m_title);
-    titles->addWidget(m_header);
-    header->addLayout(titles, 1);
-    m_spinner = new QProgressBar(this);
-    m_spinner->setRange(0, 0);
+    SwitchDetailHeader header(this);
+    m_title = header.title;
+    m_header = header.identity;
+    m_spinner = header.spinner;
     m_spinner->setFixedSize(32, 10);
-    m_spinner->setTextVisible(false);
-    header->addWidget(m_spinner, 0, Qt::AlignTop);
-    m_refresh = new QToolButton(this);
-    m_refresh->setAutoRaise(true);
-    Icons::setButtonSymbol(m_refresh, "arrow.clockwise", QStringLiteral("Refresh"));
+    m_refresh = header.refresh;
     connect(m_refresh, &QToolButton::clicked, this, [this] { m_lx.retry(m_id); });
-    header->addWidget(m_refresh, 0, Qt::AlignTop);
-    m_menuButton = new QToolButton(this);
-    m_menuButton->setAutoRaise(true);
-    m_menuButton->setPopupMode(QToolButton::InstantPopup);
-    Icons::setButtonSymbol(m_menuButton, "ellipsis.circle", QStringLiteral("Switch actions"));
-    m_menu = new QMenu(m_menuButton);
+    m_menuButton = header.actions;
+    m_menu = header.menu;
     m_menu->addAction(QStringLiteral("Identify (blink LEDs)"), this, [this] { m_lx.identify(m_id, std::nullopt); });
     m_menu->addAction(QStringLiteral("Profiles\u2026"), this, [this] { m_controller.setShowProfiles(true); });
     m_menu->addAction(QStringLiteral("Reset All Port Counters"), this, [this] { m_lx.resetCounters(m_id, std::nullopt); });
@@ -138,9 +119,7 @@ LuminexSwitchDetail::LuminexSwitchDetail(LuminexViewController& controller, Choo
                 return;
             }
     });
-    m_menuButton->setMenu(m_menu);
-    header->addWidget(m_menuButton, 0, Qt::AlignTop);
-    layout->addLayout(header);
+    layout->addLayout(header.row);
 
     m_connection = DetailWidgets::message(QString(), "checkmark.circle.fill", DetailWidgets::tone("green"));
     m_connection->setFont(callout(m_connection->font()));
@@ -247,21 +226,13 @@ void LuminexSwitchDetail::draw(const LuminexService::Switch& record) {
     const LuminexService::Live* live = liveFound == m_lx.live().end() ? nullptr : &liveFound->second;
     const auto state = m_lx.state(record.id);
     const bool loading = state && state->kind == SwitchState::Kind::loading;
-    const bool failed = state && state->kind == SwitchState::Kind::failed;
 
     Ui::setPlainText(m_title, qs(LuminexScreen::title(record, live)));
     Ui::setPlainText(m_header, qs(LuminexScreen::headerLine(record, live)));
     m_spinner->setVisible(loading);
 
-    if (failed) {
-        DetailWidgets::setMessage(m_connection, qs(state->message.value_or("")), "exclamationmark.triangle.fill",
-                                  DetailWidgets::tone("orange"));
-        m_connection->show();
-    } else if (const auto problem = m_lx.loginProblem(record)) {
-        DetailWidgets::setMessage(m_connection, qs(*problem), "exclamationmark.triangle.fill", DetailWidgets::tone("orange"));
-        m_connection->show();
-    } else if (const auto& action = m_lx.lastAction()) {
-        DetailWidgets::setMessage(m_connection, qs(*action), "checkmark.circle.fill", DetailWidgets::tone("green"));
+    if (const auto note = SwitchDetailHeader::note(state, m_lx.loginProblem(record), m_lx.lastAction())) {
+        DetailWidgets::setMessage(m_connection, note->text, std::string(note->symbol), DetailWidgets::tone(note->good ? "green" : "orange"));
         m_connection->show();
     } else {
         m_connection->hide();

@@ -1,7 +1,11 @@
 #include "Switches/LuminexWidgets.h"
 
+#include <QBoxLayout>
+#include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 
 #include "Switches/LuminexScreen.h"
 #include "Ui/StateColors.h"
@@ -73,6 +77,40 @@ QLabel* sheetTitle(const QString& text, QWidget* parent) {
     font.setWeight(QFont::DemiBold);
     title->setFont(font);
     return title;
+}
+
+SheetButtons sheetButtons(QDialog* sheet, QBoxLayout* layout, const QString& confirmText, std::function<void()> confirm) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), sheet);
+    cancel->setShortcut(Qt::Key_Escape);
+    QObject::connect(cancel, &QPushButton::clicked, sheet, &QDialog::reject);
+    SheetButtons out;
+    out.confirm = new QPushButton(confirmText, sheet);
+    out.confirm->setDefault(true);
+    QObject::connect(out.confirm, &QPushButton::clicked, sheet, std::move(confirm));
+    out.spinner = Ui::secondaryLabel(QStringLiteral("Applying\u2026"), sheet);
+    buttons->addWidget(cancel);
+    buttons->addWidget(out.confirm);
+    buttons->addWidget(out.spinner);
+    layout->addLayout(buttons);
+    return out;
+}
+
+void askFirst(QWidget* sheet, QMessageBox*& alert, const QString& objectName, const QString& question,
+              const QString& risk, std::function<void()> apply) {
+    alert = Ui::messageBox(QMessageBox::Warning, question, risk, sheet);
+    alert->setObjectName(objectName);
+    auto* confirm = alert->addButton(QStringLiteral("Apply"), QMessageBox::DestructiveRole);
+    alert->addButton(QMessageBox::Cancel);
+    alert->setDefaultButton(QMessageBox::Cancel);
+    QObject::connect(alert, &QMessageBox::finished, sheet, [&alert, confirm, apply = std::move(apply)] {
+        const bool confirmed = alert && alert->clickedButton() == confirm;
+        if (alert) alert->deleteLater();
+        alert = nullptr;
+        if (confirmed) apply();
+    });
+    alert->open();
 }
 
 }  // namespace LuminexWidgets

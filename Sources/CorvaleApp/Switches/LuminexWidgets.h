@@ -1,14 +1,20 @@
 #pragma once
 // Small pieces the Luminex window's tabs and sheets share: the colour swatch of a group or trunk (also a
-// state dot), small and tinted labels, a rounded card, and the window's sheet title.
+// state dot), small and tinted labels, a rounded card, the window's sheet title, a sheet's buttons and the
+// question before a risky change.
 #include <QColor>
 #include <QFrame>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 
+class QBoxLayout;
+class QDialog;
 class QLabel;
+class QMessageBox;
+class QPushButton;
 
 class LuminexSwatch : public QWidget {
     Q_OBJECT
@@ -39,5 +45,18 @@ QFrame* card(QWidget* parent);
 QLabel* badge(const QString& text, QWidget* parent);
 // A sheet's title, larger and semibold.
 QLabel* sheetTitle(const QString& text, QWidget* parent);
+
+// A sheet's last row, added to `layout`: "Cancel" (Escape too), the confirming button (the default, which
+// runs `confirm`) and "Applying…", for the sheet to show while its change runs.
+struct SheetButtons {
+    QPushButton* confirm = nullptr;
+    QLabel* spinner = nullptr;
+};
+SheetButtons sheetButtons(QDialog* sheet, QBoxLayout* layout, const QString& confirmText, std::function<void()> confirm);
+
+// Asks on `sheet` before a risky change: "Apply" or Cancel (the default). `alert` holds the question while
+// it is open; `apply` runs once the user chose "Apply".
+void askFirst(QWidget* sheet, QMessageBox*& alert, const QString& objectName, const QString& question,
+              const QString& risk, std::function<void()> apply);
 
 }  // namespace LuminexWidgets

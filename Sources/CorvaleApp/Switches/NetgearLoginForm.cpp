@@ -1,83 +1,38 @@
 #include "Switches/NetgearLoginForm.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include "Switches/NetgearRules.h"
 #include "Ui/StateColors.h"
 #include "Ui/SymbolText.h"
-#include "Ui/Ui.h"
+
+namespace {
+
+QWidget* errorOf(const std::optional<std::string>& message) {
+    if (!message) return nullptr;
+    auto* error = new SymbolText("exclamationmark.triangle.fill", QString::fromStdString(*message), StateColors::orange());
+    error->setWordWrap(true);
+    return error;
+}
+
+QProgressBar* progress() {
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 0);
+    bar->setMaximumWidth(60);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+}  // namespace
 
 NetgearLoginForm::NetgearLoginForm(NetgearService& netgear, NetgearService::Switch record, std::optional<std::string> message,
                                    QWidget* parent)
-    : QWidget(parent), m_netgear(netgear), m_record(std::move(record)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(12);
-    auto* title = new SymbolText("lock", QString::fromStdString(NetgearRules::loginTitle(m_record)), QColor(), this);
-    QFont titleFont = title->textLabel()->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
-    titleFont.setWeight(QFont::DemiBold);
-    title->textLabel()->setFont(titleFont);
-    layout->addWidget(title);
-    auto* help = Ui::secondaryLabel(QString::fromStdString(NetgearRules::loginHelp(m_record)), this);
-    help->setWordWrap(true);
-    layout->addWidget(help);
-    if (message) {
-        auto* error = new SymbolText("exclamationmark.triangle.fill", QString::fromStdString(*message), StateColors::orange(), this);
-        error->setWordWrap(true);
-        m_error = error;
-        layout->addWidget(error);
-    }
-    auto* formBox = new QWidget(this);
-    formBox->setMaximumWidth(360);
-    auto* form = new QFormLayout(formBox);
-    form->setContentsMargins(0, 0, 0, 0);
-    m_user = new QLineEdit(QStringLiteral("admin"), formBox);
-    m_password = new QLineEdit(formBox);
-    m_password->setEchoMode(QLineEdit::Password);
-    form->addRow(tr("User"), m_user);
-    form->addRow(tr("Password"), m_password);
-    layout->addWidget(formBox);
-    auto* row = new QHBoxLayout;
-    m_logIn = new QPushButton(tr("Log In"), this);
-    m_logIn->setDefault(true);
-    row->addWidget(m_logIn);
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 0);
-    m_progress->setMaximumWidth(60);
-    m_progress->setTextVisible(false);
-    row->addWidget(m_progress);
-    row->addStretch();
-    layout->addLayout(row);
-    layout->addStretch();
-
-    connect(m_user, &QLineEdit::textChanged, this, &NetgearLoginForm::refreshControls);
-    connect(m_password, &QLineEdit::textChanged, this, &NetgearLoginForm::refreshControls);
-    connect(m_password, &QLineEdit::returnPressed, this, &NetgearLoginForm::go);
-    connect(m_logIn, &QPushButton::clicked, this, &NetgearLoginForm::go);
-    refreshControls();
-}
-
-void NetgearLoginForm::go() {
-    m_busy = true;
-    refreshControls();
-    QPointer<NetgearLoginForm> self(this);
-    m_netgear.logIn(m_record.id, m_user->text().toStdString(), m_password->text().toStdString(), [self] {
-        if (!self) return;
-        self->m_busy = false;
-        self->m_password->clear();
-        self->refreshControls();
-    });
-}
-
-void NetgearLoginForm::refreshControls() {
-    m_logIn->setEnabled(NetgearRules::canLogIn(m_user->text().toStdString(), m_password->text().toStdString(), m_busy));
-    m_progress->setVisible(m_busy);
-}
+    : SwitchLoginForm({QString::fromStdString(NetgearRules::loginTitle(record)), QString::fromStdString(NetgearRules::loginHelp(record)),
+                       errorOf(message), progress(),
+                       [](const QString& user, const QString& password, bool busy) {
+                           return NetgearRules::canLogIn(user.toStdString(), password.toStdString(), busy);
+                       },
+                       [&netgear, id = record.id](const std::string& user, const std::string& password, std::function<void()> done) {
+                           netgear.logIn(id, user, password, std::move(done));
+                       }},
+                      parent) {}

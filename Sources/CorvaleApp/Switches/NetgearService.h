@@ -24,28 +24,17 @@
 #include "Net/HttpClient.h"
 #include "Switches/Netgear.h"
 #include "Switches/NetgearPorts.h"
+#include "Switches/NetgearSwitch.h"
 #include "Switches/NetgearVLAN.h"
 #include "Switches/PortLocation.h"
-#include "Switches/SwitchLogins.h"
-#include "Switches/SwitchState.h"
+#include "Switches/SavedSwitchService.h"
 
 class DnsSd;
 class QNetworkAccessManager;
 
-class NetgearService : public QObject {
+class NetgearService : public SavedSwitchService<NetgearSwitch> {
     Q_OBJECT
 public:
-    // A saved switch. `mac`: twelve lower-case hexadecimal digits, once learnt.
-    struct Switch {
-        Uuid id;
-        std::string host;
-        std::optional<std::string> mac;
-        std::optional<std::string> name;
-        bool operator==(const Switch&) const = default;
-    };
-
-    using Login = SwitchLogins::Login;
-
     struct Live {
         std::optional<Netgear::DeviceInfo> info;
         std::vector<Netgear::Port> ports;  // with the PoE values of `poe`
@@ -53,8 +42,6 @@ public:
         std::vector<Netgear::FDBEntry> fdb;
         std::optional<QDateTime> updated;
     };
-
-    using State = SwitchState;
 
     // A failed request: one this client recognises (its message is meant for the user), or another
     // transport error, whose message is the network layer's description.
@@ -68,8 +55,6 @@ public:
         std::optional<Netgear::PortVLANConfig> config;
         std::optional<Error> error;
     };
-
-    using Done = std::function<void()>;
 
     struct Options {
         int port = Netgear::port;
@@ -96,44 +81,17 @@ public:
     static NetgearService* shared();
 
     // Published state.
-    const std::vector<Switch>& switches() const { return m_switches; }
     const std::map<Uuid, Live>& live() const { return m_live; }
-    const std::map<Uuid, State>& states() const { return m_state; }
-    std::optional<State> state(const Uuid& id) const;
     const std::map<std::string, std::string>& discovered() const { return m_discovered; }
     const std::map<std::string, UniFi::PortLocation>& portMap() const { return m_portMap; }
     std::optional<QDateTime> portMapUpdated() const { return m_portMapUpdated; }
     const std::map<std::string, std::string>& names() const { return m_names; }
-    const std::optional<std::string>& lastAction() const { return m_lastAction; }
     const std::set<Uuid>& unsaved() const { return m_unsaved; }
     const std::map<Uuid, std::map<std::int64_t, std::string>>& vlanNames() const { return m_vlanNames; }
-    // Set once, at the first login the keychain would not keep.
-    const std::optional<std::string>& keychainProblem() const { return m_logins.problem(); }
-    // That sentence, for the switch whose login it was, until another message takes its place.
-    std::optional<std::string> loginProblem(const Switch& record) const {
-        return m_loginProblemFor == record.id ? m_logins.problem() : std::nullopt;
-    }
     bool discovering() const;
 
-    // Saved switches.
-    Switch add(const std::string& host);
-    void learnMAC(const Uuid& id, Done done = {});
-    void forgetLogin(const Switch& record);
-    void remove(const Uuid& id);
-
-    // Logins, kept in memory once read from the keychain; the keychain is read on its own thread. `login`
-    // answers from memory (nothing while unread); `loginKnown` says whether memory has the answer yet.
-    // A refresh reads the switch's login first, and `changed` follows the first read.
-    std::optional<Login> login(const Switch& record);
-    bool loginKnown(const Switch& record) const;
-    // Whether the keychain holds the switch's login (the key mark).
-    bool loginKept(const Switch& record) const { return m_logins.kept(record.mac, record.host); }
-    // The switch's login, read from the keychain first when memory does not have it.
-    void withLogin(const Switch& record, std::function<void(std::optional<Login>)> done);
-    void saveLogin(const Login& login, const Switch& record);
-
-    // Reading.
-    void refresh(const Uuid& id, Done done = {});
+    // Reading (saved switches and their logins: see SavedSwitchService). A refresh reads the switch's login first.
+    void refresh(const Uuid& id, Done done = {}) override;
     void refreshAll(Done done = {});
     void logIn(const Uuid& id, const std::string& user, const std::string& password, Done done = {});
 
@@ -160,10 +118,6 @@ public:
     void startDiscovery();
     void stopDiscovery();
 
-signals:
-    // Any published state changed.
-    void changed();
-
 private:
     struct Outcome {
         std::optional<Netgear::Json> value;
@@ -172,24 +126,10 @@ private:
         bool unsent = false;
     };
     using Reply = std::function<void(const Outcome&)>;
-    // Requests that may be called off as a group.
-    struct Flight {
-        std::vector<HttpClient::Call> calls;
-        bool cancelled = false;
-        void cancel() {
-            cancelled = true;
-            for (auto& call : calls) call.cancel();
-        }
-    };
     struct Discovery;
 
-    // Persistence and lookups.
-    void load();
-    void save();
-    std::optional<size_t> index(const Uuid& id) const;
-    const Switch* find(const Uuid& id) const;
-    void setState(const Uuid& id, State state);
-    void setLastAction(std::string text);
+    void dropSession(const Uuid& id) override;
+    void removed(const Uuid& id) override;
     QDateTime now() const;
 
     // The REST session.
@@ -224,19 +164,14 @@ private:
     void resolveFound(const std::string& name, std::uint32_t interfaceIndex);
 
     Options m_options;
-    std::vector<Switch> m_switches;
     std::map<Uuid, Live> m_live;
-    std::map<Uuid, State> m_state;
     std::map<std::string, std::string> m_discovered;
     std::map<std::string, UniFi::PortLocation> m_portMap;
     std::optional<QDateTime> m_portMapUpdated;
     std::map<std::string, std::string> m_names;
-    std::optional<std::string> m_lastAction;
-    std::optional<Uuid> m_loginProblemFor;  // the switch whose login the keychain refused first
     std::set<Uuid> m_unsaved;
     std::map<Uuid, std::map<std::int64_t, std::string>> m_vlanNames;
     std::map<Uuid, std::string> m_tokens;
-    SwitchLogins m_logins{keychainService, "Vantrel \u2014 NETGEAR "};
     QNetworkAccessManager* m_network = nullptr;
     std::shared_ptr<Discovery> m_discovery;
 

@@ -1,7 +1,5 @@
 // The REST session: the one road by which the service talks to a switch.
-#include <QFutureWatcher>
 #include <QNetworkAccessManager>
-#include <QtConcurrent>
 #include <QPointer>
 #include <QUrl>
 
@@ -14,13 +12,6 @@
 #include "Switches/NetgearService.h"
 
 namespace {
-
-constexpr const char* certificateChanged =
-    "This switch's HTTPS certificate changed since you first connected. If it was reset or replaced, choose "
-    "\u201CTrust New Certificate\u201D.";
-// Forwarding tables of tens of thousands of entries are a few megabytes.
-constexpr qint64 maxReplyBytes = 32 * 1024 * 1024;
-constexpr qsizetype offThreadReplyBytes = 64 * 1024;
 
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -65,21 +56,11 @@ void NetgearService::send(const Switch& record, const std::string& path, const s
         return;
     }
 
-    HttpClient::Request request;
-    request.url = url;
-    request.method = QByteArray::fromStdString(method);
-    request.headers = {{"Accept", "application/json"}};
-    if (body) {
-        request.body = QByteArray::fromStdString(*body);
-        request.headers.append(HttpClient::Header{"Content-Type", "application/json"});
-    }
+    HttpClient::Request request = jsonRequest(url, method, body, m_options.requestTimeout);
     if (authed) {
         const auto token = m_tokens.find(record.id);
         request.headers.append(HttpClient::Header{"Authorization", "Bearer " + QByteArray::fromStdString(token == m_tokens.end() ? std::string() : token->second)});
     }
-    request.idleTimeout = m_options.requestTimeout;
-    request.maxBodyBytes = maxReplyBytes;
-    request.redirects = HttpClient::Redirects::none;
     // The pin is looked up under the switch's MAC once known; a pin made under its address moves over.
     CertificatePins pins(CertificatePins::switchStore);
     if (record.mac) pins.adopt(QString::fromStdString(record.host), pinKey(record));
@@ -125,13 +106,8 @@ void NetgearService::send(const Switch& record, const std::string& path, const s
                 done({std::move(payload.value), std::nullopt});
             };
             // A large reply (a forwarding table of thousands of entries) is read off the main thread.
-            if (result.body.size() < offThreadReplyBytes) return conclude(Netgear::reply(status, result.body.toStdString()));
-            auto* watcher = new QFutureWatcher<Netgear::Payload>(self);
-            QObject::connect(watcher, &QFutureWatcher<Netgear::Payload>::finished, self, [watcher, conclude] {
-                watcher->deleteLater();
-                conclude(watcher->result());
-            });
-            watcher->setFuture(QtConcurrent::run([status, body = result.body] { return Netgear::reply(status, body.toStdString()); }));
+            self->decodeReply(
+                result.body, [status](const QByteArray& body) { return Netgear::reply(status, body.toStdString()); }, conclude);
         },
         m_network);
     if (flight) flight->calls.push_back(handle);

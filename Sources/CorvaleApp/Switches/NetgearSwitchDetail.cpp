@@ -12,7 +12,7 @@
 #include "Switches/NetgearController.h"
 #include "Switches/NetgearPortGrid.h"
 #include "Switches/NetgearService.h"
-#include "Ui/Icons.h"
+#include "Switches/SwitchDetailHeader.h"
 #include "Ui/StateColors.h"
 #include "Ui/SymbolText.h"
 #include "Ui/Ui.h"
@@ -23,48 +23,25 @@ NetgearSwitchDetail::NetgearSwitchDetail(NetgearController& controller, Uuid id,
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(14);
 
-    auto* header = new QHBoxLayout;
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    m_title = Ui::plainLabel(QString(), this);
-    QFont titleFont = m_title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
-    titleFont.setWeight(QFont::DemiBold);
-    m_title->setFont(titleFont);
+    SwitchDetailHeader header(this);
+    m_title = header.title;
     m_title->setWordWrap(true);
-    titles->addWidget(m_title);
-    m_identity = Ui::secondaryLabel(QString(), this);
+    m_identity = header.identity;
     QFont small = m_identity->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     m_identity->setFont(small);
-    m_identity->setWordWrap(true);
-    m_identity->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    titles->addWidget(m_identity);
-    header->addLayout(titles, 1);
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 0);
+    m_progress = header.spinner;
     m_progress->setMaximumWidth(40);
-    m_progress->setTextVisible(false);
-    header->addWidget(m_progress, 0, Qt::AlignTop);
-    auto* refresh = new QToolButton(this);
-    refresh->setAutoRaise(true);
-    Icons::setButtonSymbol(refresh, "arrow.clockwise", tr("Refresh"));
-    connect(refresh, &QToolButton::clicked, this, [this] { m_controller.refresh(m_id); });
-    header->addWidget(refresh, 0, Qt::AlignTop);
-    m_actions = new QToolButton(this);
-    m_actions->setAutoRaise(true);
-    m_actions->setPopupMode(QToolButton::InstantPopup);
-    Icons::setButtonSymbol(m_actions, "ellipsis.circle", tr("Switch actions"));
-    auto* menu = new QMenu(m_actions);
+    connect(header.refresh, &QToolButton::clicked, this, [this] { m_controller.refresh(m_id); });
+    m_actions = header.actions;
+    QMenu* menu = header.menu;
     menu->addAction(tr("Save Config (running \u2192 startup)"), this, [this] { m_controller.saveConfig(m_id); });
     menu->addAction(tr("Reboot\u2026"), this, [this] { m_controller.ask(NetgearRules::Pending::reboot(m_id)); });
     menu->addSeparator();
     menu->addAction(tr("Open Web UI"), this, [this] { m_controller.openWebUI(m_id); });
     menu->addAction(tr("Trust New Certificate"), this, [this] { m_controller.trustNewCertificate(m_id); });
     menu->addAction(tr("Forget Login"), this, [this] { m_controller.forgetLogin(m_id); });
-    m_actions->setMenu(menu);
-    header->addWidget(m_actions, 0, Qt::AlignTop);
-    layout->addLayout(header);
+    layout->addLayout(header.row);
 
     m_banner = new QWidget(this);
     auto* banner = new QHBoxLayout(m_banner);
@@ -131,14 +108,8 @@ void NetgearSwitchDetail::redraw() {
     m_identity->setText(qs(NetgearRules::identityLine(*record, live)));
     m_progress->setVisible(state && state->kind == Kind::loading);
     m_banner->setVisible(netgear.unsaved().count(m_id) > 0);
-    if (state && state->kind == Kind::failed) {
-        m_status->set("exclamationmark.triangle.fill", qs(state->message.value_or("")), StateColors::orange());
-        m_status->show();
-    } else if (const auto problem = netgear.loginProblem(*record)) {
-        m_status->set("exclamationmark.triangle.fill", qs(*problem), StateColors::orange());
-        m_status->show();
-    } else if (netgear.lastAction()) {
-        m_status->set("checkmark.circle.fill", qs(*netgear.lastAction()), StateColors::green());
+    if (const auto note = SwitchDetailHeader::note(state, netgear.loginProblem(*record), netgear.lastAction())) {
+        m_status->set(note->symbol, note->text, note->good ? StateColors::green() : StateColors::orange());
         m_status->show();
     } else {
         m_status->hide();

@@ -1,33 +1,29 @@
 #include "Switches/LuminexPortMap.h"
 
-#include <string_view>
 #include <unordered_set>
+
+#include "Switches/PortChoice.h"
 
 namespace Luminex {
 
 namespace {
 
-// The port chosen so far for a MAC; its location is built once, at the end.
-struct Candidate {
-    size_t count = 0;
+// A port a MAC may be placed on, with its records where the switch reported them.
+struct Place {
     const Snapshot* snapshot = nullptr;
     std::int64_t port = 0;
     const Port* portRecord = nullptr;
     const PoEPort* poe = nullptr;
 };
 
-UniFi::PortLocation location(const Candidate& c) {
-    UniFi::PortLocation location;
-    location.switchName = c.snapshot->name;
-    location.switchDeviceID = c.snapshot->mac;
-    location.port = c.port;
-    location.wireless = false;
-    if (const Port* port = c.portRecord) {
+UniFi::PortLocation location(const Place& at) {
+    auto location = UniFi::PortLocation::wired(at.snapshot->name, at.snapshot->mac, at.port);
+    if (const Port* port = at.portRecord) {
         location.portName = port->legend;
         location.up = port->linkUp();
         location.speedMbps = port->speedMbps();
     }
-    if (const PoEPort* poe = c.poe) {
+    if (const PoEPort* poe = at.poe) {
         const std::string indication = poe->indication.value_or("");
         location.poeState = indication == "sourcing" ? "UP" : indication == "error" ? "LIMITED" : "DOWN";
         location.poeStandard = poe->pdClass;
@@ -37,13 +33,16 @@ UniFi::PortLocation location(const Candidate& c) {
     return location;
 }
 
+template <class Record>
+const Record* byID(const std::unordered_map<std::int64_t, const Record*>& records, std::int64_t id) {
+    const auto found = records.find(id);
+    return found == records.end() ? nullptr : found->second;
+}
+
 }  // namespace
 
 std::unordered_map<std::string, UniFi::PortLocation> portMap(const std::vector<Snapshot>& snapshots) {
-    std::unordered_set<std::string> own;
-    for (const auto& s : snapshots) own.insert(s.mac);
-
-    std::unordered_map<std::string_view, Candidate> candidates;  // keys point into the snapshots
+    PortChoice<Place> choice(snapshots);
     for (const auto& s : snapshots) {
         std::unordered_map<std::int64_t, const Port*> portByID;
         for (const auto& p : s.ports) portByID.emplace(p.id, &p);
@@ -55,34 +54,16 @@ std::unordered_map<std::string, UniFi::PortLocation> portMap(const std::vector<S
         for (const auto& [port, neighbor] : s.neighbors) {
             if (!neighbor.chassisID) continue;
             const auto chassis = normalizeMAC(*neighbor.chassisID);
-            if (chassis && own.contains(*chassis)) uplinks.insert(port);
+            if (chassis && choice.listed(*chassis)) uplinks.insert(port);
         }
-
-        std::vector<const MACEntry*> kept;
-        kept.reserve(s.macTable.size());
-        std::unordered_map<std::int64_t, std::unordered_set<std::string_view>> macsByPort;
-        for (const auto& e : s.macTable) {
-            if (own.contains(e.mac)) continue;
-            kept.push_back(&e);
-            macsByPort[e.port].insert(e.mac);
-        }
-
-        for (const MACEntry* e : kept) {
-            if (uplinks.contains(e->port)) continue;
-            const size_t count = macsByPort[e->port].size();
-            const auto [it, added] = candidates.try_emplace(e->mac);
-            if (!added && it->second.count <= count) continue;
-            const auto portIt = portByID.find(e->port);
-            const auto poeIt = poeByID.find(e->port);
-            it->second = Candidate{count, &s, e->port, portIt == portByID.end() ? nullptr : portIt->second,
-                                   poeIt == poeByID.end() ? nullptr : poeIt->second};
-        }
+        choice.add(
+            s.macTable, [](const MACEntry&) { return true; },
+            [&](std::int64_t port) -> std::optional<Place> {
+                if (uplinks.contains(port)) return std::nullopt;
+                return Place{&s, port, byID(portByID, port), byID(poeByID, port)};
+            });
     }
-
-    std::unordered_map<std::string, UniFi::PortLocation> out;
-    out.reserve(candidates.size());
-    for (const auto& [mac, candidate] : candidates) out.emplace(std::string(mac), location(candidate));
-    return out;
+    return choice.map(location);
 }
 
 std::unordered_map<std::string, std::string> nameMap(const std::vector<Snapshot>& snapshots) {

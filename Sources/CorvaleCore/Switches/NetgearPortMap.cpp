@@ -2,6 +2,7 @@
 
 #include "Foundation/Text.h"
 #include "Switches/MACAddress.h"
+#include "Switches/PortChoice.h"
 
 namespace Netgear {
 
@@ -16,21 +17,16 @@ std::optional<std::string> poeState(std::optional<std::int64_t> code) {
     }
 }
 
-// The port chosen so far for a MAC; its location is built once, at the end.
-struct Candidate {
-    size_t count = 0;
+// A port a MAC may be placed on, with its record where the switch reported one.
+struct Place {
     const SwitchSnapshot* snapshot = nullptr;
     std::int64_t port = 0;
     const Port* portRecord = nullptr;
 };
 
-UniFi::PortLocation location(const Candidate& c) {
-    UniFi::PortLocation location;
-    location.switchName = c.snapshot->name;
-    location.switchDeviceID = c.snapshot->mac;
-    location.port = c.port;
-    location.wireless = false;
-    if (const Port* port = c.portRecord) {
+UniFi::PortLocation location(const Place& at) {
+    auto location = UniFi::PortLocation::wired(at.snapshot->name, at.snapshot->mac, at.port);
+    if (const Port* port = at.portRecord) {
         location.portName = port->description;
         location.up = port->linkUp;
         location.speedMbps = port->speedMbps();
@@ -45,41 +41,23 @@ UniFi::PortLocation location(const Candidate& c) {
 }  // namespace
 
 std::unordered_map<std::string, UniFi::PortLocation> portMap(const std::vector<SwitchSnapshot>& switches) {
-    std::unordered_set<std::string> own;
-    for (const auto& s : switches) own.insert(s.mac);
-
-    std::unordered_map<std::string_view, Candidate> candidates;  // keys point into the snapshots
+    PortChoice<Place> choice(switches);
     for (const auto& s : switches) {
         std::unordered_map<std::int64_t, const Port*> portByID;
         for (const auto& p : s.ports) portByID.emplace(p.id, &p);
-
-        std::vector<const FDBEntry*> kept;
-        kept.reserve(s.fdb.size());
-        std::unordered_map<std::int64_t, std::unordered_set<std::string_view>> macsByPort;
-        for (const auto& e : s.fdb) {
-            if (!e.learned || own.contains(e.mac)) continue;
-            kept.push_back(&e);
-            macsByPort[e.port].insert(e.mac);
-        }
-
-        for (const FDBEntry* e : kept) {
-            const auto portIt = portByID.find(e->port);
-            const Port* port = portIt == portByID.end() ? nullptr : portIt->second;
-            if (port && port->neighbor) {
-                const auto neighborMAC = port->neighbor->mac();
-                if (neighborMAC && own.contains(*neighborMAC)) continue;  // an uplink to another listed switch
-            }
-            const size_t count = macsByPort[e->port].size();
-            const auto [it, added] = candidates.try_emplace(e->mac);
-            if (!added && it->second.count <= count) continue;
-            it->second = Candidate{count, &s, e->port, port};
-        }
+        choice.add(
+            s.fdb, [](const FDBEntry& e) { return e.learned; },
+            [&](std::int64_t number) -> std::optional<Place> {
+                const auto found = portByID.find(number);
+                const Port* port = found == portByID.end() ? nullptr : found->second;
+                if (port && port->neighbor) {
+                    const auto neighborMAC = port->neighbor->mac();
+                    if (neighborMAC && choice.listed(*neighborMAC)) return std::nullopt;  // an uplink to another listed switch
+                }
+                return Place{&s, number, port};
+            });
     }
-
-    std::unordered_map<std::string, UniFi::PortLocation> out;
-    out.reserve(candidates.size());
-    for (const auto& [mac, candidate] : candidates) out.emplace(std::string(mac), location(candidate));
-    return out;
+    return choice.map(location);
 }
 
 std::unordered_map<std::string, std::string> nameMap(const std::vector<SwitchSnapshot>& switches) {

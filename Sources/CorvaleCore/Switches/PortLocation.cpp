@@ -4,6 +4,15 @@
 
 namespace UniFi {
 
+PortLocation PortLocation::wired(std::string switchName, std::string switchMAC, std::int64_t port) {
+    PortLocation location;
+    location.switchName = std::move(switchName);
+    location.switchDeviceID = std::move(switchMAC);
+    location.port = port;
+    location.wireless = false;
+    return location;
+}
+
 bool PortLocation::canPowerCycle() const {
     return switchDeviceID.has_value() && port.has_value() && (poeState.has_value() || poeEnabled.value_or(false));
 }

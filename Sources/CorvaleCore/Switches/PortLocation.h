@@ -22,6 +22,9 @@ struct PortLocation {
     std::optional<bool> poeEnabled;
     std::optional<double> poeWatts;
 
+    // A port of a wired switch, before the port's own details: the switch's name and MAC, the port number.
+    static PortLocation wired(std::string switchName, std::string switchMAC, std::int64_t port);
+
     // A PoE power-cycle needs the managing system's device id, a port, and a sign of PoE on the port.
     bool canPowerCycle() const;
     // "12.3 W" when power is drawn, else the PoE state in words, else "PoE on" when enabled.

@@ -155,6 +155,20 @@ TEST_F(NetgearServiceTest, SwitchesAreAddedOnceByExactTextAndSavedCompactly) {
     EXPECT_EQ(service->switches()[0], first);
 }
 
+TEST_F(NetgearServiceTest, AListStoredWithEveryFieldReadsBackAndIsWrittenAsItWas) {
+    startFakes();
+    const std::string stored =
+        R"({"host":"127.0.0.5","id":"6F1C2E9A-3B4D-4E5F-8A9B-0C1D2E3F4A5B","mac":"a4b1c2d3e4f5","name":"FOH rack"})";
+    Defaults::set(NetgearService::switchesKey, QString::fromStdString("[" + stored + "]"));
+    makeService();
+    ASSERT_EQ(service->switches().size(), 1u);
+    EXPECT_EQ(service->switches()[0], (NetgearSwitch{*Uuid::parse("6F1C2E9A-3B4D-4E5F-8A9B-0C1D2E3F4A5B"), "127.0.0.5",
+                                                     "a4b1c2d3e4f5", "FOH rack"}));
+    const auto second = service->add("127.0.0.6");
+    EXPECT_EQ(Defaults::value(NetgearService::switchesKey).toString().toStdString(),
+              "[" + stored + R"(,{"host":"127.0.0.6","id":")" + second.id.string() + "\"}]");
+}
+
 TEST_F(NetgearServiceTest, AnUnreadableListIsKeptAsideBeforeTheNextChangeOverwritesIt) {
     startFakes();
     const QString unreadable = R"([{"host":"10.0.0.5","id":"6F1C2E9A-3B4D-4E5F-8A9B-0C1D2E3F4A5B"},{"host":"10.0.0.6"}])";
