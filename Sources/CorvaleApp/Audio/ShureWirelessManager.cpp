@@ -4,20 +4,17 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "Foundation/Text.h"
 #include "Net/StreamLink.h"
 #include "Platform/VendorTable.h"
 
 ShureWirelessManager::ShureWirelessManager(QObject* parent) : ShureWirelessManager(Options{}, parent) {}
 
 ShureWirelessManager::ShureWirelessManager(Options options, QObject* parent)
-    : QObject(parent), m_options(std::move(options)),
-      // A client given no clock uses the system clock, as this manager does.
+    : ShureManager(options, parent), m_quitWait(std::move(options.quitWait)),
       m_list(List::texts(key), &ShureReceiverClient::host, {m_options.port, m_options.connectTimeout, m_options.clock}, this) {
-    if (!m_options.clock) m_options.clock = ShureClock::system();
     if (!m_options.vendor) m_options.vendor = [](std::string_view mac) { return VendorTable::vendor(mac); };
-    if (!m_options.quitWait) {
-        m_options.quitWait = [] {
+    if (!m_quitWait) {
+        m_quitWait = [] {
             QEventLoop loop;
             QTimer::singleShot(quitWaitTime, &loop, &QEventLoop::quit);
             loop.exec();
@@ -27,12 +24,7 @@ ShureWirelessManager::ShureWirelessManager(Options options, QObject* parent)
         connect(app, &QCoreApplication::aboutToQuit, this, &ShureWirelessManager::handleQuit);
 }
 
-ShureReceiverClient* ShureWirelessManager::add(const QString& host) {
-    const QString trimmed = QString::fromStdString(Text::trimmed(host.toStdString()));
-    const auto [client, added] = m_list.add(trimmed, [&](const ShureReceiverClient& saved) { return saved.host() == trimmed; });
-    if (added) emit clientsChanged();
-    return client;
-}
+ShureReceiverClient* ShureWirelessManager::add(const QString& host) { return addTo(m_list, host); }
 
 void ShureWirelessManager::move(ShureReceiverClient* client, const QString& host) {
     if (!m_list.clients().contains(client)) return;
@@ -49,18 +41,8 @@ void ShureWirelessManager::remove(ShureReceiverClient* client) {
 }
 
 void ShureWirelessManager::search() {
-    m_searching = true;
-    emit searchingChanged();
-    ShureSearch::run(this, {m_options.port, m_options.clock, m_options.vendor},
-                     [](const std::string& model) { return ShureWireless::isWirelessReceiver(ShureWireless::familyOf(model)); },
-                     [this](std::vector<Found> found) { finishSearch(std::move(found)); });
-}
-
-void ShureWirelessManager::finishSearch(std::vector<Found> found) {
-    m_found = std::move(found);
-    m_searching = false;
-    emit foundChanged();
-    emit searchingChanged();
+    ShureManager::search(
+        [](const std::string& model) { return ShureWireless::isWirelessReceiver(ShureWireless::familyOf(model)); });
 }
 
 void ShureWirelessManager::model(const QString& host, std::function<void(std::optional<QString>)> done) {
@@ -111,5 +93,5 @@ void ShureWirelessManager::model(const QString& host, std::function<void(std::op
 void ShureWirelessManager::handleQuit() {
     for (ShureReceiverClient* client : m_list.clients())
         if (client->weChangedRate() && client->hasConnection()) client->giveBackMeterRates();
-    m_options.quitWait();
+    m_quitWait();
 }

@@ -15,21 +15,14 @@
 #include <vector>
 
 #include "Audio/ShureClock.h"
+#include "Audio/ShureManager.h"
 #include "Audio/ShureReceiverClient.h"
-#include "Audio/ShureSearch.h"
 #include "Platform/StoredList.h"
 
-class ShureWirelessManager : public QObject {
+class ShureWirelessManager : public ShureManager {
     Q_OBJECT
 public:
-    using Found = ShureSearch::Found;
-
-    struct Options {
-        quint16 port = ShureWireless::port;  // of the receivers and of the search's model queries
-        std::chrono::milliseconds connectTimeout{5000};
-        std::shared_ptr<ShureClock> clock;   // none: the system clock
-        // The maker of a MAC address; none: the vendor table shipped with the program.
-        std::function<std::optional<std::string>(std::string_view mac)> vendor;
+    struct Options : ShureManager::Options {
         // Keeps the process alive after the meter rates went out at quitting; none: 0.4 seconds of the
         // event loop.
         std::function<void()> quitWait;
@@ -49,8 +42,6 @@ public:
     explicit ShureWirelessManager(Options options, QObject* parent = nullptr);
 
     const QList<ShureReceiverClient*>& clients() const { return m_list.clients(); }
-    const std::vector<Found>& found() const { return m_found; }
-    bool searching() const { return m_searching; }
 
     // Trims blanks and tabs (not line breaks); the client already saved under that exact text, or a new one appended
     // and saved. Not started.
@@ -74,18 +65,10 @@ public:
     // them, then the process stays alive 0.4 seconds so that they can leave.
     void handleQuit();
 
-signals:
-    void clientsChanged();
-    void foundChanged();
-    void searchingChanged();
-
 private:
     using List = StoredList<ShureReceiverClient, QString, QList<ShureReceiverClient*>>;
 
-    void finishSearch(std::vector<Found> found);
 
-    Options m_options;
-    List m_list;  // after m_options: it reads its saved clients, made with those options, at once
-    std::vector<Found> m_found;
-    bool m_searching = false;
+    std::function<void()> m_quitWait;
+    List m_list;  // it reads its saved clients, made with the manager's options, at once
 };

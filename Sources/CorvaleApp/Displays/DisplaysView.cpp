@@ -7,25 +7,24 @@
 
 DisplaysView::DisplaysView(AppModel& model, DisplaysManager& manager, QWidget* parent)
     : CardPage("tv", QStringLiteral("Displays"),
-               QStringLiteral("Samsung MDC \u00B7 Sharp NEC \u00B7 Philips SICP \u00B7 LG IP Control"), parent),
-      m_model(model), m_manager(manager) {
+               QStringLiteral("Samsung MDC \u00B7 Sharp NEC \u00B7 Philips SICP \u00B7 LG IP Control"), parent) {
     addBrandAndHostField<Displays::Brand>(
         QStringLiteral("Display IP"), AddressDraft::address,
-        [this](const std::string& host, Displays::Brand brand) { m_manager.add(host, brand, std::nullopt); });
+        [&manager](const std::string& host, Displays::Brand brand) { manager.add(host, brand, std::nullopt); });
     setEmptyHint(QStringLiteral(
         "Add a display by IP and pick its brand \u2014 or right-click a display in a network scan. Network "
         "control usually has to be enabled in the display's menu."));
-    const auto makeCard = [this](DisplayClient* client) {
-        auto actions = listActions<DisplayCard::Actions>(m_manager, client);
-        actions.wake = [this](const std::string& mac) { return m_model.sendWakeOnLAN(mac); };
+    const auto makeCard = [&model, &manager](DisplayClient* client) {
+        auto actions = listActions<DisplayCard::Actions>(manager, client);
+        actions.wake = [&model](const std::string& mac) { return model.sendWakeOnLAN(mac); };
         return new DisplayCard(*client, std::move(actions));
     };
-    addCards(m_manager, makeCard);
+    addCards(manager, makeCard);
 
     takeRequests<DisplayRequest>(
-        [this] { return m_model.displayRequest(); }, [this] { m_model.setDisplayRequest(std::nullopt); },
-        [this](const DisplayRequest& request) { m_manager.add(request.host, request.brand, request.mac); });
-    connect(&m_model, &AppModel::displayRequestChanged, this, &DisplaysView::requestChanged);
+        [&model] { return model.displayRequest(); }, [&model] { model.setDisplayRequest(std::nullopt); },
+        [&manager](const DisplayRequest& request) { manager.add(request.host, request.brand, request.mac); });
+    connect(&model, &AppModel::displayRequestChanged, this, &DisplaysView::requestChanged);
     refreshCards();
 }
 

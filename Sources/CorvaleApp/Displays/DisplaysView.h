@@ -15,8 +15,4 @@ public:
     DisplaysView(AppModel& model, DisplaysManager& manager, QWidget* parent = nullptr);
 
     DisplayCard* card(const QString& host) const;
-
-private:
-    AppModel& m_model;
-    DisplaysManager& m_manager;
 };

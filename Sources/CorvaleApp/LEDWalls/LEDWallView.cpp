@@ -15,22 +15,21 @@ constexpr int wallColumn = 600;
 LEDWallView::LEDWallView(AppModel& model, LEDWallManager& manager, QWidget* parent)
     : CardPage("square.grid.4x3.fill", QStringLiteral("LED Walls"),
                QStringLiteral("NovaStar COEX (MX40 Pro, MX30, MX20, KU20, CX40 Pro, MX6000/2000 Pro) \u00B7 "
-                              "Brompton Tessera"), parent),
-      m_model(model), m_manager(manager) {
+                              "Brompton Tessera"), parent) {
     addBrandAndHostField<LEDWall::Brand>(
         QStringLiteral("Processor IP"), LEDWallCardRules::draftHost,
-        [this](const std::string& host, LEDWall::Brand brand) { m_manager.add(host, brand); });
+        [&manager](const std::string& host, LEDWall::Brand brand) { manager.add(host, brand); });
     setEmptyHint(
         QStringLiteral("Add a NovaStar or Brompton processor by IP \u2014 or right-click one in a network scan."));
-    const auto makeCard = [this](LEDWallClient* client) {
-        return new LEDWallCard(*client, listActions<LEDWallCard::Actions>(m_manager, client));
+    const auto makeCard = [&manager](LEDWallClient* client) {
+        return new LEDWallCard(*client, listActions<LEDWallCard::Actions>(manager, client));
     };
-    addCards(m_manager, makeCard, wallColumn, 1);  // one card under another, however wide the window
+    addCards(manager, makeCard, wallColumn, 1);  // one card under another, however wide the window
 
     takeRequests<LEDRequest>(
-        [this] { return m_model.ledRequest(); }, [this] { m_model.setLEDRequest(std::nullopt); },
-        [this](const LEDRequest& request) { m_manager.add(request.host, request.brand); });
-    connect(&m_model, &AppModel::ledRequestChanged, this, &LEDWallView::requestChanged);
+        [&model] { return model.ledRequest(); }, [&model] { model.setLEDRequest(std::nullopt); },
+        [&manager](const LEDRequest& request) { manager.add(request.host, request.brand); });
+    connect(&model, &AppModel::ledRequestChanged, this, &LEDWallView::requestChanged);
     refreshCards();
 }
 

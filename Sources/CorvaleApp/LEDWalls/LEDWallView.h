@@ -16,8 +16,4 @@ public:
 
     LEDWallCard* card(const LEDWallClient* client) const;
     LEDWallCard* card(const QString& host) const;
-
-private:
-    AppModel& m_model;
-    LEDWallManager& m_manager;
 };

@@ -16,21 +16,20 @@ PowerView::PowerView(AppModel& model, PowerManager& manager, QWidget* parent)
     : CardPage("powerplug", QStringLiteral("Power"),
                QStringLiteral(
                    "WattBox \u00B7 APC \u00B7 Panamax \u00B7 Synaccess \u00B7 Raritan \u00B7 iBoot \u00B7 CyberPower"),
-               parent),
-      m_model(model), m_manager(manager) {
+               parent) {
     addBrandAndHostField<Power::Brand>(
         QStringLiteral("PDU IP"), PowerCardRules::draftHost,
-        [this](const std::string& host, Power::Brand brand) { m_manager.add(host, brand); });
+        [&manager](const std::string& host, Power::Brand brand) { manager.add(host, brand); });
     setEmptyHint(QStringLiteral("Add a PDU by IP and pick its brand \u2014 or right-click one in a network scan."));
-    const auto makeCard = [this](PowerClient* client) {
-        return new PowerCard(*client, listActions<PowerCard::Actions>(m_manager, client));
+    const auto makeCard = [&manager](PowerClient* client) {
+        return new PowerCard(*client, listActions<PowerCard::Actions>(manager, client));
     };
-    addCards(m_manager, makeCard, cardColumn);
+    addCards(manager, makeCard, cardColumn);
 
     takeRequests<PowerRequest>(
-        [this] { return m_model.powerRequest(); }, [this] { m_model.setPowerRequest(std::nullopt); },
-        [this](const PowerRequest& request) { m_manager.add(request.host, request.brand); });
-    connect(&m_model, &AppModel::powerRequestChanged, this, &PowerView::requestChanged);
+        [&model] { return model.powerRequest(); }, [&model] { model.setPowerRequest(std::nullopt); },
+        [&manager](const PowerRequest& request) { manager.add(request.host, request.brand); });
+    connect(&model, &AppModel::powerRequestChanged, this, &PowerView::requestChanged);
     refreshCards();
 }
 

@@ -14,8 +14,4 @@ public:
     PowerView(AppModel& model, PowerManager& manager, QWidget* parent = nullptr);
 
     PowerCard* card(const QString& host) const;
-
-private:
-    AppModel& m_model;
-    PowerManager& m_manager;
 };
