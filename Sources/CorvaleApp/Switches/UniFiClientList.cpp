@@ -19,12 +19,7 @@
 
 namespace {
 
-constexpr int spacing = 10;
-constexpr int nameMinimum = 160;
-constexpr int addressWidth = 120;
-constexpr int macWidth = 130;
-constexpr int networkWidth = 130;
-constexpr int portWidth = 52;
+namespace Columns = UniFiWidgets::ClientColumns;
 constexpr int symbolWidth = 14;
 constexpr int symbolGap = 5;
 
@@ -50,24 +45,26 @@ int nameWidth(const UniFiScreen::ClientRow& row, const RowFonts& fonts) {
 // left of the row.
 UniFiClientList::Cells layoutRow(const UniFiScreen::ClientRow& row, const QRect& rect, const RowFonts& fonts) {
     const bool network = row.network.has_value();
-    int fixed = spacing + addressWidth + spacing + macWidth + (network ? spacing + networkWidth : 0);
+    int fixed = Columns::spacing + Columns::address + Columns::spacing + Columns::mac +
+                (network ? Columns::spacing + Columns::network : 0);
     const int placeNeeds = row.place.empty() ? 0
-                           : row.placeIsPort ? portWidth
+                           : row.placeIsPort ? Columns::port
                                              : QFontMetrics(fonts.caption).horizontalAdvance(qs(row.place));
-    if (!row.place.empty()) fixed += spacing + placeNeeds;
+    if (!row.place.empty()) fixed += Columns::spacing + placeNeeds;
     UniFiClientList::Cells cells;
-    const int name = std::max(nameMinimum, std::min(nameWidth(row, fonts), rect.width() - fixed));
+    const int name = std::max(Columns::nameMinimum, std::min(nameWidth(row, fonts), rect.width() - fixed));
     int x = rect.left();
     const auto next = [&](int width) {
         const QRect cell(x, rect.top(), width, rect.height());
-        x += width + spacing;
+        x += width + Columns::spacing;
         return cell;
     };
     cells.name = next(name);
-    cells.address = next(addressWidth);
-    cells.mac = next(macWidth);
-    if (network) cells.network = next(networkWidth);
-    if (!row.place.empty()) cells.place = next(row.placeIsPort ? portWidth : std::max(0, std::min(placeNeeds, rect.right() + 1 - x)));
+    cells.address = next(Columns::address);
+    cells.mac = next(Columns::mac);
+    if (network) cells.network = next(Columns::network);
+    if (!row.place.empty())
+        cells.place = next(row.placeIsPort ? Columns::port : std::max(0, std::min(placeNeeds, rect.right() + 1 - x)));
     return cells;
 }
 
@@ -108,7 +105,7 @@ public:
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return {nameMinimum, QFontMetrics(option.font).height() + 4};
+        return {Columns::nameMinimum, QFontMetrics(option.font).height() + 4};
     }
 
 private:

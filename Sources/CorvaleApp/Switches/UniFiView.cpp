@@ -477,29 +477,29 @@ QWidget* UniFiView::clientRowWidget(const UniFiScreen::ClientRow& row) {
     auto* widget = new QWidget;
     auto* layout = new QHBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    layout->setSpacing(UniFiWidgets::ClientColumns::spacing);
     QWidget* name = row.link ? static_cast<QWidget*>(new DeviceLink(*row.link, row.location, false, m_options.card))
                              : Ui::plainLabel(qs(row.name));
-    name->setMinimumWidth(160);
+    name->setMinimumWidth(UniFiWidgets::ClientColumns::nameMinimum);
     layout->addWidget(name);
     QLabel* address = Ui::plainLabel(qs(row.address));
     address->setFont(DetailWidgets::monospacedFont(address->font()));
-    address->setFixedWidth(120);
+    address->setFixedWidth(UniFiWidgets::ClientColumns::address);
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(address);
     QLabel* mac = UniFiWidgets::caption(qs(row.mac));
     mac->setFont(DetailWidgets::monospacedFont(mac->font()));
-    mac->setFixedWidth(130);
+    mac->setFixedWidth(UniFiWidgets::ClientColumns::mac);
     mac->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(mac);
     if (row.network) {
         QLabel* network = UniFiWidgets::caption(qs(*row.network));
-        network->setFixedWidth(130);
+        network->setFixedWidth(UniFiWidgets::ClientColumns::network);
         layout->addWidget(network);
     }
     if (!row.place.empty()) {
         QLabel* place = UniFiWidgets::caption(qs(row.place), !row.placeIsPort);
-        if (row.placeIsPort) place->setFixedWidth(52);
+        if (row.placeIsPort) place->setFixedWidth(UniFiWidgets::ClientColumns::port);
         layout->addWidget(place);
     }
     layout->addStretch(1);

@@ -17,4 +17,15 @@ QLabel* caption(const QString& text, bool secondary = true);
 // A font `factor` times the widget's own size.
 void scaleFont(QWidget* widget, double factor, bool bold = false);
 
+// The columns of a client row, alike in a device's pane and in "All clients": the name takes at least
+// `nameMinimum`, the others their fixed widths (the place, when a port, `port`), `spacing` apart.
+namespace ClientColumns {
+constexpr int spacing = 10;
+constexpr int nameMinimum = 160;
+constexpr int address = 120;
+constexpr int mac = 130;
+constexpr int network = 130;
+constexpr int port = 52;
+}  // namespace ClientColumns
+
 }  // namespace UniFiWidgets
