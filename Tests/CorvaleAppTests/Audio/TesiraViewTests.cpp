@@ -169,10 +169,10 @@ protected:
         view->flush();
     }
     bool until(const std::function<bool()>& condition) {
-        return QTest::qWaitFor([&] {
+        return eventually([&] {
             view->flush();
             return condition();
-        }, 10000);
+        });
     }
     // Connected, discovery over and the first block read.
     bool ready(std::size_t blocks = 2) {
