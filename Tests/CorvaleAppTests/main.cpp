@@ -6,8 +6,18 @@
 #include <QFile>
 #include <QThread>
 
+#include "Platform/DevicePassword.h"
 #include "Support/KeychainSupport.h"
 #include "Support/TestHome.h"
+
+namespace {
+
+// The device passwords a test typed are not known in the next test, which may use the same address.
+class ForgetDevicePasswords : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { DevicePassword::forgetSession(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const TestHome home;
@@ -37,6 +47,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Tests look at the keychain through onKeychainThread().
     failKeychainCallsOnTheMainThread();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetDevicePasswords);
     const int result = RUN_ALL_TESTS();
 #if defined(__SANITIZE_ADDRESS__)
     // A request the last test aborted is taken down on Qt's own network thread, which needs a few turns of

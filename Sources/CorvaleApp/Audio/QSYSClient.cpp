@@ -131,7 +131,7 @@ void QSYSClient::ready(std::uint64_t generation) {
     // The keychain answers on a thread of its own; the opening requests wait for it so that a logon goes
     // first.
     DeviceSecret::read(DeviceSecret::qsys, m_host.toStdString(), this,
-                       [this, generation](std::optional<std::string> password) { sendOpening(generation, password); });
+                       [this, generation](DeviceSecret::Answer answer) { sendOpening(generation, answer.password); });
 }
 
 void QSYSClient::sendOpening(std::uint64_t generation, const std::optional<std::string>& password) {

@@ -178,7 +178,8 @@ void ProjectorClient::greet(const std::string& line) {
     }
     const std::uint64_t connection = m_connection;
     DeviceSecret::read(DeviceSecret::projectors, m_host.toStdString(), this,
-                       [this, connection, greeting = *greeting](std::optional<std::string> password) {
+                       [this, connection, greeting = *greeting](DeviceSecret::Answer answer) {
+                           auto& password = answer.password;
                            if (connection != m_connection) return;
                            if (!password) {
                                setStatus({Status::Kind::needsPassword, {}});

@@ -217,7 +217,8 @@ void MatrixClient::answerPrompt(bool password) {
     if (m_awaitingSecret) return;  // the answer to the first prompt is on its way
     m_awaitingSecret = true;
     DeviceSecret::read(DeviceSecret::matrix, m_config->host, this,
-                       [this, connection = m_connection](std::optional<std::string> password) {
+                       [this, connection = m_connection](DeviceSecret::Answer answer) {
+                           auto& password = answer.password;
                            if (connection != m_connection || !m_link) return;
                            m_awaitingSecret = false;
                            sendPassword(password.value_or(std::string()));
@@ -331,7 +332,8 @@ void MatrixClient::setLogin(const std::string& user, const std::string& password
 void MatrixClient::readPassword(std::function<void(std::string)> done) {
     if (!m_config) return done(std::string());
     DeviceSecret::read(DeviceSecret::matrix, m_config->host, this,
-                       [done = std::move(done)](std::optional<std::string> password) {
+                       [done = std::move(done)](DeviceSecret::Answer answer) {
+                           auto& password = answer.password;
                            done(password.value_or(std::string()));
                        });
 }

@@ -45,9 +45,13 @@ MainThreadHandler& handlerStorage() {
     return storage;
 }
 
-void logFirstCall(const char* call) {
+std::atomic<bool>& loggedOnce() {
     static std::atomic<bool> logged{false};
-    if (!logged.exchange(true))
+    return logged;
+}
+
+void logFirstCall(const char* call) {
+    if (!loggedOnce().exchange(true))
         qWarning("Keychain::%s was called on the main thread, where a keyring that waits for its own window "
                  "freezes every window; the call should go through the keychain's thread.", call);
 }
@@ -71,6 +75,7 @@ void checkThread(const char* call) {
 
 void setMainThreadHandler(MainThreadHandler handler) {
     std::lock_guard guard(handlerLock());
+    if (!handler) loggedOnce() = false;
     handlerStorage() = std::move(handler);
 }
 
@@ -123,9 +128,16 @@ std::optional<Credentials> load() {
     return former;
 }
 
+KeychainBackend::Secret lookup(const std::string& service, const std::string& account) {
+    checkThread("lookup");
+    return backend()->secret(service, account);
+}
+
 std::optional<std::string> password(const std::string& service, const std::string& account) {
     checkThread("password");
-    return backend()->secret(service, account);
+    auto secret = backend()->secret(service, account);
+    if (!secret.found()) return std::nullopt;
+    return std::move(secret.value);
 }
 
 bool setPassword(const std::string& service, const std::string& account, const std::string& label,
@@ -134,9 +146,9 @@ bool setPassword(const std::string& service, const std::string& account, const s
     return backend()->store(service, account, label, secret);
 }
 
-void removePassword(const std::string& service, const std::string& account) {
+bool removePassword(const std::string& service, const std::string& account) {
     checkThread("removePassword");
-    backend()->remove(service, account);
+    return backend()->remove(service, account);
 }
 
 }  // namespace Keychain

@@ -35,16 +35,21 @@ bool save(const Credentials& credentials);
 // The current service's credentials, else the former service's, moved to the current service.
 std::optional<Credentials> load();
 
-// One account's generic password, for device families that keep several.
+// One account's generic password, for device families that keep several; `unknown` when the keychain
+// could not be asked, which is not "none stored".
+KeychainBackend::Secret lookup(const std::string& service, const std::string& account);
+// The same, found or none (a failed read is none).
 std::optional<std::string> password(const std::string& service, const std::string& account);
+// Stores or replaces the account's item. False when nothing was stored.
 bool setPassword(const std::string& service, const std::string& account, const std::string& label,
                  const std::string& secret);
-void removePassword(const std::string& service, const std::string& account);
+// False when the keychain failed; a missing item is no failure.
+bool removePassword(const std::string& service, const std::string& account);
 
 // Every call above may wait for the keyring's own windows, so none belongs on the main thread. One made
 // there is still carried out, and reported to this handler with the call's name: by default the first is
 // logged; the test programs turn each into a failure of the test that made it. An empty handler brings
-// back the default.
+// back the default, which then logs the next call again.
 using MainThreadHandler = std::function<void(const char* call)>;
 void setMainThreadHandler(MainThreadHandler handler);
 

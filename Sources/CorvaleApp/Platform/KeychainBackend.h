@@ -4,6 +4,7 @@
 // wait for the user (a keyring to unlock), so none is made on the main thread (KeychainQueue).
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Interfaces/Credentials.h"
 
@@ -20,6 +21,25 @@ public:
     // which must never pass for "no item".
     enum class Presence { found, notFound, unknown };
 
+    // One account's secret, with whether there is one: `unknown` when the keychain could not be asked (out
+    // of reach, locked and not unlocked, its window dismissed), which must never pass for "no item".
+    struct Secret {
+        Presence presence = Presence::notFound;
+        std::string value;  // raw bytes of a found item, not checked
+
+        Secret() = default;
+        Secret(Presence p, std::string v = {}) : presence(p), value(std::move(v)) {}
+        Secret(Secret&&) = default;
+        Secret& operator=(Secret&& other) {
+            Keychain::wipeSecret(value);
+            presence = other.presence;
+            value = std::move(other.value);
+            return *this;
+        }
+        ~Secret() { Keychain::wipeSecret(value); }
+        bool found() const { return presence == Presence::found; }
+    };
+
     virtual ~KeychainBackend() = default;
 
     // Whether the service has an item. No secret is read.
@@ -35,9 +55,9 @@ public:
     virtual bool store(const std::string& service, const std::string& account, const std::string& label,
                        const std::string& secret) = 0;
     // The secret of one account's item.
-    virtual std::optional<std::string> secret(const std::string& service, const std::string& account) = 0;
-    // Removes one account's item.
-    virtual void remove(const std::string& service, const std::string& account) = 0;
+    virtual Secret secret(const std::string& service, const std::string& account) = 0;
+    // Removes one account's item. False when the keychain failed; a missing item is no failure.
+    virtual bool remove(const std::string& service, const std::string& account) = 0;
     // Ends the calls that wait (for the keyring's own window, say) as failed; later calls run normally.
     virtual void cancelWaits() {}
 };

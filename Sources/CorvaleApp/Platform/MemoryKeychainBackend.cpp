@@ -61,12 +61,10 @@ KeychainBackend::Presence MemoryKeychainBackend::presence(const std::string& ser
 
 std::optional<KeychainBackend::Item> MemoryKeychainBackend::load(const std::string& service) {
     std::unique_lock guard(m_lock);
-    if (!enter(guard)) return std::nullopt;
-    for (const auto& i : m_items) {
-        if (i.service != service) continue;
-        ++m_secretReads;
-        return Item{i.account, i.secret};
-    }
+    ++m_secretReads;
+    if (!enter(guard) || m_unreachable) return std::nullopt;
+    for (const auto& i : m_items)
+        if (i.service == service) return Item{i.account, i.secret};
     return std::nullopt;
 }
 
@@ -79,7 +77,7 @@ bool MemoryKeychainBackend::removeAll(const std::string& service) {
 
 void MemoryKeychainBackend::removeOthers(const std::string& service, const std::string& account) {
     std::unique_lock guard(m_lock);
-    if (!enter(guard)) return;
+    if (!enter(guard) || m_unreachable) return;
     std::erase_if(m_items, [&](const StoredItem& i) { return i.service == service && i.account != account; });
 }
 
@@ -98,27 +96,32 @@ bool MemoryKeychainBackend::store(const std::string& service, const std::string&
     return true;
 }
 
-std::optional<std::string> MemoryKeychainBackend::secret(const std::string& service, const std::string& account) {
+KeychainBackend::Secret MemoryKeychainBackend::secret(const std::string& service, const std::string& account) {
     std::unique_lock guard(m_lock);
-    if (!enter(guard)) return std::nullopt;
-    for (const auto& i : m_items) {
-        if (i.service == service && i.account == account) {
-            ++m_secretReads;
-            return i.secret;
-        }
-    }
-    return std::nullopt;
+    ++m_secretReads;
+    if (!enter(guard) || m_unreachable) return Secret{Presence::unknown};
+    for (const auto& i : m_items)
+        if (i.service == service && i.account == account) return Secret{Presence::found, i.secret};
+    return Secret{Presence::notFound};
 }
 
-void MemoryKeychainBackend::remove(const std::string& service, const std::string& account) {
+bool MemoryKeychainBackend::remove(const std::string& service, const std::string& account) {
     std::unique_lock guard(m_lock);
-    if (!enter(guard)) return;
+    if (!enter(guard) || m_unreachable) return false;
     std::erase_if(m_items, [&](const StoredItem& i) { return i.service == service && i.account == account; });
+    return true;
 }
 
 std::vector<MemoryKeychainBackend::StoredItem> MemoryKeychainBackend::items() const {
     std::lock_guard guard(m_lock);
     return m_items;
+}
+
+std::optional<std::string> MemoryKeychainBackend::stored(const std::string& service, const std::string& account) const {
+    std::lock_guard guard(m_lock);
+    for (const auto& i : m_items)
+        if (i.service == service && i.account == account) return i.secret;
+    return std::nullopt;
 }
 
 void MemoryKeychainBackend::insert(StoredItem item) {

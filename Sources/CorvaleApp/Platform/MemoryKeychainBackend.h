@@ -25,14 +25,18 @@ public:
     void removeOthers(const std::string& service, const std::string& account) override;
     bool store(const std::string& service, const std::string& account, const std::string& label,
                const std::string& secret) override;
-    std::optional<std::string> secret(const std::string& service, const std::string& account) override;
-    void remove(const std::string& service, const std::string& account) override;
+    Secret secret(const std::string& service, const std::string& account) override;
+    bool remove(const std::string& service, const std::string& account) override;
 
     std::vector<StoredItem> items() const;
+    // What an account's item holds, looked at by the test itself: not counted, never held.
+    std::optional<std::string> stored(const std::string& service, const std::string& account) const;
     void insert(StoredItem item);
     void setStoresFail(bool fail);
-    // As a keychain that cannot be reached: lookups answer `unknown`, removals and stores fail.
+    // As a keychain that cannot be reached (or a locked one whose window was dismissed): lookups and reads
+    // answer `unknown`, removals and stores fail.
     void setUnreachable(bool unreachable);
+    // Reads of a secret asked for, whatever they found (failed ones too).
     int secretReads() const;
 
     // From now on every call (or every store) waits until release(), or until cancelWaits(), which lets

@@ -165,20 +165,22 @@ bool SecretServiceBackend::store(const std::string& service, const std::string& 
     return stored && !error.failed();
 }
 
-std::optional<std::string> SecretServiceBackend::secret(const std::string& service, const std::string& account) {
+KeychainBackend::Secret SecretServiceBackend::secret(const std::string& service, const std::string& account) {
     ErrorSink error;
     const Attributes fields = attributes(service, &account);
     SecretValue* value = secret_password_lookupv_binary_sync(&schema(), fields.get(), Cancel(), &error);
-    if (!value) return std::nullopt;
-    std::string bytes = valueBytes(value);
+    // No item and a failed lookup both come back as null; only the error tells them apart.
+    if (!value) return Secret{error.failed() ? Presence::unknown : Presence::notFound};
+    Secret found{Presence::found, valueBytes(value)};
     secret_value_unref(value);
-    return bytes;
+    return found;
 }
 
-void SecretServiceBackend::remove(const std::string& service, const std::string& account) {
+bool SecretServiceBackend::remove(const std::string& service, const std::string& account) {
     ErrorSink error;
     const Attributes fields = attributes(service, &account);
     secret_password_clearv_sync(&schema(), fields.get(), Cancel(), &error);
+    return !error.failed();
 }
 
 void SecretServiceBackend::cancelWaits() {

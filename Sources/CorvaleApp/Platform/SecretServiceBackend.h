@@ -15,7 +15,7 @@ public:
     void removeOthers(const std::string& service, const std::string& account) override;
     bool store(const std::string& service, const std::string& account, const std::string& label,
                const std::string& secret) override;
-    std::optional<std::string> secret(const std::string& service, const std::string& account) override;
-    void remove(const std::string& service, const std::string& account) override;
+    Secret secret(const std::string& service, const std::string& account) override;
+    bool remove(const std::string& service, const std::string& account) override;
     void cancelWaits() override;
 };

@@ -90,7 +90,8 @@ void PowerClient::stop() {
 
 void PowerClient::withPassword(std::function<void()> next) {
     DeviceSecret::read(DeviceSecret::power, m_config.host, this,
-                       [this, next = std::move(next)](std::optional<std::string> password) {
+                       [this, next = std::move(next)](DeviceSecret::Answer answer) {
+                           auto& password = answer.password;
                            m_password = password.value_or(std::string());
                            next();
                        });

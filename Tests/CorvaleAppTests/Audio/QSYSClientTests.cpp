@@ -150,7 +150,7 @@ TEST_F(QSYSClientTest, ALogonDemandAsksForALoginThatIsStoredAndUsed) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return client->status() == QStatus::needsLogin(); }));
     EXPECT_EQ(Defaults::stringValue(QSYSClient::userKey(core->host())), QString("operator"));
     DeviceSecret::waitForPending();
-    EXPECT_EQ(keychain->secret(DeviceSecret::qsys, core->host().toStdString()), "9999");
+    EXPECT_EQ(keychain->stored(DeviceSecret::qsys, core->host().toStdString()), "9999");
 
     client->logIn("operator", "1234");
     ASSERT_TRUE(QTest::qWaitFor([&] { return client->components().size() == core->design().size(); }));
@@ -164,7 +164,7 @@ TEST_F(QSYSClientTest, ALogonDemandAsksForALoginThatIsStoredAndUsed) {
     EXPECT_EQ(requestCount(*core, "Logon"), 2);
     EXPECT_EQ(Defaults::stringValue(QSYSClient::userKey(core->host())), QString(""));
     DeviceSecret::waitForPending();
-    EXPECT_FALSE(keychain->secret(DeviceSecret::qsys, core->host().toStdString()));
+    EXPECT_FALSE(keychain->stored(DeviceSecret::qsys, core->host().toStdString()));
 }
 
 TEST_F(QSYSClientTest, RefusalsBecomeTheLastErrorOrALoginDemand) {

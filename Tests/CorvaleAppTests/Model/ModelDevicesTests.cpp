@@ -141,9 +141,9 @@ TEST_F(DevicesTest, DeletingAConnectedDeviceDisconnectsItAndForgetsItsOwnPasswor
 
     // The password under the device's id (upper-case UUID text) goes; the MAC copy and other devices' stay.
     settleKeychain();
-    EXPECT_FALSE(keychain->secret(ConsoleSecrets::service, doomed.id.string()));
-    EXPECT_EQ(keychain->secret(ConsoleSecrets::service, "mac:aa:bb:cc:dd:ee:ff"), "lamp");
-    EXPECT_EQ(keychain->secret(ConsoleSecrets::service, keep.id.string()), "other");
+    EXPECT_FALSE(keychain->stored(ConsoleSecrets::service, doomed.id.string()));
+    EXPECT_EQ(keychain->stored(ConsoleSecrets::service, "mac:aa:bb:cc:dd:ee:ff"), "lamp");
+    EXPECT_EQ(keychain->stored(ConsoleSecrets::service, keep.id.string()), "other");
 }
 
 TEST_F(DevicesTest, DeletingAnIdleDeviceLogsNothingButStillForgetsItsPassword) {
@@ -157,7 +157,7 @@ TEST_F(DevicesTest, DeletingAnIdleDeviceLogsNothingButStillForgetsItsPassword) {
     EXPECT_TRUE(model->console()->session(device.id)->log().empty());
     EXPECT_TRUE(model->consoleDevices().empty());
     settleKeychain();
-    EXPECT_FALSE(keychain->secret(ConsoleSecrets::service, device.id.string()));
+    EXPECT_FALSE(keychain->stored(ConsoleSecrets::service, device.id.string()));
 
     // An identifier that names no device only clears that identifier's password.
     const auto stray = Uuid::random();
@@ -167,7 +167,7 @@ TEST_F(DevicesTest, DeletingAnIdleDeviceLogsNothingButStillForgetsItsPassword) {
     model->deleteConsoleDevice(stray);
     EXPECT_EQ(model->consoleDevices(), before);
     settleKeychain();
-    EXPECT_FALSE(keychain->secret(ConsoleSecrets::service, stray.string()));
+    EXPECT_FALSE(keychain->stored(ConsoleSecrets::service, stray.string()));
 }
 
 TEST_F(DevicesTest, ConsoleSecretsReplaceOrRemoveOneAccount) {
@@ -179,11 +179,11 @@ TEST_F(DevicesTest, ConsoleSecretsReplaceOrRemoveOneAccount) {
                                                            "Vantrel console device password", "  with blanks "}));
 
     onKeychainThread([&] { return ConsoleSecrets::set("new", "ACCOUNT-1"); });
-    EXPECT_EQ(keychain->secret(ConsoleSecrets::service, "ACCOUNT-1"), "new");
+    EXPECT_EQ(keychain->stored(ConsoleSecrets::service, "ACCOUNT-1"), "new");
 
     // Empty and absent values both remove the item and store none.
     onKeychainThread([&] { return ConsoleSecrets::set("", "ACCOUNT-1"); });
-    EXPECT_FALSE(keychain->secret(ConsoleSecrets::service, "ACCOUNT-1"));
+    EXPECT_FALSE(keychain->stored(ConsoleSecrets::service, "ACCOUNT-1"));
     onKeychainThread([&] { return ConsoleSecrets::set(std::nullopt, "ACCOUNT-2"); });
     EXPECT_TRUE(keychain->items().empty());
     onKeychainThread([&] { return ConsoleSecrets::set(std::nullopt, "ACCOUNT-3"); });  // nothing there: no error

@@ -21,8 +21,8 @@ using Stored = MemoryKeychainBackend::StoredItem;
 std::optional<std::string> get(const std::string& service, const std::string& account) {
     return onKeychainThread([&] { return DeviceSecret::get(service, account); });
 }
-void set(const std::string& service, const std::string& account, const std::optional<std::string>& password) {
-    onKeychainThread([&] { DeviceSecret::set(service, account, password); });
+bool set(const std::string& service, const std::string& account, const std::optional<std::string>& password) {
+    return onKeychainThread([&] { return DeviceSecret::set(service, account, password); });
 }
 
 class DeviceSecretMemory : public ::testing::Test {
@@ -52,31 +52,55 @@ TEST_F(DeviceSecretMemory, OnePasswordPerServiceAndExactAccount) {
     EXPECT_TRUE(store->items().empty());
 }
 
-TEST_F(DeviceSecretMemory, AFailedWriteKeepsTheSavedPassword) {
-    set(DeviceSecret::power, "10.0.0.5", "old");
+TEST_F(DeviceSecretMemory, AFailedWriteKeepsTheSavedPasswordAndSaysSo) {
+    EXPECT_TRUE(set(DeviceSecret::power, "10.0.0.5", "old"));
     store->setStoresFail(true);
-    set(DeviceSecret::power, "10.0.0.5", "new");
+    EXPECT_FALSE(set(DeviceSecret::power, "10.0.0.5", "new"));
     EXPECT_EQ(get(DeviceSecret::power, "10.0.0.5"), "old");
+    store->setUnreachable(true);
+    EXPECT_FALSE(set(DeviceSecret::power, "10.0.0.5", std::nullopt));
+    store->setUnreachable(false);
+    EXPECT_EQ(get(DeviceSecret::power, "10.0.0.5"), "old");
+    EXPECT_TRUE(set(DeviceSecret::power, "10.0.0.5", std::nullopt));
+    EXPECT_TRUE(set(DeviceSecret::power, "10.0.0.5", std::nullopt));  // nothing to remove is no failure
 }
 
-TEST_F(DeviceSecretMemory, UnreadableItemsReadAsNone) {
+TEST_F(DeviceSecretMemory, AFailedReadIsToldApartFromNoneStored) {
     store->insert({DeviceSecret::qsys, "core", "x", "\xFF\xFE"});
-    EXPECT_EQ(get(DeviceSecret::qsys, "core"), std::nullopt);
-    store->setUnreachable(true);
-    EXPECT_EQ(get(DeviceSecret::matrix, "anything"), std::nullopt);
+    store->insert({DeviceSecret::qsys, "kept", "x", "pw"});
+    const auto find = [](const std::string& account) {
+        return onKeychainThread([&] { return DeviceSecret::find(DeviceSecret::qsys, account); });
+    };
+    struct Case {
+        const char* account;
+        bool unreachable;
+        std::optional<std::string> password;
+        bool failed;
+    };
+    for (const Case& c : {Case{"kept", false, "pw", false}, Case{"core", false, std::nullopt, false},
+                          Case{"nothing", false, std::nullopt, false}, Case{"kept", true, std::nullopt, true}}) {
+        SCOPED_TRACE(c.account);
+        store->setUnreachable(c.unreachable);
+        const auto answer = find(c.account);
+        EXPECT_EQ(answer.password, c.password);
+        EXPECT_EQ(answer.failed, c.failed);
+    }
 }
 
 TEST_F(DeviceSecretMemory, CallsOffTheMainThreadKeepTheirOrderAndAnswerOnIt) {
     QObject context;
     std::vector<std::optional<std::string>> reads;
-    DeviceSecret::read(DeviceSecret::projectors, "10.0.0.9", &context, [&](auto password) { reads.push_back(password); });
-    DeviceSecret::write(DeviceSecret::projectors, "10.0.0.9", "typed", &context);
-    DeviceSecret::read(DeviceSecret::projectors, "10.0.0.9", &context, [&](auto password) {
+    std::optional<bool> kept;
+    DeviceSecret::read(DeviceSecret::projectors, "10.0.0.9", &context,
+                       [&](DeviceSecret::Answer answer) { reads.push_back(answer.password); });
+    DeviceSecret::write(DeviceSecret::projectors, "10.0.0.9", "typed", &context, [&](bool stored) { kept = stored; });
+    DeviceSecret::read(DeviceSecret::projectors, "10.0.0.9", &context, [&](DeviceSecret::Answer answer) {
         EXPECT_EQ(QThread::currentThread(), context.thread());
-        reads.push_back(password);
+        reads.push_back(answer.password);
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return reads.size() == 2; }));
     EXPECT_EQ(reads, (std::vector<std::optional<std::string>>{std::nullopt, "typed"}));
+    EXPECT_EQ(kept, true);
     // An answer for a context that is gone goes nowhere.
     bool answered = false;
     {
