@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include <QtGlobal>
+
 #include "Platform/Keychain.h"
 
 namespace KeychainQueue {
@@ -73,11 +75,18 @@ Worker& worker() {
 void post(std::function<void()> job) { worker().post(std::move(job)); }
 void waitUntilIdle() { worker().waitUntilIdle(); }
 
-void finish(std::chrono::milliseconds grace) {
-    if (worker().waitUntilIdle(grace)) return;
+bool finish(std::chrono::milliseconds grace) {
+    if (worker().waitUntilIdle(grace)) return true;
     // A call queued behind a cancelled one may wait for a keyring window of its own.
-    do Keychain::backend()->cancelWaits();
-    while (!worker().waitUntilIdle(std::chrono::milliseconds(100)));
+    const auto limit = std::chrono::steady_clock::now() + grace;
+    do {
+        Keychain::backend()->cancelWaits();
+        if (worker().waitUntilIdle(std::chrono::milliseconds(100))) return true;
+    } while (std::chrono::steady_clock::now() < limit);
+    // A keyring that takes no notice of the cancel must not keep the process alive: the calls still queued
+    // end with it.
+    qWarning("The keychain did not answer in time; Vantrel quits without waiting for it.");
+    return false;
 }
 bool idle() { return worker().idle(); }
 

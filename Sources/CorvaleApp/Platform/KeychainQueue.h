@@ -34,8 +34,9 @@ void call(QObject* context, Job job, Done done) {
 }
 
 // For quitting: gives the queued calls `grace` to end, then ends the waits of those still going (the
-// keyring's own windows are dismissed), and returns once every queued call has run.
-void finish(std::chrono::milliseconds grace);
+// keyring's own windows are dismissed) and gives them `grace` again. True when every queued call has run;
+// false when one is still caught in the keyring, which the caller leaves behind.
+bool finish(std::chrono::milliseconds grace);
 // Returns once every queued call has run (for tests, before they swap the keychain).
 void waitUntilIdle();
 // Whether no call is queued or running.

@@ -84,49 +84,177 @@ std::optional<std::string> accountOf(GHashTable* attributes) {
     return std::string(account);
 }
 
-// Items of a service, from the service object so that they can also be deleted one by one.
-ObjectList searchItems(const std::string& service, SecretSearchFlags flags) {
+// ---- the keyring's own windows
+//
+// A keyring that must first be unlocked (or created) answers with a prompt: the keyring's own window. When
+// that window is dismissed, by the user or by cancelWaits(), libsecret's own prompt handling hands its
+// caller an empty result without an error ("g_task_return_error: assertion 'error != NULL' failed"), so
+// the call it belongs to never ends and the keychain's thread, and with it quitting, waits for ever. The
+// service object used here runs prompts itself and turns a dismissed one into an error, which ends the call
+// as failed: a keyring left locked is "unknown", never "no item".
+
+struct VantrelPromptingService {
+    SecretService parent;
+};
+struct VantrelPromptingServiceClass {
+    SecretServiceClass parent;
+};
+
+GQuark dismissedDomain() { return g_quark_from_static_string("vantrel-keyring-prompt"); }
+
+// The prompt's result when it is one of `type`; otherwise (dismissed, or a result of another shape) none,
+// with an error.
+GVariant* promptResult(GVariant* result, const GVariantType* type, GError** error) {
+    if (error && *error) {
+        if (result) g_variant_unref(result);
+        return nullptr;
+    }
+    if (result && (!type || g_variant_is_of_type(result, type))) return result;
+    if (result) g_variant_unref(result);
+    g_set_error_literal(error, dismissedDomain(), 1, "The keyring's window was dismissed.");
+    return nullptr;
+}
+
+GVariant* promptSync(SecretService*, SecretPrompt* prompt, GCancellable* cancellable, const GVariantType* type,
+                     GError** error) {
+    // No result type is passed down: a dismissed prompt's result has another shape, which libsecret would
+    // report as a warning instead of a dismissal.
+    GError* failure = nullptr;
+    GVariant* result = secret_prompt_perform_sync(prompt, nullptr, cancellable, nullptr, &failure);
+    if (failure) {
+        g_propagate_error(error, failure);
+        if (result) g_variant_unref(result);
+        return nullptr;
+    }
+    return promptResult(result, type, error);
+}
+
+struct PromptCall {
+    GTask* task;
+    GVariantType* type;
+};
+
+void promptPerformed(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* call = static_cast<PromptCall*>(data);
+    GError* error = nullptr;
+    GVariant* value = promptResult(secret_prompt_perform_finish(SECRET_PROMPT(source), result, &error), call->type, &error);
+    if (value)
+        g_task_return_pointer(call->task, value, reinterpret_cast<GDestroyNotify>(g_variant_unref));
+    else
+        g_task_return_error(call->task, error);
+    g_object_unref(call->task);
+    if (call->type) g_variant_type_free(call->type);
+    delete call;
+}
+
+void promptAsync(SecretService* self, SecretPrompt* prompt, const GVariantType* type, GCancellable* cancellable,
+                 GAsyncReadyCallback callback, gpointer data) {
+    GTask* task = g_task_new(self, cancellable, callback, data);
+    g_task_set_source_tag(task, reinterpret_cast<gpointer>(promptAsync));
+    auto* call = new PromptCall{task, type ? g_variant_type_copy(type) : nullptr};
+    secret_prompt_perform(prompt, nullptr, nullptr, cancellable, promptPerformed, call);
+}
+
+GVariant* promptFinish(SecretService*, GAsyncResult* result, GError** error) {
+    return static_cast<GVariant*>(g_task_propagate_pointer(G_TASK(result), error));
+}
+
+G_DEFINE_TYPE(VantrelPromptingService, vantrel_prompting_service, SECRET_TYPE_SERVICE)
+
+void vantrel_prompting_service_init(VantrelPromptingService*) {}
+
+void vantrel_prompting_service_class_init(VantrelPromptingServiceClass* type) {
+    auto* service = reinterpret_cast<SecretServiceClass*>(type);
+    service->prompt_sync = promptSync;
+    service->prompt_async = promptAsync;
+    service->prompt_finish = promptFinish;
+}
+
+// One connection to the Secret Service, opened when first needed and kept; none while it cannot be
+// reached (asked again at the next call).
+std::mutex& serviceLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+struct ServiceRef {
+    SecretService* service = nullptr;
+    ServiceRef() {
+        std::lock_guard guard(serviceLock());
+        static SecretService* opened = nullptr;
+        if (!opened) {
+            ErrorSink error;
+            opened = secret_service_open_sync(vantrel_prompting_service_get_type(), nullptr, SECRET_SERVICE_NONE, Cancel(), &error);
+        }
+        if (opened) service = SECRET_SERVICE(g_object_ref(opened));
+    }
+    ~ServiceRef() {
+        if (service) g_object_unref(service);
+    }
+    ServiceRef(const ServiceRef&) = delete;
+    ServiceRef& operator=(const ServiceRef&) = delete;
+    explicit operator bool() const { return service != nullptr; }
+    operator SecretService*() const { return service; }
+};
+
+// The items that match (one, unless SECRET_SEARCH_ALL), with `error` set when the keychain failed.
+ObjectList searchItems(const Attributes& query, SecretSearchFlags flags, ErrorSink& error) {
+    const ServiceRef secretService;
+    if (!secretService) {
+        g_set_error_literal(&error, dismissedDomain(), 2, "No Secret Service answers.");
+        return nullptr;
+    }
+    return ObjectList(secret_service_search_sync(secretService, &schema(), query.get(), flags, Cancel(), &error));
+}
+
+constexpr auto unlockAndRead = static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
+constexpr auto unlockAll = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
+
+// The first item's secret, read: none when the item is still locked (its keyring not unlocked).
+SecretValue* secretOf(GList* items) {
+    if (!items) return nullptr;
+    auto* item = SECRET_ITEM(items->data);
+    if (secret_item_get_locked(item)) return nullptr;
+    return secret_item_get_secret(item);
+}
+
+// Deletes the matching items but those `keep` names. False when the keychain failed, or an item stayed
+// (a keyring left locked): a removal is only reported done when nothing is left.
+template <class Keep>
+bool removeItems(const Attributes& query, Keep keep) {
     ErrorSink error;
-    SecretService* secretService = secret_service_get_sync(SECRET_SERVICE_NONE, Cancel(), &error);
-    if (!secretService) return nullptr;
-    const Attributes query = attributes(service);
-    ObjectList items(secret_service_search_sync(secretService, &schema(), query.get(), flags, Cancel(), &error));
-    g_object_unref(secretService);
-    return items;
+    const ObjectList items = searchItems(query, unlockAll, error);
+    if (error.failed()) return false;
+    bool removed = true;
+    for (GList* node = items.get(); node; node = node->next) {
+        auto* item = SECRET_ITEM(node->data);
+        if (keep(item)) continue;
+        ErrorSink deleteError;
+        if (secret_item_get_locked(item) || !secret_item_delete_sync(item, Cancel(), &deleteError)) removed = false;
+    }
+    return removed;
 }
 
 }  // namespace
 
-bool SecretServiceBackend::reachable() {
-    ErrorSink error;
-    SecretService* secretService = secret_service_get_sync(SECRET_SERVICE_NONE, Cancel(), &error);
-    if (!secretService) return false;
-    g_object_unref(secretService);
-    return true;
-}
+bool SecretServiceBackend::reachable() { return bool(ServiceRef()); }
 
 KeychainBackend::Presence SecretServiceBackend::presence(const std::string& service) {
     ErrorSink error;
-    const Attributes query = attributes(service);
-    const ObjectList found(secret_password_searchv_sync(&schema(), query.get(), SECRET_SEARCH_NONE, Cancel(), &error));
+    const ObjectList found = searchItems(attributes(service), SECRET_SEARCH_NONE, error);
     if (error.failed()) return Presence::unknown;  // an empty answer and a failed search both come back as null
     return found ? Presence::found : Presence::notFound;
 }
 
 std::optional<KeychainBackend::Item> SecretServiceBackend::load(const std::string& service) {
     ErrorSink error;
-    const Attributes query = attributes(service);
-    const ObjectList found(secret_password_searchv_sync(
-        &schema(), query.get(), static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS),
-        Cancel(), &error));
-    if (!found) return std::nullopt;
-    auto* first = SECRET_RETRIEVABLE(found->data);
-    SecretValue* value = secret_retrievable_retrieve_secret_sync(first, Cancel(), &error);
+    const ObjectList found = searchItems(attributes(service), unlockAndRead, error);
+    SecretValue* value = secretOf(found.get());
     if (!value) return std::nullopt;
     Item item;
     item.secret = valueBytes(value);
     secret_value_unref(value);
-    GHashTable* itemAttributes = secret_retrievable_get_attributes(first);
+    GHashTable* itemAttributes = secret_item_get_attributes(SECRET_ITEM(found->data));
     if (itemAttributes) {
         item.account = accountOf(itemAttributes);
         g_hash_table_unref(itemAttributes);
@@ -135,52 +263,47 @@ std::optional<KeychainBackend::Item> SecretServiceBackend::load(const std::strin
 }
 
 bool SecretServiceBackend::removeAll(const std::string& service) {
-    ErrorSink error;
-    const Attributes query = attributes(service);
-    secret_password_clearv_sync(&schema(), query.get(), Cancel(), &error);
-    return !error.failed();
+    return removeItems(attributes(service), [](SecretItem*) { return false; });
 }
 
 void SecretServiceBackend::removeOthers(const std::string& service, const std::string& account) {
-    const ObjectList items = searchItems(service, static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK));
-    for (GList* node = items.get(); node; node = node->next) {
-        auto* item = SECRET_ITEM(node->data);
+    removeItems(attributes(service), [&account](SecretItem* item) {
         GHashTable* itemAttributes = secret_item_get_attributes(item);
         const bool keep = itemAttributes && accountOf(itemAttributes) == account;
         if (itemAttributes) g_hash_table_unref(itemAttributes);
-        if (keep) continue;
-        ErrorSink error;
-        secret_item_delete_sync(item, Cancel(), &error);
-    }
+        return keep;
+    });
 }
 
 bool SecretServiceBackend::store(const std::string& service, const std::string& account, const std::string& label,
                                  const std::string& secret) {
+    const ServiceRef secretService;
+    if (!secretService) return false;
     ErrorSink error;
     const Attributes fields = attributes(service, &account);
     SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
-    const gboolean stored = secret_password_storev_binary_sync(&schema(), fields.get(), SECRET_COLLECTION_DEFAULT,
-                                                               label.c_str(), value, Cancel(), &error);
+    const gboolean stored = secret_service_store_sync(secretService, &schema(), fields.get(), SECRET_COLLECTION_DEFAULT,
+                                                      label.c_str(), value, Cancel(), &error);
     secret_value_unref(value);
     return stored && !error.failed();
 }
 
 KeychainBackend::Secret SecretServiceBackend::secret(const std::string& service, const std::string& account) {
     ErrorSink error;
-    const Attributes fields = attributes(service, &account);
-    SecretValue* value = secret_password_lookupv_binary_sync(&schema(), fields.get(), Cancel(), &error);
-    // No item and a failed lookup both come back as null; only the error tells them apart.
-    if (!value) return Secret{error.failed() ? Presence::unknown : Presence::notFound};
-    Secret found{Presence::found, valueBytes(value)};
+    const ObjectList found = searchItems(attributes(service, &account), unlockAndRead, error);
+    // No item and a failed search both come back empty; only the error tells them apart. An item whose
+    // keyring stayed locked is no answer either.
+    if (error.failed()) return Secret{Presence::unknown};
+    if (!found) return Secret{Presence::notFound};
+    SecretValue* value = secretOf(found.get());
+    if (!value) return Secret{Presence::unknown};
+    Secret read{Presence::found, valueBytes(value)};
     secret_value_unref(value);
-    return found;
+    return read;
 }
 
 bool SecretServiceBackend::remove(const std::string& service, const std::string& account) {
-    ErrorSink error;
-    const Attributes fields = attributes(service, &account);
-    secret_password_clearv_sync(&schema(), fields.get(), Cancel(), &error);
-    return !error.failed();
+    return removeItems(attributes(service, &account), [](SecretItem*) { return false; });
 }
 
 void SecretServiceBackend::cancelWaits() {
