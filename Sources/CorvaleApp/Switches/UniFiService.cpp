@@ -69,49 +69,71 @@ std::optional<std::string> UniFiService::loadKey() const {
 }
 
 void UniFiService::reloadKey(Done done) {
+    if (m_keyInMemoryOnly) {
+        QMetaObject::invokeMethod(this, [done] { if (done) done(); }, Qt::QueuedConnection);
+        return;
+    }
+    const bool waiting = waitingForKeychain();
+    ++m_pendingReads;
+    if (waitingForKeychain() != waiting) emit changed();
     KeychainQueue::call(
-        this, [] { return Keychain::password(keychainService, keychainAccount); },
-        [this, generation = m_keyGeneration, done](std::optional<std::string> stored) {
+        this, [] { return Keychain::lookup(keychainService, keychainAccount); },
+        [this, generation = m_keyGeneration, done](KeychainBackend::Secret stored) {
             takeKey(generation, std::move(stored));
             if (done) done();
         });
 }
 
-void UniFiService::takeKey(unsigned generation, std::optional<std::string> stored) {
-    if (generation != m_keyGeneration) {
-        if (stored) Keychain::wipeSecret(*stored);
-        return;
+void UniFiService::takeKey(unsigned generation, KeychainBackend::Secret stored) {
+    if (generation != m_keyGeneration) return;
+    const bool waiting = waitingForKeychain();
+    const bool hadKey = m_hasKey;
+    --m_pendingReads;
+    // A keychain that could not be asked says nothing about the key: the one in use stays, and the next
+    // reload asks again.
+    if (stored.presence != KeychainBackend::Presence::unknown) {
+        if (m_key) Keychain::wipeSecret(*m_key);
+        m_key.reset();
+        if (stored.found()) m_key = std::move(stored.value);
+        m_hasKey = loadKey().has_value();
     }
-    if (m_key) Keychain::wipeSecret(*m_key);
-    m_key = std::move(stored);
-    const bool hasKey = loadKey().has_value();
-    if (hasKey == m_hasKey) return;
-    m_hasKey = hasKey;
-    emit changed();
+    if (m_hasKey != hadKey || waitingForKeychain() != waiting) emit changed();
 }
 
-void UniFiService::saveKey(const std::optional<std::string>& key) {
+void UniFiService::saveKey(const std::optional<std::string>& key, std::function<void(bool kept)> done) {
     std::optional<std::string> trimmed;
     if (key) {
         // Line breaks go too: a pasted key often ends in one, and it could never go into a header.
         std::string text = Text::trimmedAll(*key);
         if (!text.empty() && !hasControlCharacter(text)) trimmed = std::move(text);
     }
+    // The key given is the one in use, whatever the keychain makes of it; reads queued before this change
+    // answer with the key before it and are set aside.
     if (m_key) Keychain::wipeSecret(*m_key);
-    m_key.reset();
-    m_hasKey = false;
-    // Read back once stored, so that a key the keychain refused leaves none; reads queued before this
-    // change answer with the key before it and are set aside.
+    m_key = trimmed;
+    m_hasKey = trimmed.has_value();
+    m_keyInMemoryOnly = true;
+    m_pendingReads = 0;
+    m_keyProblem.reset();
+    // Stored over the item before, never removed first: a store the keychain refuses keeps the key saved
+    // before for the next launch.
     KeychainQueue::call(
         this,
         [trimmed]() mutable {
-            Keychain::removePassword(keychainService, keychainAccount);
-            if (!trimmed) return std::optional<std::string>();
-            Keychain::setPassword(keychainService, keychainAccount, keychainLabel, *trimmed);
+            if (!trimmed) return Keychain::removePassword(keychainService, keychainAccount);
+            const bool kept = Keychain::setPassword(keychainService, keychainAccount, keychainLabel, *trimmed);
             Keychain::wipeSecret(*trimmed);
-            return Keychain::password(keychainService, keychainAccount);
+            return kept;
         },
-        [this, generation = ++m_keyGeneration](std::optional<std::string> stored) { takeKey(generation, std::move(stored)); });
+        [this, generation = ++m_keyGeneration, storing = trimmed.has_value(), done = std::move(done)](bool kept) {
+            if (generation != m_keyGeneration) return;
+            m_keyInMemoryOnly = !kept;
+            if (storing && !kept) {
+                m_keyProblem = keyNotKeptText;
+                emit changed();
+            }
+            if (done) done(kept);
+        });
     m_consoles.clear();
     m_sitesByConsole.clear();
     m_accountSites.clear();
@@ -121,6 +143,16 @@ void UniFiService::saveKey(const std::optional<std::string>& key) {
     m_portMap.clear();
     Defaults::remove(cacheKey);
     emit changed();
+}
+
+void UniFiService::setError(std::string message) {
+    m_error = std::move(message);
+    m_keyProblem.reset();
+}
+
+void UniFiService::setLastAction(std::string message) {
+    m_lastAction = std::move(message);
+    m_keyProblem.reset();
 }
 
 void UniFiService::saveCache() {
@@ -198,9 +230,9 @@ void UniFiService::act(const std::string& url, const char* body, std::string mes
     emit changed();
     request(url, "POST", std::string(body), [this, message = std::move(message), done](const Outcome& outcome) {
         if (outcome.body)
-            m_lastAction = message;
+            setLastAction(message);
         else
-            m_error = outcome.error;
+            setError(outcome.error);
         setBusy(false);
         if (done) done();
     });

@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Net/HttpClient.h"
+#include "Platform/KeychainBackend.h"
 #include "Switches/PortLocation.h"
 #include "Switches/UniFi.h"
 #include "Switches/UniFiAccountSite.h"
@@ -81,6 +82,9 @@ public:
     static inline const QString siteKeyPrefix = QStringLiteral("unifi.site.");
 
     static inline const std::string noKeyText = "Add your UniFi API key first.";
+    // Said where the key was pasted when the keychain would not keep it.
+    static inline const std::string keyNotKeptText =
+        "The API key couldn\u2019t be saved in the Keychain, so it is kept only until Vantrel quits.";
     // A list that goes on longer than `Options::maxPages`, or repeats a continuation token, is refused.
     static inline const std::string tooManyPagesText = "UniFi sent more pages than expected.";
     static inline const std::string unreadableText = "The data couldn't be read because it isn't in the correct format.";
@@ -117,16 +121,23 @@ public:
     bool busy() const { return m_busy; }
     const std::optional<std::string>& error() const { return m_error; }
     const std::optional<std::string>& lastAction() const { return m_lastAction; }
+    // `keyNotKeptText` after a pasted key the keychain would not keep, until a newer message or key.
+    const std::optional<std::string>& keyProblem() const { return m_keyProblem; }
+    // No key is in use yet and the keychain has not answered a read (its keyring may wait to be unlocked).
+    bool waitingForKeychain() const { return !m_hasKey && m_pendingReads > 0; }
 
     // The key in use. A key that holds a control character counts as none: it could not go into a header.
     std::optional<std::string> loadKey() const;
     // Reads the key from the keychain again, on the keychain's thread (its keyring may first want to be
     // unlocked), then calls `done`. The application model reads it at start-up, the screen when it opens,
-    // and every account load before it starts, so a key changed in the keychain counts from then on.
+    // and every account load before it starts, so a key changed in the keychain counts from then on. A
+    // read that failed leaves the key in use as it was; a key given here that the keychain has not kept
+    // stays in use without a read.
     void reloadKey(Done done = {});
-    // Stores (trimmed of white space and line breaks), replaces or removes the key, and forgets the account.
-    // The key in use goes at once; `hasKey` turns true once the keychain has the new key.
-    void saveKey(const std::optional<std::string>& key);
+    // Uses the key (trimmed of white space and line breaks) from now on, stores it over the one before, or
+    // removes it when it is blank or none, and forgets the account. `done` receives whether the keychain
+    // did it, unless a later change of the key came first.
+    void saveKey(const std::optional<std::string>& key, std::function<void(bool kept)> done = {});
 
     // Lists the account's consoles and sites, reads this network's router MAC and detects the site.
     void connectAccount(Done done = {});
@@ -182,8 +193,11 @@ private:
     template <class T>
     void pages(const std::string& url, std::function<void(Listed<T>)> done, const FlightPtr& flight = nullptr);
 
-    // The key read back from the keychain, unless a later change of the key overtook the read.
-    void takeKey(unsigned generation, std::optional<std::string> stored);
+    // The key read from the keychain, unless a later change of the key overtook the read.
+    void takeKey(unsigned generation, KeychainBackend::Secret stored);
+    // A newer message takes the place of the key's.
+    void setError(std::string message);
+    void setLastAction(std::string message);
 
     // Account loading.
     void loadCache();
@@ -217,6 +231,11 @@ private:
     QNetworkAccessManager* m_network = nullptr;
     std::optional<std::string> m_key;
     unsigned m_keyGeneration = 0;  // counts the changes of the key made here
+    // The key in use (or its absence) is the user's of this run and the keychain has not kept it (yet):
+    // the keychain would answer with the key before.
+    bool m_keyInMemoryOnly = false;
+    int m_pendingReads = 0;  // reads of the key not answered yet
+    std::optional<std::string> m_keyProblem;
 
     bool m_hasKey = false;
     std::vector<Console> m_consoles;

@@ -70,7 +70,7 @@ void UniFiService::connectWithKey(Done done) {
         smList(m_options.siteManagerBase + "/hosts", [this, lists, done, withSites](Listed<Json> hosts) {
             if (!hosts.items) {
                 lists->sitesFlight->cancel();
-                m_error = hosts.error;
+                setError(hosts.error);
                 setBusy(false);
                 if (done) done();
                 return;
@@ -152,8 +152,8 @@ void UniFiService::resolve(const UniFi::AccountSite& site, std::function<void(st
     const Console console = *found;
     fetchSites(console, [this, console, site, done](std::optional<std::vector<UniFi::Site>> sites) {
         if (!sites) {
-            m_error = console.name +
-                      " didn't answer through the UniFi cloud (offline, or its firmware is too old for the connector).";
+            setError(console.name +
+                     " didn't answer through the UniFi cloud (offline, or its firmware is too old for the connector).");
             emit changed();
             return done(std::nullopt);
         }

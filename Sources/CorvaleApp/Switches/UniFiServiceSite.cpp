@@ -57,7 +57,7 @@ void UniFiService::loadCurrent(Done done) {
     auto finish = [this, site, done](std::optional<std::string> failure) {
         if (m_current != site) return finishLoad(done);
         if (failure) {
-            m_error = std::move(failure);
+            setError(std::move(*failure));
             emit changed();
         }
         refreshLegacy(site, [this, done] { finishLoad(done); });

@@ -8,6 +8,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "Foundation/Text.h"
 #include "Platform/Defaults.h"
 #include "Platform/Keychain.h"
@@ -137,11 +141,100 @@ TEST_F(UniFiServiceTest, SavedKeysAreTrimmedOfBlanksAndLineBreaksAndKeptInMemory
     saveKey(std::nullopt);
     EXPECT_FALSE(service->hasKey());
     EXPECT_TRUE(keychain->items().empty());
+}
 
-    // A store the keychain refuses leaves no key.
-    keychain->setStoresFail(true);
-    saveKey(std::string("k"));
+// A pasted key the keychain does not keep (it refuses, or cannot be reached) is the one in use until
+// Vantrel quits: the account loads with it and the sentence says so once. The key saved before stays in the
+// keychain, and the next launch finds it.
+TEST_F(UniFiServiceTest, APastedKeyTheKeychainDoesNotKeepIsUsedAndTheKeySavedBeforeStays) {
+    const std::vector<std::pair<const char*, std::function<void(MemoryKeychainBackend&, bool)>>> faults = {
+        {"refuses stores", [](MemoryKeychainBackend& k, bool on) { k.setStoresFail(on); }},
+        {"out of reach", [](MemoryKeychainBackend& k, bool on) { k.setUnreachable(on); }},
+    };
+    for (const auto& [name, fault] : faults) {
+        SCOPED_TRACE(name);
+        service.reset();
+        keychain = std::make_shared<MemoryKeychainBackend>();
+        Keychain::setBackend(keychain);
+        cloud->server().clearLog();
+        storeKey("key-before");
+        makeService();
+        ASSERT_EQ(service->loadKey(), "key-before");
+        fault(*keychain, true);
+
+        std::optional<bool> kept;
+        service->saveKey(" " + UniFiTest::apiKey + "\n", [&](bool k) { kept = k; });
+        EXPECT_TRUE(service->hasKey()) << "the pasted key is in use at once";
+        EXPECT_EQ(service->loadKey(), UniFiTest::apiKey);
+        settleKeychain();
+        EXPECT_EQ(kept, false);
+        EXPECT_EQ(service->keyProblem(),
+                  "The API key couldn\u2019t be saved in the Keychain, so it is kept only until Vantrel quits.");
+        EXPECT_EQ(keychain->stored(UniFiService::keychainService, UniFiService::keychainAccount), "key-before");
+
+        // Connecting keeps the pasted key: the keychain would answer with the key before (or nothing).
+        run([&](auto done) { service->connectAccount(done); });
+        EXPECT_EQ(service->error(), std::nullopt);
+        EXPECT_EQ(service->consoles().size(), 2u);
+        ASSERT_FALSE(requests("/v1/hosts").isEmpty());
+        EXPECT_EQ(requests("/v1/hosts").last().header("x-api-key"), QByteArray::fromStdString(UniFiTest::apiKey));
+
+        // Said once: a newer message takes its place, and the key's note does not come back.
+        settle();
+        run([&](auto done) { service->restart(service->devices().at(0), done); });
+        EXPECT_EQ(service->keyProblem(), std::nullopt);
+        run([&](auto done) { service->connectAccount(done); });
+        EXPECT_EQ(service->keyProblem(), std::nullopt);
+        EXPECT_EQ(service->loadKey(), UniFiTest::apiKey);
+        settle();
+
+        // The next launch finds the key saved before.
+        fault(*keychain, false);
+        makeService();
+        EXPECT_EQ(service->loadKey(), "key-before");
+    }
+}
+
+// Removing the key reports whether the keychain removed it; one it could not remove is still gone for this
+// run, and found again by the next launch.
+TEST_F(UniFiServiceTest, ARemovalTheKeychainCouldNotMakeIsReported) {
+    storeKey();
+    makeService();
+    keychain->setUnreachable(true);
+    std::optional<bool> kept;
+    service->saveKey(std::nullopt, [&](bool k) { kept = k; });
+    settleKeychain();
+    EXPECT_EQ(kept, false);
     EXPECT_FALSE(service->hasKey());
+    EXPECT_EQ(service->keyProblem(), std::nullopt);
+    keychain->setUnreachable(false);
+    service->reloadKey();
+    settleKeychain();
+    EXPECT_FALSE(service->hasKey());
+    makeService();
+    EXPECT_EQ(service->loadKey(), UniFiTest::apiKey);
+}
+
+// A read the keychain could not answer (locked, its window dismissed) is not "no key": the key in use stays
+// and the account still loads; the next reload asks the keychain again and takes what it holds then.
+TEST_F(UniFiServiceTest, AFailedReadIsNotTakenForNoKey) {
+    storeKey();
+    makeService();
+    ASSERT_TRUE(service->hasKey());
+    keychain->setUnreachable(true);
+    const int reads = keychain->secretReads();
+    run([&](auto done) { service->connectAccount(done); });
+    EXPECT_GT(keychain->secretReads(), reads) << "a connect reads the key again";
+    EXPECT_TRUE(service->hasKey());
+    EXPECT_EQ(service->error(), std::nullopt);
+    EXPECT_EQ(service->consoles().size(), 2u);
+    settle();
+
+    keychain->setUnreachable(false);
+    storeKey("changed-key");
+    service->reloadKey();
+    settleKeychain();
+    EXPECT_EQ(service->loadKey(), "changed-key");
 }
 
 // The desktop's keyring may wait for its own window (unlock, a new keyring) for as long as the user leaves
