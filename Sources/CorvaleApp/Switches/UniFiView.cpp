@@ -101,6 +101,7 @@ UniFiView::UniFiView(UniFiService& unifi, Options options, QWidget* parent)
     m_body->addWidget(split);
     mainLayout->addWidget(m_body, 1);
     m_pages->addWidget(main);
+    m_pages->addWidget(buildWaiting());
 
     connect(m_deviceList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (!item) return;
@@ -177,6 +178,16 @@ QWidget* UniFiView::buildSetup() {
             [this] { openURL(QUrl(QString::fromUtf8(UniFi::apiDocumentation))); });
     outer->addWidget(m_documentation, 0, Qt::AlignLeft);
     outer->addStretch(1);
+    return page;
+}
+
+QWidget* UniFiView::buildWaiting() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addWidget(spinner(), 0, Qt::AlignHCenter);
+    layout->addWidget(Ui::secondaryLabel(QStringLiteral("Waiting for the Keychain\u2026")), 0, Qt::AlignHCenter);
+    layout->addStretch(1);
     return page;
 }
 
@@ -275,6 +286,7 @@ void UniFiView::setSelectedDevice(std::optional<std::string> id) {
 }
 
 bool UniFiView::showsConnectScreen() const { return m_pages->currentIndex() == 0; }
+bool UniFiView::showsWaitingForKeychain() const { return m_pages->currentIndex() == 2; }
 
 QString UniFiView::headerTitle() const { return m_title->text(); }
 QString UniFiView::headerCaption() const { return m_caption->text(); }
@@ -285,7 +297,7 @@ QString UniFiView::headerMessage() const {
     return label ? label->text() : QString();
 }
 
-bool UniFiView::showsNoSitePane() const { return !showsConnectScreen() && m_body->currentIndex() == 0; }
+bool UniFiView::showsNoSitePane() const { return m_pages->currentIndex() == 1 && m_body->currentIndex() == 0; }
 
 QString UniFiView::noSiteText() const {
     return m_noSiteBusy->isVisibleTo(this) ? QStringLiteral("Looking for this site\u2026") : m_noSiteText->text();
@@ -302,14 +314,17 @@ QString UniFiView::detailTitle() const {
 void UniFiView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The key may have changed in the keychain, or the keyring may not have given it at start-up.
+    // A key pasted meanwhile is in use at once and already connecting: that load is not started twice.
     m_unifi.reloadKey([view = QPointer<UniFiView>(this)] {
-        if (view && view->m_unifi.hasKey() && view->m_unifi.consoles().empty()) view->m_unifi.connectAccount();
+        if (view && view->m_unifi.hasKey() && view->m_unifi.consoles().empty() && !view->m_unifi.busy())
+            view->m_unifi.connectAccount();
     });
 }
 
 void UniFiView::refresh() {
     if (!m_unifi.hasKey()) {
-        m_pages->setCurrentIndex(0);
+        // Not the connect screen while the keychain may still give a key: it would look as if none were stored.
+        m_pages->setCurrentIndex(m_unifi.waitingForKeychain() ? 2 : 0);
         if (m_picker) m_picker->reject();
         return;
     }
@@ -329,9 +344,9 @@ void UniFiView::refreshHeader() {
     Ui::setPlainText(m_title, current ? qs(current->console.name + " \u203A " + current->site.name) : QStringLiteral("UniFi"));
     Ui::setPlainText(m_caption, qs(UniFiScreen::statusCaption(m_unifi.matchNote(), m_unifi.gatewayMAC(),
                                                                 m_unifi.consoles().size())));
-    if (m_unifi.error()) {
-        DetailWidgets::setMessage(m_message, qs(*m_unifi.error()), "exclamationmark.triangle.fill",
-                                  DetailWidgets::tone("orange"));
+    // The key's note is the newest message while it is set: a later failure or action clears it.
+    if (const auto& problem = m_unifi.keyProblem() ? m_unifi.keyProblem() : m_unifi.error()) {
+        DetailWidgets::setMessage(m_message, qs(*problem), "exclamationmark.triangle.fill", DetailWidgets::tone("orange"));
         m_message->setVisible(true);
     } else if (m_unifi.lastAction()) {
         DetailWidgets::setMessage(m_message, qs(*m_unifi.lastAction()), "checkmark.circle.fill",

@@ -1,5 +1,6 @@
 #pragma once
-// The UniFi screen. Without an API key it shows the connect screen; with one, a header (the site, how it
+// The UniFi screen. While the keychain has not yet answered whether a key is stored, it says it waits for
+// the keychain; without an API key it shows the connect screen; with one, a header (the site, how it
 // was found, the last failure or action, the site picker, refresh and a menu), then either the pane that
 // says why no site is shown, or the site's devices beside the selected device's pane (its port table and
 // the clients connected through it) or the list of every client. A restart or a PoE power-cycle runs only
@@ -75,6 +76,7 @@ public:
 
     // What is on screen.
     bool showsConnectScreen() const;
+    bool showsWaitingForKeychain() const;
     QLineEdit* keyField() const { return m_keyField; }
     QPushButton* connectButton() const { return m_connect; }
     QPushButton* documentationLink() const { return m_documentation; }
@@ -103,6 +105,7 @@ protected:
 
 private:
     QWidget* buildSetup();
+    QWidget* buildWaiting();
     QWidget* buildHeader();
     QWidget* buildNoSite();
     QWidget* buildDetail();

@@ -11,6 +11,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Keychain.h"
 #include "Platform/MemoryKeychainBackend.h"
+#include "Support/KeychainSupport.h"
 #include "Support/Screenshot.h"
 #include "Switches/DeviceLink.h"
 #include "Switches/SitePicker.h"
@@ -121,6 +122,30 @@ TEST_F(UniFiScreenshots, DISABLED_SitePicker) {
     view.startChoosingSite();
     ASSERT_TRUE(view.sitePicker());
     save(view.sitePicker(), "unifi-site-picker.png");
+}
+
+// The page while the keyring waits for its unlock window, and after a key the keychain would not keep.
+TEST_F(UniFiScreenshots, DISABLED_KeychainStates) {
+    keychain->hold();
+    auto unifi = service();
+    unifi->reloadKey();
+    UniFiView view(*unifi, {cards(), {}});
+    view.resize(1180, 720);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keychain->waitingCalls() == 1; }, 60000));
+    view.refresh();
+    save(&view, "unifi-waiting-for-keychain.png");
+    keychain->release();
+    settleKeychain();
+
+    keychain->setUnreachable(true);
+    unifi->saveKey(UniFiTest::apiKey);
+    bool over = false;
+    unifi->connectAccount([&] { over = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return over && unifi->portMapUpdated().has_value() && !unifi->busy(); }, 60000));
+    settleKeychain();
+    view.setSelectedDevice(std::string("d1"));
+    view.refresh();
+    save(&view, "unifi-key-not-kept.png");
 }
 
 }  // namespace

@@ -20,7 +20,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <functional>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Platform/Defaults.h"
 #include "Platform/Keychain.h"
@@ -358,6 +362,93 @@ TEST_F(UniFiView_, OpeningTheToolReadsTheKeyAgain) {
     view->refresh();
     EXPECT_FALSE(view->showsConnectScreen());
     EXPECT_EQ(view->headerTitle(), QStringLiteral("Stage UDM \u203A Main stage"));
+}
+
+// A key the keychain does not keep connects all the same, and the page says once, where the key was pasted,
+// that it lasts only until Vantrel quits.
+TEST_F(UniFiView_, AKeyTheKeychainDoesNotKeepConnectsAndIsSaidOnce) {
+    const QString sentence =
+        QStringLiteral("The API key couldn\u2019t be saved in the Keychain, so it is kept only until Vantrel quits.");
+    const std::vector<std::pair<const char*, std::function<void(MemoryKeychainBackend&)>>> faults = {
+        {"refuses stores", [](MemoryKeychainBackend& k) { k.setStoresFail(true); }},
+        {"out of reach", [](MemoryKeychainBackend& k) { k.setUnreachable(true); }},
+    };
+    for (const auto& [name, fault] : faults) {
+        SCOPED_TRACE(name);
+        view.reset();
+        service.reset();
+        keychain = std::make_shared<MemoryKeychainBackend>();
+        Keychain::setBackend(keychain);
+        fault(*keychain);
+        makeService();
+        makeView();
+        view->show();
+        settleKeychain();
+        view->refresh();
+        ASSERT_TRUE(view->showsConnectScreen());
+
+        connectThroughTheScreen();
+        EXPECT_FALSE(view->showsConnectScreen());
+        EXPECT_EQ(view->headerTitle(), QStringLiteral("Stage UDM \u203A Main stage"));
+        EXPECT_EQ(view->headerMessage(), sentence);
+        EXPECT_TRUE(keychain->items().empty());
+
+        // Once: the next message takes its place, and re-detecting the site neither brings it back nor
+        // loses the key.
+        const auto& devices = service->devices();
+        const auto stageSwitch = std::find_if(devices.begin(), devices.end(), [](const auto& d) { return d.id == "d1"; });
+        ASSERT_NE(stageSwitch, devices.end());
+        service->powerCycle(*stageSwitch, 7);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !cloud->actions.empty() && !service->busy(); }, 60000));
+        view->refresh();
+        EXPECT_EQ(view->headerMessage(), QStringLiteral("Power-cycled PoE on Stage switch port 7."));
+        view->menu()->actions().first()->trigger();
+        settleKeychain();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !service->busy(); }, 60000));
+        view->refresh();
+        EXPECT_FALSE(view->showsConnectScreen());
+        EXPECT_NE(view->headerMessage(), sentence);
+        EXPECT_EQ(service->error(), std::nullopt);
+        cloud->actions.clear();
+    }
+}
+
+// While the keyring waits for its unlock window, the page says it waits for the Keychain rather than
+// asking for a key as if none were stored; once the keychain answers, the screen for what it holds.
+TEST_F(UniFiView_, WhileTheKeychainWaitsThePageSaysSo) {
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "a key stored" : "no key stored");
+        view.reset();
+        service.reset();
+        keychain = std::make_shared<MemoryKeychainBackend>();
+        Keychain::setBackend(keychain);
+        if (stored) keychain->store(UniFiService::keychainService, UniFiService::keychainAccount, "l", UniFiTest::apiKey);
+        keychain->hold();
+        makeService();
+        service->reloadKey();  // as the application model does at start-up
+        makeView();
+        view->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keychain->waitingCalls() == 1; }, 60000));
+        view->refresh();
+        EXPECT_FALSE(view->showsConnectScreen());
+        EXPECT_FALSE(view->keyField()->isVisibleTo(view.get()));
+        EXPECT_TRUE(view->showsWaitingForKeychain());
+        const auto labels = view->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
+            return label->text() == QStringLiteral("Waiting for the Keychain\u2026") && label->isVisibleTo(view.get());
+        }));
+
+        keychain->release();
+        settleKeychain();
+        view->refresh();
+        EXPECT_FALSE(view->showsWaitingForKeychain());
+        EXPECT_EQ(view->showsConnectScreen(), !stored);
+        if (stored) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return service->portMapUpdated().has_value() && !service->busy(); }, 60000));
+            view->refresh();
+            EXPECT_EQ(view->headerTitle(), QStringLiteral("Stage UDM \u203A Main stage"));
+        }
+    }
 }
 
 TEST_F(UniFiView_, ThePickerWhileNothingIsListedYet) {
