@@ -15,6 +15,15 @@ FakeHttpPdu::FakeHttpPdu(Maker maker, FakeHttp::Server::Options options)
 }
 
 std::optional<FakeHttp::Response> FakeHttpPdu::answer(const FakeHttp::Request& request) {
+    if (loginTried) {
+        const QByteArray header = request.header("Authorization");
+        const QByteArray given =
+            header.startsWith("Basic ") ? QByteArray::fromBase64(header.mid(6)) : QByteArray();
+        const qsizetype colon = given.indexOf(':');
+        const QByteArray givenUser = colon < 0 ? QByteArray() : given.left(colon);
+        const bool passwordOK = colon >= 0 && given.mid(colon + 1) == password;
+        loginTried(QString::fromUtf8(givenUser), passwordOK, authorized(request));
+    }
     if (status) return FakeHttp::Response::text("refused", *status);
     if (!authorized(request)) return FakeHttp::Response::text("login", 401);
     return m_maker == Maker::synaccess ? synaccess(request) : raritan(request);

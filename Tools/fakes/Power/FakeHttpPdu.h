@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,6 +40,9 @@ public:
     // after it gets this certificate.
     std::optional<QSslConfiguration> laterCertificate;
     std::vector<Outlet> outlets{{QStringLiteral("Amp rack"), true, {}}, {QStringLiteral("Projector"), false, {}}};
+    // Called for every request with the user of its Basic authorization (empty without one), whether the
+    // password matched and whether the request was let in.
+    std::function<void(const QString& user, bool passwordMatched, bool accepted)> loginTried;
 
 private:
     std::optional<FakeHttp::Response> answer(const FakeHttp::Request& request);

@@ -20,9 +20,12 @@ struct FakeTelnetPdu::Session {
 };
 
 FakeTelnetPdu::FakeTelnetPdu(Maker maker, const QString& address, QObject* parent)
+    : FakeTelnetPdu(maker, address, 0, parent) {}
+
+FakeTelnetPdu::FakeTelnetPdu(Maker maker, const QString& address, quint16 port, QObject* parent)
     : QObject(parent), m_maker(maker), m_address(address) {
     m_server = new QTcpServer(this);
-    if (m_server->listen(m_address, 0)) m_port = m_server->serverPort();
+    if (m_server->listen(m_address, port)) m_port = m_server->serverPort();
     connect(m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_server->nextPendingConnection()) serve(socket);
     });
@@ -116,7 +119,9 @@ void FakeTelnetPdu::line(QTcpSocket* socket, Session& session, const QString& te
     case Stage::password: {
         m_logins << session.user + QLatin1Char('/') + text;
         const bool userOK = knobs.login == Login::passwordOnly || session.user == knobs.user;
-        if (userOK && text == knobs.password) {
+        const bool passwordOK = text == knobs.password;
+        emit loginTried(knobs.login == Login::passwordOnly ? QString() : session.user, passwordOK, userOK && passwordOK);
+        if (userOK && passwordOK) {
             session.stage = Stage::loggedIn;
             socket->write(m_maker == Maker::wattbox ? QByteArray("Successfully Logged In!\n") : "\r\nWelcome" + prompt());
             return;

@@ -4,7 +4,8 @@
 // prompt), Panamax ("?OUTLETSTAT", "!SWITCH 3 ON", CR), Dataprobe iBoot-PDU ("get outlets", "set outlet 3
 // on") and CyberPower ("oltctrl index 3 act on"). It negotiates (DO ECHO, WILL SUPPRESS-GO-AHEAD), shows
 // a banner, asks for a user and a password (or a password only, or nothing), echoes when asked, refuses
-// a wrong login, keeps outlet states that the commands change, and records every line after the login.
+// a wrong login (telling whoever listens of every login tried), keeps outlet states that the commands
+// change, and records every line after the login.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -37,9 +38,12 @@ public:
         QByteArray banner = "\r\nPower controller\r\n";
     };
 
+    // Listens on `address` at `port`; without a port, or with 0, at any free one.
     FakeTelnetPdu(Maker maker, const QString& address = QStringLiteral("127.0.0.1"), QObject* parent = nullptr);
+    FakeTelnetPdu(Maker maker, const QString& address, quint16 port, QObject* parent = nullptr);
     ~FakeTelnetPdu() override;
 
+    bool listening() const { return m_port != 0; }
     quint16 port() const { return m_port; }
     QString address() const { return m_address.toString(); }
     QString host() const { return address() + QLatin1Char(':') + QString::number(port()); }
@@ -57,6 +61,8 @@ public:
 
 signals:
     void commandReceived();
+    // A user and password were given (the user is empty when only a password is asked for).
+    void loginTried(const QString& user, bool passwordMatched, bool accepted);
 
 private:
     struct Session;
