@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Platform/DevicePassword.h"
 #include "Platform/QtText.h"
 #include "Power/PowerCardRules.h"
 #include "Power/PowerClient.h"
@@ -94,6 +95,12 @@ PowerCard::PowerCard(PowerClient& client, Actions actions, QWidget* parent)
     header.lines->addWidget(m_lastAction);
     layout->addLayout(header.row);
 
+    m_notKept = new LinesLabel(2, this);
+    m_notKept->setObjectName(QStringLiteral("loginNotKept"));
+    CardStyle::caption(m_notKept);
+    CardStyle::textColor(m_notKept, StateColors::orange());
+    layout->addWidget(m_notKept);
+
     m_loginRow = new QWidget(this);
     m_loginRow->setObjectName(QStringLiteral("loginRow"));
     auto* login = new QHBoxLayout(m_loginRow);
@@ -158,6 +165,8 @@ void PowerCard::refresh() {
     m_lastAction->setVisible(m_client->lastAction().has_value());
     m_lastAction->setFullText(qs(m_client->lastAction().value_or(std::string())));
     if (m_https) m_https->setChecked(config.https);
+    m_notKept->setVisible(m_client->loginNotKept());
+    m_notKept->setFullText(m_client->loginNotKept() ? DevicePassword::loginNotKeptText : QString());
 
     const bool wantsLogin = status.kind == Kind::needsLogin;
     if (wantsLogin && !m_loginRow->isVisibleTo(this) && m_user->text().isEmpty()) m_user->setText(qs(config.user));

@@ -1,8 +1,8 @@
 #pragma once
 // One saved power controller's card: status dot, brand and model, address, the last failure and the
-// last outlet action; a login row while the controller wants one; the brand's note; and a tile per
-// outlet with "On", "Off" and "Reboot" ("Off" and "Reboot" ask first). Starts its client when it first
-// appears; reads the client and calls it, nothing more.
+// last outlet action; a line when the keychain would not keep the login given; a login row while the
+// controller wants one; the brand's note; and a tile per outlet with "On", "Off" and "Reboot" ("Off" and
+// "Reboot" ask first). Starts its client when it first appears; reads the client and calls it, nothing more.
 #include <QPointer>
 #include <QWidget>
 
@@ -65,6 +65,7 @@ private:
     ElidedLabel* m_host = nullptr;
     ElidedLabel* m_failure = nullptr;
     ElidedLabel* m_lastAction = nullptr;
+    LinesLabel* m_notKept = nullptr;
     QAction* m_https = nullptr;
     QWidget* m_loginRow = nullptr;
     QLineEdit* m_user = nullptr;

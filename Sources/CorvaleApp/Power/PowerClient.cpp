@@ -39,7 +39,7 @@ PowerClient::PowerClient(Power::Config config, QObject* parent) : PowerClient(st
 
 PowerClient::PowerClient(Power::Config config, Options options, QObject* parent)
     : QObject(parent), m_config(std::move(config)), m_id(QString::fromStdString(m_config.host)),
-      m_options(std::move(options)),
+      m_options(std::move(options)), m_password(this, DeviceSecret::power, m_config.host),
       m_link(this, [this](StreamLink::State state) { linkStateChanged(state); },
              [this](const QByteArray& bytes) { handleBytes(bytes); }) {
     if (!m_options.timers) m_options.timers = Timers::system();
@@ -67,6 +67,8 @@ void PowerClient::setStatus(Status status) {
 void PowerClient::start() {
     if (m_wanted) return;
     m_wanted = true;
+    m_passwordLookedUp = false;
+    if (m_status.kind == Kind::needsLogin) setStatus(Status{});
     pollCycle(++m_pollGeneration);
 }
 
@@ -88,13 +90,23 @@ void PowerClient::stop() {
     m_link.close();
 }
 
+// Polls go on with the password in hand: asking the keychain every few seconds would put a locked
+// keyring's window up again at every poll. A read that failed leaves nothing known, so the next start
+// asks again.
 void PowerClient::withPassword(std::function<void()> next) {
-    DeviceSecret::read(DeviceSecret::power, m_config.host, this,
-                       [this, next = std::move(next)](DeviceSecret::Answer answer) {
-                           auto& password = answer.password;
-                           m_password = password.value_or(std::string());
-                           next();
-                       });
+    if (m_passwordLookedUp) return next();
+    m_password.fetch([this, next = std::move(next)](const std::optional<std::string>&) {
+        m_passwordLookedUp = true;
+        next();
+    });
+}
+
+std::string PowerClient::currentPassword() const { return m_password.value().value_or(std::string()); }
+
+// The controller refused the password in hand: the next connection looks it up again.
+void PowerClient::refused() {
+    m_password.forget();
+    m_passwordLookedUp = false;
 }
 
 void PowerClient::refresh(std::function<void()> done) {
@@ -316,9 +328,15 @@ void PowerClient::settleThenRefresh() {
 
 void PowerClient::setLogin(const std::string& user, const std::string& password) {
     m_config.user = user;
-    m_password = password;
-    DeviceSecret::write(DeviceSecret::power, m_config.host,
-                        password.empty() ? std::nullopt : std::optional<std::string>(password), this);
+    ++m_loginGeneration;
+    // What was typed is used at once, whatever the keychain makes of it.
+    m_password.set(password, [this, stored = !password.empty()](bool kept) {
+        const bool notKept = stored && !kept;
+        if (notKept == m_loginNotKept) return;
+        m_loginNotKept = notKept;
+        emit changed();
+    });
+    m_passwordLookedUp = true;
     m_link.close();
     m_loggedIn = false;
     m_status = Status{};
@@ -392,7 +410,7 @@ void PowerClient::handleLogin() {
     }
     const auto asked = Power::prompt(m_text);
     if (asked == Power::Prompt::password) {
-        write(m_password + "\r\n");
+        write(currentPassword() + "\r\n");
         m_text.clear();
         m_options.timers->after(m_options.passwordQuiet, [self = QPointer(this), connection = m_connection] {
             if (!self || self->m_connection != connection || !self->m_link) return;
@@ -416,6 +434,7 @@ void PowerClient::loginDone() {
 }
 
 void PowerClient::reject() {
+    refused();
     setStatus(Status{Kind::needsLogin, rejectedText});
     fail(rejectedText);
 }
@@ -472,7 +491,7 @@ void PowerClient::http(const std::string& path, std::optional<std::string> body,
     request.idleTimeout = m_options.httpTimeout;
     request.maxBodyBytes = bodyLimit;
     request.redirects = HttpClient::Redirects::none;
-    const QByteArray credentials = QByteArray::fromStdString(m_config.user + ":" + m_password);
+    const QByteArray credentials = QByteArray::fromStdString(m_config.user + ":" + currentPassword());
     request.headers.append(HttpClient::Header("Authorization", "Basic " + credentials.toBase64()));
     if (body) {
         request.method = "POST";
@@ -482,7 +501,7 @@ void PowerClient::http(const std::string& path, std::optional<std::string> body,
     if (m_config.https) request.pin = HttpClient::Request::Pin{pinStore, pinKey()};
     HttpClient::send(
         std::move(request), this,
-        [this, done = std::move(done)](const HttpClient::Result& result) {
+        [this, generation = m_loginGeneration, done = std::move(done)](const HttpClient::Result& result) {
             if (result.failure == HttpClient::Failure::refusedByPin) {
                 setStatus(Status{Kind::failed, certificateChangedText});
                 return done(std::nullopt);
@@ -496,10 +515,14 @@ void PowerClient::http(const std::string& path, std::optional<std::string> body,
                 setStatus(Status{Kind::connected, {}});
                 return done(result.body);
             }
-            if (code == 401 || code == 403)
+            if (code == 401 || code == 403) {
+                // A refusal of the login data before the last change says nothing about the new ones.
+                if (generation != m_loginGeneration) return done(std::nullopt);
+                refused();
                 setStatus(Status{Kind::needsLogin, QStringLiteral("The PDU refused the login (HTTP %1).").arg(code)});
-            else
+            } else {
                 setStatus(Status{Kind::failed, QStringLiteral("HTTP %1").arg(code)});
+            }
             done(std::nullopt);
         },
         m_options.network);

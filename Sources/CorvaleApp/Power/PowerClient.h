@@ -2,7 +2,9 @@
 // The live link to one saved power controller. Telnet brands keep one session (logged in automatically
 // with the saved user and password, one command in flight at a time); the HTTP brands send one request per
 // read or switch, with Basic authorization, over HTTP or HTTPS (the certificate trusted on first use).
-// Once started it polls every few seconds until stopped. Lives on the main thread.
+// Once started it polls every few seconds until stopped. The password is the one typed this run, or the
+// keychain's, read when the client starts and again only after the controller refused it, never by a
+// poll. Lives on the main thread.
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "Net/CurrentLink.h"
+#include "Platform/DevicePassword.h"
 #include "Platform/Timers.h"
 #include "Power/PowerTraits.h"
 #include "Power/PowerConfig.h"
@@ -66,6 +69,8 @@ public:
     const std::string& model() const { return m_model; }
     const std::optional<std::string>& lastAction() const { return m_lastAction; }
     bool started() const { return m_wanted; }
+    // The keychain would not keep the login given last: it works until Vantrel quits.
+    bool loginNotKept() const { return m_loginNotKept; }
     bool hasSession() const { return bool(m_link); }
     bool loggedIn() const { return m_loggedIn; }
     bool awaitingReply() const { return m_current.has_value(); }
@@ -74,14 +79,15 @@ public:
 
     // Takes effect at the next request.
     void setHTTPS(bool https);
-    // Polls now and then every few seconds; nothing for a client already started.
+    // Polls now and then every few seconds; nothing for a client already started. Starting again after
+    // a stop is a new connection: the password is looked up afresh and a login refused before is tried.
     void start();
     // Ends polling and the session; status, outlets, the queue and a command in flight stay.
     void stop();
     // One poll; `done` runs when all its requests have ended.
     void refresh(std::function<void()> done = {});
-    // Stores the user (in the config) and the password (an empty one removes it), drops the session and
-    // polls afresh.
+    // Uses the user (in the config) and the password from now on, stores the password (an empty one
+    // removes it), drops the session and polls afresh. `loginNotKept` then tells whether the keychain kept it.
     void setLogin(const std::string& user, const std::string& password);
     // Switches or power-cycles one outlet; returns at once.
     void act(Power::Action action, int outlet);
@@ -109,6 +115,8 @@ private:
     };
 
     void withPassword(std::function<void()> next);
+    std::string currentPassword() const;
+    void refused();
     void poll(std::function<void()> done);
     void pollWattBox(std::function<void()> done);
     void pollRaritan(std::function<void()> done);
@@ -141,7 +149,10 @@ private:
     std::vector<Power::Outlet> m_outlets;
     std::string m_model;
     std::optional<std::string> m_lastAction;
-    std::string m_password;
+    DevicePassword m_password;
+    bool m_passwordLookedUp = false;  // since the start, the last login change or the last refusal
+    bool m_loginNotKept = false;
+    std::uint64_t m_loginGeneration = 0;  // counts login changes, so that a late refusal of older data is set aside
 
     CurrentLink m_link;
     std::uint64_t m_connection = 0;  // counts sessions, so that a late check finds its own

@@ -2,6 +2,7 @@
 // server. Not part of the suite (disabled); it saves PNGs into $VANTREL_SHOT_DIR. Every controller is a
 // fake on a loopback address of its own.
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -76,6 +77,29 @@ TEST_F(PowerScreenshots, DISABLED_Power) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(card->confirmation()));
     save(card->confirmation(), "power-confirm-off.png");
     card->confirmation()->reject();
+}
+
+// An APC logged in with what was typed while the keychain could not be reached.
+TEST_F(PowerScreenshots, DISABLED_LoginNotKept) {
+    makeModel();
+    keychain->setUnreachable(true);
+    FakeTelnetPdu apc(FakeTelnetPdu::Maker::apc, QStringLiteral("127.0.0.45"));
+    PowerManager manager(PowerClient::Options{});
+    PowerView view(*model, manager);
+    view.resize(1000, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    PowerClient* client = manager.add(apc.host().toStdString(), Brand::apc);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->status().kind == Kind::needsLogin; }, 30000));
+    PowerCard* card = view.card(apc.host());
+    ASSERT_TRUE(card);
+    card->findChild<QLineEdit*>(QStringLiteral("user"))->setText(QStringLiteral("admin"));
+    card->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("secret"));
+    card->pressLogIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->outlets().size() == 2 && client->loginNotKept(); }, 30000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    save(&view, "power-login-not-kept.png");
 }
 
 TEST_F(PowerScreenshots, DISABLED_Empty) {

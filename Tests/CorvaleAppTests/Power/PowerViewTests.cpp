@@ -1,5 +1,6 @@
 // The Power screen offscreen: the add bar, power requests, card titles and notes, the outlet tiles'
-// buttons, the confirmations of "Off" and "Reboot", the login row and the card menu.
+// buttons, the confirmations of "Off" and "Reboot", the login row, the line about a login the keychain
+// would not keep, and the card menu.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -8,10 +9,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "Platform/DevicePassword.h"
 #include "Power/PowerCard.h"
 #include "Power/PowerManager.h"
 #include "Power/PowerTestSupport.h"
 #include "Power/PowerView.h"
+#include "Ui/CardFrame.h"
 #include "Ui/CardGrid.h"
 #include "Ui/ElidedLabel.h"
 
@@ -215,6 +218,41 @@ TEST_F(PowerViewTest, TheLoginRowFollowsTheStatusAndChangeLoginForgetsThePasswor
     card->chooseRemove();
     EXPECT_TRUE(manager->clients().empty());
     ASSERT_TRUE(soon([&] { return view->hint() != nullptr; }));
+}
+
+TEST_F(PowerViewTest, TheCardSaysOnceThatALoginWasNotKept) {
+    show();
+    keychain->setUnreachable(true);
+    FakeTelnetPdu fake(Maker::apc, QStringLiteral("127.0.0.2"));
+    manager->add(fake.host().toStdString(), Brand::apc);
+    PowerCard* card = nullptr;
+    ASSERT_TRUE(soon([&] { return (card = view->card(fake.host())) && card->client()->status().kind == Kind::needsLogin; }));
+    // Every line of the card that says it, as shown.
+    const auto saying = [&] {
+        int lines = 0;
+        for (const QLabel* label : card->findChildren<QLabel*>()) {
+            const auto* wrapped = qobject_cast<const LinesLabel*>(label);
+            const QString text = wrapped ? wrapped->fullText() : label->text();
+            if (label->isVisible() && text == DevicePassword::loginNotKeptText) ++lines;
+        }
+        return lines;
+    };
+    EXPECT_EQ(saying(), 0);
+
+    card->findChild<QLineEdit*>(QStringLiteral("user"))->setText(QStringLiteral("admin"));
+    card->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("secret"));
+    card->findChild<QPushButton*>(QStringLiteral("logIn"))->click();
+    ASSERT_TRUE(soon([&] { return card->client()->status().kind == Kind::connected && saying() == 1; }));
+    EXPECT_EQ(fake.logins().last(), "admin/secret");
+    // Polls say it no more often.
+    timers->advance(Ms(5000));
+    ASSERT_TRUE(soon([&] { return fake.commands().size() == 2 && !card->client()->awaitingReply(); }));
+    EXPECT_EQ(saying(), 1);
+
+    // A later login that the keychain keeps takes the line away.
+    keychain->setUnreachable(false);
+    card->pressLogIn();
+    ASSERT_TRUE(soon([&] { return saying() == 0 && keychain->stored(DeviceSecret::power, fake.host().toStdString()) == "secret"; }));
 }
 
 }  // namespace PowerViewTests
