@@ -36,7 +36,6 @@
 #include "Console/ConsoleSession.h"
 #include "Console/ConsoleTemplates.h"
 #include "Platform/Defaults.h"
-#include "Platform/KeychainQueue.h"
 #include "Platform/QtText.h"
 #include "Ui/FlowLayout.h"
 #include "Ui/Icons.h"
@@ -202,7 +201,7 @@ ConsoleDeviceDetail::ConsoleDeviceDetail(AppModel& model, Binding<ConsoleDevice>
     hooks.device = [binding = m_device]() -> std::optional<ConsoleDevice> { return binding.get(); };
     hooks.writeDevice = [binding = m_device](const ConsoleDevice& d) { binding.set(d); };
     hooks.password = [this] { return m_password; };
-    hooks.setPassword = [this](const std::string& p) { setPassword(p); };
+    hooks.setPassword = [this](const std::string& p) { setPassword(p, false); };
     hooks.savePassword = [this](const std::string& p, const ConsoleDevice& d) { m_model.console()->savePassword(p, d); };
     hooks.log = [weakSession](const QString& text) {
         if (weakSession) weakSession->append(ConsoleSession::LogEntry::Kind::info, {}, text);
@@ -248,24 +247,15 @@ ConsoleDeviceDetail::ConsoleDeviceDetail(AppModel& model, Binding<ConsoleDevice>
     });
     connect(m_session, &ConsoleSession::stateChanged, this, &ConsoleDeviceDetail::refreshState);
 
-    // On appearing: the saved password, a learning run (once these steps are done), and the send bar's
-    // format and ending taken from the first command. The password is read on the keychain's thread (its
-    // keyring may first want to be unlocked) and fills the field when it comes, unless one was typed
-    // meanwhile; the learning run's own keychain reads are queued behind it.
-    const std::string id = start.id.string();
-    const std::optional<std::string> macAccount =
-        start.mac ? std::optional(ConsoleSecrets::macAccount(*start.mac)) : std::nullopt;
-    KeychainQueue::call(
-        this,
-        [id, macAccount] {
-            std::string saved = ConsoleSecrets::get(id).value_or(std::string());
-            if (saved.empty() && macAccount) saved = ConsoleSecrets::get(*macAccount).value_or(std::string());
-            return saved;
-        },
-        [this](std::string saved) {
-            // Being filled counts as a change of the password, which files it under the id and the MAC again.
-            if (m_password.empty()) setPassword(saved);
-        });
+    // On appearing: the password, a learning run (once these steps are done), and the send bar's format
+    // and ending taken from the first command. The password is the one known this run (typed before, even
+    // when the keychain did not keep it), else it is read on the keychain's thread (its keyring may first
+    // want to be unlocked) and fills the field when it comes, unless one was typed meanwhile; the learning
+    // run's own keychain reads are queued behind it.
+    m_model.console()->passwords()->fetch(start, this, [this](std::string saved) {
+        // Being filled counts as a change of the password, which files it under the id and the MAC again.
+        if (m_password.empty()) setPassword(saved, false);
+    });
     if (!start.commands.empty()) {
         m_draft.ending = start.commands.front().ending;
         m_draft.format = start.commands.front().format;
@@ -410,7 +400,8 @@ QWidget* ConsoleDeviceDetail::buildSettings() {
     m_passwordField->setToolTip(QStringLiteral("Login is automatic from the device\u2019s greeting."));
     m_passwordField->setMinimumWidth(120);
     m_passwordField->setMaximumWidth(240);
-    connect(m_passwordField, &QLineEdit::textEdited, this, [this](const QString& text) { setPassword(text.toStdString()); });
+    connect(m_passwordField, &QLineEdit::textEdited, this,
+            [this](const QString& text) { setPassword(text.toStdString(), true); });
     row3->addWidget(m_passwordField);
     row3->addStretch();
     column->addWidget(m_loginRow);
@@ -639,11 +630,11 @@ void ConsoleDeviceDetail::modify(const std::function<void(ConsoleDevice&)>& chan
     m_device.set(device);
 }
 
-void ConsoleDeviceDetail::setPassword(const std::string& password) {
+void ConsoleDeviceDetail::setPassword(const std::string& password, bool typed) {
     if (password == m_password) return;
     m_password = password;
     syncText(m_passwordField, qs(password));
-    m_model.console()->savePassword(password, m_device.get());
+    m_model.console()->savePassword(password, m_device.get(), typed);
 }
 
 void ConsoleDeviceDetail::refresh() {

@@ -79,7 +79,8 @@ private:
     QWidget* buildSendBar();
 
     void modify(const std::function<void(ConsoleDevice&)>& change);
-    void setPassword(const std::string& password);
+    // `typed`: by the user; otherwise filled from what the keychain or the run knew.
+    void setPassword(const std::string& password, bool typed);
     void refresh();
     void refreshState();
     void refreshGrid();

@@ -15,17 +15,20 @@ std::string lowercased(const std::string& text) { return QString::fromStdString(
 std::string macAccount(const std::string& mac) { return "mac:" + lowercased(mac); }
 
 bool set(const std::optional<std::string>& value, const std::string& account) {
-    // Removed first, so that an absent or empty value leaves no item and a new one never meets an old one.
+    // Written over the old item, never after removing it: a refused store keeps the password saved before.
+    if (value && !value->empty()) return Keychain::setPassword(service, account, label, *value);
     Keychain::removePassword(service, account);
-    if (!value || value->empty()) return true;
-    return Keychain::setPassword(service, account, label, *value);
+    return true;
 }
 
-std::optional<std::string> get(const std::string& account) {
-    auto secret = Keychain::password(service, account);
-    if (!secret || Text::validUtf8(*secret) != *secret) return std::nullopt;
-    return secret;
+DeviceSecret::Answer find(const std::string& account) {
+    auto secret = Keychain::lookup(service, account);
+    if (secret.presence == KeychainBackend::Presence::unknown) return {std::nullopt, true};
+    if (!secret.found() || Text::validUtf8(secret.value) != secret.value) return {};
+    return {std::move(secret.value), false};
 }
+
+std::optional<std::string> get(const std::string& account) { return find(account).password; }
 
 bool savePassword(const std::string& password, const ConsoleDevice& device) {
     bool stored = set(password, device.id.string());

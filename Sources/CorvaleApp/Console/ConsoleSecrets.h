@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Console/Console.h"
+#include "Platform/DeviceSecret.h"
 
 namespace ConsoleSecrets {
 
@@ -18,10 +19,14 @@ inline const QString usersKey = QStringLiteral("consoleUserByMAC");
 // "mac:" followed by the MAC text in lower case; the text is otherwise kept as typed.
 std::string macAccount(const std::string& mac);
 
-// Removes the account's item, then stores `value` under it when it is present and not empty. The value is
-// kept exactly as given (no trimming). False only when a value was to be stored and the keychain refused.
+// Stores `value` under the account when it is present and not empty, over the item before, which a refused
+// store leaves in place; an absent or empty value removes the item. The value is kept exactly as given (no
+// trimming). False only when a value was to be stored and the keychain refused.
 bool set(const std::optional<std::string>& value, const std::string& account);
-// The account's password; none when there is none, it cannot be read, or it is not UTF-8 text.
+// The account's password; none when there is none or it is not UTF-8 text, and `failed` when the keychain
+// could not be asked, which is not "none stored".
+DeviceSecret::Answer find(const std::string& account);
+// The same, none when the read failed.
 std::optional<std::string> get(const std::string& account);
 // Files the password under the device's id and, when it has a MAC text, under that MAC. An empty password
 // removes both. False when a store failed.

@@ -5,8 +5,6 @@
 #include <utility>
 
 #include "Console/ConsolePayload.h"
-#include "Console/ConsoleSecrets.h"
-#include "Platform/KeychainQueue.h"
 #include "Foundation/Text.h"
 
 namespace {
@@ -26,7 +24,8 @@ bool isValidUtf8(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-ConsoleSession::ConsoleSession(QObject* parent) : QObject(parent), m_factory(&ConsoleConnection::open) {
+ConsoleSession::ConsoleSession(QObject* parent)
+    : QObject(parent), m_factory(&ConsoleConnection::open), m_passwords(std::make_shared<ConsolePasswords>()) {
     QObject::connect(&m_keepalive, &QTimer::timeout, this,
                      [this] { write(m_keepaliveBytes, QStringLiteral("keepalive"), true); });
 }
@@ -40,6 +39,10 @@ ConsoleSession::~ConsoleSession() {
 
 void ConsoleSession::setConnectionFactory(ConsoleConnection::Factory factory) {
     m_factory = factory ? std::move(factory) : ConsoleConnection::Factory(&ConsoleConnection::open);
+}
+
+void ConsoleSession::setPasswords(std::shared_ptr<ConsolePasswords> passwords) {
+    m_passwords = passwords ? std::move(passwords) : std::make_shared<ConsolePasswords>();
 }
 
 void ConsoleSession::setState(State state) {
@@ -133,7 +136,7 @@ void ConsoleSession::connect(const ConsoleDevice& device) {
 }
 
 void ConsoleSession::loadSecrets() {
-    m_secrets.reset();
+    m_password.reset();
     m_unread.clear();
     const std::uint64_t read = ++m_secretsRead;
     if (!m_device || m_device->auth.value_or(ConsoleDevice::Auth::none) == ConsoleDevice::Auth::none) {
@@ -141,20 +144,12 @@ void ConsoleSession::loadSecrets() {
         return;
     }
     m_secretsPending = true;
-    KeychainQueue::call(
-        this,
-        [device = *m_device] {
-            Secrets secrets;
-            secrets.password = ConsoleSecrets::password(device);
-            secrets.saved = ConsoleSecrets::hasPassword(device);
-            return secrets;
-        },
-        [this, read](Secrets secrets) {
-            if (read != m_secretsRead) return;
-            m_secrets = std::move(secrets);
-            m_secretsPending = false;
-            for (const auto& chunk : std::exchange(m_unread, {})) handleBytes(chunk);
-        });
+    m_passwords->fetch(*m_device, this, [this, read](std::string password) {
+        if (read != m_secretsRead) return;
+        m_password = std::move(password);
+        m_secretsPending = false;
+        for (const auto& chunk : std::exchange(m_unread, {})) handleBytes(chunk);
+    });
 }
 
 void ConsoleSession::handleReady(ConsoleConnection* from) {

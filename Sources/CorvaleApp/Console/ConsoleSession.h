@@ -21,6 +21,7 @@
 #include "Console/Console.h"
 #include "Console/ConsoleAuth.h"
 #include "Console/ConsoleConnection.h"
+#include "Console/ConsolePasswords.h"
 #include "Foundation/Uuid.h"
 #include "Net/HttpClient.h"
 
@@ -62,6 +63,9 @@ public:
 
     // Where connections come from; the real network unless a test stands a scripted link in.
     void setConnectionFactory(ConsoleConnection::Factory factory);
+    // Where logins take the device's password from: the run's shared passwords (the manager's), else
+    // the session's own.
+    void setPasswords(std::shared_ptr<ConsolePasswords> passwords);
     void setTiming(const Timing& timing) { m_timing = timing; }
 
     const State& state() const { return m_state; }
@@ -135,8 +139,8 @@ private:
     void ingestGreeting(const QString& text);
     std::string devicePassword() const;
     std::string deviceUser() const;
-    // Reads the device's saved password for this connection on the keychain's thread; what arrives
-    // meanwhile waits for it.
+    // Takes the device's password for this connection (the keychain is read on its own thread when the
+    // run does not know it yet); what arrives meanwhile waits for it.
     void loadSecrets();
     void dispatchHTTP(HttpClient::Request request, bool tls, bool credentials, const QString& pinKey);
 
@@ -157,11 +161,8 @@ private:
     bool m_authPrefixEveryCommand = false;
     std::optional<ConsoleAuth::TelnetPrompt> m_telnetLoginStep;
     bool m_telnetPromptSeen = false;
-    struct Secrets {
-        std::string password;
-        bool saved = false;
-    };
-    std::optional<Secrets> m_secrets;               // as read for the current connection
+    std::shared_ptr<ConsolePasswords> m_passwords;
+    std::optional<std::string> m_password;          // as taken for the current connection
     bool m_secretsPending = false;                  // a read is under way
     std::uint64_t m_secretsRead = 0;                // counts reads: an answer for an earlier one is dropped
     std::vector<std::vector<std::uint8_t>> m_unread;  // received while the password was being read

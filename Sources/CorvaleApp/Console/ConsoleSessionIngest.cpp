@@ -199,13 +199,13 @@ void ConsoleSession::ingestGreeting(const QString& text) {
     }
     m_authPrefix = ConsoleAuth::prefix(*greeting, deviceUser(), devicePassword());
     m_authPrefixEveryCommand = m_device->auth == ConsoleDevice::Auth::panasonic;
-    if (greeting->kind == ConsoleAuth::Greeting::Kind::pjlinkSecured && !(m_secrets && m_secrets->saved))
+    if (greeting->kind == ConsoleAuth::Greeting::Kind::pjlinkSecured && devicePassword().empty())
         append(LogEntry::Kind::error, {},
                QStringLiteral("Projector requires a password \u2014 set it in the device settings."));
     m_greetingText = greetingDone;
 }
 
-std::string ConsoleSession::devicePassword() const { return m_secrets ? m_secrets->password : std::string(); }
+std::string ConsoleSession::devicePassword() const { return m_password.value_or(std::string()); }
 
 std::string ConsoleSession::deviceUser() const {
     return m_device ? ConsoleSecrets::user(*m_device).value_or(std::string()) : std::string();

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "Console/ConsoleSecrets.h"
-#include "Platform/KeychainQueue.h"
 #include "Console/ConsoleSession.h"
 #include "Console/ViscaIP.h"
 #include "Foundation/Text.h"
@@ -160,15 +159,16 @@ void ConsoleSession::sendHTTP(std::vector<std::uint8_t> body, const std::optiona
     setState({State::Kind::connecting, {}});
     const QString pinKey = certificateKey(device);
     if (!credentials) return dispatchHTTP(std::move(request), tls, false, pinKey);
-    // The password is read on the keychain's thread (its keyring may first want to be unlocked).
+    // A password the run does not know yet is read on the keychain's thread (its keyring may first want to
+    // be unlocked).
     const std::string user = ConsoleSecrets::user(device).value_or(std::string());
-    KeychainQueue::call(this, [device] { return ConsoleSecrets::password(device); },
-                        [this, user, tls, pinKey, request = std::move(request)](std::string password) mutable {
-                            const std::string pair = user + ":" + password;
-                            request.headers.append(
-                                HttpClient::Header("Authorization", "Basic " + toBytes(pair).toBase64()));
-                            dispatchHTTP(std::move(request), tls, true, pinKey);
-                        });
+    m_passwords->fetch(device, this,
+                       [this, user, tls, pinKey, request = std::move(request)](std::string password) mutable {
+                           const std::string pair = user + ":" + password;
+                           request.headers.append(
+                               HttpClient::Header("Authorization", "Basic " + toBytes(pair).toBase64()));
+                           dispatchHTTP(std::move(request), tls, true, pinKey);
+                       });
 }
 
 void ConsoleSession::dispatchHTTP(HttpClient::Request request, bool tls, bool credentials, const QString& pinKey) {

@@ -16,6 +16,7 @@
 #include "Console/CommandEditorSheet.h"
 #include "Console/CommandGridButton.h"
 #include "Console/ConsoleDeviceDetail.h"
+#include "Platform/DevicePassword.h"
 #include "Ui/StateColors.h"
 #include "ConsoleViewTestSupport.h"
 #include "Support/KeychainSupport.h"
@@ -274,6 +275,55 @@ TEST_F(DetailTest, TheEditorSavesInPlaceOrAppendsAndCancelChangesNothing) {
     PaneTest::type(view.editor()->nameField(), QStringLiteral("changed"));
     view.editor()->reject();
     EXPECT_EQ(current().commands[0].name, "A");
+}
+
+// ---- The password ---------------------------------------------------------------------------------
+
+// What the user types is what the device gets, whether or not the keychain keeps it: the device's log says
+// once that it is kept only until Vantrel quits, the detail shows it again when opened again, and the
+// password saved before stays in the keychain.
+TEST_F(DetailTest, ATypedPasswordTheKeychainDoesNotKeepStillLogsIn) {
+    const struct {
+        const char* name;
+        bool unreachable;
+        const char* shownOnOpening;
+    } cases[] = {{"refusing to store", false, "old"}, {"out of reach", true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        detail.reset();
+        model.reset();
+        keychain->setUnreachable(false);
+        keychain->setStoresFail(false);
+        TcpPeer peer("login: ", [](TcpPeer& self, const QByteArray&) {
+            if (self.received() == "admin\r\n") self.write("Password: ");
+        });
+        auto d = device("Switch", "127.0.0.1", peer.port());
+        d.auth = ConsoleDevice::Auth::telnetLogin;
+        d.user = "admin";
+        ASSERT_TRUE(onKeychainThread([&] { return ConsoleSecrets::set(std::string("old"), d.id.string()); }));
+        if (c.unreachable)
+            keychain->setUnreachable(true);
+        else
+            keychain->setStoresFail(true);
+
+        auto& view = open(d);
+        EXPECT_EQ(view.passwordField()->text(), c.shownOnOpening);
+        // Typed over the selected text, so the field is never empty on the way (which would remove it).
+        view.passwordField()->setFocus();
+        view.passwordField()->selectAll();
+        QTest::keyClicks(view.passwordField(), QStringLiteral("secret"));
+        view.connectButton()->click();
+        ASSERT_TRUE(waitFor([&] { return peer.received() == "admin\r\nsecret\r\n"; })) << peer.received().toStdString();
+
+        detail = std::make_unique<ConsoleDeviceDetail>(*model, *model->consoleBinding(d.id), model->console()->session(d.id),
+                                                       learning());
+        detail->show();
+        ASSERT_TRUE(learnt());
+        EXPECT_EQ(detail->passwordField()->text(), "secret");
+        const auto lines = logLines(*detail->session());
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "error " + DevicePassword::passwordNotKeptText.toStdString()), 1);
+        EXPECT_EQ(keychain->stored(ConsoleSecrets::service, d.id.string()), "old");
+    }
 }
 
 // ---- Learning the MAC address --------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Console/ConsoleAuth.h"
+#include "Console/ConsoleManager.h"
 #include "Console/ConsoleSecrets.h"
 #include "Console/OBSAuth.h"
 #include "Support/FakeConsoleConnection.h"
@@ -159,6 +160,32 @@ TEST_F(ConsoleLoginTest, PJLinkGreetings) {
     session.handleBytes(bytesOf("PJLINK 0\r"));
     session.handleBytes(bytesOf("\rPJLINK 1 498e4a67\r"));
     EXPECT_EQ(session.authPrefix(), std::nullopt);
+}
+
+// The manager's sessions: a read that failed is not taken for "no password", so the next connect asks
+// the keychain again; a password read once is not read again at later connects.
+TEST_F(ConsoleLoginTest, AFailedReadIsAskedAgainAtTheNextConnectAndAPasswordReadIsKept) {
+    ConsoleManager manager;
+    manager.setConnectionFactory(FakeConsoleConnection::factory(nullptr, &links));
+    auto device = consoleDevice(Transport::tcp, "10.0.0.5", 4352);
+    device.auth = Auth::pjlink;
+    ASSERT_TRUE(onKeychainThread([&] { return ConsoleSecrets::set("JBMIAProjectorLink", device.id.string()); }));
+    ConsoleSession& managed = *manager.session(device.id);
+    const auto greeted = [&] {
+        managed.connect(device);
+        settleKeychain();
+        emit links.back()->ready();
+        managed.handleBytes(bytesOf("PJLINK 1 498e4a67\r"));
+        return managed.authPrefix();
+    };
+
+    keychain->setUnreachable(true);
+    EXPECT_EQ(greeted(), "2bc18ce1cd4c3271b8d064318407990f");  // the digest of no password
+    keychain->setUnreachable(false);
+    const int reads = keychain->secretReads();
+    EXPECT_EQ(greeted(), "5d8409bc1c3fa39749434aa3a5c38682");
+    EXPECT_EQ(greeted(), "5d8409bc1c3fa39749434aa3a5c38682");
+    EXPECT_EQ(keychain->secretReads(), reads + 1);
 }
 
 TEST_F(ConsoleLoginTest, OBSHelloOverAWebSocketIsAnsweredWithIdentify) {

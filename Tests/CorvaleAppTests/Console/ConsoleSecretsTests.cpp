@@ -1,5 +1,5 @@
-// Device passwords in the keychain and user names by MAC address; a keychain that refuses to store is
-// reported once.
+// Device passwords in the keychain and user names by MAC address; a keychain that refuses to store keeps
+// what it held and is reported once.
 #include "Support/ConsoleTestSupport.h"
 
 #include <QSignalSpy>
@@ -70,18 +70,23 @@ TEST_F(ConsoleSecretsTest, UsersByMAC) {
     EXPECT_EQ(Defaults::textMap(ConsoleSecrets::usersKey), (std::map<std::string, std::string>{{"aa:bb:cc:00:11:22", "op"}}));
 }
 
-TEST_F(ConsoleSecretsTest, AFailedStoreIsReportedOnce) {
+TEST_F(ConsoleSecretsTest, ARefusedStoreKeepsWhatWasSavedAndIsReportedOnce) {
     ConsoleManager manager;
     QSignalSpy reported(&manager, &ConsoleManager::passwordNotSaved);
     auto device = consoleDevice(ConsoleDevice::Transport::tcp, "10.0.0.5", 4352);
+    device.mac = "AA:BB:CC:DD:EE:FF";
     manager.savePassword("one", device);
     settleKeychain();
     EXPECT_EQ(reported.count(), 0);
     keychain->setStoresFail(true);
     manager.savePassword("two", device);
     manager.savePassword("three", device);
+    settleKeychain();
+    EXPECT_EQ(keychain->stored(ConsoleSecrets::service, device.id.string()), "one");
+    EXPECT_EQ(keychain->stored(ConsoleSecrets::service, "mac:aa:bb:cc:dd:ee:ff"), "one");
     manager.savePassword("", device);  // removing needs no store
     settleKeychain();
+    EXPECT_TRUE(keychain->items().empty());
     ASSERT_EQ(reported.count(), 1);
     EXPECT_EQ(reported.at(0).at(0).toString(), ConsoleManager::passwordNotSavedText);
     EXPECT_EQ(logLines(*manager.session(device.id)),
