@@ -58,13 +58,39 @@ void NetworkRelayTransport::plain(const QString& host, qint64 port, const QStrin
 
 void NetworkRelayTransport::signedRequest(const Peer& peer, const QString& macId, const QString& path,
                                           const QByteArray& method, const QByteArray& body, Completion done) {
-    // The key is read on the keychain's thread (its keyring may first want to be unlocked).
+    auto send = [this, peer, macId, path, method, body, done = std::move(done)](
+                    const std::optional<WindowsRelay::Key>& key) mutable {
+        sendSigned(peer, macId, path, method, body, key, std::move(done));
+    };
     const QString relayId = peer.id;
+    if (const auto known = m_keys.find(relayId); known != m_keys.end()) {
+        // Answered later all the same, as when the keychain is read.
+        QTimer::singleShot(0, &m_context, [send = std::move(send), key = known->second]() mutable { send(key); });
+        return;
+    }
+    auto& waiting = m_waiting[relayId];
+    waiting.push_back(std::move(send));
+    if (waiting.size() > 1) return;  // the read under way answers them all
+    // Read on the keychain's thread (its keyring may first want to be unlocked).
     KeychainQueue::call(&m_context, [relayId] { return RelayKeyStore::key(relayId); },
-                        [this, peer, macId, path, method, body, done = std::move(done)](
-                            std::optional<WindowsRelay::Key> key) mutable {
-                            sendSigned(peer, macId, path, method, body, key, std::move(done));
+                        [this, relayId](std::optional<WindowsRelay::Key> key) {
+                            // A key handed over meanwhile (by pairing) wins over the one read.
+                            const auto known = m_keys.try_emplace(relayId, std::move(key)).first->second;
+                            const auto waiters = std::move(m_waiting[relayId]);
+                            m_waiting.erase(relayId);
+                            for (const auto& send : waiters) send(known);
                         });
+}
+
+void NetworkRelayTransport::useKey(const QString& relayId, const std::optional<WindowsRelay::Key>& key) {
+    if (key)
+        m_keys[relayId] = key;
+    else
+        m_keys.erase(relayId);
+}
+
+void NetworkRelayTransport::askForKeyAgain(const QString& relayId) {
+    if (const auto known = m_keys.find(relayId); known != m_keys.end() && !known->second) m_keys.erase(known);
 }
 
 void NetworkRelayTransport::sendSigned(const Peer& peer, const QString& macId, const QString& path,

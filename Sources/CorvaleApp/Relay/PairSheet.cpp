@@ -80,7 +80,8 @@ PairSheet::PairSheet(WindowsRelayService& service, WindowsPCsList::PairTarget ta
 }
 
 void PairSheet::go() {
-    if (m_busy) return;  // one attempt at a time; Return during an attempt is ignored
+    // One attempt at a time (Return during an attempt is ignored), and none once paired.
+    if (m_busy || m_keyNotKept) return;
     m_busy = true;
     m_error.clear();
     showState();
@@ -90,7 +91,11 @@ void PairSheet::go() {
                        // Closing the sheet does not stop the attempt; a closed sheet just has nothing to show.
                        if (!self) return;
                        self->m_busy = false;
-                       if (result.relay) {
+                       if (result.relay && !result.keyKept) {
+                           self->m_keyNotKept = true;
+                           self->m_error = WindowsRelayService::keyNotKeptText;
+                           emit self->paired();
+                       } else if (result.relay) {
                            emit self->paired();
                            self->accept();
                        } else {
@@ -101,7 +106,8 @@ void PairSheet::go() {
 }
 
 void PairSheet::showState() {
-    m_pair->setEnabled(WindowsPCsList::canPair(m_code->text().toStdString(), m_busy));
+    m_pair->setEnabled(!m_keyNotKept && WindowsPCsList::canPair(m_code->text().toStdString(), m_busy));
+    m_cancel->setText(m_keyNotKept ? QStringLiteral("Done") : QStringLiteral("Cancel"));
     m_spinner->setVisible(m_busy);
     if (m_error.isEmpty()) {
         m_errorLabel->hide();

@@ -1,7 +1,8 @@
 #pragma once
 // The sheet in which the user types the six-digit code a Windows PC shows and pairs with that PC. Pair
 // is offered only for exactly six numeric characters while no attempt runs; Return in the code field
-// tries whatever was typed, and the relay service's message then shows below the field.
+// tries whatever was typed, and the relay service's message then shows below the field. A pairing whose
+// key the keychain did not keep leaves the sheet open, saying so, with Done to close it.
 #include <QDialog>
 #include <QPointer>
 
@@ -25,6 +26,8 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     SymbolText* errorLabel() const { return m_errorLabel; }
     bool busy() const { return m_busy; }
+    // Paired, and the sheet stays to say that the key is kept only until Vantrel quits.
+    bool keyNotKept() const { return m_keyNotKept; }
     const QString& error() const { return m_error; }
 
     // Starts one pairing attempt with the code as typed.
@@ -44,5 +47,6 @@ private:
     QPushButton* m_pair = nullptr;
     QProgressBar* m_spinner = nullptr;
     bool m_busy = false;
+    bool m_keyNotKept = false;
     QString m_error;
 };

@@ -13,9 +13,10 @@ std::optional<WindowsRelay::Key> key(const QString& relayId) {
 
 bool storeKey(const std::optional<WindowsRelay::Key>& key, const QString& relayId, const QString& label) {
     const std::string account = relayId.toStdString();
+    // Written over the old item, never after removing it: a refused store keeps the key saved before.
+    if (key) return Keychain::setPassword(service, account, labelPrefix + label.toStdString(), key->bytes);
     Keychain::removePassword(service, account);
-    if (!key) return true;
-    return Keychain::setPassword(service, account, labelPrefix + label.toStdString(), key->bytes);
+    return true;
 }
 
 }  // namespace RelayKeyStore

@@ -14,8 +14,8 @@ inline constexpr const char* labelPrefix = "Vantrel \u2014 Windows relay ";
 
 // The relay's key, read from the keychain on every call; nothing when there is none or the read fails.
 std::optional<WindowsRelay::Key> key(const QString& relayId);
-// Deletes the relay's item, then adds one holding `key` (labelled with the PC's name) when a key is given.
-// False when a given key could not be stored.
+// Stores `key` (labelled with the PC's name) over the relay's item, which a refused store leaves in place;
+// without a key, removes the item. False when a given key could not be stored.
 bool storeKey(const std::optional<WindowsRelay::Key>& key, const QString& relayId, const QString& label);
 
 }  // namespace RelayKeyStore

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Relay/RelayDiscovery.h"
+#include "Relay/WindowsRelayKeys.h"
 
 class RelayTransport {
 public:
@@ -45,6 +46,13 @@ public:
                                const QByteArray& body, Completion done) = 0;
     // One discovery run: probe, collect replies for `waitSeconds`, then hand them over on the main thread.
     virtual void probe(const std::optional<QString>& extra, double waitSeconds, ProbeCompletion done) = 0;
+
+    // The PC's key for the signed requests of this run, whatever the keychain kept of it: pairing hands
+    // over the new key, forgetting none. A transport that signs nothing has no use for it.
+    virtual void useKey(const QString& /*relayId*/, const std::optional<WindowsRelay::Key>& /*key*/) {}
+    // The user asked something of the PC: a key the keychain did not give before is asked for again. Until
+    // then requests, the refresh loop's among them, do not go back to the keychain for it.
+    virtual void askForKeyAgain(const QString& /*relayId*/) {}
 };
 
 // A transport without a network: every request fails with "The PC isn't answering." and every probe

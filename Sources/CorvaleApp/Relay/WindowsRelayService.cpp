@@ -30,9 +30,6 @@ const QString kSixDigits = QStringLiteral("Enter the 6-digit code shown on the P
 const QString kDidNotCheckOut = QStringLiteral("The PC's reply didn't check out \u2014 not paired.");
 const QString kUnusableRelayId =
     QStringLiteral("The PC's relay identifier can't be used by this Mac \u2014 not paired. Update Vantrel Relay on the PC.");
-const QString kKeyNotStored = QStringLiteral(
-    "Vantrel couldn't keep the pairing key in the keychain \u2014 not paired. Make sure the keychain is unlocked, then "
-    "pair again.");
 const QString kNoKeyPair = QStringLiteral("Vantrel couldn't make a key for pairing \u2014 not paired.");
 
 std::string_view view(const QByteArray& bytes) { return {bytes.constData(), static_cast<size_t>(bytes.size())}; }
@@ -251,6 +248,12 @@ void WindowsRelayService::plain(const QString& host, qint64 port, const QString&
 
 void WindowsRelayService::signedRequest(const Relay& relay, const QString& path, const QByteArray& method,
                                         const QByteArray& body, ReplyCallback done) {
+    send(relay, path, method, body, true, std::move(done));
+}
+
+void WindowsRelayService::send(const Relay& relay, const QString& path, const QByteArray& method,
+                               const QByteArray& body, bool askForKey, ReplyCallback done) {
+    if (askForKey) m_transport->askForKeyAgain(relay.id);
     QPointer<WindowsRelayService> self(this);
     m_transport->signedRequest(peerOf(relay), m_macId, path, method, body, [self, done = std::move(done)](const Reply& reply) {
         if (self) done(reply);
@@ -400,12 +403,12 @@ void WindowsRelayService::pair(const QString& host, qint64 port, const QString& 
 
                 const QString relayId = qs(info.id);
                 const QString name = qs(info.name);
-                // A PC whose key could not be kept could never be reached: that is no pairing. The keyring
-                // may first put up a window of its own, so the key is stored off the main thread.
+                // The key signs this run's requests whatever the keychain does with it; one it does not keep
+                // is gone when Vantrel quits, which the result says. The keyring may first put up a window of
+                // its own, so the key is stored off the main thread.
+                self->m_transport->useKey(relayId, key);
                 KeychainQueue::call(self.data(), [key, relayId, name] { return storeKey(key, relayId, name); },
-                                    [self, host, info, relayId, fail, done](bool stored) {
-                    if (!stored) return fail(kKeyNotStored);
-
+                                    [self, host, info, relayId, done](bool stored) {
                     const Relay record{relayId, qs(info.name), host, info.port, qs(info.os), qs(info.version), std::nullopt};
                     if (Relay* existing = self->relayRecord(relayId))
                         *existing = record;
@@ -418,7 +421,7 @@ void WindowsRelayService::pair(const QString& host, qint64 port, const QString& 
                         self->m_found.erase(removed, self->m_found.end());
                         emit self->foundChanged();
                     }
-                    self->refresh(relayId, [done, record] { done({record, {}}); });
+                    self->refresh(relayId, [done, record, stored] { done({record, {}, stored}); });
                 });
             });
         });
@@ -429,6 +432,7 @@ void WindowsRelayService::forget(const QString& relayId, std::function<void()> d
     QPointer<WindowsRelayService> self(this);
     const auto removeEverything = [self, relayId, done] {
         if (!self) return;
+        self->m_transport->useKey(relayId, std::nullopt);
         KeychainQueue::post([relayId] { storeKey(std::nullopt, relayId, QString()); });
         const auto removed = std::remove_if(self->m_relays.begin(), self->m_relays.end(),
                                             [&](const Relay& r) { return r.id == relayId; });
@@ -467,12 +471,16 @@ void WindowsRelayService::refreshAll(std::function<void()> done) {
     }
     auto remaining = std::make_shared<std::size_t>(ids.size());
     for (const auto& id : ids)
-        refresh(id, [remaining, done] {
+        refreshPass(id, false, [remaining, done] {
             if (--*remaining == 0 && done) done();
         });
 }
 
 void WindowsRelayService::refresh(const QString& relayId, std::function<void()> done) {
+    refreshPass(relayId, true, std::move(done));
+}
+
+void WindowsRelayService::refreshPass(const QString& relayId, bool askForKey, std::function<void()> done) {
     const Relay* r = relay(relayId);
     if (!r) {
         if (done) later(this, std::move(done));
@@ -482,8 +490,8 @@ void WindowsRelayService::refresh(const QString& relayId, std::function<void()> 
 
     QPointer<WindowsRelayService> self(this);
     const QString sentTo = r->host;
-    signedRequest(*r, QStringLiteral("/adapters"), "GET", QByteArray(),
-                  [self, relayId, sentTo, done = std::move(done)](const Reply& reply) mutable {
+    send(*r, QStringLiteral("/adapters"), "GET", QByteArray(), askForKey,
+         [self, relayId, sentTo, done = std::move(done)](const Reply& reply) mutable {
         if (!self) return;
         // A PC forgotten while its request ran gets no entries back.
         if (!self->relay(relayId)) {
@@ -521,7 +529,7 @@ void WindowsRelayService::refreshFailed(const QString& relayId, const QString& s
         search(std::nullopt, [self, relayId, sentTo, message, done = std::move(done)]() mutable {
             if (!self) return;
             const Relay* record = self->relay(relayId);
-            if (record && record->host != sentTo) return self->refresh(relayId, std::move(done));
+            if (record && record->host != sentTo) return self->refreshPass(relayId, false, std::move(done));
             if (record) self->setState(relayId, State::unreachable(message));
             if (done) done();
         });

@@ -57,7 +57,12 @@ public:
     struct PairResult {
         std::optional<Relay> relay;
         QString failure;
+        bool keyKept = true;  // paired, but the keychain did not keep the key: it serves until Vantrel quits
     };
+
+    // What the user is told where they paired when the keychain would not keep the key.
+    static inline const QString keyNotKeptText =
+        QStringLiteral("The pairing key couldn\u2019t be saved in the Keychain, so it is kept only until Vantrel quits.");
 
     // Timings, shortened by tests; the clock measures the time since the last discovery a failed refresh
     // started.
@@ -103,7 +108,8 @@ public:
     // firewall sentence when discovery found that host).
     void plain(const QString& host, qint64 port, const QString& path, const QByteArray& method,
                const std::optional<QByteArray>& body, ReplyCallback done);
-    // Signed, to a paired PC; the reply's signature is checked.
+    // Signed, to a paired PC; the reply's signature is checked. A key the keychain did not give before is
+    // asked for again.
     void signedRequest(const Relay& relay, const QString& path, const QByteArray& method, const QByteArray& body,
                        ReplyCallback done);
     // GET "/info", which must answer 200 with an Info.
@@ -112,7 +118,8 @@ public:
     // ---- Discovery: probes, publishes `found` and follows paired PCs that answered elsewhere.
     void search(const std::optional<QString>& also = std::nullopt, std::function<void()> done = {});
 
-    // ---- Pairing and forgetting.
+    // ---- Pairing and forgetting. The new key signs this run's requests even when the keychain refuses to
+    // keep it; the result says so.
     void pair(const QString& host, qint64 port, const QString& code, std::function<void(const PairResult&)> done);
     void forget(const QString& relayId, std::function<void()> done = {});
 
@@ -122,8 +129,10 @@ public:
 
     // ---- Refresh and apply.
     // Re-reads one PC's adapters; `done` (optional) runs when the refresh has ended, whatever its outcome.
+    // A key the keychain did not give before is asked for again.
     void refresh(const QString& relayId, std::function<void()> done = {});
-    // Refreshes every PC paired at the time of the call; `done` runs when all have ended.
+    // A pass of the refresh loop: refreshes every PC paired at the time of the call; `done` runs when all
+    // have ended. It does not go back to the keychain for a key it did not give.
     void refreshAll(std::function<void()> done = {});
     // Sends one adapter configuration to one PC. `done` runs later on the main thread with nothing when
     // the PC took the change, else the reason to show.
@@ -156,6 +165,9 @@ private:
     void setLastAction(const QString& text);
     void setSearching(bool searching);
     void applyDiscovery(const std::vector<Found>& entries);
+    void send(const Relay& relay, const QString& path, const QByteArray& method, const QByteArray& body,
+              bool askForKey, ReplyCallback done);
+    void refreshPass(const QString& relayId, bool askForKey, std::function<void()> done);
     void refreshFailed(const QString& relayId, const QString& sentTo, const QString& message, std::function<void()> done);
     void finishApply(const Relay& relay, const Reply& reply, ApplyCallback done);
     void startLoop(std::chrono::milliseconds delay);

@@ -151,6 +151,7 @@ TEST_F(NetworkRelayTransportTest, NothingIsSentWithoutAKeyOrAnAddress) {
     onKeychainThread([&] { return RelayKeyStore::storeKey(std::nullopt, "R1", QString()); });
     EXPECT_EQ(signedRequest(peer(port), "/adapters").failure, QStringLiteral("Not paired with Stage-PC."));
     ASSERT_TRUE(onKeychainThread([&] { return RelayKeyStore::storeKey(kKey, "R1", "Stage-PC"); }));
+    transport.askForKeyAgain("R1");
     EXPECT_EQ(signedRequest(peer(port, "stage pc"), "/adapters").failure, QStringLiteral("Bad address stage pc"));
     EXPECT_EQ(plain(port, "/info", "GET", std::nullopt, "").failure, QStringLiteral("Bad address "));
     EXPECT_TRUE(server.requests().isEmpty());

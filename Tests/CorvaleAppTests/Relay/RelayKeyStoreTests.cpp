@@ -1,4 +1,5 @@
-// The keys of paired PCs in the keychain: one item per PC, replaced by delete-then-add, read on every call.
+// The keys of paired PCs in the keychain: one item per PC, each new key stored over the one before, read
+// on every call.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -54,10 +55,13 @@ TEST_F(RelayKeyStoreTest, OneItemPerPCReplacedInPlace) {
     EXPECT_EQ(memory->items().size(), 1u);
 }
 
-TEST_F(RelayKeyStoreTest, AFailedStoreIsReported) {
+TEST_F(RelayKeyStoreTest, ARefusedStoreIsReportedAndKeepsTheKeySavedBefore) {
+    ASSERT_TRUE(onKeychainThread([&] { return RelayKeyStore::storeKey(kKey, "R1", "Stage-PC"); }));
     memory->setStoresFail(true);
-    EXPECT_FALSE(onKeychainThread([&] { return RelayKeyStore::storeKey(kKey, "R1", "Stage-PC"); }));
-    EXPECT_EQ(onKeychainThread([&] { return RelayKeyStore::key("R1"); }), std::nullopt);
+    EXPECT_FALSE(onKeychainThread([&] { return RelayKeyStore::storeKey(kOther, "R1", "Stage-PC"); }));
+    EXPECT_EQ(onKeychainThread([&] { return RelayKeyStore::key("R1"); }), kKey);
+    EXPECT_FALSE(onKeychainThread([&] { return RelayKeyStore::storeKey(kKey, "R2", "FOH"); }));
+    EXPECT_EQ(onKeychainThread([&] { return RelayKeyStore::key("R2"); }), std::nullopt);
 }
 
 // The real Secret Service, inside the throw-away keyring of scripts/test only.

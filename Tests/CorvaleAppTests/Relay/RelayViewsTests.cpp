@@ -146,6 +146,37 @@ TEST_F(RelayViewsTest, TheSheetPairsWithAFoundPCWhichMovesToPairedPCs) {
     EXPECT_EQ(text(&tab, "noneFound"), "No unpaired relays found on this Mac's networks.");
 }
 
+// A pairing whose key the keychain does not keep is a pairing all the same; the sheet stays to say that
+// the key is kept only until Vantrel quits.
+TEST_F(RelayViewsTest, TheSheetSaysWhenTheKeychainDoesNotKeepTheKey) {
+    RelayProgram relay;
+    ASSERT_TRUE(relay.start());
+    ASSERT_TRUE(relay.command("pair 123456"));
+    start(relay);
+    keychain->setStoresFail(true);
+
+    WindowsPCsSettings tab(*model, *model->windowsRelay());
+    tab.show();
+    tab.pair({"127.0.0.1", relay.httpPort, "WIN-PC"});
+    PairSheet* sheet = tab.pairSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->codeField()->setText("123456");
+    sheet->pairButton()->click();
+    ASSERT_TRUE(eventually([&] { return !sheet->busy(); }));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(sheet->keyNotKept());
+    EXPECT_TRUE(sheet->errorLabel()->isVisible());
+    EXPECT_EQ(sheet->errorLabel()->text(), WindowsRelayService::keyNotKeptText);
+    EXPECT_FALSE(sheet->pairButton()->isEnabled());
+    EXPECT_EQ(sheet->cancelButton()->text(), "Done");
+    ASSERT_TRUE(eventually([&] { return child<QWidget>(&tab, "paired:RELAY-1") != nullptr; }));
+    EXPECT_EQ(child<RelayStatusDot>(child<QWidget>(&tab, "paired:RELAY-1"), "dot")->accessibleName(), "green");
+
+    QPointer<PairSheet> watched(sheet);
+    sheet->cancelButton()->click();
+    EXPECT_TRUE(!watched || !watched->isVisible());
+}
+
 TEST_F(RelayViewsTest, TypedAddressesOpenTheSheet) {
     RelayProgram relay;
     ASSERT_TRUE(relay.start());

@@ -131,6 +131,7 @@ TEST_F(RelayProgramTest, PairsWithTheTypedCodeAndReadsTheAdapters) {
 
     const auto result = pair(*service, "123 456");
     ASSERT_TRUE(result.relay) << result.failure.toStdString();
+    EXPECT_TRUE(result.keyKept);
     const WindowsRelayService::Relay expected{"RELAY-1", "WIN-PC", "127.0.0.1", relay.httpPort, "Windows 11 Pro 23H2",
                                               "1.0.0", std::nullopt};
     EXPECT_EQ(*result.relay, expected);
@@ -220,18 +221,52 @@ TEST_F(RelayProgramTest, PairingFailures) {
               QStringLiteral("Pairing isn\u2019t open on WIN-PC \u2014 open it on the PC, then try again."));
 }
 
-TEST_F(RelayProgramTest, AFailedKeyStoreFailsThePairing) {
+// A key the keychain will not keep still pairs: it signs this run's requests, and the result says that it
+// is not kept.
+TEST_F(RelayProgramTest, AKeyTheKeychainDoesNotKeepServesTheRun) {
     keychain->setStoresFail(true);
     const auto service = make();
     ASSERT_TRUE(relay.command("pair 123456"));
     const auto result = pair(*service, "123456");
-    EXPECT_FALSE(result.relay);
-    EXPECT_EQ(result.failure, QStringLiteral("Vantrel couldn't keep the pairing key in the keychain \u2014 not paired. Make "
-                                             "sure the keychain is unlocked, then pair again."));
-    EXPECT_TRUE(service->relays().empty());
-    EXPECT_TRUE(service->state().empty());
+    ASSERT_TRUE(result.relay) << result.failure.toStdString();
+    EXPECT_FALSE(result.keyKept);
+    EXPECT_EQ(service->relays().size(), 1u);
+    EXPECT_EQ(service->state("RELAY-1").kind, State::Kind::ready) << "the first refresh was signed with it";
+    const auto reply = signedGet(*service);
+    EXPECT_EQ(reply.failure, std::nullopt);
+    EXPECT_EQ(reply.status, 200);
     EXPECT_TRUE(keychain->items().empty());
-    EXPECT_FALSE(Defaults::contains(WindowsRelayService::relaysKey));
+}
+
+// The refresh loop does not go back to the keychain for a key it could not give (a locked keyring would put
+// its window up at every pass); a request the user makes asks again, and a key read once is kept.
+TEST_F(RelayProgramTest, TheLoopDoesNotAskTheKeychainAgainForAKeyItCouldNotGive) {
+    {
+        const auto pairing = make();
+        pairOnce(*pairing);
+    }
+    const auto service = make();  // the next run: no key known yet
+    const auto pass = [&] {
+        bool done = false;
+        service->refreshAll([&] { done = true; });
+        return QTest::qWaitFor([&] { return done; }, 15000);
+    };
+    keychain->setUnreachable(true);
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(service->state("RELAY-1"), State::unreachable(QStringLiteral("Not paired with WIN-PC.")));
+    const int reads = keychain->secretReads();
+    keychain->setUnreachable(false);
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(keychain->secretReads(), reads);
+    EXPECT_EQ(service->state("RELAY-1").kind, State::Kind::unreachable);
+
+    bool refreshed = false;
+    service->refresh("RELAY-1", [&] { refreshed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed; }, 15000));
+    EXPECT_EQ(service->state("RELAY-1").kind, State::Kind::ready);
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(service->state("RELAY-1").kind, State::Kind::ready);
+    EXPECT_EQ(keychain->secretReads(), reads + 1);
 }
 
 TEST_F(RelayProgramTest, ARelayIdThatCannotKeyAdaptersIsRefused) {
@@ -290,11 +325,12 @@ TEST_F(RelayProgramTest, SignedReplies) {
     EXPECT_EQ(fine.failure, std::nullopt);
     EXPECT_EQ(fine.status, 200);
 
-    // A Mac the PC no longer knows gets the 401 sentence, not the signature one.
+    // A Mac the PC no longer knows gets the 401 sentence, not the signature one (in a later run, which reads
+    // the key the keychain holds then).
     ASSERT_TRUE(onKeychainThread([&] { return RelayKeyStore::storeKey(WindowsRelay::Key{std::string(32, 'z')}, "RELAY-1", "WIN-PC"); }));
-    EXPECT_EQ(signedGet(*service).failure, kForgotten);
+    EXPECT_EQ(signedGet(*make()).failure, kForgotten);
     onKeychainThread([&] { return RelayKeyStore::storeKey(std::nullopt, "RELAY-1", QString()); });
-    EXPECT_EQ(signedGet(*service).failure, QStringLiteral("Not paired with WIN-PC."));
+    EXPECT_EQ(signedGet(*make()).failure, QStringLiteral("Not paired with WIN-PC."));
 }
 
 TEST_F(RelayProgramTest, UnreachableAddressesAreWordedByWhatDiscoveryHeard) {
