@@ -1,5 +1,6 @@
 #include "Power/PowerManager.h"
 
+#include "Platform/DevicePassword.h"
 #include "Platform/DeviceSecret.h"
 
 PowerManager::PowerManager(QObject* parent) : PowerManager(PowerClient::Options{}, parent) {}
@@ -17,7 +18,9 @@ PowerClient* PowerManager::add(const std::string& host, Power::Brand brand) {
 
 void PowerManager::remove(PowerClient* client) {
     if (!client) return;
+    // Its password goes from the keychain and from what this run knows: added again, it asks anew.
     DeviceSecret::write(DeviceSecret::power, client->config().host, std::nullopt, this);
+    DevicePassword(this, DeviceSecret::power, client->config().host).forget();
     client->forgetCertificate();
     if (m_list.remove(client)) emit clientsChanged();
 }

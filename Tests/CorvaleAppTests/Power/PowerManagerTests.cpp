@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Defaults.h"
+#include "Platform/DevicePassword.h"
+#include "Platform/DeviceSecret.h"
 #include "Power/PowerManager.h"
 #include "Power/PowerTestSupport.h"
 
@@ -55,6 +57,19 @@ TEST_F(PowerManagerTest, RemovingStopsForgetsThePasswordAndSaves) {
     EXPECT_EQ(keychain->items().front().account, "10.0.0.9");
     EXPECT_EQ(stored(), R"([{"host":"10.0.0.9","brand":"Dataprobe iBoot-PDU","user":"admin","https":false}])");
     ASSERT_EQ(list->clients().size(), 1u);
+}
+
+TEST_F(PowerManagerTest, AControllerRemovedAndAddedAgainAsksForItsPasswordAnew) {
+    keychain->setStoresFail(true);
+    auto list = manager();
+    PowerClient* pdu = list->add("127.0.0.2:1", Brand::apc);
+    pdu->setLogin("apc", "typed this run");
+    QObject owner;
+    EXPECT_EQ(DevicePassword(&owner, DeviceSecret::power, "127.0.0.2:1").value(), "typed this run");
+    list->remove(pdu);
+    list->add("127.0.0.2:1", Brand::apc);
+    EXPECT_FALSE(DevicePassword(&owner, DeviceSecret::power, "127.0.0.2:1").known());
+    DeviceSecret::waitForPending();
 }
 
 TEST_F(PowerManagerTest, AnUnreadableListIsKeptAsideBeforeTheNextSaveReplacesIt) {
