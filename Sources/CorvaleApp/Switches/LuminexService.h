@@ -125,7 +125,8 @@ public:
     // Reading.
     void refresh(const Uuid& id, Done done = {}) override;
     void refreshAll(Done done = {});
-    // Every caller that wants polling starts once and stops once; rounds run while any is left.
+    // Every caller that wants polling starts once and stops once; rounds run while any is left. Polls take
+    // a login the keychain could not give as none; the start of polling asks the keychain again for it.
     void startPolling();
     void stopPolling();
     void clearEvents(const Uuid& id);

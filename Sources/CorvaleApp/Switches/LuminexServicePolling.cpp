@@ -168,6 +168,14 @@ void LuminexService::refreshAll(Done done) {
 void LuminexService::startPolling() {
     ++m_pollers;
     if (m_pollGeneration != 0) return;
+    // Polling starts as the switches are opened, a connect: a switch left waiting for a login because the
+    // keychain could not be read is asked for its saved one again.
+    if (m_logins.forgetFailedReads()) {
+        for (const Switch& record : m_switches)
+            if (const auto current = state(record.id); current && current->kind == State::Kind::needsLogin && !loginKnown(record))
+                m_state.erase(record.id);
+        emit changed();
+    }
     m_pollGeneration = ++m_nextGeneration;
     pollRound(m_pollGeneration);
 }

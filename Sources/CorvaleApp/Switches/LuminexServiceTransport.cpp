@@ -75,13 +75,18 @@ void LuminexService::call(const Uuid& id, const std::string& path, const std::st
         return attempt(id, answer, 0);
     }
     // The saved login, or the default one; the first request of a switch waits for the keychain's answer.
+    // A login the keychain could not give is none here, as requests are mostly polls: the start of polling
+    // asks for it again.
     QPointer<LuminexService> self(this);
-    withLogin(*record, [self, id, answer](std::optional<Login> saved) {
-        if (!self || (answer->flight && answer->flight->cancelled)) return;
-        if (!self->find(id)) return answer->done({std::nullopt, Luminex::Failure{std::nullopt, "Switch removed"}});
-        answer->login = saved.value_or(defaultLogin);
-        self->attempt(id, answer, 0);
-    });
+    withLogin(
+        *record,
+        [self, id, answer](std::optional<Login> saved) {
+            if (!self || (answer->flight && answer->flight->cancelled)) return;
+            if (!self->find(id)) return answer->done({std::nullopt, Luminex::Failure{std::nullopt, "Switch removed"}});
+            answer->login = saved.value_or(defaultLogin);
+            self->attempt(id, answer, 0);
+        },
+        SwitchLogins::Unread::asNone);
 }
 
 void LuminexService::attempt(const Uuid& id, const std::shared_ptr<Answer>& answer, size_t scheme) {

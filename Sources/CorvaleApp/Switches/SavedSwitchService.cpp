@@ -141,8 +141,9 @@ bool SavedSwitchService<Record>::loginKept(const Switch& record) const {
 }
 
 template <class Record>
-void SavedSwitchService<Record>::withLogin(const Switch& record, std::function<void(std::optional<Login>)> done) {
-    m_logins.findQueued(this, record.mac, record.host, std::move(done));
+void SavedSwitchService<Record>::withLogin(const Switch& record, std::function<void(std::optional<Login>)> done,
+                                           SwitchLogins::Unread unread) {
+    m_logins.findQueued(this, record.mac, record.host, std::move(done), unread);
 }
 
 template <class Record>

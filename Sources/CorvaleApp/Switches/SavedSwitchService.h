@@ -42,8 +42,10 @@ public:
     bool loginKnown(const Switch& record) const;
     // Whether the keychain holds the switch's login (the key mark).
     bool loginKept(const Switch& record) const;
-    // The switch's login, read from the keychain first when memory does not have it.
-    void withLogin(const Switch& record, std::function<void(std::optional<Login>)> done);
+    // The switch's login, read from the keychain first when memory does not have it. After a read that
+    // failed, a connect or sign-in asks the keychain again; a poll (`asNone`) takes it as no login.
+    void withLogin(const Switch& record, std::function<void(std::optional<Login>)> done,
+                   SwitchLogins::Unread unread = SwitchLogins::Unread::readAgain);
     void saveLogin(const Login& login, const Switch& record);
     // The sentence of `keychainProblem`, for the switch whose login it was, until another message takes its place.
     std::optional<std::string> loginProblem(const Switch& record) const;

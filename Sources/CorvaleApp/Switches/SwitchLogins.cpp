@@ -48,88 +48,138 @@ bool SwitchLogins::kept(const std::optional<std::string>& mac, const std::string
     return entry && entry->login && entry->kept;
 }
 
-void SwitchLogins::fetch(QObject* context, std::vector<std::string> accounts, std::function<void()> done) {
-    std::erase_if(accounts, [this](const std::string& account) { return m_cache.count(account) > 0; });
+void SwitchLogins::fetch(QObject* context, std::vector<std::string> accounts, Unread unread, std::function<void()> done) {
+    std::erase_if(accounts, [&](const std::string& account) {
+        const auto entry = m_cache.find(account);
+        return entry != m_cache.end() && !(entry->second.unread && unread == Unread::readAgain);
+    });
     if (accounts.empty()) {
         if (done) done();
         return;
     }
-    using Found = std::vector<std::pair<std::string, std::optional<Login>>>;
+    struct Read {
+        std::string account;
+        std::optional<Login> login;
+        bool failed = false;
+    };
     KeychainQueue::call(
         context,
         [service = m_service, accounts] {
-            Found found;
+            std::vector<Read> reads;
             for (const auto& account : accounts) {
-                auto secret = Keychain::password(service, account);
-                found.emplace_back(account, secret ? decode(std::move(*secret)) : std::nullopt);
+                auto secret = Keychain::lookup(service, account);
+                if (secret.presence == KeychainBackend::Presence::unknown)
+                    reads.push_back({account, std::nullopt, true});
+                else
+                    reads.push_back({account, secret.found() ? decode(std::move(secret.value)) : std::nullopt, false});
             }
-            return found;
+            return reads;
         },
-        [this, done](Found found) {
-            // try_emplace: a store or removal made while the read was queued wins.
-            for (auto& [account, login] : found) m_cache.try_emplace(account, Entry{std::move(login)});
+        [this, done](std::vector<Read> reads) {
+            for (auto& read : reads) {
+                const auto [entry, added] = m_cache.try_emplace(read.account);
+                // A store or removal made while the read was queued wins.
+                if (!added && !entry->second.unread) continue;
+                entry->second.login = std::move(read.login);
+                entry->second.kept = true;
+                entry->second.unread = read.failed;
+            }
             if (done) done();
         });
 }
 
 void SwitchLogins::findQueued(QObject* context, const std::optional<std::string>& mac, const std::string& host,
-                              std::function<void(std::optional<Login>)> done) {
-    if (auto answer = known(mac, host)) return done(*answer);
+                              std::function<void(std::optional<Login>)> done, Unread unread) {
+    const auto unreadAccount = [this](const std::string& account) {
+        const auto entry = m_cache.find(account);
+        return entry != m_cache.end() && entry->second.unread;
+    };
+    const Entry* answering = entryOf(mac, host);
+    const bool readAgain = unread == Unread::readAgain && answering &&
+                           (answering->unread || (mac && unreadAccount("mac:" + *mac)));
+    if (answering && !readAgain) return done(answering->login);
     std::vector<std::string> accounts{"host:" + host};
     if (mac) accounts.insert(accounts.begin(), "mac:" + *mac);
-    fetch(context, std::move(accounts), [this, mac, host, done] {
+    fetch(context, std::move(accounts), unread, [this, mac, host, done] {
         if (m_changed) m_changed();
         done(known(mac, host).value_or(std::nullopt));
     });
 }
 
+bool SwitchLogins::forgetFailedReads() {
+    return std::erase_if(m_cache, [](const auto& entry) { return entry.second.unread; }) > 0;
+}
+
 void SwitchLogins::hostLoginForMAC(QObject* context, const std::string& host, const std::string& mac,
                                    std::function<void(std::optional<Login>)> done) {
-    fetch(context, {"host:" + host, "mac:" + mac}, [this, host, mac, done] {
-        const auto hostLogin = known(std::nullopt, host).value_or(std::nullopt);
-        const auto macLogin = known(mac, "").value_or(std::nullopt);
-        done(hostLogin && !macLogin ? hostLogin : std::nullopt);
+    fetch(context, {"host:" + host, "mac:" + mac}, Unread::readAgain, [this, host, mac, done] {
+        const auto hostEntry = m_cache.find("host:" + host);
+        const auto macEntry = m_cache.find("mac:" + mac);
+        // A MAC item that could not be read may well exist: nothing is stored over it.
+        const bool macFree = macEntry != m_cache.end() && !macEntry->second.unread && !macEntry->second.login;
+        done(macFree && hostEntry != m_cache.end() ? hostEntry->second.login : std::nullopt);
     });
 }
 
-void SwitchLogins::storeQueued(QObject* context, const std::optional<Login>& login, const std::string& account,
-                               const std::string& label, std::function<void(bool firstRefusal)> answered) {
+void SwitchLogins::saveQueued(QObject* context, const Login& login, const std::optional<std::string>& mac,
+                              const std::string& host, const std::string& label, std::function<void(bool firstRefusal)> answered) {
+    const std::string account = SwitchLogins::account(mac, host);
     Entry& entry = m_cache[account];
     entry.login = login;
-    entry.kept = !login;  // a removal counts as done: nothing is shown for an absent login
+    entry.kept = false;
+    entry.unread = false;
     const unsigned version = ++entry.version;
-    if (!login) {
-        KeychainQueue::post([service = m_service, account] { Keychain::removePassword(service, account); });
-        return;
+    // Once the MAC is known the item under the address goes, but only after the one under the MAC is kept:
+    // a refused store leaves the login saved before where the next launch finds it.
+    std::optional<std::string> former;
+    unsigned formerVersion = 0;
+    if (mac) {
+        former = "host:" + host;
+        if (const auto found = m_cache.find(*former); found != m_cache.end()) formerVersion = found->second.version;
     }
-    std::string data = nlohmann::json{{"user", login->user}, {"password", login->password}}.dump(
+    std::string data = nlohmann::json{{"user", login.user}, {"password", login.password}}.dump(
         -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    struct Stored {
+        bool kept = false;
+        bool formerRemoved = false;
+    };
     KeychainQueue::call(
         context,
-        [service = m_service, account, label = m_labelPrefix + label, data = std::move(data)]() mutable {
-            Keychain::removePassword(service, account);
-            const bool stored = Keychain::setPassword(service, account, label, data);
+        [service = m_service, account, former, label = m_labelPrefix + label, data = std::move(data)]() mutable {
+            Stored stored;
+            // Stored over the item of the same account, never after removing it: a refused store keeps it.
+            stored.kept = Keychain::setPassword(service, account, label, data);
             Keychain::wipeSecret(data);
+            if (stored.kept && former) stored.formerRemoved = Keychain::removePassword(service, *former);
             return stored;
         },
-        [this, account, version, answered](bool stored) {
+        [this, account, version, former, formerVersion, answered](Stored stored) {
             // A later store or removal of the account decides what the keychain holds.
             if (const auto entry = m_cache.find(account); entry != m_cache.end() && entry->second.version == version)
-                entry->second.kept = stored;
-            const bool firstRefusal = !stored && !m_problem;
+                entry->second.kept = stored.kept;
+            if (stored.formerRemoved)
+                if (const auto entry = m_cache.find(*former); entry != m_cache.end() && entry->second.version == formerVersion) {
+                    entry->second.login.reset();
+                    entry->second.kept = true;
+                    entry->second.unread = false;
+                }
+            const bool firstRefusal = !stored.kept && !m_problem;
             if (firstRefusal) m_problem = storeProblem;
             if (answered) answered(firstRefusal);
             if (m_changed) m_changed();
         });
 }
 
-void SwitchLogins::saveQueued(QObject* context, const Login& login, const std::optional<std::string>& mac,
-                              const std::string& host, const std::string& label, std::function<void(bool firstRefusal)> answered) {
-    storeQueued(context, login, account(mac, host), label, std::move(answered));
-    if (mac) storeQueued(context, std::nullopt, "host:" + host, {}, {});
+void SwitchLogins::removeQueued(const std::string& account) {
+    Entry& entry = m_cache[account];
+    entry.login.reset();
+    entry.kept = true;  // counts as done: nothing is shown for an absent login
+    entry.unread = false;
+    ++entry.version;
+    KeychainQueue::post([service = m_service, account] { Keychain::removePassword(service, account); });
 }
 
 void SwitchLogins::forgetQueued(const std::optional<std::string>& mac, const std::string& host) {
-    storeQueued(nullptr, std::nullopt, account(mac, host), {}, {});
-    storeQueued(nullptr, std::nullopt, "host:" + host, {}, {});
+    removeQueued(account(mac, host));
+    if (mac) removeQueued("host:" + host);
 }

@@ -129,6 +129,82 @@ TEST_F(LuminexServiceTest, LoginsAreReadOnceAndAKeychainThatWontKeepThemIsReport
     EXPECT_EQ(stateOf(record.id), State::ready());
 }
 
+// A login typed at sign-in serves at once; a keychain that refuses to store it keeps the one saved before,
+// which the next launch still finds, and the user is told where they typed it.
+TEST_F(LuminexServiceTest, ASignInWhoseStoreIsRefusedKeepsTheLoginSavedBefore) {
+    FakeLuminex::Switch::Options locked;
+    locked.password = "secret";
+    startFake(locked);
+    const std::string before = R"({"user":"admin","password":"old"})";
+    keychain->insert({service_, "mac:" + switchMAC, "Vantrel \u2014 Luminex old", before});
+    makeService();
+    const auto record = added();
+    keychain->setStoresFail(true);
+    run([&](auto done) { service->logIn(record.id, "admin", "secret", done); });
+    settleKeychain();
+    EXPECT_EQ(stateOf(record.id), State::ready());
+    EXPECT_EQ(keychain->stored(service_, "mac:" + switchMAC), before);
+    EXPECT_EQ(service->login(saved(record.id)), (LuminexService::Login{"admin", "secret"}));
+    EXPECT_FALSE(service->loginKept(saved(record.id)));
+    EXPECT_EQ(service->loginProblem(saved(record.id)),
+              "The login couldn\u2019t be saved in the Keychain, so it is kept only until Vantrel quits.");
+}
+
+// A keyring out of reach (or locked, its window dismissed) gives no login for the polls, which do not ask
+// it again every few seconds; the next start of polling does, and finds the saved login.
+TEST_F(LuminexServiceTest, ALoginThatCouldNotBeReadIsAskedForAgainWhenPollingStartsAgain) {
+    struct Case {
+        const char* what;
+        std::string password;  // the switch's
+        State afterFailure;
+    };
+    const Case cases[] = {
+        {"switch with a password", "secret", State::needsLogin()},
+        {"switch open to the default login", "", State::ready()},
+    };
+    const Uuid id = Uuid::random();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.reset();
+        fakes.clear();
+        pending.clear();
+        httpsPort = httpPort = 0;
+        keychain->setUnreachable(false);
+        keychain->removeAll(service_);
+        FakeLuminex::Switch::Options options;
+        options.password = c.password;
+        startFake(options);
+        const LuminexService::Login login{"admin", c.password};
+        keychain->insert({service_, "mac:" + switchMAC, "Vantrel \u2014 Luminex FOH",
+                          Json{{"user", login.user}, {"password", login.password}}.dump()});
+        Defaults::set(LuminexService::switchesKey, QString::fromStdString(R"([{"host":"127.0.0.2","id":")" + id.string() +
+                                                                          R"(","mac":")" + switchMAC + "\"}]"));
+        keychain->setUnreachable(true);
+        makeService();
+        const auto roundOver = [&] { return QTest::qWaitFor([&] { return !pending.empty(); }, 60000); };
+        service->startPolling();
+        ASSERT_TRUE(roundOver());
+        EXPECT_EQ(stateOf(id), c.afterFailure);
+        EXPECT_EQ(service->login(saved(id)), std::nullopt);
+        const int reads = keychain->secretReads();
+        for (int round = 0; round < 3; ++round) {
+            firePending();
+            ASSERT_TRUE(roundOver());
+        }
+        EXPECT_EQ(keychain->secretReads(), reads) << "a poll asked the keychain again";
+
+        keychain->setUnreachable(false);
+        service->stopPolling();
+        firePending();
+        service->startPolling();
+        ASSERT_TRUE(roundOver());
+        EXPECT_GT(keychain->secretReads(), reads);
+        EXPECT_EQ(service->login(saved(id)), login);
+        EXPECT_EQ(stateOf(id), State::ready());
+        service->stopPolling();
+    }
+}
+
 // The desktop's keyring may wait for its own window (unlock, a new keyring) for as long as the user leaves
 // it open: a switch's first poll and a sign-in leave the main thread serving meanwhile, and go on once it
 // has answered.

@@ -660,6 +660,50 @@ TEST_F(NetgearServiceTest, AKeychainThatWillNotStoreIsReportedOnceAndTheLoginSer
     EXPECT_EQ(service->keychainProblem(), first);
 }
 
+// The login typed at sign-in serves at once; a keychain that refuses to store it under the switch's MAC
+// keeps the one saved under its address before, which the next launch still finds.
+TEST_F(NetgearServiceTest, ASignInWhoseStoreIsRefusedKeepsTheLoginSavedBefore) {
+    startFakes();
+    const std::string before = R"({"user":"admin","password":"old"})";
+    keychain->insert({NetgearService::keychainService, "host:127.0.0.2", "Vantrel \u2014 NETGEAR 127.0.0.2", before});
+    makeService();
+    const auto record = added("127.0.0.2");
+    keychain->setStoresFail(true);
+    run([&](auto done) { service->logIn(record.id, "admin", "pw", done); });
+    settleKeychain();
+    const auto current = service->switches().front();
+    ASSERT_EQ(current.mac, switchMAC);
+    EXPECT_EQ(stateOf(record), State::ready());
+    EXPECT_EQ(keychain->stored(NetgearService::keychainService, "host:127.0.0.2"), before);
+    EXPECT_EQ(keychain->stored(NetgearService::keychainService, "mac:" + switchMAC), std::nullopt);
+    EXPECT_EQ(service->login(current), (NetgearService::Login{"admin", "pw"}));
+    EXPECT_EQ(service->loginProblem(current),
+              "The login couldn\u2019t be saved in the Keychain, so it is kept only until Vantrel quits.");
+}
+
+// A keyring out of reach (or locked, its window dismissed) is not taken for one without the login: the
+// next read of the switch asks it again.
+TEST_F(NetgearServiceTest, ALoginThatCouldNotBeReadIsAskedForAgainAtTheNextRead) {
+    startFakes();
+    keychain->insert({NetgearService::keychainService, "mac:" + switchMAC, "Vantrel \u2014 NETGEAR Stage rack",
+                      R"({"user":"admin","password":"pw"})"});
+    Defaults::set(NetgearService::switchesKey, QString::fromStdString(R"([{"host":"127.0.0.2","id":"6F1D3C55-0B0A-4F8E-9E49-6C4C1E9A3B10","mac":")" +
+                                                                      switchMAC + "\"}]"));
+    makeService();
+    const auto record = service->switches().front();
+    keychain->setUnreachable(true);
+    run([&](auto done) { service->refresh(record.id, done); });
+    EXPECT_EQ(stateOf(record), State::needsLogin());
+    EXPECT_TRUE(fake->server().requests().isEmpty());
+    const int reads = keychain->secretReads();
+
+    keychain->setUnreachable(false);
+    run([&](auto done) { service->refresh(record.id, done); });
+    EXPECT_GT(keychain->secretReads(), reads);
+    EXPECT_EQ(service->login(record), (NetgearService::Login{"admin", "pw"}));
+    EXPECT_EQ(stateOf(record), State::ready());
+}
+
 TEST_F(NetgearServiceTest, AKeychainThatWaitsForItsUserHoldsNoWindowAndTheReadGoesOnOnceItAnswers) {
     startFakes();
     keychain->insert({NetgearService::keychainService, "host:127.0.0.2", "Vantrel \u2014 NETGEAR 127.0.0.2",
