@@ -122,8 +122,11 @@ private:
     struct Outcome {
         std::optional<Netgear::Json> value;
         std::optional<Error> error;
-        // The switch was no longer saved: nothing was sent, so nothing may be reported as done.
-        bool unsent = false;
+        // The switch was removed before the request or while it (or its sign-in) was under way: nothing more
+        // was sent, and nothing may be reported as done or failed.
+        bool gone = false;
+
+        static Outcome switchGone() { return {std::nullopt, std::nullopt, true}; }
     };
     using Reply = std::function<void(const Outcome&)>;
     struct Discovery;
@@ -139,9 +142,10 @@ private:
               const std::optional<std::string>& body, bool authed, const std::shared_ptr<Flight>& flight, Reply done);
     void request(const Uuid& id, const std::string& path, const std::string& method,
                  const std::optional<std::string>& body, Reply done, const std::shared_ptr<Flight>& flight = nullptr);
-    void signIn(const Switch& record, const std::shared_ptr<Flight>& flight, std::function<void(std::optional<Error>)> done);
+    // `done` gets an empty outcome once a token is held, the failure, or `gone` for a switch removed meanwhile.
+    void signIn(const Switch& record, const std::shared_ptr<Flight>& flight, Reply done);
     void signInWith(const Switch& record, const std::optional<Login>& saved, const std::shared_ptr<Flight>& flight,
-                    std::function<void(std::optional<Error>)> done);
+                    Reply done);
     std::string noAnswer(const Switch& record) const;
 
     // Polling. `readSwitch`: the reads of `refresh` once a login is known to be saved.
@@ -155,7 +159,7 @@ private:
     void concludeWrite(const Uuid& id, const Outcome& written, const std::string& message, Done done);
     // `done` gets neither an answer nor an error when the switch is no longer saved.
     void vlanExists(const Uuid& id, std::int64_t vlan, std::function<void(std::optional<bool>, std::optional<Error>)> done);
-    // Checks and creates the VLANs one at a time; `done` gets the first failure, or `unsent` when the switch went.
+    // Checks and creates the VLANs one at a time; `done` gets the first failure, or `gone` when the switch went.
     void ensureVLANs(const Uuid& id, std::vector<std::int64_t> vlans, std::map<std::int64_t, std::string> newNames,
                      std::function<void(const Outcome&)> done);
     void storeVLANName(const Uuid& id, std::int64_t vlan, const std::string& name);

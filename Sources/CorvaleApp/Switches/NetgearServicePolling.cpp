@@ -44,6 +44,10 @@ void NetgearService::readSwitch(const Uuid& id, Done done) {
     QPointer<NetgearService> self(this);
     request(id, "/device_info", "GET", std::nullopt, [self, id, done](const Outcome& infoReply) {
         if (!self) return;
+        if (infoReply.gone) {
+            if (done) done();
+            return;
+        }
         if (infoReply.error) {
             self->refreshFailed(id, *infoReply.error);
             if (done) done();

@@ -32,9 +32,9 @@ void NetgearService::call(const Switch& record, const std::string& path, const s
                           Reply done) {
     if (authed && !m_tokens.count(record.id)) {
         QPointer<NetgearService> self(this);
-        signIn(record, flight, [self, record, path, method, body, flight, done](std::optional<Error> error) {
+        signIn(record, flight, [self, record, path, method, body, flight, done](const Outcome& signedIn) {
             if (!self || (flight && flight->cancelled)) return;
-            if (error) return done({std::nullopt, std::move(error)});
+            if (signedIn.error || signedIn.gone) return done(signedIn);
             self->send(record, path, method, body, true, flight, done);
         });
         return;
@@ -117,40 +117,50 @@ void NetgearService::request(const Uuid& id, const std::string& path, const std:
                              const std::optional<std::string>& body, Reply done, const std::shared_ptr<Flight>& flight) {
     const Switch* found = find(id);
     if (!found) {
-        QMetaObject::invokeMethod(this, [done] { done({std::nullopt, std::nullopt, true}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [done] { done(Outcome::switchGone()); }, Qt::QueuedConnection);
         return;
     }
     const Switch record = *found;
     QPointer<NetgearService> self(this);
-    call(record, path, method, body, true, flight, [self, record, path, method, body, flight, done](const Outcome& first) {
+    // The user may remove the switch while a request, its sign-in or its repeat waits: it is asked nothing
+    // more then, and whatever it answered is reported neither as done nor as failed.
+    const auto answer = [self, id, done](const Outcome& outcome) {
+        if (self) done(self->find(id) ? outcome : Outcome::switchGone());
+    };
+    call(record, path, method, body, true, flight, [self, record, path, method, body, flight, answer](const Outcome& first) {
         if (!self) return;
         const bool retry = first.error && first.error->recognised && !self->m_tokens.count(record.id) &&
-                           first.error->message() != "Bad address " + record.host;
-        if (!retry) return done(first);
-        self->call(record, path, method, body, true, flight, done);
+                           first.error->message() != "Bad address " + record.host && self->find(record.id);
+        if (!retry) return answer(first);
+        self->call(record, path, method, body, true, flight, answer);
     });
 }
 
-void NetgearService::signIn(const Switch& record, const std::shared_ptr<Flight>& flight,
-                            std::function<void(std::optional<Error>)> done) {
+void NetgearService::signIn(const Switch& record, const std::shared_ptr<Flight>& flight, Reply done) {
     QPointer<NetgearService> self(this);
     withLogin(record, [self, record, flight, done](const std::optional<Login>& saved) {
-        if (self) self->signInWith(record, saved, flight, done);
+        if (!self) return;
+        // The keychain may have kept the sign-in waiting (its unlock window) while the switch was removed.
+        if (!self->find(record.id)) return done(Outcome::switchGone());
+        self->signInWith(record, saved, flight, done);
     });
 }
 
 void NetgearService::signInWith(const Switch& record, const std::optional<Login>& saved,
-                                const std::shared_ptr<Flight>& flight, std::function<void(std::optional<Error>)> done) {
+                                const std::shared_ptr<Flight>& flight, Reply done) {
     if (!saved) {
         setState(record.id, State::needsLogin());
         QMetaObject::invokeMethod(
-            this, [done] { done(Error{{std::nullopt, "Log in to this switch first."}, true}); }, Qt::QueuedConnection);
+            this, [done] { done({std::nullopt, Error{{std::nullopt, "Log in to this switch first."}, true}}); },
+            Qt::QueuedConnection);
         return;
     }
     QPointer<NetgearService> self(this);
     const auto body = Netgear::loginBody(saved->user, saved->password);
     call(record, "/login", "POST", body.value_or(std::string()), false, flight, [self, record, done](const Outcome& outcome) {
         if (!self) return;
+        // Removed while the login was under way: no token and no state are kept for it.
+        if (!self->find(record.id)) return done(Outcome::switchGone());
         std::optional<Error> error = outcome.error;
         if (!error) {
             if (const auto token = outcome.value ? Netgear::token(*outcome.value) : std::nullopt)
@@ -159,7 +169,7 @@ void NetgearService::signInWith(const Switch& record, const std::optional<Login>
                 error = Error{{std::nullopt, "The switch didn't return a session token."}, true};
         }
         if (error && error->recognised) self->setState(record.id, State::needsLogin(error->message()));
-        done(std::move(error));
+        done({std::nullopt, std::move(error)});
     });
 }
 
@@ -179,14 +189,19 @@ void NetgearService::logIn(const Uuid& id, const std::string& user, const std::s
         }
         const Switch record = *current;
         self->setState(id, State::loading());
+        // A switch removed while the sign-in was under way is asked nothing more and keeps no token or state.
         const auto failed = [self, id, done](const Error& error) {
-            self->setState(id, State::needsLogin(error.message()));
+            if (self->find(id)) self->setState(id, State::needsLogin(error.message()));
             if (done) done();
         };
         const Login typed{user, password};
         self->call(record, "/login", "POST", Netgear::loginBody(user, password).value_or(std::string()), false, nullptr,
                    [self, id, typed, record, failed, done](const Outcome& outcome) {
                        if (!self) return;
+                       if (!self->find(id)) {
+                           if (done) done();
+                           return;
+                       }
                        if (outcome.error) return failed(*outcome.error);
                        const auto token = outcome.value ? Netgear::token(*outcome.value) : std::nullopt;
                        if (!token) return failed(Error{{std::nullopt, "The switch didn't return a session token."}, true});

@@ -54,9 +54,11 @@ void NetgearService::setPoE(const Uuid& id, std::int64_t port, std::optional<boo
 }
 
 void NetgearService::concludeWrite(const Uuid& id, const Outcome& written, const std::string& message, Done done) {
-    if (written.error) {
+    if (written.gone) {
+        // Nothing to report for a switch the user removed.
+    } else if (written.error) {
         writeFailed(id, *written.error);
-    } else if (!written.unsent) {
+    } else {
         setLastAction(message);
         return refresh(id, std::move(done));
     }
@@ -88,6 +90,10 @@ void NetgearService::setPortEnabled(const Uuid& id, std::int64_t port, bool enab
     QPointer<NetgearService> self(this);
     request(id, path, "GET", std::nullopt, [self, id, port, enabled, path, message, done](const Outcome& current) {
         if (!self) return;
+        if (current.gone) {
+            if (done) done();
+            return;
+        }
         const auto body = current.error ? std::nullopt : Netgear::portConfigBody(current.value.value_or(Netgear::Json()), enabled);
         if (!body) {
             self->setState(id, State::failed(current.error ? current.error->message()
@@ -133,7 +139,7 @@ void NetgearService::vlanExists(const Uuid& id, std::int64_t vlan,
     QPointer<NetgearService> self(this);
     request(id, "/swcfg_vlan?vlanid=" + number(vlan), "GET", std::nullopt, [self, id, vlan, done](const Outcome& reply) {
         if (!self) return;
-        if (reply.unsent) return done(std::nullopt, std::nullopt);
+        if (reply.gone) return done(std::nullopt, std::nullopt);
         if (!reply.error) {
             if (const auto name = reply.value ? Netgear::vlanName(*reply.value) : std::nullopt) self->storeVLANName(id, vlan, *name);
             return done(true, std::nullopt);
@@ -183,7 +189,7 @@ void NetgearService::ensureVLANs(const Uuid& id, std::vector<std::int64_t> vlans
         self->request(id, "/swcfg_vlan?vlanid=" + number(vlan), "POST", body.value_or(std::string()),
                       [self, id, vlan, name, vlans, newNames, done](const Outcome& created) {
                           if (!self) return;
-                          if (created.error || created.unsent) return done(created);
+                          if (created.error || created.gone) return done(created);
                           self->storeVLANName(id, vlan, name);
                           self->ensureVLANs(id, vlans, newNames, done);
                       });
@@ -207,7 +213,7 @@ void NetgearService::setPortVLAN(const Uuid& id, std::int64_t port, const Netgea
             self->writeFailed(id, *vlans.error);
             return finish(false);
         }
-        if (vlans.unsent) return finish(false);
+        if (vlans.gone) return finish(false);
         self->request(id, "/dot1q_sw_port_config?interface=" + number(port), "POST",
                       Netgear::portVLANBody(config).value_or(std::string()), [self, id, port, finish](const Outcome& written) {
                           if (!self) return;
@@ -215,7 +221,7 @@ void NetgearService::setPortVLAN(const Uuid& id, std::int64_t port, const Netgea
                               self->writeFailed(id, *written.error);
                               return finish(false);
                           }
-                          if (written.unsent) return finish(false);
+                          if (written.gone) return finish(false);
                           self->m_unsaved.insert(id);
                           self->setLastAction("Port " + number(port) +
                                               " VLAN updated \u2014 not saved yet (Save Config keeps it after a reboot).");
@@ -237,7 +243,7 @@ void NetgearService::saveConfig(const Uuid& id, Done done) {
     };
     request(id, "/config_copy?directive=rtos", "POST", std::string("{}"), [self, id, settle, done](const Outcome& reply) {
         if (!self) return;
-        if (reply.unsent) {
+        if (reply.gone) {
             if (done) done();
             return;
         }
@@ -256,7 +262,7 @@ void NetgearService::reboot(const Uuid& id, Done done) {
         if (!self) return;
         if (reply.error) {
             self->writeFailed(id, *reply.error);
-        } else if (!reply.unsent) {
+        } else if (!reply.gone) {
             self->m_tokens.erase(id);
             self->setLastAction("Rebooting \u2014 it'll be back in a couple of minutes.");
         }

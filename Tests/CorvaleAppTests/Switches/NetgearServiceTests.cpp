@@ -516,7 +516,9 @@ TEST_F(NetgearServiceTest, TheSwitchRefusesASaveOrRebootInAnyOtherForm) {
         EXPECT_EQ(fake->configSaves + fake->reboots - saves - reboots, c.taken ? 1 : 0);
     }
     // Without the session's token nothing is taken at all.
-    EXPECT_EQ(*send("/api/v1/config_copy?directive=rtos", "{}").status, 401);
+    const auto unauthorised = send("/api/v1/config_copy?directive=rtos", "{}");
+    ASSERT_TRUE(unauthorised.arrived());
+    EXPECT_EQ(unauthorised.status, 401);
 }
 
 TEST_F(NetgearServiceTest, AWriteToASwitchRemovedMeanwhileReportsNothingAsDone) {
@@ -578,6 +580,86 @@ TEST_F(NetgearServiceTest, AWriteToASwitchRemovedMeanwhileReportsNothingAsDone) 
         EXPECT_FALSE(stateOf(record).has_value());
         EXPECT_EQ(fake->reboots, 0);
         EXPECT_EQ(fake->configSaves, 0);
+    }
+}
+
+// The keychain may keep a switch's first sign-in waiting (its unlock window) for as long as the user leaves
+// it open; a switch removed meanwhile is sent nothing at all, and nothing is reported for it.
+TEST_F(NetgearServiceTest, ASwitchRemovedWhileItsSignInWaitsForTheKeychainIsSentNothing) {
+    startFakes();
+    keychain->insert({NetgearService::keychainService, "mac:" + switchMAC, "Vantrel \u2014 NETGEAR Stage rack",
+                      R"({"user":"admin","password":"pw"})"});
+    const Uuid id = *Uuid::parse("6F1D3C55-0B0A-4F8E-9E49-6C4C1E9A3B10");
+    struct Case {
+        const char* what;
+        std::function<void(NetgearService::Done)> write;
+    };
+    const Case cases[] = {
+        {"port enable", [&](auto done) { service->setPortEnabled(id, 5, false, done); }},
+        {"save", [&](auto done) { service->saveConfig(id, done); }},
+        {"reboot", [&](auto done) { service->reboot(id, done); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A fresh launch: the switch is saved, its login is in the keychain and not read yet.
+        Defaults::set(NetgearService::switchesKey, QString::fromStdString(R"([{"host":"127.0.0.2","id":")" + id.string() +
+                                                                          R"(","mac":")" + switchMAC + "\"}]"));
+        makeService();
+        fake->server().clearLog();
+        keychain->hold();
+        bool over = false;
+        c.write([&] { over = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keychain->waitingCalls() == 1; }, 60000));
+        service->remove(id);
+        keychain->release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return over; }, 60000));
+        settleKeychain();
+        EXPECT_TRUE(fake->server().requests().isEmpty()) << fake->server().requests().front().target.toStdString();
+        EXPECT_EQ(service->lastAction(), std::nullopt);
+        EXPECT_FALSE(service->state(id).has_value());
+        EXPECT_TRUE(service->unsaved().empty());
+        EXPECT_EQ(fake->configSaves, 0);
+        EXPECT_EQ(fake->reboots, 0);
+    }
+}
+
+// A switch removed while the login of a repeat (after a lost session) or of the user's sign-in is on its
+// way gets nothing more once the switch has answered it, and nothing is reported for it.
+TEST_F(NetgearServiceTest, ASwitchRemovedWhileItsLoginIsUnderWayIsSentNothingMore) {
+    startFakes();
+    makeService();
+    struct Case {
+        const char* what;
+        std::function<void(const Uuid&, NetgearService::Done)> operation;
+    };
+    const Case cases[] = {
+        {"PoE write repeated", [&](const Uuid& id, auto done) { service->setPoE(id, 3, false, false, done); }},
+        {"save repeated", [&](const Uuid& id, auto done) { service->saveConfig(id, done); }},
+        {"reboot repeated", [&](const Uuid& id, auto done) { service->reboot(id, done); }},
+        {"the user's sign-in", [&](const Uuid& id, auto done) { service->logIn(id, "admin", "pw", done); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto record = loggedIn();
+        const auto lastAction = service->lastAction();
+        const auto poe = fake->poe;
+        // The session is lost: the first request is refused and the repeat signs in first.
+        fake->expireTokens();
+        fake->server().clearLog();
+        const auto connection = QObject::connect(&fake->server(), &FakeHttp::Server::received, [&](const FakeHttp::Request& r) {
+            if (r.path == "/api/v1/login") service->remove(record.id);
+        });
+        run([&](auto done) { c.operation(record.id, done); });
+        QObject::disconnect(connection);
+        const auto requests = fake->server().requests();
+        ASSERT_FALSE(requests.isEmpty());
+        EXPECT_EQ(requests.back().path, "/api/v1/login") << "a request followed the login";
+        EXPECT_EQ(service->lastAction(), lastAction);
+        EXPECT_FALSE(stateOf(record).has_value());
+        EXPECT_FALSE(service->unsaved().count(record.id));
+        EXPECT_EQ(fake->poe, poe);
+        EXPECT_EQ(fake->configSaves, 0);
+        EXPECT_EQ(fake->reboots, 0);
     }
 }
 
