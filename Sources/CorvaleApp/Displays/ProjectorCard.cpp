@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Displays/ProjectorCardRules.h"
+#include "Platform/DevicePassword.h"
 #include "Platform/QtText.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/StateColors.h"
@@ -89,10 +90,16 @@ ProjectorCard::ProjectorCard(ProjectorClient& client, std::function<void()> remo
     passwordRow->addWidget(m_password, 1);
     passwordRow->addWidget(logInButton);
     passwordLayout->addWidget(passwordLine);
-    QLabel* note = caption(QStringLiteral("This projector has a PJLink password. It's saved in your Keychain."), m_passwordBox);
-    CardStyle::textColor(note, CardStyle::secondary(this));
-    passwordLayout->addWidget(note);
+    m_savedNote = caption(QStringLiteral("This projector has a PJLink password. It's saved in your Keychain."), m_passwordBox);
+    CardStyle::textColor(m_savedNote, CardStyle::secondary(this));
+    passwordLayout->addWidget(m_savedNote);
     layout->addWidget(m_passwordBox);
+
+    // Outside the password row: a Log In that works goes on to the controls, and this still has to be read.
+    m_notKept = caption(DevicePassword::passwordNotKeptText, this);
+    m_notKept->setObjectName(QStringLiteral("passwordNotKept"));
+    CardStyle::textColor(m_notKept, StateColors::orange());
+    layout->addWidget(m_notKept);
 
     m_failure = new LinesLabel(2, this);
     m_failure->setObjectName(QStringLiteral("failure"));
@@ -182,6 +189,7 @@ ProjectorCard::ProjectorCard(ProjectorClient& client, std::function<void()> remo
 
     connect(&client, &ProjectorClient::statusChanged, this, &ProjectorCard::refresh);
     connect(&client, &ProjectorClient::stateChanged, this, &ProjectorCard::refresh);
+    connect(&client, &ProjectorClient::passwordNotKeptChanged, this, &ProjectorCard::refresh);
     refresh();
 }
 
@@ -226,6 +234,9 @@ void ProjectorCard::refresh() {
 
     m_connecting->setVisible(status.kind == Kind::connecting);
     m_passwordBox->setVisible(status.kind == Kind::needsPassword);
+    // Nothing claims the Keychain has a password it would not keep.
+    m_savedNote->setVisible(!m_client->passwordNotKept());
+    m_notKept->setVisible(m_client->passwordNotKept());
     m_failure->setVisible(status.kind == Kind::failed);
     m_failure->setFullText(status.message);
     m_controls->setVisible(status.kind == Kind::connected);

@@ -1,7 +1,8 @@
 #pragma once
 // One saved projector on the Projectors screen: its status, and by status a progress indicator, the
 // password row, the failure, or the controls (power, input, picture and sound mute, lamp hours, errors,
-// the last error). It starts its client when it is first shown.
+// the last error). It starts its client when it is first shown. When the keychain would not keep the
+// password typed into it, the card says so, whatever its status, until a later one is kept.
 #include <QPointer>
 
 #include <functional>
@@ -44,6 +45,8 @@ private:
     QWidget* m_connecting = nullptr;
     QWidget* m_passwordBox = nullptr;
     QLineEdit* m_password = nullptr;
+    QLabel* m_savedNote = nullptr;
+    QLabel* m_notKept = nullptr;
     LinesLabel* m_failure = nullptr;
     QWidget* m_controls = nullptr;
     QLabel* m_power = nullptr;

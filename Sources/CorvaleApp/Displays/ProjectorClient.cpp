@@ -7,6 +7,7 @@
 #include "Foundation/Text.h"
 #include "Interfaces/Credentials.h"
 #include "Platform/DeviceSecret.h"
+#include "Platform/Keychain.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ ProjectorClient::ProjectorClient(QString host, QObject* parent) : ProjectorClien
 ProjectorClient::ProjectorClient(QString host, Options options, QObject* parent)
     : QObject(parent), m_host(std::move(host)), m_options(std::move(options)),
       m_link(this, [this](StreamLink::State state) { linkStateChanged(state); },
-             [this](const QByteArray& bytes) { handleBytes(bytes); }, readSize) {
+             [this](const QByteArray& bytes) { handleBytes(bytes); }, readSize),
+      m_password(this, DeviceSecret::projectors, m_host.toStdString()) {
     if (!m_options.timers) m_options.timers = Timers::system();
 }
 
@@ -159,6 +161,8 @@ void ProjectorClient::handleLine(const std::string& line) {
 }
 
 void ProjectorClient::refused() {
+    // The next connection asks the keychain again rather than repeat what the projector turned down.
+    m_password.forget();
     setStatus({Status::Kind::needsPassword, {}});
     ++m_connection;  // nothing more of this connection is read
     m_link.close();
@@ -177,17 +181,17 @@ void ProjectorClient::greet(const std::string& line) {
         return;
     }
     const std::uint64_t connection = m_connection;
-    DeviceSecret::read(DeviceSecret::projectors, m_host.toStdString(), this,
-                       [this, connection, greeting = *greeting](DeviceSecret::Answer answer) {
-                           auto& password = answer.password;
-                           if (connection != m_connection) return;
-                           if (!password) {
-                               setStatus({Status::Kind::needsPassword, {}});
-                               return;
-                           }
-                           greeted(ConsoleAuth::prefix(greeting, "", *password).value_or(""));
-                           Keychain::wipeSecret(*password);
-                       });
+    // Known this run: answered at once; else the keychain is read (a failure reads as no password).
+    m_password.fetch([this, connection, greeting = *greeting](std::optional<std::string> password) {
+        // An answer for a connection since closed is dropped.
+        if (connection == m_connection) {
+            if (password)
+                greeted(ConsoleAuth::prefix(greeting, "", *password).value_or(""));
+            else
+                setStatus({Status::Kind::needsPassword, {}});
+        }
+        if (password) Keychain::wipeSecret(*password);
+    });
 }
 
 void ProjectorClient::greeted(const std::string& prefix) {
@@ -228,8 +232,8 @@ void ProjectorClient::send(const std::string& body) {
 }
 
 void ProjectorClient::setPassword(const std::string& password) {
-    // Calls to the keychain keep their order, so the greeting of the new connection reads this password.
-    DeviceSecret::write(DeviceSecret::projectors, m_host.toStdString(), password, this);
+    // The new connection greets with this password whatever the keychain makes of it.
+    m_password.set(password, [this](bool) { emit passwordNotKeptChanged(); });
     m_link.close();
     open();
 }

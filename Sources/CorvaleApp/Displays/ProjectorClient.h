@@ -2,7 +2,8 @@
 // One PJLink conversation with one projector over TCP: the greeting is answered (with the password
 // prefix when the projector asks for one), queued commands go out one at a time, each reply line is read
 // into the published state, the changing state is polled every few seconds, and a lost connection is
-// opened again. Lives on the main thread.
+// opened again. The password is the one typed on the card or found in the keychain, kept for the run
+// (DevicePassword): reconnects and polls never go back to the keychain. Lives on the main thread.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -16,6 +17,7 @@
 
 #include "Displays/PJLinkState.h"
 #include "Net/CurrentLink.h"
+#include "Platform/DevicePassword.h"
 #include "Platform/Timers.h"
 
 class ProjectorClient : public QObject {
@@ -59,8 +61,10 @@ public:
     void stop();
     // Queues a command body ("POWR 1") and reads power, mutes and input back after it.
     void send(const std::string& body);
-    // Stores the password for this host (an empty one removes it) and connects again with it.
+    // Connects again with the password at once, and stores it for this host (an empty one removes it).
     void setPassword(const std::string& password);
+    // The keychain would not keep the password typed last: it works only until Vantrel quits.
+    bool passwordNotKept() const { return m_password.notKept(); }
 
     // Received bytes of the current connection.
     void handleBytes(const QByteArray& bytes);
@@ -68,6 +72,7 @@ public:
 signals:
     void statusChanged();
     void stateChanged();
+    void passwordNotKeptChanged();
 
 private:
     void open();
@@ -102,4 +107,5 @@ private:
     Timers::Handle m_poll = 0;
     Timers::Handle m_reconnect = 0;
     Timers::Handle m_timeout = 0;
+    DevicePassword m_password;
 };

@@ -2,7 +2,10 @@
 // flight, read-backs and polls without duplicates, reply time-outs, refusals, closes and reconnects.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include "Displays/DisplaysTestSupport.h"
+#include "Platform/DevicePassword.h"
 
 namespace ProjectorClientTests {
 
@@ -24,6 +27,12 @@ protected:
         c->start();
         EXPECT_TRUE(eventually([&] { return fake.commands().size() == opening.size() && c->queue().empty() && !c->awaitingReply(); }));
         return c;
+    }
+
+    // Connected, with `commands` sent in all and every answer in.
+    static bool drained(const ProjectorClient& c, const FakeProjector& fake, qsizetype commands) {
+        return c.status().kind == Kind::connected && fake.commands().size() == commands && c.queue().empty() &&
+               !c.awaitingReply();
     }
 
     void storePassword(const QString& host, const std::string& password) {
@@ -109,6 +118,82 @@ TEST_F(ProjectorClientTest, ARefusedPasswordNeedsANewOne) {
     auto other = client(refusing);
     other->start();
     ASSERT_TRUE(eventually([&] { return other->status().kind == Kind::needsPassword; }));
+}
+
+TEST_F(ProjectorClientTest, ATypedPasswordLogsInWhenTheKeychainWillNotKeepIt) {
+    const struct {
+        const char* label;
+        bool unreachable;  // else it reads, but refuses to store
+    } cases[] = {{"keychain out of reach", true}, {"keychain refusing stores", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        DevicePassword::forgetSession();
+        FakeProjector fake;
+        fake.knobs.password = QStringLiteral("proj1");
+        const std::string host = fake.address().toStdString();
+        keychain->insert({DeviceSecret::projectors, host, DeviceSecret::label(host), "earlier"});
+        keychain->setUnreachable(c.unreachable);
+        keychain->setStoresFail(!c.unreachable);
+        auto projector = client(fake);
+        QSignalSpy told(projector.get(), &ProjectorClient::passwordNotKeptChanged);
+        projector->start();
+        // No password to be had, or the earlier one, which the projector turns down.
+        ASSERT_TRUE(eventually([&] { return projector->status().kind == Kind::needsPassword; }));
+
+        projector->setPassword("proj1");
+        // The projector took it: it answers every query (the one refused before goes last).
+        ASSERT_TRUE(eventually([&] { return drained(*projector, fake, opening.size()); }));
+        EXPECT_EQ(projector->status().kind, Kind::connected);
+        ASSERT_TRUE(eventually([&] { return told.count() == 1; }));
+        EXPECT_TRUE(projector->passwordNotKept());
+        // Stored over, not removed first: the refusal keeps what was saved before.
+        EXPECT_EQ(keychain->stored(DeviceSecret::projectors, host), "earlier");
+
+        // Reconnects and polls use the password they have.
+        const int reads = keychain->secretReads();
+        fake.closeConnections();
+        ASSERT_TRUE(eventually([&] { return fake.connections() == 3 && drained(*projector, fake, 2 * opening.size()); }));
+        timers->advance(Ms(5000));
+        ASSERT_TRUE(eventually([&] { return drained(*projector, fake, 2 * opening.size() + 5); }));
+        EXPECT_EQ(keychain->secretReads(), reads);
+        EXPECT_EQ(told.count(), 1);
+        keychain->setUnreachable(false);
+        keychain->setStoresFail(false);
+        projector->stop();
+    }
+}
+
+TEST_F(ProjectorClientTest, AFailedReadIsAskedAgainAtTheNextConnectAndThenNotAgain) {
+    FakeProjector fake;
+    fake.knobs.password = QStringLiteral("proj1");
+    storePassword(fake.address(), "proj1");
+    keychain->setUnreachable(true);
+    auto c = client(fake);
+    c->start();
+    ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::needsPassword; }));
+    EXPECT_EQ(keychain->secretReads(), 1);
+    EXPECT_FALSE(c->passwordNotKept());  // nothing was typed
+
+    keychain->setUnreachable(false);
+    c->stop();
+    c->start();
+    ASSERT_TRUE(eventually([&] { return fake.commands() == opening; }));
+    EXPECT_EQ(keychain->secretReads(), 2);
+    fake.closeConnections();
+    ASSERT_TRUE(eventually([&] { return fake.connections() == 3 && drained(*c, fake, 2 * opening.size()); }));
+    timers->advance(Ms(5000));
+    ASSERT_TRUE(eventually([&] { return drained(*c, fake, 2 * opening.size() + 5); }));
+    EXPECT_EQ(keychain->secretReads(), 2);
+
+    // A refusal forgets it: the next connection reads again, and finds the new one stored meanwhile.
+    fake.knobs.password = QStringLiteral("proj2");
+    storePassword(fake.address(), "proj2");
+    fake.closeConnections();
+    ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::needsPassword; }));
+    c->stop();
+    c->start();
+    ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::connected; }));
+    EXPECT_EQ(keychain->secretReads(), 3);
 }
 
 TEST_F(ProjectorClientTest, SplitRepliesCRLFAndUnparseableLinesEachEndOneCommand) {

@@ -12,6 +12,7 @@
 #include "Displays/ProjectorsManager.h"
 #include "Displays/ProjectorsView.h"
 #include "Platform/CancelToken.h"
+#include "Platform/DevicePassword.h"
 #include "Ui/ElidedLabel.h"
 
 namespace ProjectorsViewTests {
@@ -262,6 +263,35 @@ TEST_F(ProjectorsViewTest, LogInSendsThePasswordAsTypedEvenWhenEmpty) {
     part<QPushButton>(card, "logIn")->click();
     ASSERT_TRUE(eventually([&] { return card->client()->status().kind == Kind::connected; }));
     EXPECT_TRUE(part(card, "controls")->isVisible());
+}
+
+TEST_F(ProjectorsViewTest, ThePasswordTheKeychainWouldNotKeepIsSaidOnTheCardUntilOneIsKept) {
+    projector.knobs.password = QStringLiteral("pw");
+    keychain->setUnreachable(true);
+    manager->add("127.0.0.1");
+    ProjectorCard* card = view->card(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(eventually([&] { return card->client()->status().kind == Kind::needsPassword; }));
+    const auto shown = [&] {
+        QStringList texts;
+        for (auto* label : view->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(QStringLiteral("Keychain"))) texts << label->text();
+        return texts;
+    };
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("This projector has a PJLink password. It's saved in your Keychain.")});
+
+    part<QLineEdit>(card, "password")->setText(QStringLiteral("pw"));
+    part<QPushButton>(card, "logIn")->click();
+    ASSERT_TRUE(eventually([&] { return card->client()->status().kind == Kind::connected && card->client()->passwordNotKept(); }));
+    EXPECT_TRUE(part(card, "controls")->isVisible());
+    // Once, and nothing claims the password is in the Keychain.
+    EXPECT_EQ(shown(), QStringList{DevicePassword::passwordNotKeptText});
+
+    keychain->setUnreachable(false);
+    card->logIn();
+    ASSERT_TRUE(eventually([&] { return keychain->stored(DeviceSecret::projectors, "127.0.0.1") == "pw"; }));
+    ASSERT_TRUE(eventually([&] { return !card->client()->passwordNotKept() && card->client()->status().kind == Kind::connected; }));
+    EXPECT_TRUE(shown().isEmpty());
 }
 
 TEST_F(ProjectorsViewTest, AFailureIsShownAndRemoveTakesOnlyThatCard) {
