@@ -10,6 +10,7 @@
 #include "Foundation/Text.h"
 #include "Matrix/MatrixCommands.h"
 #include "Platform/DeviceSecret.h"
+#include "Platform/Keychain.h"
 #include "Power/PowerReplies.h"
 
 namespace {
@@ -54,7 +55,8 @@ MatrixClient::MatrixClient(QObject* parent) : MatrixClient(Options{}, parent) {}
 MatrixClient::MatrixClient(Options options, QObject* parent)
     : QObject(parent), m_options(std::move(options)),
       m_link(this, [this](StreamLink::State state) { linkState(int(state)); },
-             [this](const QByteArray& bytes) { handleBytes(bytes); }) {
+             [this](const QByteArray& bytes) { handleBytes(bytes); }),
+      m_password(this, DeviceSecret::matrix) {
     if (!m_options.timers) m_options.timers = Timers::system();
 }
 
@@ -72,14 +74,19 @@ void MatrixClient::setStatus(Status status) {
 void MatrixClient::setConfig(Config config) {
     if (m_config == config) return;
     m_config = std::move(config);
+    followHost();
     emit changed();
 }
+
+// The password is the host's, as typed in the set-up (port included).
+void MatrixClient::followHost() { m_password.setAccount(m_config ? m_config->host : std::string()); }
 
 // ---- connecting
 
 void MatrixClient::connectTo(const Config& config) {
     disconnect();
     m_config = config;
+    followHost();
     m_status = Status{Status::Kind::connecting, {}};
     m_state = Matrix::State{};
     m_namesFetched = false;
@@ -103,6 +110,8 @@ void MatrixClient::open() {
     m_loggedIn = false;
     m_sentUser = false;
     m_awaitingSecret = false;
+    if (m_promptAnswer) Keychain::wipeSecret(*m_promptAnswer);
+    m_promptAnswer.reset();
     m_promptsAnswered = 0;
     m_linkUp = false;
     StreamLink::Options options;
@@ -200,6 +209,8 @@ bool MatrixClient::readLine(const std::string& line) {
 }
 
 void MatrixClient::reject() {
+    // The next connect asks the keychain again rather than repeat what the switcher turned down.
+    m_password.forget();
     closeLink();
     m_cutter.clear();
     setStatus(Status{Status::Kind::needsLogin, rejectedText});
@@ -214,15 +225,18 @@ void MatrixClient::answerPrompt(bool password) {
         send(m_config->user + "\r\n");
         return;
     }
+    // A prompt again on this connection gets the same answer, without asking the keychain again.
+    if (m_promptAnswer) return sendPassword(*m_promptAnswer);
     if (m_awaitingSecret) return;  // the answer to the first prompt is on its way
     m_awaitingSecret = true;
-    DeviceSecret::read(DeviceSecret::matrix, m_config->host, this,
-                       [this, connection = m_connection](DeviceSecret::Answer answer) {
-                           auto& password = answer.password;
-                           if (connection != m_connection || !m_link) return;
-                           m_awaitingSecret = false;
-                           sendPassword(password.value_or(std::string()));
-                       });
+    // Known this run: answered at once; else the keychain is read (a failure answers as none stored).
+    m_password.fetch([this, connection = m_connection](std::optional<std::string> password) {
+        if (connection != m_connection || !m_link) return;
+        m_awaitingSecret = false;
+        m_promptAnswer = password.value_or(std::string());
+        if (password) Keychain::wipeSecret(*password);
+        sendPassword(*m_promptAnswer);
+    });
 }
 
 void MatrixClient::sendPassword(const std::string& password) {
@@ -323,19 +337,16 @@ void MatrixClient::setLogin(const std::string& user, const std::string& password
     if (!m_config) return;
     Config copy = *m_config;
     copy.user = user;
-    // Keychain calls keep their order, so the prompt of the new connection reads this password.
-    DeviceSecret::write(DeviceSecret::matrix, copy.host,
-                        password.empty() ? std::nullopt : std::optional<std::string>(password), this);
+    // The new connection answers with this password whatever the keychain makes of it.
+    m_password.set(password, [this](bool) { emit changed(); });
     connectTo(copy);
 }
 
 void MatrixClient::readPassword(std::function<void(std::string)> done) {
     if (!m_config) return done(std::string());
-    DeviceSecret::read(DeviceSecret::matrix, m_config->host, this,
-                       [done = std::move(done)](DeviceSecret::Answer answer) {
-                           auto& password = answer.password;
-                           done(password.value_or(std::string()));
-                       });
+    m_password.fetch([done = std::move(done)](std::optional<std::string> password) {
+        done(password.value_or(std::string()));
+    });
 }
 
 std::string MatrixClient::inputName(std::int64_t input) const {

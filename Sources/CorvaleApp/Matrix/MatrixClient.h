@@ -1,10 +1,12 @@
 #pragma once
 // The live connection to one video matrix switcher (AVPro Edge, Atlona, Extron SIS, Kramer P3000, Lightware
 // LW3) over TCP, Telnet for the brands that speak it. It answers a text-console login with the set-up's
-// user and the password kept for the host, polls the routing every few seconds, asks an Extron for its port
-// names once per connection, and sends routes and preset commands, reading the switcher's answers into its
-// state. Command texts and reply reading are the core's; this type decides when to send and how the stream
-// is cut into lines. One long-lived client serves the matrix panel; it lives on the main thread.
+// user and the password of the host (the one typed, or the keychain's, kept for the run: a connect reads
+// the keychain only while none is known, and a refused login forgets it), polls the routing every few
+// seconds, asks an Extron for its port names once per connection, and sends routes and preset commands,
+// reading the switcher's answers into its state. Command texts and reply reading are the core's; this type
+// decides when to send and how the stream is cut into lines. One long-lived client serves the matrix
+// panel; it lives on the main thread.
 //
 // Every timer and the Extron name sequence belong to the connection that started them and end with it, so
 // a check left over from one switcher never logs in the next.
@@ -23,6 +25,7 @@
 #include "Matrix/MatrixConfig.h"
 #include "Matrix/MatrixState.h"
 #include "Net/CurrentLink.h"
+#include "Platform/DevicePassword.h"
 #include "Platform/Timers.h"
 
 class MatrixClient : public QObject {
@@ -69,9 +72,12 @@ public:
     void connectTo(const Config& config);
     // Ends polling and the connection; the status becomes idle, the set-up and the state stay.
     void disconnect();
-    // Keeps the user in a copy of the set-up and the password for its host (an empty one removes the stored
-    // one), then connects with the copy. Nothing without a set-up.
+    // Keeps the user in a copy of the set-up and connects with the copy, answering with the password at
+    // once; the password is stored for the host (an empty one removes the stored one). Nothing without a
+    // set-up.
     void setLogin(const std::string& user, const std::string& password);
+    // The keychain would not keep the password given last: it works only until Vantrel quits.
+    bool passwordNotKept() const { return m_password.notKept(); }
     // Sends the route and shows it at once; the routing is read back shortly after.
     void route(std::int64_t input, std::int64_t output);
     // Recall reads the routing back shortly after; store does not. Nothing for a brand without presets.
@@ -84,7 +90,8 @@ public:
     // The inputs to show: the largest of the picked count, the reported inputs, the reported outputs when no
     // count is picked, and 1.
     std::int64_t inputs() const;
-    // The password stored for the set-up's host, or the empty text; answered on the main thread.
+    // The password of the set-up's host (known this run, else the keychain's), or the empty text; answered
+    // on the main thread.
     void readPassword(std::function<void(std::string)> done);
 
     // Seen by tests.
@@ -109,6 +116,7 @@ private:
     void linkState(int state);
     void answerPrompt(bool password);
     void sendPassword(const std::string& password);
+    void followHost();
     bool readLine(const std::string& line);
     void reject();
     void ready();
@@ -132,8 +140,10 @@ private:
     bool m_loggedIn = false;
     bool m_sentUser = false;
     bool m_awaitingSecret = false;  // a password prompt is waiting for the keychain's answer
+    std::optional<std::string> m_promptAnswer;  // the password this connection answered with
     int m_promptsAnswered = 0;
     Timers::Handle m_pollTimer = 0;
     std::deque<Matrix::PendingName> m_pendingNames;
     bool m_namesFetched = false;
+    DevicePassword m_password;  // of the set-up's host
 };

@@ -5,6 +5,7 @@
 #include "Foundation/Text.h"
 #include "Model/AppModel.h"
 #include "Platform/Defaults.h"
+#include "Platform/DevicePassword.h"
 #include "Platform/QtText.h"
 
 namespace {
@@ -226,6 +227,11 @@ MatrixPanelController::Area MatrixPanelController::area() const {
 }
 
 QString MatrixPanelController::message() const { return m_client.status().message; }
+
+std::optional<QString> MatrixPanelController::loginNote() const {
+    if (!m_client.passwordNotKept()) return std::nullopt;
+    return DevicePassword::loginNotKeptText;
+}
 
 std::int64_t MatrixPanelController::outputRows() const { return std::max<std::int64_t>(m_client.state().outputs, 1); }
 

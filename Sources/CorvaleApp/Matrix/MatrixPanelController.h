@@ -94,6 +94,8 @@ public:
     Area area() const;
     // The status's message for the login form and the failure note.
     QString message() const;
+    // Under the header, whatever the area shows, while the keychain would not keep the login given last.
+    std::optional<QString> loginNote() const;
     // Output numbers 1 … the larger of the reported outputs and 1.
     std::int64_t outputRows() const;
     QString sourceLine(std::int64_t output) const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Matrix/MatrixTestSupport.h"
+#include "Platform/DevicePassword.h"
 #include "Support/KeychainSupport.h"
 
 namespace {
@@ -143,6 +144,8 @@ TEST_F(MatrixClientTest, ARefusedLoginAsksForNewLoginDataWhichConnectAgain) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rejection.toStdString() + (c.promptAgain ? ", prompt again" : ""));
+        // A port can come round again: the login the last case gave is not known to this one.
+        DevicePassword::forgetSession();
         FakeMatrix fake(Maker::extron, QStringLiteral("127.0.0.2"));
         fake.knobs.login = FakeMatrix::Login::userAndPassword;
         fake.knobs.rejection = c.rejection;
@@ -169,6 +172,85 @@ TEST_F(MatrixClientTest, ARefusedLoginAsksForNewLoginDataWhichConnectAgain) {
         DeviceSecret::waitForPending();
         EXPECT_EQ(onKeychainThread([&] { return DeviceSecret::get(DeviceSecret::matrix, fake.host().toStdString()); }), "secret");
     }
+}
+
+TEST_F(MatrixClientTest, ATypedLoginIsUsedWhenTheKeychainWillNotKeepIt) {
+    const struct {
+        const char* label;
+        bool unreachable;  // else it reads, but refuses to store
+        QString firstTry;  // what the first connection answers the prompts with
+    } cases[] = {{"keychain out of reach", true, QStringLiteral("admin/")},
+                 {"keychain refusing stores", false, QStringLiteral("admin/earlier")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        DevicePassword::forgetSession();
+        FakeMatrix fake(Maker::avpro, QStringLiteral("127.0.0.2"));
+        fake.knobs.login = FakeMatrix::Login::userAndPassword;
+        fake.knobs.promptAgain = false;
+        const std::string host = fake.host().toStdString();
+        keychain->insert({DeviceSecret::matrix, host, DeviceSecret::label(host), "earlier"});
+        keychain->setUnreachable(c.unreachable);
+        keychain->setStoresFail(!c.unreachable);
+        auto mx = client();
+        mx->connectTo(config(fake.host(), Brand::avpro));
+        ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin; }));
+        EXPECT_EQ(fake.logins(), QStringList{c.firstTry});
+
+        mx->setLogin("admin", "secret");
+        ASSERT_TRUE(soon([&] { return fake.logins().size() == 2; }));
+        EXPECT_EQ(fake.logins().last(), "admin/secret");
+        timers->advance(Ms(1000));
+        EXPECT_EQ(mx->status().kind, Kind::connected);
+        ASSERT_TRUE(soon([&] { return mx->passwordNotKept() && fake.commands() == QList<QByteArray>{"GET STA"}; }));
+        EXPECT_EQ(keychain->stored(DeviceSecret::matrix, host), "earlier");
+
+        // Connecting again and polling use the password the client has.
+        const int reads = keychain->secretReads();
+        mx->connectTo(config(fake.host(), Brand::avpro));
+        ASSERT_TRUE(soon([&] { return fake.logins().size() == 3; }));
+        EXPECT_EQ(fake.logins().last(), "admin/secret");
+        timers->advance(Ms(1000));
+        EXPECT_EQ(mx->status().kind, Kind::connected);
+        timers->advance(Ms(3000));
+        ASSERT_TRUE(soon([&] { return fake.commands().count("GET STA") == 3; }));
+        EXPECT_EQ(keychain->secretReads(), reads);
+        EXPECT_TRUE(mx->passwordNotKept());
+        keychain->setUnreachable(false);
+        keychain->setStoresFail(false);
+    }
+}
+
+TEST_F(MatrixClientTest, AFailedReadIsAskedAgainAtTheNextConnectAndThenNotAgain) {
+    FakeMatrix fake(Maker::avpro, QStringLiteral("127.0.0.2"));
+    fake.knobs.login = FakeMatrix::Login::passwordOnly;
+    fake.knobs.promptAgain = false;
+    storePassword(fake.host(), "secret");
+    keychain->setUnreachable(true);
+    auto mx = client();
+    mx->connectTo(config(fake.host(), Brand::avpro));
+    ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin; }));
+    EXPECT_EQ(fake.logins(), QStringList{"/"});
+
+    keychain->setUnreachable(false);
+    for (const int connection : {2, 3}) {
+        SCOPED_TRACE(connection);
+        mx->connectTo(config(fake.host(), Brand::avpro));
+        ASSERT_TRUE(soon([&] { return fake.logins().size() == connection; }));
+        EXPECT_EQ(fake.logins().last(), "/secret");
+        timers->advance(Ms(1000));
+        EXPECT_EQ(mx->status().kind, Kind::connected);
+        EXPECT_EQ(keychain->secretReads(), 2);
+    }
+
+    // A refusal forgets it: the next connect reads again, and finds the one stored meanwhile.
+    fake.knobs.password = QStringLiteral("changed");
+    mx->connectTo(config(fake.host(), Brand::avpro));
+    ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin; }));
+    storePassword(fake.host(), "changed");
+    mx->connectTo(config(fake.host(), Brand::avpro));
+    ASSERT_TRUE(soon([&] { return fake.logins().size() == 5; }));
+    EXPECT_EQ(fake.logins().last(), "/changed");
+    EXPECT_EQ(keychain->secretReads(), 3);
 }
 
 TEST_F(MatrixClientTest, RefusalWordsCountOnlyAfterAnAnsweredPromptAndBeforeTheLogin) {

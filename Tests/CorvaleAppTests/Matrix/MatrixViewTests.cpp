@@ -14,6 +14,7 @@
 #include "Matrix/MatrixTestSupport.h"
 #include "Matrix/MatrixView.h"
 #include "Platform/Defaults.h"
+#include "Platform/DevicePassword.h"
 #include "Support/FakeNetwork.h"
 #include "Ui/ElidedLabel.h"
 
@@ -417,4 +418,39 @@ TEST_F(MatrixViewTest, DeviceTextIsShownAsItIs) {
     timers->advance(Ms(1000));
     view->flush();
     EXPECT_EQ(area()->objectName(), "content");
+}
+
+TEST_F(MatrixViewTest, ALoginTheKeychainWouldNotKeepIsSaidOnceUntilOneIsKept) {
+    FakeMatrix locked(Maker::avpro, QStringLiteral("127.0.0.2"));
+    locked.knobs.login = FakeMatrix::Login::userAndPassword;
+    locked.knobs.promptAgain = false;
+    keychain->setStoresFail(true);
+    makeView();
+    panel().setHost(locked.host());
+    panel().setBrand(Brand::avpro);
+    panel().connect();
+    ASSERT_TRUE(until([&] { return area()->objectName() == "login"; }));
+    const auto notes = [&] {
+        QStringList texts;
+        for (auto* label : view->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == DevicePassword::loginNotKeptText) texts << label->text();
+        return texts;
+    };
+    EXPECT_TRUE(notes().isEmpty());
+
+    panel().setUser(QStringLiteral("admin"));
+    panel().setPassword(QStringLiteral("secret"));
+    find<QPushButton>("logIn")->click();
+    ASSERT_TRUE(soon([&] { return locked.logins().contains("admin/secret"); }));
+    timers->advance(Ms(1000));
+    ASSERT_TRUE(until([&] { return area()->objectName() == "content" && notes().size() == 1; }));
+
+    // Shown whatever the area, until a login is kept.
+    panel().disconnect();
+    view->flush();
+    EXPECT_EQ(notes().size(), 1);
+    keychain->setStoresFail(false);
+    panel().logIn();
+    ASSERT_TRUE(until([&] { return keychain->stored(DeviceSecret::matrix, locked.host().toStdString()) == "secret"; }));
+    ASSERT_TRUE(until([&] { return notes().isEmpty(); }));
 }
