@@ -5,6 +5,7 @@
 
 #include "Platform/Defaults.h"
 #include "Platform/DeviceSecret.h"
+#include "Platform/Keychain.h"
 
 using Json = nlohmann::json;
 
@@ -43,7 +44,7 @@ QSYSClient::QSYSClient(Options options, QObject* parent)
     : QObject(parent), m_options(std::move(options)),
       m_link(this, [this](StreamLink::State state) { linkStateChanged(state); },
              [this](const QByteArray& bytes) { handleBytes(bytes); }, readLimit),
-      m_framer(m_options.frameLimit) {
+      m_framer(m_options.frameLimit), m_password(this, DeviceSecret::qsys) {
     if (!m_options.timers) m_options.timers = Timers::system();
 }
 
@@ -68,6 +69,7 @@ void QSYSClient::setLastError(std::string text) {
 void QSYSClient::connectTo(const QString& host) {
     disconnect();
     m_host = host;
+    m_password.setAccount(host.toStdString());
     setStatus(Status::connecting());
     m_components.clear();
     emit componentsChanged();
@@ -80,6 +82,7 @@ void QSYSClient::connectTo(const QString& host) {
     m_framer.clear();
 
     ++m_generation;
+    m_sentLogon = false;
     StreamLink::Options linkOptions;
     linkOptions.connectTimeout = m_options.connectTimeout;
     m_link.open(host, m_options.port, linkOptions);
@@ -128,17 +131,22 @@ void QSYSClient::closeLink() {
 
 void QSYSClient::ready(std::uint64_t generation) {
     setStatus(Status::connected());
-    // The keychain answers on a thread of its own; the opening requests wait for it so that a logon goes
-    // first.
-    DeviceSecret::read(DeviceSecret::qsys, m_host.toStdString(), this,
-                       [this, generation](DeviceSecret::Answer answer) { sendOpening(generation, answer.password); });
+    // A password known this run answers at once; the keychain answers on a thread of its own. The opening
+    // requests wait for it so that a logon goes first.
+    m_password.fetch([this, generation](std::optional<std::string> password) {
+        sendOpening(generation, password);
+        if (password) Keychain::wipeSecret(*password);
+    });
 }
 
 void QSYSClient::sendOpening(std::uint64_t generation, const std::optional<std::string>& password) {
     if (generation != m_generation || !m_link) return;
     if (password) {
         const auto user = Defaults::stringValue(userKey(m_host));
-        if (user && !user->isEmpty()) call(QSYS::logon(user->toStdString(), *password));
+        if (user && !user->isEmpty()) {
+            call(QSYS::logon(user->toStdString(), *password));
+            m_sentLogon = true;
+        }
     }
     call(QSYS::statusGet());
     call(QSYS::getComponents());
@@ -146,8 +154,7 @@ void QSYSClient::sendOpening(std::uint64_t generation, const std::optional<std::
 
 void QSYSClient::logIn(const QString& user, const QString& password) {
     Defaults::set(userKey(m_host), user);
-    // Keychain calls run in order, so the next connection's read finds this password.
-    DeviceSecret::write(DeviceSecret::qsys, m_host.toStdString(), password.toStdString(), this);
+    m_password.set(password.toStdString(), [this](bool) { emit passwordNotKeptChanged(); });
     connectTo(m_host);
 }
 
@@ -190,6 +197,9 @@ void QSYSClient::handle(const Json& message) {
         const Json* text = member(*error, "message");
         const std::string description = text && text->is_string() ? text->get<std::string>() : "error";
         if (isLogonDemand(*error, description)) {
+            // The Core turned the password down: the next connect asks the keychain again rather than
+            // repeat it.
+            if (m_sentLogon) m_password.forget();
             setStatus(Status::needsLogin());
             return;
         }

@@ -3,7 +3,8 @@
 // each message ended by a zero byte): it learns the engine status and the named components, reads the
 // controls of the one component selected, keeps them current through one change group that the Core polls
 // by itself, and writes control values. Logons use the user stored under "qsys.user.<host>" and the
-// password kept in the keychain for the host. Lives on the main thread.
+// password of the host: the one typed, or the keychain's, kept for the run (a connect reads the keychain
+// only while none is known, and a refused logon forgets it). Lives on the main thread.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -20,6 +21,7 @@
 
 #include "Audio/QSYS.h"
 #include "Net/CurrentLink.h"
+#include "Platform/DevicePassword.h"
 #include "Platform/Timers.h"
 
 class QSYSClient : public QObject {
@@ -78,8 +80,10 @@ public:
     // Ends the connection; lists, selection and engine status stay.
     void disconnect();
     // Stores the user and password (an empty password removes the stored one) for the current host and
-    // connects again, which logs on.
+    // connects again, which logs on with them whatever the keychain makes of the password.
     void logIn(const QString& user, const QString& password);
+    // The keychain would not keep the password given last: it works only until Vantrel quits.
+    bool passwordNotKept() const { return m_password.notKept(); }
     // Shows that component's controls (none: no selection) and follows them through the change group.
     void select(const std::optional<std::string>& component);
     // Writes a value to a control of the selected component and takes it locally at once. A Boolean
@@ -99,6 +103,7 @@ signals:
     void selectedChanged();
     void controlsChanged();
     void lastErrorChanged();
+    void passwordNotKeptChanged();
 
 private:
     struct Pending {
@@ -135,4 +140,6 @@ private:
     std::map<std::int64_t, Pending> m_pending;
     Timers::Handle m_keepAlive = 0;
     Timers::Handle m_groupTimer = 0;
+    DevicePassword m_password;  // of the current host
+    bool m_sentLogon = false;   // this connection logged on with a password
 };

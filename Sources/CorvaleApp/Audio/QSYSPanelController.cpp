@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Model/AppModel.h"
+#include "Platform/DevicePassword.h"
 #include "Platform/QtText.h"
 
 namespace {
@@ -95,6 +96,11 @@ void QSYSPanelController::setSearch(const QString& text) {
     if (m_search == text) return;
     m_search = text;
     emit searchChanged();
+}
+
+std::optional<QString> QSYSPanelController::loginNote() const {
+    if (!m_client.passwordNotKept()) return std::nullopt;
+    return DevicePassword::loginNotKeptText;
 }
 
 void QSYSPanelController::connectTo(const QString& host) { m_client.connectTo(host); }

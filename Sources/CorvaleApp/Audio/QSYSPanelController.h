@@ -64,6 +64,8 @@ public:
     void setPassword(const QString& text) { m_password = text; }
 
     std::vector<QSYS::Component> listed() const { return filtered(m_client.components(), m_search); }
+    // Under the connect bar, whatever the page, while the keychain would not keep the login given last.
+    std::optional<QString> loginNote() const;
 
     // ---- user actions
     void connectTo(const QString& host);

@@ -80,13 +80,21 @@ QSYSView::QSYSView(AppModel& model, QSYSClient& client, QWidget* parent)
       m_listRedraw(this, [this] { drawList(); }), m_controlsRedraw(this, [this] { drawControls(); }) {
     setWindowTitle(QStringLiteral("Q-SYS"));
     addBar({.icon = QSYSPanelController::symbol, .recentKey = QSYSPanelController::recentKey}, m_controller);
+    // Above the pages rather than in the login form: a login that works leaves the form at once.
+    m_loginNote = Ui::plainLabel(QString());
+    m_loginNote->setObjectName(QStringLiteral("loginNote"));
+    m_loginNote->setWordWrap(true);
+    m_loginNote->setContentsMargins(14, 8, 14, 8);
+    m_loginNote->setFont(Ui::scaledFont(m_loginNote->font(), 0.85));
+    m_loginNote->setStyleSheet(QStringLiteral("color: %1;").arg(StateColors::orange().name()));
+    if (auto* frame = qobject_cast<QVBoxLayout*>(layout())) frame->insertWidget(frame->indexOf(content()), m_loginNote);
     m_placeholder = addPlaceholder(StatusPlaceholder::Retry::hidden);
     m_login = buildLogin();
     content()->addWidget(m_login);
     m_components = buildComponents();
     content()->addWidget(m_components);
 
-    for (auto signal : {&QSYSClient::statusChanged, &QSYSClient::engineChanged})
+    for (auto signal : {&QSYSClient::statusChanged, &QSYSClient::engineChanged, &QSYSClient::passwordNotKeptChanged})
         connect(&client, signal, this, [this] { requestRedraw(); });
     connect(&client, &QSYSClient::componentsChanged, this, [this] { m_listRedraw.request(); });
     connect(&client, &QSYSClient::selectedChanged, this, [this] {
@@ -210,6 +218,9 @@ void QSYSView::redraw() {
     bar()->setTitle(QSYSPanelController::title(client.engine()),
                     QSYSPanelController::subtitle(status, client.engine(), client.host()));
     bar()->setConnected(QSYSPanelController::barConnected(status));
+    const auto note = m_controller.loginNote();
+    m_loginNote->setVisible(note.has_value());
+    m_loginNote->setText(note.value_or(QString()));
     switch (QSYSPanelController::page(status)) {
     case Page::idle:
     case Page::connecting:

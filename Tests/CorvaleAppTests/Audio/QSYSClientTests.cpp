@@ -11,6 +11,7 @@
 
 #include "Audio/QSYSTestSupport.h"
 #include "Platform/Defaults.h"
+#include "Platform/DevicePassword.h"
 #include "Platform/DeviceSecret.h"
 #include "Support/ModelHarness.h"
 
@@ -76,6 +77,8 @@ TEST_F(QSYSClientTest, OpensWithItsRequestsAndIdsThatAreNeverReused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        // Every case is the same address: what the last one read is not known to this one.
+        DevicePassword::forgetSession();
         auto core = startCore();
         Defaults::remove(QSYSClient::userKey(core->host()));
         keychain->remove(DeviceSecret::qsys, core->host().toStdString());
@@ -165,6 +168,77 @@ TEST_F(QSYSClientTest, ALogonDemandAsksForALoginThatIsStoredAndUsed) {
     EXPECT_EQ(Defaults::stringValue(QSYSClient::userKey(core->host())), QString(""));
     DeviceSecret::waitForPending();
     EXPECT_FALSE(keychain->stored(DeviceSecret::qsys, core->host().toStdString()));
+}
+
+TEST_F(QSYSClientTest, ATypedLoginIsUsedWhenTheKeychainWillNotKeepIt) {
+    const struct {
+        const char* label;
+        bool unreachable;  // else it reads, but refuses to store
+        int firstLogons;   // the first connection logs on with the earlier PIN only when it can read it
+    } cases[] = {{"keychain out of reach", true, 0}, {"keychain refusing stores", false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        DevicePassword::forgetSession();
+        auto core = startCore();
+        core->knobs().accessControl = true;
+        storeLogin(*core, "operator", "earlier");
+        keychain->setUnreachable(c.unreachable);
+        keychain->setStoresFail(!c.unreachable);
+        auto client = qsysClient(*core, timers);
+        QSignalSpy told(client.get(), &QSYSClient::passwordNotKeptChanged);
+        client->connectTo(core->host());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client->status() == QStatus::needsLogin(); }));
+        EXPECT_EQ(requestCount(*core, "Logon"), c.firstLogons);
+
+        client->logIn("operator", "1234");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client->components().size() == core->design().size(); }));
+        EXPECT_EQ(lastRequest(*core, "Logon").params, (Json{{"User", "operator"}, {"Password", "1234"}}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return told.count() == 1; }));
+        EXPECT_TRUE(client->passwordNotKept());
+        const std::string host = core->host().toStdString();
+        EXPECT_EQ(keychain->stored(DeviceSecret::qsys, host), "earlier");
+
+        // Connecting again, and the keep-alive, use the password the client has.
+        const int reads = keychain->secretReads();
+        ASSERT_TRUE(connectAndList(*client, *core));
+        EXPECT_EQ(requestCount(*core, "Logon"), c.firstLogons + 2);
+        EXPECT_EQ(lastRequest(*core, "Logon").params, (Json{{"User", "operator"}, {"Password", "1234"}}));
+        timers->advance(QSYSClient::keepAliveInterval);
+        ASSERT_TRUE(waitForRequests(*core, "NoOp"));
+        EXPECT_EQ(keychain->secretReads(), reads);
+        EXPECT_EQ(told.count(), 1);
+        keychain->setUnreachable(false);
+        keychain->setStoresFail(false);
+    }
+}
+
+TEST_F(QSYSClientTest, AFailedReadIsAskedAgainAtTheNextConnectAndThenNotAgain) {
+    auto core = startCore();
+    core->knobs().accessControl = true;
+    storeLogin(*core, "operator", "1234");
+    keychain->setUnreachable(true);
+    auto client = qsysClient(*core, timers);
+    client->connectTo(core->host());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->status() == QStatus::needsLogin(); }));
+    EXPECT_EQ(requestCount(*core, "Logon"), 0);
+    EXPECT_EQ(keychain->secretReads(), 1);
+
+    keychain->setUnreachable(false);
+    for (const int logons : {1, 2}) {
+        SCOPED_TRACE(logons);
+        ASSERT_TRUE(connectAndList(*client, *core));
+        EXPECT_EQ(requestCount(*core, "Logon"), logons);
+        EXPECT_EQ(keychain->secretReads(), 2);
+    }
+
+    // A refused logon forgets it: the next connect reads again, and finds the PIN stored meanwhile.
+    core->knobs().password = "4321";
+    client->connectTo(core->host());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->status() == QStatus::needsLogin(); }));
+    storeLogin(*core, "operator", "4321");
+    ASSERT_TRUE(connectAndList(*client, *core));
+    EXPECT_EQ(lastRequest(*core, "Logon").params, (Json{{"User", "operator"}, {"Password", "4321"}}));
+    EXPECT_EQ(keychain->secretReads(), 3);
 }
 
 TEST_F(QSYSClientTest, RefusalsBecomeTheLastErrorOrALoginDemand) {

@@ -17,6 +17,7 @@
 #include "Audio/QSYSTestSupport.h"
 #include "Audio/QSYSView.h"
 #include "Platform/Defaults.h"
+#include "Platform/DevicePassword.h"
 #include "Platform/DeviceSecret.h"
 #include "Support/FakeNetwork.h"
 #include "Support/Screenshot.h"
@@ -267,6 +268,38 @@ TEST_F(QSYSViewTest, TheLoginFormSendsWhatWasTyped) {
     EXPECT_EQ(lastRequest(*core, "Logon").params, (Json{{"User", "operator"}, {"Password", "1234"}}));
     // The typed fields stay.
     EXPECT_EQ(find<QLineEdit>("user")->text(), "operator");
+}
+
+TEST_F(QSYSViewTest, ALoginTheKeychainWouldNotKeepIsSaidOnceUntilOneIsKept) {
+    core->knobs().accessControl = true;
+    keychain->setUnreachable(true);
+    makeView();
+    connectFromBar();
+    ASSERT_TRUE(until([this] { return client->status() == QStatus::needsLogin(); }));
+    const auto notes = [&] {
+        QStringList texts;
+        for (auto* label : view->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == DevicePassword::loginNotKeptText) texts << label->text();
+        return texts;
+    };
+    EXPECT_TRUE(notes().isEmpty());
+
+    find<QLineEdit>("user")->setText("operator");
+    find<QLineEdit>("password")->setText("1234");
+    find<QPushButton>("logIn")->click();
+    ASSERT_TRUE(listed());
+    ASSERT_TRUE(until([&] { return notes().size() == 1; }));
+    EXPECT_EQ(page(), "components");
+
+    // Shown whatever the page, until a login is kept.
+    client->disconnect();
+    view->flush();
+    EXPECT_EQ(notes().size(), 1);
+    keychain->setUnreachable(false);
+    view->controller().logIn();
+    ASSERT_TRUE(until([&] { return keychain->stored(DeviceSecret::qsys, core->host().toStdString()) == "1234"; }));
+    ASSERT_TRUE(until([&] { return notes().isEmpty(); }));
+    ASSERT_TRUE(listed());
 }
 
 TEST_F(QSYSViewTest, ARequestedCoreIsOpenedAndNotRemembered) {
