@@ -58,6 +58,4 @@ public:
     virtual Secret secret(const std::string& service, const std::string& account) = 0;
     // Removes one account's item. False when the keychain failed; a missing item is no failure.
     virtual bool remove(const std::string& service, const std::string& account) = 0;
-    // Ends the calls that wait (for the keyring's own window, say) as failed; later calls run normally.
-    virtual void cancelWaits() {}
 };

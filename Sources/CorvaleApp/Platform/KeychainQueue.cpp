@@ -7,8 +7,6 @@
 
 #include <QtGlobal>
 
-#include "Platform/Keychain.h"
-
 namespace KeychainQueue {
 namespace {
 
@@ -77,17 +75,13 @@ void waitUntilIdle() { worker().waitUntilIdle(); }
 
 bool finish(std::chrono::milliseconds grace) {
     if (worker().waitUntilIdle(grace)) return true;
-    // A call queued behind a cancelled one may wait for a keyring window of its own.
-    const auto limit = std::chrono::steady_clock::now() + grace;
-    do {
-        Keychain::backend()->cancelWaits();
-        if (worker().waitUntilIdle(std::chrono::milliseconds(100))) return true;
-    } while (std::chrono::steady_clock::now() < limit);
-    // A keyring that takes no notice of the cancel must not keep the process alive: the calls still queued
-    // end with it.
+    // The keyring's window is left up rather than dismissed: gnome-keyring 42 ends itself when a prompt is
+    // dismissed over the bus, and with it every other program's keyring (and its SSH agent). The window
+    // stays until the user answers it; the call waiting for it ends with the process.
     qWarning("The keychain did not answer in time; Vantrel quits without waiting for it.");
     return false;
 }
+
 bool idle() { return worker().idle(); }
 
 }  // namespace KeychainQueue

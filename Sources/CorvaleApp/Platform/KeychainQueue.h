@@ -33,9 +33,8 @@ void call(QObject* context, Job job, Done done) {
     });
 }
 
-// For quitting: gives the queued calls `grace` to end, then ends the waits of those still going (the
-// keyring's own windows are dismissed) and gives them `grace` again. True when every queued call has run;
-// false when one is still caught in the keyring, which the caller leaves behind.
+// For quitting: gives the queued calls `grace` to end. True when every queued call has run; false when one
+// still waits for the keyring (its window up, unanswered), which the caller leaves behind.
 bool finish(std::chrono::milliseconds grace);
 // Returns once every queued call has run (for tests, before they swap the keychain).
 void waitUntilIdle();

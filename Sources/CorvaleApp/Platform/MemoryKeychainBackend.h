@@ -43,7 +43,7 @@ public:
     // it fail as a dismissed keyring window does. Calls on the main thread are never held.
     void hold(bool storesOnly = false);
     void release();
-    void cancelWaits() override;
+    void cancelWaits();
     // Calls waiting now.
     int waitingCalls() const;
     // Calls made on the application's main thread.

@@ -9,28 +9,6 @@
 
 namespace {
 
-// Every call passes the current cancellable; cancelWaits() cancels it (a keyring prompt still up is then
-// dismissed) and puts a fresh one in its place for the calls that follow.
-std::mutex& cancelLock() {
-    static std::mutex lock;
-    return lock;
-}
-GCancellable*& currentCancellable() {
-    static GCancellable* cancellable = g_cancellable_new();
-    return cancellable;
-}
-
-// The cancellable of one call, held for as long as the call runs.
-struct Cancel {
-    GCancellable* cancellable;
-    Cancel() {
-        std::lock_guard guard(cancelLock());
-        cancellable = G_CANCELLABLE(g_object_ref(currentCancellable()));
-    }
-    ~Cancel() { g_object_unref(cancellable); }
-    operator GCancellable*() const { return cancellable; }
-};
-
 // Matches items by their attributes alone, whatever schema name wrote them.
 const SecretSchema& schema() {
     static const SecretSchema s = {
@@ -87,11 +65,12 @@ std::optional<std::string> accountOf(GHashTable* attributes) {
 // ---- the keyring's own windows
 //
 // A keyring that must first be unlocked (or created) answers with a prompt: the keyring's own window. When
-// that window is dismissed, by the user or by cancelWaits(), libsecret's own prompt handling hands its
-// caller an empty result without an error ("g_task_return_error: assertion 'error != NULL' failed"), so
-// the call it belongs to never ends and the keychain's thread, and with it quitting, waits for ever. The
-// service object used here runs prompts itself and turns a dismissed one into an error, which ends the call
-// as failed: a keyring left locked is "unknown", never "no item".
+// the keyring goes away while its window is up (it ended, or crashed: gnome-keyring 42 does when a prompt
+// is dismissed over the bus), libsecret's own prompt handling hands its caller an empty result without an
+// error ("g_task_return_error: assertion 'error != NULL' failed"), so the call it belongs to never ends and
+// every later keychain call waits behind it. The service object used here runs prompts itself and turns a
+// prompt that ended without a result into an error, which ends the call as failed: a keyring left locked is
+// "unknown", never "no item".
 
 struct VantrelPromptingService {
     SecretService parent;
@@ -184,7 +163,7 @@ struct ServiceRef {
         static SecretService* opened = nullptr;
         if (!opened) {
             ErrorSink error;
-            opened = secret_service_open_sync(vantrel_prompting_service_get_type(), nullptr, SECRET_SERVICE_NONE, Cancel(), &error);
+            opened = secret_service_open_sync(vantrel_prompting_service_get_type(), nullptr, SECRET_SERVICE_NONE, nullptr, &error);
         }
         if (opened) service = SECRET_SERVICE(g_object_ref(opened));
     }
@@ -204,7 +183,7 @@ ObjectList searchItems(const Attributes& query, SecretSearchFlags flags, ErrorSi
         g_set_error_literal(&error, dismissedDomain(), 2, "No Secret Service answers.");
         return nullptr;
     }
-    return ObjectList(secret_service_search_sync(secretService, &schema(), query.get(), flags, Cancel(), &error));
+    return ObjectList(secret_service_search_sync(secretService, &schema(), query.get(), flags, nullptr, &error));
 }
 
 constexpr auto unlockAndRead = static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
@@ -230,7 +209,7 @@ bool removeItems(const Attributes& query, Keep keep) {
         auto* item = SECRET_ITEM(node->data);
         if (keep(item)) continue;
         ErrorSink deleteError;
-        if (secret_item_get_locked(item) || !secret_item_delete_sync(item, Cancel(), &deleteError)) removed = false;
+        if (secret_item_get_locked(item) || !secret_item_delete_sync(item, nullptr, &deleteError)) removed = false;
     }
     return removed;
 }
@@ -283,7 +262,7 @@ bool SecretServiceBackend::store(const std::string& service, const std::string& 
     const Attributes fields = attributes(service, &account);
     SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
     const gboolean stored = secret_service_store_sync(secretService, &schema(), fields.get(), SECRET_COLLECTION_DEFAULT,
-                                                      label.c_str(), value, Cancel(), &error);
+                                                      label.c_str(), value, nullptr, &error);
     secret_value_unref(value);
     return stored && !error.failed();
 }
@@ -306,9 +285,3 @@ bool SecretServiceBackend::remove(const std::string& service, const std::string&
     return removeItems(attributes(service, &account), [](SecretItem*) { return false; });
 }
 
-void SecretServiceBackend::cancelWaits() {
-    std::lock_guard guard(cancelLock());
-    g_cancellable_cancel(currentCancellable());
-    g_object_unref(currentCancellable());
-    currentCancellable() = g_cancellable_new();
-}

@@ -1,7 +1,8 @@
 #pragma once
 // The keychain on the desktop's Secret Service (gnome-keyring, KWallet …) through libsecret. Items carry
-// the attributes "service" and "account"; secrets are stored as text/plain bytes. Calls are synchronous and may wait for the keyring's own
-// windows: they run on the keychain's thread (KeychainQueue), and cancelWaits() ends such a wait.
+// the attributes "service" and "account"; secrets are stored as text/plain bytes. Calls are synchronous and
+// may wait for the keyring's own windows for as long as they are up: they run on the keychain's thread
+// (KeychainQueue). A keyring left locked reads as `unknown`, never as "no item".
 #include "Platform/KeychainBackend.h"
 
 class SecretServiceBackend : public KeychainBackend {
@@ -17,5 +18,4 @@ public:
                const std::string& secret) override;
     Secret secret(const std::string& service, const std::string& account) override;
     bool remove(const std::string& service, const std::string& account) override;
-    void cancelWaits() override;
 };
