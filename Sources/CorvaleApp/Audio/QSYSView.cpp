@@ -19,6 +19,7 @@
 #include "Foundation/LineStatus.h"
 #include "Model/AppModel.h"
 #include "Platform/QtText.h"
+#include "Ui/DetailWidgets.h"
 #include "Ui/Icons.h"
 #include "Ui/LoginForm.h"
 #include "Ui/SearchListPage.h"
@@ -29,6 +30,8 @@
 namespace {
 
 using Page = QSYSPanelController::Page;
+// The login the keychain would not keep is said as the switch tools say it.
+constexpr const char* warningSymbol = "exclamationmark.triangle.fill";
 
 // A centred column: a dimmed symbol above a dimmed text.
 QWidget* note(const QString& text, const char* symbol, const char* name) {
@@ -81,12 +84,9 @@ QSYSView::QSYSView(AppModel& model, QSYSClient& client, QWidget* parent)
     setWindowTitle(QStringLiteral("Q-SYS"));
     addBar({.icon = QSYSPanelController::symbol, .recentKey = QSYSPanelController::recentKey}, m_controller);
     // Above the pages rather than in the login form: a login that works leaves the form at once.
-    m_loginNote = Ui::plainLabel(QString());
+    m_loginNote = DetailWidgets::message(QString(), warningSymbol, DetailWidgets::tone("orange"));
     m_loginNote->setObjectName(QStringLiteral("loginNote"));
-    m_loginNote->setWordWrap(true);
     m_loginNote->setContentsMargins(14, 8, 14, 8);
-    m_loginNote->setFont(Ui::scaledFont(m_loginNote->font(), 0.85));
-    m_loginNote->setStyleSheet(QStringLiteral("color: %1;").arg(StateColors::orange().name()));
     if (auto* frame = qobject_cast<QVBoxLayout*>(layout())) frame->insertWidget(frame->indexOf(content()), m_loginNote);
     m_placeholder = addPlaceholder(StatusPlaceholder::Retry::hidden);
     m_login = buildLogin();
@@ -219,8 +219,8 @@ void QSYSView::redraw() {
                     QSYSPanelController::subtitle(status, client.engine(), client.host()));
     bar()->setConnected(QSYSPanelController::barConnected(status));
     const auto note = m_controller.loginNote();
+    DetailWidgets::setMessage(m_loginNote, note.value_or(QString()), warningSymbol, DetailWidgets::tone("orange"));
     m_loginNote->setVisible(note.has_value());
-    m_loginNote->setText(note.value_or(QString()));
     switch (QSYSPanelController::page(status)) {
     case Page::idle:
     case Page::connecting:

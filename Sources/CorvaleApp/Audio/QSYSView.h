@@ -1,7 +1,8 @@
 #pragma once
 // The Q-SYS tool: the connect bar, then, by the client's state, a note, progress, the login form, or the
 // Core's named components (searchable) beside the selected component's controls; a login the keychain
-// would not keep is said under the bar, above whichever page shows. Every action is one call on the client; what is shown follows what the client publishes. Device texts are shown plain.
+// would not keep is said under the bar, above whichever page shows. Every action is one call on the client;
+// what is shown follows what the client publishes. Device texts are shown plain.
 #include "Audio/QSYSPanelController.h"
 #include "Ui/ConnectPanel.h"
 #include "Ui/Ui.h"
@@ -44,7 +45,7 @@ private:
     Ui::CoalescedRebuild m_listRedraw;
     Ui::CoalescedRebuild m_controlsRedraw;
 
-    QLabel* m_loginNote = nullptr;
+    QWidget* m_loginNote = nullptr;
     StatusPlaceholder* m_placeholder = nullptr;
     QWidget* m_login = nullptr;
     QLineEdit* m_user = nullptr;

@@ -1,6 +1,5 @@
 #include "Console/ConsoleSecrets.h"
 
-#include "Foundation/Text.h"
 #include "Platform/Defaults.h"
 #include "Platform/Keychain.h"
 
@@ -21,12 +20,7 @@ bool set(const std::optional<std::string>& value, const std::string& account) {
     return true;
 }
 
-DeviceSecret::Answer find(const std::string& account) {
-    auto secret = Keychain::lookup(service, account);
-    if (secret.presence == KeychainBackend::Presence::unknown) return {std::nullopt, true};
-    if (!secret.found() || Text::validUtf8(secret.value) != secret.value) return {};
-    return {std::move(secret.value), false};
-}
+DeviceSecret::Answer find(const std::string& account) { return DeviceSecret::find(service, account); }
 
 std::optional<std::string> get(const std::string& account) { return find(account).password; }
 

@@ -32,6 +32,8 @@
 namespace {
 
 using Area = MatrixPanelController::Area;
+// The login the keychain would not keep is said as the switch tools say it.
+constexpr const char* warningSymbol = "exclamationmark.triangle.fill";
 
 using Ui::rgba;
 
@@ -119,12 +121,9 @@ MatrixView::MatrixView(AppModel& model, MatrixClient& client, QWidget* parent)
     m_area = DetailWidgets::addDevicePanelFrame(this, buildHeader());
     m_area->setObjectName(QStringLiteral("area"));
     // Above the area rather than in the login form: a login that works leaves the form at once.
-    m_loginNote = Ui::plainLabel(QString());
+    m_loginNote = DetailWidgets::message(QString(), warningSymbol, DetailWidgets::tone("orange"));
     m_loginNote->setObjectName(QStringLiteral("loginNote"));
-    m_loginNote->setWordWrap(true);
     m_loginNote->setContentsMargins(14, 8, 14, 8);
-    m_loginNote->setFont(Ui::scaledFont(m_loginNote->font(), 0.85));
-    m_loginNote->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::orange())));
     if (auto* frame = qobject_cast<QVBoxLayout*>(layout())) frame->insertWidget(frame->indexOf(m_area), m_loginNote);
     m_note = Ui::secondaryLabel(QString());
     m_note->setObjectName(QStringLiteral("note"));
@@ -350,8 +349,8 @@ QWidget* MatrixView::buildContent() {
 void MatrixView::redraw() {
     drawHeader();
     const auto note = m_controller.loginNote();
+    DetailWidgets::setMessage(m_loginNote, note.value_or(QString()), warningSymbol, DetailWidgets::tone("orange"));
     m_loginNote->setVisible(note.has_value());
-    m_loginNote->setText(note.value_or(QString()));
     switch (m_controller.area()) {
     case Area::help:
         Ui::setPlainText(m_note, MatrixPanelController::helpText);

@@ -3,7 +3,8 @@
 // buttons, then by the client's status a note, a progress line, the login form or the switcher: its outputs
 // on the left with their sources, and on the right the inputs of the selected output (a click routes), the
 // preset bar of the brands that have presets and the switcher's last error. A login the keychain would not
-// keep is said under the header, above whichever of those shows. The rules and texts are the controller's; port labels and device texts are shown as plain text.
+// keep is said under the header, above whichever of those shows. The rules and texts are the controller's;
+// port labels and device texts are shown as plain text.
 #include <QWidget>
 
 #include "Matrix/MatrixPanelController.h"
@@ -60,7 +61,7 @@ private:
     QToolButton* m_more = nullptr;
     QPushButton* m_connect = nullptr;
 
-    QLabel* m_loginNote = nullptr;
+    QWidget* m_loginNote = nullptr;
     QStackedWidget* m_area = nullptr;
     QLabel* m_note = nullptr;
     QWidget* m_connecting = nullptr;

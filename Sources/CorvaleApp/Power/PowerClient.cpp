@@ -330,11 +330,8 @@ void PowerClient::setLogin(const std::string& user, const std::string& password)
     m_config.user = user;
     ++m_loginGeneration;
     // What was typed is used at once, whatever the keychain makes of it.
-    m_password.set(password, [this, stored = !password.empty()](bool kept) {
-        const bool notKept = stored && !kept;
-        if (notKept == m_loginNotKept) return;
-        m_loginNotKept = notKept;
-        emit changed();
+    m_password.set(password, [this, notKeptBefore = m_password.notKept()](bool) {
+        if (m_password.notKept() != notKeptBefore) emit changed();
     });
     m_passwordLookedUp = true;
     m_link.close();

@@ -70,7 +70,7 @@ public:
     const std::optional<std::string>& lastAction() const { return m_lastAction; }
     bool started() const { return m_wanted; }
     // The keychain would not keep the login given last: it works until Vantrel quits.
-    bool loginNotKept() const { return m_loginNotKept; }
+    bool loginNotKept() const { return m_password.notKept(); }
     bool hasSession() const { return bool(m_link); }
     bool loggedIn() const { return m_loggedIn; }
     bool awaitingReply() const { return m_current.has_value(); }
@@ -151,7 +151,6 @@ private:
     std::optional<std::string> m_lastAction;
     DevicePassword m_password;
     bool m_passwordLookedUp = false;  // since the start, the last login change or the last refusal
-    bool m_loginNotKept = false;
     std::uint64_t m_loginGeneration = 0;  // counts login changes, so that a late refusal of older data is set aside
 
     CurrentLink m_link;

@@ -2,12 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/DevicePassword.h"
 #include "Platform/Keychain.h"
 #include "Platform/KeychainQueue.h"
-
-namespace {
-const char* const storeProblem = "The login couldn\u2019t be saved in the Keychain, so it is kept only until Vantrel quits.";
-}
 
 SwitchLogins::SwitchLogins(std::string service, std::string labelPrefix)
     : m_service(std::move(service)), m_labelPrefix(std::move(labelPrefix)) {}
@@ -164,7 +161,7 @@ void SwitchLogins::saveQueued(QObject* context, const Login& login, const std::o
                     entry->second.unread = false;
                 }
             const bool firstRefusal = !stored.kept && !m_problem;
-            if (firstRefusal) m_problem = storeProblem;
+            if (firstRefusal) m_problem = DevicePassword::loginNotKeptText.toStdString();
             if (answered) answered(firstRefusal);
             if (m_changed) m_changed();
         });
