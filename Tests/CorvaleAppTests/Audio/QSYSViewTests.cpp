@@ -349,6 +349,19 @@ TEST_F(QSYSViewTest, DISABLED_Screenshots) {
     ASSERT_TRUE(until([this] { return client->status() == QStatus::needsLogin(); }));
     find<QLineEdit>("user")->setText("operator");
     EXPECT_TRUE(saveScreenshot(*view, dir + "/qsys-login.png"));
+
+    // A login the keychain would not keep, said above the components, also in a narrow window.
+    keychain->setStoresFail(true);
+    find<QLineEdit>("password")->setText("1234");
+    find<QPushButton>("logIn")->click();
+    ASSERT_TRUE(listed());
+    ASSERT_TRUE(until([this] { return client->passwordNotKept(); }));
+    ASSERT_TRUE(selectRow("Stage Mix"));
+    view->flush();
+    EXPECT_TRUE(saveScreenshot(*view, dir + "/qsys-login-not-kept.png"));
+    view->resize(560, view->height());
+    view->flush();
+    EXPECT_TRUE(saveScreenshot(*view, dir + "/qsys-login-not-kept-narrow.png"));
 }
 
 }  // namespace QSYSViewTests

@@ -1,6 +1,7 @@
 // Pictures of the matrix and KUMO panels against their fake switchers, saved into VANTREL_SHOT_DIR; disabled,
 // run by scripts/screenshot-matrix on a virtual X screen. The matrix panel: the first-launch help, an Extron
-// with its port names and the rename dialog, a Kramer with its presets and a refused recall, the login form.
+// with its port names and the rename dialog, a Kramer with its presets and a refused recall, the login form,
+// a login the keychain would not keep (also narrow).
 // The KUMO panel: a 32×32 router with a search and a selected destination, the password form, the rename sheet.
 #include <QDialog>
 #include <QLineEdit>
@@ -120,6 +121,34 @@ TEST_F(MatrixScreenshots, DISABLED_LoginForm) {
     panel().askLogin();
     ASSERT_TRUE(until([&] { return area() == "login"; }));
     shot("matrix-login.png");
+}
+
+TEST_F(MatrixScreenshots, DISABLED_LoginNotKept) {
+    FakeMatrix locked(Maker::extron, QStringLiteral("127.0.0.3"));
+    locked.knobs.login = FakeMatrix::Login::userAndPassword;
+    locked.knobs.promptAgain = false;
+    locked.inputs = 4;
+    locked.outputs = 2;
+    locked.outputNames = {{1, QStringLiteral("Main projector, house left, above the balcony rail")},
+                          {2, QStringLiteral("Record")}};
+    keychain->setStoresFail(true);
+    panel().setHost(locked.host());
+    panel().setBrand(Brand::extron);
+    panel().connect();
+    ASSERT_TRUE(until([&] { return area() == "login"; }));
+    panel().setUser(QStringLiteral("admin"));
+    panel().setPassword(QStringLiteral("secret"));
+    panel().logIn();
+    ASSERT_TRUE(soon([&] { return locked.logins().contains("admin/secret"); }));
+    timers->advance(Ms(1000));
+    ASSERT_TRUE(until([&] { return area() == "content" && mx->passwordNotKept(); }));
+    ASSERT_TRUE(until([&] { return mx->state().outputs == 2; }));
+    timers->advance(Ms(3000));  // the names are asked for
+    timers->advance(Ms(2000));
+    ASSERT_TRUE(until([&] { return mx->namesFetched() && mx->pendingNames().empty(); }));
+    shot("matrix-login-not-kept.png");
+    view->resize(600, view->height());
+    shot("matrix-login-not-kept-narrow.png");
 }
 
 class KumoScreenshots : public ModelTest {

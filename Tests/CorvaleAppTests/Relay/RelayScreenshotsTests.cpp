@@ -1,5 +1,6 @@
 // Pictures of the relay views for people to look at: the Windows PCs tab with one PC answering, one not
-// answering and one found, the pairing sheet, and the main window showing a Windows adapter. Runs only
+// answering and one found, the pairing sheet (a wrong code, and a key the keychain would not keep), and the
+// main window showing a Windows adapter. Runs only
 // when VANTREL_SCREENSHOT_DIR names a folder (scripts/screenshot-relay, under a virtual X screen).
 #include <gtest/gtest.h>
 
@@ -120,6 +121,14 @@ TEST_F(RelayScreenshots, SettingsSheetAndMainWindow) {
     ASSERT_TRUE(eventually([&] { return !sheet->busy(); }));
     sheet->codeField()->setText("123 45");
     save(*sheet, "relay-pair-sheet.png");
+    // Paired, with a key the keychain would not keep.
+    ASSERT_TRUE(foh.command("pair 654321"));
+    keychain->setStoresFail(true);
+    sheet->codeField()->setText("654321");
+    sheet->go();
+    ASSERT_TRUE(eventually([&] { return !sheet->busy() && sheet->keyNotKept(); }));
+    save(*sheet, "relay-pair-sheet-key-not-kept.png");
+    keychain->setStoresFail(false);
     sheet->reject();
     settings.close();
 
