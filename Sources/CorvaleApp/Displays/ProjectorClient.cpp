@@ -58,6 +58,7 @@ void ProjectorClient::open() {
     m_buffer.clear();
     m_discarding = false;
     m_greeted = false;
+    m_answered = false;
     m_authPrefix.clear();
     m_inFlight.reset();
     m_options.timers->cancel(m_timeout);
@@ -83,15 +84,18 @@ void ProjectorClient::dropped(const QString& message) {
 }
 
 void ProjectorClient::peerClosed() {
-    const bool greeted = m_greeted;
+    const bool served = m_greeted && m_answered;
     m_link.close();
     if (!m_wanted || m_status.kind == Status::Kind::needsPassword) return;
-    // A projector that accepts and closes at once (busy with another controller) is tried again later,
-    // not in a tight loop; a connection that got as far as its greeting is opened again at once.
-    if (greeted)
+    // A projector closing a connection that served commands (its own idle time-out) is opened again at
+    // once. One that closes before answering anything (busy with another controller, before or after its
+    // greeting) is tried again later, not in a tight loop.
+    if (served) {
         open();
-    else
-        reconnectLater();
+        return;
+    }
+    setStatus({Status::Kind::failed, closedText});
+    reconnectLater();
 }
 
 void ProjectorClient::reconnectLater() {
@@ -154,6 +158,7 @@ void ProjectorClient::handleLine(const std::string& line) {
         }
     }
     // Whatever the line was, it answers the command in flight.
+    if (m_inFlight) m_answered = true;
     m_inFlight.reset();
     m_options.timers->cancel(m_timeout);
     m_timeout = 0;

@@ -41,6 +41,7 @@ public:
     static constexpr qsizetype readSize = 4096;
     // PJLink lines stay under 140 bytes; a longer one is dropped up to its line end.
     static constexpr std::size_t lineLimit = 4096;
+    static inline const QString closedText = QStringLiteral("The projector closed the connection.");
 
     explicit ProjectorClient(QString host, QObject* parent = nullptr);
     ProjectorClient(QString host, Options options, QObject* parent = nullptr);
@@ -100,6 +101,7 @@ private:
     std::string m_buffer;
     bool m_discarding = false;       // dropping a line past the limit, up to its end
     bool m_greeted = false;
+    bool m_answered = false;         // a command of the current connection got its reply
     std::string m_authPrefix;
     std::deque<std::string> m_queue;
     std::optional<std::string> m_inFlight;

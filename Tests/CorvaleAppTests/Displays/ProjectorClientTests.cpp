@@ -308,22 +308,42 @@ TEST_F(ProjectorClientTest, AfterAGreetedConnectionClosesItIsOpenedAtOnceAndTheQ
     EXPECT_EQ(fake.commands().mid(opening.size() + 1, 3), (QStringList{"POWR ?", "AVMT ?", "INPT ?"}));
 }
 
-TEST_F(ProjectorClientTest, AProjectorThatClosesBeforeItsGreetingIsTriedAgainLater) {
-    FakeProjector fake;
-    fake.knobs.acceptAndClose = true;
-    auto c = client(fake);
-    c->start();
-    ASSERT_TRUE(eventually([&] { return fake.connections() == 1 && !c->hasConnection(); }));
-    EXPECT_EQ(c->status().kind, Kind::connecting);
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(fake.connections(), 1);  // no tight loop
-    timers->advance(Ms(3999));
-    EXPECT_EQ(fake.connections(), 1);
-    timers->advance(Ms(1));
-    ASSERT_TRUE(eventually([&] { return fake.connections() == 2 && !c->hasConnection(); }));
-    fake.knobs.acceptAndClose = false;
-    timers->advance(Ms(4000));
-    ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::connected; }));
+// A projector busy with another controller, a broken firmware or a port forwarder: it closes each
+// connection before it answered anything, before or just after its greeting. Each close is said on the
+// card and tried again after the delay, never in a tight loop.
+TEST_F(ProjectorClientTest, AProjectorThatClosesBeforeAnsweringIsTriedAgainLater) {
+    const struct {
+        const char* name;
+        bool FakeProjector::Knobs::*knob;
+    } cases[] = {
+        {"closes before its greeting", &FakeProjector::Knobs::acceptAndClose},
+        {"greets and closes", &FakeProjector::Knobs::greetAndClose},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        FakeProjector fake;
+        fake.knobs.*test.knob = true;
+        auto c = client(fake);
+        QSignalSpy statuses(c.get(), &ProjectorClient::statusChanged);
+        c->start();
+        const auto closedOnce = [&] { return c->status().kind == Kind::failed && !c->hasConnection(); };
+        ASSERT_TRUE(eventually(closedOnce));
+        EXPECT_EQ(c->status().message, ProjectorClient::closedText);
+        EXPECT_EQ(fake.connections(), 1);
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(fake.connections(), 1);  // no tight loop
+        timers->advance(Ms(3999));
+        EXPECT_EQ(fake.connections(), 1);
+        timers->advance(Ms(1));
+        EXPECT_EQ(c->status().kind, Kind::connecting);
+        ASSERT_TRUE(eventually([&] { return fake.connections() == 2 && closedOnce(); }));
+        timers->advance(Ms(3999));
+        EXPECT_EQ(fake.connections(), 2);
+        fake.knobs.*test.knob = false;
+        timers->advance(Ms(1));
+        ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::connected; }));
+        EXPECT_EQ(fake.connections(), 3);
+    }
 }
 
 TEST_F(ProjectorClientTest, StopAndStart) {

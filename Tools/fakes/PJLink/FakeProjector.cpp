@@ -85,6 +85,7 @@ void FakeProjector::serve(QTcpSocket* socket) {
         return;
     }
     socket->write(knobs.password.isEmpty() ? QByteArray("PJLINK 0\r") : "PJLINK 1 " + knobs.random.toUtf8() + "\r");
+    if (knobs.greetAndClose) socket->disconnectFromHost();
 }
 
 void FakeProjector::take(Connection& connection) {
