@@ -352,6 +352,9 @@ void PowerClient::openTelnet() {
     m_text.clear();
     m_loggedIn = false;
     m_sentUser = false;
+    m_usersSent = 0;
+    m_sentPassword = false;
+    m_promptSincePassword = false;
     const auto endpoint = HostPort::split(m_config.host, Power::port(m_config.brand));
     ++m_connection;
     m_link.open(QString::fromStdString(endpoint.host), endpoint.port);
@@ -362,7 +365,8 @@ void PowerClient::linkStateChanged(StreamLink::State state) {
     case StreamLink::State::connected:
         m_options.timers->after(m_options.loginQuiet, [self = QPointer(this), connection = m_connection] {
             if (!self || self->m_connection != connection || !self->m_link) return;
-            if (!self->m_loggedIn && !self->m_sentUser && !Power::prompt(self->m_text)) self->loginDone();
+            if (!self->m_loggedIn && !self->m_sentUser && !self->m_sentPassword && !Power::prompt(self->m_text))
+                self->loginDone();
         });
         break;
     case StreamLink::State::failed: fail(m_link->errorText()); break;
@@ -406,17 +410,28 @@ void PowerClient::handleLogin() {
             if (lower.find(word) != std::string::npos) return reject();
     }
     const auto asked = Power::prompt(m_text);
+    // A prompt after the password, with or without a message, is the controller asking again: the login
+    // was refused. Answering would send the same login again and again, which floods the controller's log
+    // or locks the account.
+    if (asked && m_sentPassword) {
+        m_promptSincePassword = true;
+        return reject();
+    }
     if (asked == Power::Prompt::password) {
         write(currentPassword() + "\r\n");
+        m_sentPassword = true;
         m_text.clear();
         m_options.timers->after(m_options.passwordQuiet, [self = QPointer(this), connection = m_connection] {
             if (!self || self->m_connection != connection || !self->m_link) return;
-            if (!self->m_loggedIn && !Power::prompt(self->m_text)) self->loginDone();
+            // Quiet since the password, not merely since the text was last emptied.
+            if (!self->m_loggedIn && !self->m_promptSincePassword && !Power::prompt(self->m_text)) self->loginDone();
         });
     } else if (asked == Power::Prompt::user) {
         if (m_sentUser && m_config.brand == Power::Brand::wattbox) return reject();
+        if (m_usersSent >= userPromptLimit) return reject();
         write(m_config.user + "\r\n");
         m_sentUser = true;
+        ++m_usersSent;
         m_text.clear();
     } else if (m_sentUser && (m_text.find('>') != std::string::npos || lower.find("logged in") != std::string::npos)) {
         loginDone();

@@ -52,6 +52,9 @@ public:
     // Received session text kept while waiting for a prompt or a reply's end.
     static constexpr std::size_t textLimit = 64 * 1024;
     static constexpr qint64 bodyLimit = 64 * 1024;
+    // User names sent on one connection before its password: a banner that asks twice is answered again, a
+    // controller that keeps asking is refusing the login.
+    static constexpr int userPromptLimit = 3;
     static inline const QString pinStore = QStringLiteral("powerCertPins");
     static inline const QString rejectedText = QStringLiteral("Login rejected \u2014 check the user and password.");
     static inline const QString closedText = QStringLiteral("Connection closed");
@@ -158,6 +161,9 @@ private:
     std::string m_text;
     bool m_loggedIn = false;
     bool m_sentUser = false;
+    int m_usersSent = 0;
+    bool m_sentPassword = false;         // at most one password goes out per connection
+    bool m_promptSincePassword = false;  // the controller asked again after the password: not logged in
     std::deque<Command> m_queue;
     std::optional<Command> m_current;
     std::uint64_t m_serial = 0;

@@ -130,6 +130,74 @@ TEST_F(PowerClientTest, ARejectedLoginAsksForNewLoginDataAndPausesPolling) {
     }
 }
 
+// Some controllers answer a wrong login by asking again, with no message. The prompt after the password is
+// the refusal: one password per connection, never shown as connected, no new session until new login data.
+TEST_F(PowerClientTest, AControllerThatAsksAgainAfterThePasswordHasRefusedIt) {
+    const struct {
+        Maker maker;
+        Brand brand;
+        Login login;
+        QString tried;
+    } cases[] = {
+        {Maker::apc, Brand::apc, Login::userAndPassword, "admin/wrong"},
+        {Maker::iboot, Brand::iboot, Login::passwordOnly, "/wrong"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(toRaw(c.brand)));
+        FakeTelnetPdu fake(c.maker, QStringLiteral("127.0.0.2"));
+        fake.knobs.login = c.login;
+        fake.knobs.askAgainSilently = true;
+        storePassword(fake.host(), "wrong");
+        auto pdu = client(fake.host(), c.brand);
+        bool shownConnected = false;
+        QObject::connect(pdu.get(), &PowerClient::changed, [&] { shownConnected |= pdu->status().kind == Kind::connected; });
+        pdu->start();
+        ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::needsLogin || fake.logins().size() > 1; }));
+        EXPECT_EQ(fake.logins(), QStringList{c.tried});
+        EXPECT_EQ(pdu->status().message, PowerClient::rejectedText);
+        EXPECT_FALSE(pdu->hasSession());
+        // Neither quiet check declares a login the controller turned down, and polls open no new session.
+        timers->advance(Ms(1200));
+        timers->advance(Ms(5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pdu->status().kind, Kind::needsLogin);
+        EXPECT_EQ(fake.connections(), 1);
+        EXPECT_FALSE(shownConnected);
+
+        pdu->setLogin("admin", "secret");
+        ASSERT_TRUE(soon([&] { return fake.logins().size() == 2 && (pdu->loggedIn() || pdu->heldText() > 0); }));
+        timers->advance(Ms(1000));  // the password-only form is logged in by the quiet second
+        ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::connected && pdu->outlets().size() == 2; }));
+        EXPECT_EQ(fake.logins().last(), c.login == Login::passwordOnly ? "/secret" : "admin/secret");
+    }
+}
+
+// A banner that asks for the user name twice is answered again; one that keeps asking before any password
+// is refusing, and gets no password.
+TEST_F(PowerClientTest, AUserPromptRepeatedBeforeThePasswordIsAnsweredAFewTimes) {
+    const struct {
+        int repeats;
+        bool logsIn;
+    } cases[] = {{1, true}, {PowerClient::userPromptLimit - 1, true}, {PowerClient::userPromptLimit, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repeats);
+        FakeTelnetPdu fake(Maker::apc, QStringLiteral("127.0.0.2"));
+        fake.knobs.userPromptRepeats = c.repeats;
+        storePassword(fake.host(), "secret");
+        auto pdu = client(fake.host(), Brand::apc);
+        pdu->start();
+        if (c.logsIn) {
+            ASSERT_TRUE(soon([&] { return pdu->outlets().size() == 2; }));
+            EXPECT_EQ(fake.logins(), QStringList{"admin/secret"});
+            EXPECT_EQ(pdu->status().kind, Kind::connected);
+        } else {
+            ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::needsLogin || !fake.logins().isEmpty(); }));
+            EXPECT_EQ(pdu->status().message, PowerClient::rejectedText);
+            EXPECT_TRUE(fake.logins().isEmpty());
+        }
+    }
+}
+
 TEST_F(PowerClientTest, ASilentControllersCommandEndsAtItsTimerAndTheNextGoesOut) {
     FakeTelnetPdu fake(Maker::wattbox, QStringLiteral("127.0.0.2"));
     fake.knobs.silent = true;

@@ -15,6 +15,7 @@ struct FakeTelnetPdu::Session {
     enum class Stage { user, password, loggedIn } stage = Stage::user;
     QByteArray buffer;
     QString user;
+    int userRepeats = 0;  // user prompts repeated so far
     int skip = 0;  // bytes of a negotiation sequence still to drop
     bool afterCR = false;
 };
@@ -112,6 +113,11 @@ void FakeTelnetPdu::line(QTcpSocket* socket, Session& session, const QString& te
     using Stage = Session::Stage;
     switch (session.stage) {
     case Stage::user:
+        if (session.userRepeats < knobs.userPromptRepeats) {
+            ++session.userRepeats;
+            socket->write("\r\nUsername: ");
+            return;
+        }
         session.user = text;
         session.stage = Stage::password;
         socket->write("Password: ");
@@ -124,6 +130,11 @@ void FakeTelnetPdu::line(QTcpSocket* socket, Session& session, const QString& te
         if (userOK && passwordOK) {
             session.stage = Stage::loggedIn;
             socket->write(m_maker == Maker::wattbox ? QByteArray("Successfully Logged In!\n") : "\r\nWelcome" + prompt());
+            return;
+        }
+        if (knobs.askAgainSilently) {
+            session.stage = knobs.login == Login::passwordOnly ? Stage::password : Stage::user;
+            socket->write(knobs.login == Login::passwordOnly ? "\r\nPassword: " : "\r\nUsername: ");
             return;
         }
         if (m_maker == Maker::wattbox && knobs.wattboxUserAgain) {

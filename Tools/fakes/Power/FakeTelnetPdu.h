@@ -4,8 +4,8 @@
 // prompt), Panamax ("?OUTLETSTAT", "!SWITCH 3 ON", CR), Dataprobe iBoot-PDU ("get outlets", "set outlet 3
 // on") and CyberPower ("oltctrl index 3 act on"). It negotiates (DO ECHO, WILL SUPPRESS-GO-AHEAD), shows
 // a banner, asks for a user and a password (or a password only, or nothing), echoes when asked, refuses
-// a wrong login (telling whoever listens of every login tried), keeps outlet states that the commands
-// change, and records every line after the login.
+// a wrong login with a message or by asking again silently (telling whoever listens of every login
+// tried), keeps outlet states that the commands change, and records every line after the login.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -35,6 +35,8 @@ public:
         bool silent = false;            // logs in, then never answers a command
         bool endWithPrompt = true;      // replies end with the maker's prompt (">" brands)
         bool wattboxUserAgain = true;   // WattBox asks for the user again after a wrong login
+        bool askAgainSilently = false;  // after a wrong login asks again (user, or password only) with no message
+        int userPromptRepeats = 0;      // asks for the user this many more times before the password (a banner quirk)
         QByteArray banner = "\r\nPower controller\r\n";
     };
 

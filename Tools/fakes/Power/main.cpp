@@ -1,10 +1,11 @@
 // fake-power: a fake power controller on a loopback address, for trying the Power tool by hand.
 //   fake-power [--brand wattbox|apc|panamax|iboot|cyberpower|synaccess|raritan] [--user NAME]
-//              [--password TEXT] [--port N] [ADDRESS]
+//              [--password TEXT] [--ask-again] [--port N] [ADDRESS]
 // The Telnet brands listen on port 23 and the HTTP ones on 80 unless --port says otherwise (ports below
 // 1024 need privileges; 0 takes any free one). It prints "BRAND on ADDRESS:PORT" once it listens (the
 // host to add), then one line per login attempt: the user and whether the password matched, never the
-// password itself. Runs until it is ended.
+// password itself. --ask-again makes a Telnet controller that answers a wrong login by asking for the
+// user name again, with no message. Runs until it is ended.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -58,7 +59,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption portOption(QStringLiteral("port"),
                                         QStringLiteral("TCP port (default: 23 for Telnet brands, 80 for HTTP ones; 0: any free one)."),
                                         QStringLiteral("port"));
-    parser.addOptions({brandOption, userOption, passwordOption, portOption});
+    const QCommandLineOption askAgainOption(QStringLiteral("ask-again"),
+                                            QStringLiteral("Telnet brands: after a wrong login, ask for the user name again with no message."));
+    parser.addOptions({brandOption, userOption, passwordOption, askAgainOption, portOption});
     parser.addPositionalArgument(QStringLiteral("address"), QStringLiteral("Loopback address to listen on (default 127.0.0.1)."),
                                  QStringLiteral("[ADDRESS]"));
     parser.process(app);
@@ -73,7 +76,7 @@ int main(int argc, char** argv) {
     const uint port = parser.isSet(portOption) ? parser.value(portOption).toUInt(&portOK) : (brand && brand->http ? 80 : 23);
     if (!brand || positional.size() > 1 || !portOK || port > 65535) {
         err << "usage: fake-power [--brand wattbox|apc|panamax|iboot|cyberpower|synaccess|raritan] [--user NAME]"
-               " [--password TEXT] [--port N] [ADDRESS]\n";
+               " [--password TEXT] [--ask-again] [--port N] [ADDRESS]\n";
         return 2;
     }
     if (address.protocol() != QAbstractSocket::IPv4Protocol || !address.isLoopback()) {
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
         telnet = std::make_unique<FakeTelnetPdu>(*brand->telnet, address.toString(), quint16(port));
         telnet->knobs.user = parser.value(userOption);
         telnet->knobs.password = parser.value(passwordOption);
+        telnet->knobs.askAgainSilently = parser.isSet(askAgainOption);
         QObject::connect(telnet.get(), &FakeTelnetPdu::loginTried, &app, printAttempt);
         if (telnet->listening()) host = telnet->host();
     } else {
