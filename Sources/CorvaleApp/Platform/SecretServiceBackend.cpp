@@ -4,6 +4,7 @@
 
 #include "Platform/SecretServiceBackend.h"
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -149,23 +150,62 @@ void vantrel_prompting_service_class_init(VantrelPromptingServiceClass* type) {
     service->prompt_finish = promptFinish;
 }
 
-// One connection to the Secret Service, opened when first needed and kept; none while it cannot be
-// reached (asked again at the next call).
-std::mutex& serviceLock() {
-    static std::mutex lock;
-    return lock;
+// ---- the connection
+//
+// One connection to the Secret Service (its proxy and, once a secret has been sent, its encryption session),
+// opened when first needed and kept; none while it cannot be opened (tried again at the next call). When the
+// keyring ends and another one starts while Vantrel runs (the desktop or the bus starts it again; gnome-keyring
+// 42 ends itself when any program dismisses its window), the kept connection is dead for good: its session
+// does not exist on the new keyring, and its calls may still go to the old keyring's bus name. A call that
+// fails for that reason drops it, opens a new one and is made once more; later calls use the new one.
+
+struct Connection {
+    std::mutex lock;
+    SecretService* kept = nullptr;
+    int opened = 0;
+};
+
+// Never destroyed: a call still waiting for the keyring's window at exit ends with the process.
+Connection& connection() {
+    static Connection* const instance = new Connection;
+    return *instance;
 }
 
+GQuark serviceErrors() { return g_quark_from_static_string("vantrel-secret-service"); }
+
+// gnome-keyring's answer to a call made in a session it does not know. libsecret registers no error of its
+// own for it and takes the D-Bus error name out of the messages it passes on: registered, the name stays
+// readable (g_dbus_error_get_remote_error).
+constexpr const char* noSessionError = "org.freedesktop.Secret.Error.NoSession";
+
+// With the lock held.
+SecretService* openService(Connection& c) {
+    static const bool registered [[maybe_unused]] = g_dbus_error_register_error(serviceErrors(), 1, noSessionError);
+    ++c.opened;
+    ErrorSink error;
+    // A service of its own, not libsecret's shared default: a new proxy, and a new session when one is needed.
+    return secret_service_open_sync(vantrel_prompting_service_get_type(), nullptr, SECRET_SERVICE_NONE, nullptr, &error);
+}
+
+// A reference to the kept connection, held for one call: a connection replaced meanwhile goes once the
+// calls still using it are done.
 struct ServiceRef {
     SecretService* service = nullptr;
     ServiceRef() {
-        std::lock_guard guard(serviceLock());
-        static SecretService* opened = nullptr;
-        if (!opened) {
-            ErrorSink error;
-            opened = secret_service_open_sync(vantrel_prompting_service_get_type(), nullptr, SECRET_SERVICE_NONE, nullptr, &error);
+        Connection& c = connection();
+        std::lock_guard guard(c.lock);
+        if (!c.kept) c.kept = openService(c);
+        if (c.kept) service = SECRET_SERVICE(g_object_ref(c.kept));
+    }
+    // The connection that takes the place of `stale`: a new one, unless another call has replaced it already.
+    explicit ServiceRef(SecretService* stale) {
+        Connection& c = connection();
+        std::lock_guard guard(c.lock);
+        if (!c.kept || c.kept == stale) {
+            if (c.kept) g_object_unref(c.kept);
+            c.kept = openService(c);
         }
-        if (opened) service = SECRET_SERVICE(g_object_ref(opened));
+        if (c.kept) service = SECRET_SERVICE(g_object_ref(c.kept));
     }
     ~ServiceRef() {
         if (service) g_object_unref(service);
@@ -176,14 +216,74 @@ struct ServiceRef {
     operator SecretService*() const { return service; }
 };
 
+// Whether `error` says that the connection it came through is dead, rather than being the keyring's answer:
+// the keyring does not know its session, the bus name it was bound to has no owner any more, or the bus
+// connection closed. A bus with no Secret Service at all answers a call to the service's own name with
+// "service unknown" too; a connection bound to no keyring (no owner) has nothing to gain from a new one,
+// so a keyring gone for good still answers at once.
+bool staleConnection(SecretService* service, const GError* error) {
+    if (!error) return false;
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED)) return true;
+    if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER)) {
+        gchar* owner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(service));
+        const bool bound = owner != nullptr;
+        g_free(owner);
+        return bound;
+    }
+    gchar* name = g_dbus_error_get_remote_error(error);
+    const bool noSession = name && std::strcmp(name, noSessionError) == 0;
+    g_free(name);
+    return noSession;
+}
+
+void setNoService(ErrorSink& error) {
+    g_set_error_literal(&error, dismissedDomain(), 2, "No Secret Service answers.");
+}
+
+// Makes `call(service, error)` through the kept connection and, when that connection turned out to be
+// stale, once more through a new one. Only a dead connection is tried again: a refusal, a dismissed window
+// or a keyring left locked is the answer, so the second try raises no window the first would not have.
+template <class Call>
+auto throughService(ErrorSink& error, Call call) {
+    using Result = decltype(call(static_cast<SecretService*>(nullptr), error));
+    const ServiceRef kept;
+    if (!kept) {
+        setNoService(error);
+        return Result{};
+    }
+    Result result = call(kept, error);
+    if (!staleConnection(kept, error.error)) return result;
+    g_clear_error(&error.error);
+    const ServiceRef fresh(kept.service);
+    if (!fresh) {
+        setNoService(error);
+        return Result{};
+    }
+    return call(fresh, error);
+}
+
+// A search that loads secrets passes over a secret it could not read, and over the reason: the first
+// item's secret is read once more, to learn it (a dead connection among the reasons). An item still locked
+// has none to read.
+void readMissingSecret(GList* items, ErrorSink& error) {
+    if (!items) return;
+    auto* item = SECRET_ITEM(items->data);
+    if (secret_item_get_locked(item)) return;
+    if (SecretValue* value = secret_item_get_secret(item)) {
+        secret_value_unref(value);
+        return;
+    }
+    secret_item_load_secret_sync(item, nullptr, &error);
+}
+
 // The items that match (one, unless SECRET_SEARCH_ALL), with `error` set when the keychain failed.
 ObjectList searchItems(const Attributes& query, SecretSearchFlags flags, ErrorSink& error) {
-    const ServiceRef secretService;
-    if (!secretService) {
-        g_set_error_literal(&error, dismissedDomain(), 2, "No Secret Service answers.");
-        return nullptr;
-    }
-    return ObjectList(secret_service_search_sync(secretService, &schema(), query.get(), flags, nullptr, &error));
+    return throughService(error, [&](SecretService* service, ErrorSink& failed) {
+        ObjectList items(secret_service_search_sync(service, &schema(), query.get(), flags, nullptr, &failed));
+        if (!failed.failed() && (flags & SECRET_SEARCH_LOAD_SECRETS)) readMissingSecret(items.get(), failed);
+        return items;
+    });
 }
 
 constexpr auto unlockAndRead = static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
@@ -217,6 +317,12 @@ bool removeItems(const Attributes& query, Keep keep) {
 }  // namespace
 
 bool SecretServiceBackend::reachable() { return bool(ServiceRef()); }
+
+int SecretServiceBackend::connectionsOpened() {
+    Connection& c = connection();
+    std::lock_guard guard(c.lock);
+    return c.opened;
+}
 
 KeychainBackend::Presence SecretServiceBackend::presence(const std::string& service) {
     ErrorSink error;
@@ -256,13 +362,13 @@ void SecretServiceBackend::removeOthers(const std::string& service, const std::s
 
 bool SecretServiceBackend::store(const std::string& service, const std::string& account, const std::string& label,
                                  const std::string& secret) {
-    const ServiceRef secretService;
-    if (!secretService) return false;
     ErrorSink error;
     const Attributes fields = attributes(service, &account);
     SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
-    const gboolean stored = secret_service_store_sync(secretService, &schema(), fields.get(), SECRET_COLLECTION_DEFAULT,
-                                                      label.c_str(), value, nullptr, &error);
+    const gboolean stored = throughService(error, [&](SecretService* secretService, ErrorSink& failed) {
+        return secret_service_store_sync(secretService, &schema(), fields.get(), SECRET_COLLECTION_DEFAULT,
+                                         label.c_str(), value, nullptr, &failed);
+    });
     secret_value_unref(value);
     return stored && !error.failed();
 }
