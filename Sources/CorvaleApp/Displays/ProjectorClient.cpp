@@ -84,7 +84,7 @@ void ProjectorClient::dropped(const QString& message) {
 }
 
 void ProjectorClient::peerClosed() {
-    const bool served = m_greeted && m_answered;
+    const bool served = m_answered;
     m_link.close();
     if (!m_wanted || m_status.kind == Status::Kind::needsPassword) return;
     // A projector closing a connection that served commands (its own idle time-out) is opened again at

@@ -101,7 +101,7 @@ private:
     std::string m_buffer;
     bool m_discarding = false;       // dropping a line past the limit, up to its end
     bool m_greeted = false;
-    bool m_answered = false;         // a command of the current connection got its reply
+    bool m_answered = false;         // a command of the current connection got its reply (so it was greeted)
     std::string m_authPrefix;
     std::deque<std::string> m_queue;
     std::optional<std::string> m_inFlight;

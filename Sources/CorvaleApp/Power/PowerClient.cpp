@@ -351,10 +351,8 @@ void PowerClient::openTelnet() {
     m_link.close();
     m_text.clear();
     m_loggedIn = false;
-    m_sentUser = false;
     m_usersSent = 0;
     m_sentPassword = false;
-    m_promptSincePassword = false;
     const auto endpoint = HostPort::split(m_config.host, Power::port(m_config.brand));
     ++m_connection;
     m_link.open(QString::fromStdString(endpoint.host), endpoint.port);
@@ -365,7 +363,7 @@ void PowerClient::linkStateChanged(StreamLink::State state) {
     case StreamLink::State::connected:
         m_options.timers->after(m_options.loginQuiet, [self = QPointer(this), connection = m_connection] {
             if (!self || self->m_connection != connection || !self->m_link) return;
-            if (!self->m_loggedIn && !self->m_sentUser && !self->m_sentPassword && !Power::prompt(self->m_text))
+            if (!self->m_loggedIn && self->m_usersSent == 0 && !self->m_sentPassword && !Power::prompt(self->m_text))
                 self->loginDone();
         });
         break;
@@ -405,35 +403,30 @@ void PowerClient::handleText() {
 
 void PowerClient::handleLogin() {
     const std::string lower = Text::lowercasedUnicode(m_text);
-    if (m_sentUser) {
+    if (m_usersSent > 0) {
         for (const std::string_view word : {"incorrect", "invalid", "denied", "failed"})
             if (lower.find(word) != std::string::npos) return reject();
     }
     const auto asked = Power::prompt(m_text);
     // A prompt after the password, with or without a message, is the controller asking again: the login
     // was refused. Answering would send the same login again and again, which floods the controller's log
-    // or locks the account.
-    if (asked && m_sentPassword) {
-        m_promptSincePassword = true;
-        return reject();
-    }
+    // or locks the account. The refusal ends the connection, so the check below never sees such a prompt.
+    if (asked && m_sentPassword) return reject();
     if (asked == Power::Prompt::password) {
         write(currentPassword() + "\r\n");
         m_sentPassword = true;
         m_text.clear();
         m_options.timers->after(m_options.passwordQuiet, [self = QPointer(this), connection = m_connection] {
             if (!self || self->m_connection != connection || !self->m_link) return;
-            // Quiet since the password, not merely since the text was last emptied.
-            if (!self->m_loggedIn && !self->m_promptSincePassword && !Power::prompt(self->m_text)) self->loginDone();
+            if (!self->m_loggedIn && !Power::prompt(self->m_text)) self->loginDone();
         });
     } else if (asked == Power::Prompt::user) {
-        if (m_sentUser && m_config.brand == Power::Brand::wattbox) return reject();
+        if (m_usersSent > 0 && m_config.brand == Power::Brand::wattbox) return reject();
         if (m_usersSent >= userPromptLimit) return reject();
         write(m_config.user + "\r\n");
-        m_sentUser = true;
         ++m_usersSent;
         m_text.clear();
-    } else if (m_sentUser && (m_text.find('>') != std::string::npos || lower.find("logged in") != std::string::npos)) {
+    } else if (m_usersSent > 0 && (m_text.find('>') != std::string::npos || lower.find("logged in") != std::string::npos)) {
         loginDone();
     }
 }

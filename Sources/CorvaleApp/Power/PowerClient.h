@@ -160,10 +160,8 @@ private:
     std::uint64_t m_connection = 0;  // counts sessions, so that a late check finds its own
     std::string m_text;
     bool m_loggedIn = false;
-    bool m_sentUser = false;
     int m_usersSent = 0;
-    bool m_sentPassword = false;         // at most one password goes out per connection
-    bool m_promptSincePassword = false;  // the controller asked again after the password: not logged in
+    bool m_sentPassword = false;  // at most one password goes out per connection
     std::deque<Command> m_queue;
     std::optional<Command> m_current;
     std::uint64_t m_serial = 0;
