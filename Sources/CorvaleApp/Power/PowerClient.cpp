@@ -34,6 +34,11 @@ bool refusalWords(const std::string& text) {
     return false;
 }
 
+// After the user name: the controller's command prompt, or its word that the login went through.
+bool saysLoggedIn(const std::string& text) {
+    return text.find('>') != std::string::npos || Text::lowercasedUnicode(text).find("logged in") != std::string::npos;
+}
+
 // Keeps the last `limit` bytes, starting at a whole character.
 void keepTail(std::string& text, std::size_t limit) {
     if (text.size() <= limit) return;
@@ -457,9 +462,7 @@ void PowerClient::handleLogin() {
         // controller's log or locks the account. It counts only once nothing more follows it.
         if (asked) return settle();
         m_options.timers->cancel(std::exchange(m_settleTimer, 0));
-        if (m_quietOver || (m_usersSent > 0 && (m_text.find('>') != std::string::npos ||
-                                                Text::lowercasedUnicode(m_text).find("logged in") != std::string::npos)))
-            loginDone();
+        if (m_quietOver || (m_usersSent > 0 && saysLoggedIn(m_text))) loginDone();
         return;
     }
     if (asked == Power::Prompt::password) {
@@ -480,8 +483,7 @@ void PowerClient::handleLogin() {
         write(m_config.user + "\r\n");
         ++m_usersSent;
         m_text.clear();
-    } else if (m_usersSent > 0 && (m_text.find('>') != std::string::npos ||
-                                   Text::lowercasedUnicode(m_text).find("logged in") != std::string::npos)) {
+    } else if (m_usersSent > 0 && saysLoggedIn(m_text)) {
         loginDone();
     }
 }
