@@ -83,6 +83,7 @@ void ConsoleSession::connect(const ConsoleDevice& device) {
     m_authPrefix.reset();
     m_telnetLoginStep.reset();
     m_telnetPromptSeen = false;
+    m_refusals = {};
     loadSecrets();
 
     const QString host = QString::fromStdString(Text::trimmed(device.host));

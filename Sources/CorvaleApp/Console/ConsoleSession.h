@@ -22,6 +22,7 @@
 #include "Console/ConsoleAuth.h"
 #include "Console/ConsoleConnection.h"
 #include "Console/ConsolePasswords.h"
+#include "Console/Telnet.h"
 #include "Foundation/Uuid.h"
 #include "Net/HttpClient.h"
 
@@ -161,6 +162,7 @@ private:
     bool m_authPrefixEveryCommand = false;
     std::optional<ConsoleAuth::TelnetPrompt> m_telnetLoginStep;
     bool m_telnetPromptSeen = false;
+    Telnet::Refusals m_refusals;  // of this connection
     std::shared_ptr<ConsolePasswords> m_passwords;
     std::optional<std::string> m_password;          // as taken for the current connection
     bool m_secretsPending = false;                  // a read is under way
