@@ -102,6 +102,7 @@ void TesiraClient::connectTo(const QString& text) {
     }
     setSelected(std::nullopt);
     m_lines.clear();
+    m_refusals = {};
     m_welcomed = false;
 
     const HostPort::Endpoint endpoint = HostPort::split(text.toStdString(), Tesira::port);
@@ -184,7 +185,7 @@ void TesiraClient::releaseAll() {
 
 void TesiraClient::handleBytes(const QByteArray& bytes) {
     const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    const Telnet::Filtered filtered = Telnet::filter(std::vector<std::uint8_t>(begin, begin + bytes.size()));
+    const Telnet::Filtered filtered = Telnet::filter(std::vector<std::uint8_t>(begin, begin + bytes.size()), m_refusals);
     if (!filtered.replies.empty() && m_link)
         m_link->send(QByteArray(reinterpret_cast<const char*>(filtered.replies.data()), qsizetype(filtered.replies.size())));
     const std::string_view data(reinterpret_cast<const char*>(filtered.data.data()), filtered.data.size());

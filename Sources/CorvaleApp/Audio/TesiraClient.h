@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Audio/Tesira.h"
+#include "Console/Telnet.h"
 #include "Foundation/LineCutter.h"
 #include "Net/CurrentLink.h"
 #include "Platform/Timers.h"
@@ -152,6 +153,7 @@ private:
     std::uint64_t m_generation = 0;
     std::uint64_t m_discoveries = 0;
     LineCutter m_lines = Tesira::lineCutter();
+    Telnet::Refusals m_refusals;  // of this connection
     bool m_welcomed = false;
     Timers::Handle m_welcomeTimer = 0;
 

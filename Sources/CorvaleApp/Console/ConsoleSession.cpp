@@ -88,6 +88,7 @@ void ConsoleSession::connect(const ConsoleDevice& device) {
     m_telnetAnswers = 0;
     m_promptSettle.stop();
     m_obsHellos = 0;
+    m_refusals = {};
     loadSecrets();
 
     const QString host = QString::fromStdString(Text::trimmed(device.host));

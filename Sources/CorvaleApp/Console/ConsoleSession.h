@@ -22,6 +22,7 @@
 #include "Console/ConsoleAuth.h"
 #include "Console/ConsoleConnection.h"
 #include "Console/ConsolePasswords.h"
+#include "Console/Telnet.h"
 #include "Foundation/Uuid.h"
 #include "Net/HttpClient.h"
 
@@ -175,6 +176,7 @@ private:
     int m_telnetAnswers = 0;  // Telnet login prompts answered on this connection
     QTimer m_promptSettle;    // a prompt after the password waits for the text to settle
     int m_obsHellos = 0;      // OBS Hello messages on this connection; only the first is answered
+    Telnet::Refusals m_refusals;  // of this connection
     std::shared_ptr<ConsolePasswords> m_passwords;
     std::optional<std::string> m_password;          // as taken for the current connection
     bool m_secretsPending = false;                  // a read is under way

@@ -69,7 +69,7 @@ void ConsoleSession::handleBytes(const std::vector<std::uint8_t>& received) {
     const std::vector<std::uint8_t>* chunk = &received;
     Telnet::Filtered filtered;
     if (m_device && m_device->transport == ConsoleDevice::Transport::telnet) {
-        filtered = Telnet::filter(received);
+        filtered = Telnet::filter(received, m_refusals);
         // Refusals go back as they are, unlogged; a failed send of one is of no interest.
         if (!filtered.replies.empty() && m_connection)
             (void)m_connection->write(QByteArray(reinterpret_cast<const char*>(filtered.replies.data()),

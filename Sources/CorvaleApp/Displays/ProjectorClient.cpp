@@ -14,6 +14,10 @@ namespace {
 // The commands that read back what a control command changed.
 const std::vector<std::string> readBack{"POWR ?", "AVMT ?", "INPT ?"};
 
+bool listed(const std::vector<std::string>& list, const std::string& body) {
+    return std::find(list.begin(), list.end(), body) != list.end();
+}
+
 }  // namespace
 
 ProjectorClient::ProjectorClient(QString host, QObject* parent) : ProjectorClient(std::move(host), Options{}, parent) {}
@@ -27,7 +31,7 @@ ProjectorClient::ProjectorClient(QString host, Options options, QObject* parent)
 }
 
 ProjectorClient::~ProjectorClient() {
-    for (const auto handle : {m_poll, m_reconnect, m_timeout}) m_options.timers->cancel(handle);
+    for (const auto handle : {m_poll, m_reconnect, m_timeout, m_reopened}) m_options.timers->cancel(handle);
     m_link.close();
 }
 
@@ -45,10 +49,11 @@ void ProjectorClient::start() {
 
 void ProjectorClient::stop() {
     m_wanted = false;
-    for (auto* handle : {&m_poll, &m_reconnect, &m_timeout}) {
+    for (auto* handle : {&m_poll, &m_reconnect, &m_timeout, &m_reopened}) {
         m_options.timers->cancel(*handle);
         *handle = 0;
     }
+    m_read.clear();  // a new start reads everything again
     ++m_connection;  // a password lookup under way answers no one
     m_link.close();
 }
@@ -60,6 +65,14 @@ void ProjectorClient::open() {
     m_greeted = false;
     m_answered = false;
     m_authPrefix.clear();
+    // A command the last connection left unanswered goes first on this one, once: a projector that closes
+    // after a command or a few still gets it, and one that drops every connection it is sent on is not sent
+    // it for ever. A copy already queued takes its place.
+    if (m_inFlight && m_inFlight != m_retried &&
+        std::find(m_queue.begin(), m_queue.end(), *m_inFlight) == m_queue.end()) {
+        m_queue.push_front(*m_inFlight);
+        m_retried = m_inFlight;
+    }
     m_inFlight.reset();
     m_options.timers->cancel(m_timeout);
     m_timeout = 0;
@@ -78,23 +91,28 @@ void ProjectorClient::linkStateChanged(StreamLink::State state) {
 
 void ProjectorClient::dropped(const QString& message) {
     m_link.close();
+    m_read.clear();  // what answers after a network failure may have restarted, or be another projector
     if (m_status.kind == Status::Kind::needsPassword) return;
     setStatus({Status::Kind::failed, message});
     if (m_wanted) reconnectLater();
 }
 
 void ProjectorClient::peerClosed() {
-    const bool served = m_answered;
+    const bool idle = m_answered && !m_inFlight;
     m_link.close();
     if (!m_wanted || m_status.kind == Status::Kind::needsPassword) return;
-    // A projector closing a connection that served commands (its own idle time-out) is opened again at
-    // once. One that closes before answering anything (busy with another controller, before or after its
-    // greeting) is tried again later, not in a tight loop.
-    if (served) {
+    // A projector closing a connection that served commands and waits for no answer has reached its own
+    // idle time-out: it is opened again at once, once in a reconnect delay. Any other close (before an
+    // answer: busy with another controller; with a command in flight: a projector that serves one command
+    // or a few a connection) is tried again after the delay, never in a tight loop. One that closed before
+    // answering anything is said on the card; one that answered stays connected meanwhile, so the card
+    // keeps its controls and what they send waits in the queue for the next connection.
+    if (idle && !m_reopened) {
+        m_reopened = m_options.timers->after(m_options.reconnectDelay, [this] { m_reopened = 0; });
         open();
         return;
     }
-    setStatus({Status::Kind::failed, closedText});
+    if (!m_answered) setStatus({Status::Kind::failed, closedText});
     reconnectLater();
 }
 
@@ -108,6 +126,8 @@ void ProjectorClient::reconnectLater() {
 
 void ProjectorClient::pollTick() {
     m_poll = m_options.timers->after(m_options.pollInterval, [this] { pollTick(); });
+    // Due again: queued now, or by the next greeting if there is no connection to send them on.
+    for (const auto& command : PJLink::pollCommands) m_read.erase(command);
     if (m_status.kind != Status::Kind::connected) return;
     for (const auto& command : PJLink::pollCommands) enqueueOnce(command);
     pump();
@@ -158,7 +178,12 @@ void ProjectorClient::handleLine(const std::string& line) {
         }
     }
     // Whatever the line was, it answers the command in flight.
-    if (m_inFlight) m_answered = true;
+    if (m_inFlight) {
+        m_answered = true;
+        m_retried.reset();
+        if (listed(PJLink::infoCommands, *m_inFlight) || listed(PJLink::pollCommands, *m_inFlight))
+            m_read.insert(*m_inFlight);
+    }
     m_inFlight.reset();
     m_options.timers->cancel(m_timeout);
     m_timeout = 0;
@@ -202,8 +227,11 @@ void ProjectorClient::greet(const std::string& line) {
 void ProjectorClient::greeted(const std::string& prefix) {
     m_authPrefix = prefix;
     setStatus({Status::Kind::connected, {}});
+    // What was read and is not due again is not asked again: a projector that closes every connection
+    // after a command or a few would otherwise never see the end of the queue.
     for (const auto* list : {&PJLink::infoCommands, &PJLink::pollCommands})
-        for (const auto& command : *list) enqueueOnce(command);
+        for (const auto& command : *list)
+            if (!m_read.contains(command)) enqueueOnce(command);
     pump();
 }
 

@@ -2,7 +2,8 @@
 // One PJLink conversation with one projector over TCP: the greeting is answered (with the password
 // prefix when the projector asks for one), queued commands go out one at a time, each reply line is read
 // into the published state, the changing state is polled every few seconds, and a lost connection is
-// opened again. The password is the one typed on the card or found in the keychain, kept for the run
+// opened again: at once only when the projector closed it idle, at most once a reconnect delay, otherwise
+// after the delay. The password is the one typed on the card or found in the keychain, kept for the run
 // (DevicePassword): reconnects and polls never go back to the keychain. Lives on the main thread.
 #include <QByteArray>
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "Displays/PJLinkState.h"
@@ -105,9 +107,14 @@ private:
     std::string m_authPrefix;
     std::deque<std::string> m_queue;
     std::optional<std::string> m_inFlight;
+    std::optional<std::string> m_retried;  // put back when its connection ended unanswered; no answer since
+    // The information and poll queries answered and not yet due again (the poll ones until the next poll
+    // tick): a greeting queues only the others.
+    std::set<std::string> m_read;
     bool m_wanted = false;
     Timers::Handle m_poll = 0;
     Timers::Handle m_reconnect = 0;
     Timers::Handle m_timeout = 0;
+    Timers::Handle m_reopened = 0;  // runs for the reconnect delay after a connection opened again at once
     DevicePassword m_password;
 };

@@ -108,6 +108,7 @@ void MatrixClient::open() {
     const auto endpoint = HostPort::split(m_config->host, Matrix::port(m_config->brand));
     ++m_connection;
     m_cutter.clear();
+    m_refusals = {};
     m_loggedIn = false;
     m_sentUser = false;
     m_awaitingSecret = false;
@@ -180,7 +181,7 @@ void MatrixClient::handleBytes(const QByteArray& bytes) {
     std::string data;
     if (Matrix::isTelnet(m_config->brand)) {
         const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-        const auto filtered = Telnet::filter(std::vector<std::uint8_t>(begin, begin + bytes.size()));
+        const auto filtered = Telnet::filter(std::vector<std::uint8_t>(begin, begin + bytes.size()), m_refusals);
         if (!filtered.replies.empty())
             answer(std::string(reinterpret_cast<const char*>(filtered.replies.data()), filtered.replies.size()));
         data.assign(reinterpret_cast<const char*>(filtered.data.data()), filtered.data.size());

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 
+#include "Console/Telnet.h"
 #include "Foundation/LineCutter.h"
 #include "Matrix/MatrixConfig.h"
 #include "Matrix/MatrixState.h"
@@ -152,6 +153,7 @@ private:
     // Counts connections (and disconnects), so that a timer can tell whether its connection still stands.
     std::uint64_t m_connection = 0;
     LineCutter m_cutter{"\r\n"};
+    Telnet::Refusals m_refusals;  // of this connection
     bool m_loggedIn = false;
     bool m_sentUser = false;
     bool m_awaitingSecret = false;  // a password prompt is waiting for the keychain's answer

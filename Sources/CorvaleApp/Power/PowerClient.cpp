@@ -369,6 +369,7 @@ void PowerClient::forgetCertificate() {
 void PowerClient::openTelnet() {
     m_link.close();
     m_text.clear();
+    m_refusals = {};
     m_loggedIn = false;
     m_usersSent = 0;
     m_sentPassword = false;
@@ -408,7 +409,7 @@ void PowerClient::write(const std::string& text) {
 
 void PowerClient::handleBytes(const QByteArray& bytes) {
     const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    const auto filtered = Telnet::filter(std::vector<std::uint8_t>(begin, begin + bytes.size()));
+    const auto filtered = Telnet::filter(std::vector<std::uint8_t>(begin, begin + bytes.size()), m_refusals);
     if (!filtered.replies.empty() && m_link)
         m_link->send(QByteArray(reinterpret_cast<const char*>(filtered.replies.data()), qsizetype(filtered.replies.size())));
     m_text += Text::validUtf8(std::string_view(reinterpret_cast<const char*>(filtered.data.data()), filtered.data.size()));

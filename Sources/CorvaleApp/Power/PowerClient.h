@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Console/Telnet.h"
 #include "Net/CurrentLink.h"
 #include "Platform/DevicePassword.h"
 #include "Platform/Timers.h"
@@ -169,6 +170,7 @@ private:
     CurrentLink m_link;
     std::uint64_t m_connection = 0;  // counts sessions, so that a late check finds its own
     std::string m_text;
+    Telnet::Refusals m_refusals;  // of this session
     bool m_loggedIn = false;
     int m_usersSent = 0;
     bool m_sentPassword = false;  // at most one password goes out per connection

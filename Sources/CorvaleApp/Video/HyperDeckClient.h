@@ -2,11 +2,12 @@
 // Keeps the connection to one HyperDeck recorder (TCP 9993) and publishes its status and the deck's
 // state. When a connection opens it asks for notifications, the device, transport, both slots, the clip
 // list and the remote state, then asks for the transport every half second; slot events fetch the clip
-// list again. The panel sends its commands through send().
+// list again, one list at a time. The panel sends its commands through send().
 #include <QObject>
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -43,6 +44,7 @@ signals:
 private:
     void stopPoll();
     void schedulePoll();
+    void fetchClips();
 
     std::shared_ptr<Timers> m_timers;
     LineConnection m_line;
@@ -50,4 +52,10 @@ private:
     HyperDeck::State m_state;
     HyperDeck::Parser m_parser;
     Timers::Handle m_poll = 0;
+    // Counted on the current connection: commands written, and responses that answer one (codes below 500;
+    // the 5xx are notifications), which the deck gives in order.
+    std::uint64_t m_sent = 0;
+    std::uint64_t m_answered = 0;
+    std::uint64_t m_clipsAnswer = 0;  // the place of the answer to the clip list asked for; 0: none asked for
+    bool m_clipsStale = false;        // a slot changed since that list was asked for
 };

@@ -2,7 +2,9 @@
 
 namespace Telnet {
 
-Filtered filter(const std::vector<std::uint8_t>& chunk) {
+namespace {
+
+Filtered run(const std::vector<std::uint8_t>& chunk, Refusals* refusals) {
     Filtered out;
     out.data.reserve(chunk.size());
     const std::size_t n = chunk.size();
@@ -21,12 +23,21 @@ Filtered filter(const std::vector<std::uint8_t>& chunk) {
             i += 2;
             break;
         case WILL:
-        case DO:
+        case DO: {
+            if (i + 2 >= n) return out;  // the option byte is in the next chunk, if anywhere
+            const std::uint8_t option = chunk[i + 2];
+            std::uint8_t* sent = nullptr;
+            if (refusals) sent = &(command == WILL ? refusals->offers : refusals->requests)[option];
+            if (!sent || *sent < Refusals::limit) {
+                if (sent) ++*sent;
+                out.replies.insert(out.replies.end(), {IAC, command == WILL ? DONT : WONT, option});
+            }
+            i += 3;
+            break;
+        }
         case WONT:
         case DONT:
-            if (i + 2 >= n) return out;  // the option byte is in the next chunk, if anywhere
-            if (command == WILL) out.replies.insert(out.replies.end(), {IAC, DONT, chunk[i + 2]});
-            if (command == DO) out.replies.insert(out.replies.end(), {IAC, WONT, chunk[i + 2]});
+            if (i + 2 >= n) return out;
             i += 3;
             break;
         case SB: {
@@ -44,5 +55,11 @@ Filtered filter(const std::vector<std::uint8_t>& chunk) {
     }
     return out;
 }
+
+}  // namespace
+
+Filtered filter(const std::vector<std::uint8_t>& chunk) { return run(chunk, nullptr); }
+
+Filtered filter(const std::vector<std::uint8_t>& chunk, Refusals& refusals) { return run(chunk, &refusals); }
 
 }  // namespace Telnet

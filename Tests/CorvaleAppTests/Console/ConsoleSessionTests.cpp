@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include "Console/ConsoleManager.h"
+#include "Console/Telnet.h"
 #include "Console/ViscaIP.h"
 #include "Support/FakeConsoleConnection.h"
 
@@ -312,6 +313,31 @@ TEST_F(ConsoleSessionTest, LogKeepsTheNewestEntriesAndTellsListViewsWhatChanged)
     session.clearLog();
     EXPECT_TRUE(session.log().empty());
     EXPECT_EQ(cleared.count(), 1);
+}
+
+// A device that asks for an option again after every refusal: the session refuses it a few times on one
+// connection, then leaves the requests unanswered; the next connection refuses it afresh.
+TEST_F(ConsoleSessionTest, AnOptionAskedForAgainAfterEveryRefusalIsRefusedAFewTimesAConnection) {
+    ConsoleSession session;
+    std::vector<QPointer<FakeConsoleConnection>> links;
+    session.setConnectionFactory(FakeConsoleConnection::factory(nullptr, &links));
+    const QByteArray doEcho("\xFF\xFD\x01", 3);
+    for (int connection = 0; connection < 2; ++connection) {
+        session.connect(consoleDevice(Transport::telnet, "10.0.0.5", 23));
+        settleKeychain();
+        FakeConsoleConnection& link = *links.back();
+        emit link.ready();
+        emit link.received(doEcho);
+        std::size_t refusals = 0;
+        while (link.written().size() > refusals && refusals < 1000) {
+            EXPECT_EQ(link.written().back().bytes, QByteArray("\xFF\xFC\x01", 3));
+            ++refusals;
+            emit link.received(doEcho + "ok");  // asked again
+        }
+        EXPECT_EQ(refusals, std::size_t(Telnet::Refusals::limit)) << connection;
+        EXPECT_EQ(session.state().kind, Kind::connected);
+        EXPECT_EQ(logLines(session).back(), "received ok");
+    }
 }
 
 TEST_F(ConsoleSessionTest, ManagerKeepsOneSessionPerDeviceAndHandsItTheLinks) {

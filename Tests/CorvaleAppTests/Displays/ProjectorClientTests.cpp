@@ -1,8 +1,12 @@
 // The projector client against fake PJLink projectors: greetings and the password prefix, one command in
-// flight, read-backs and polls without duplicates, reply time-outs, refusals, closes and reconnects.
+// flight, read-backs and polls without duplicates, reply time-outs, refusals, closes and reconnects, and
+// projectors that close every connection after a few answers.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+
+#include <algorithm>
+#include <vector>
 
 #include "Displays/DisplaysTestSupport.h"
 #include "Platform/DevicePassword.h"
@@ -141,7 +145,7 @@ TEST_F(ProjectorClientTest, ATypedPasswordLogsInWhenTheKeychainWillNotKeepIt) {
         ASSERT_TRUE(eventually([&] { return projector->status().kind == Kind::needsPassword; }));
 
         projector->setPassword("proj1");
-        // The projector took it: it answers every query (the one refused before goes last).
+        // The projector took it: it answers every query (the one refused before goes first again).
         ASSERT_TRUE(eventually([&] { return drained(*projector, fake, opening.size()); }));
         EXPECT_EQ(projector->status().kind, Kind::connected);
         ASSERT_TRUE(eventually([&] { return told.count() == 1; }));
@@ -152,9 +156,9 @@ TEST_F(ProjectorClientTest, ATypedPasswordLogsInWhenTheKeychainWillNotKeepIt) {
         // Reconnects and polls use the password they have.
         const int reads = keychain->secretReads();
         fake.closeConnections();
-        ASSERT_TRUE(eventually([&] { return fake.connections() == 3 && drained(*projector, fake, 2 * opening.size()); }));
+        ASSERT_TRUE(eventually([&] { return fake.connections() == 3 && drained(*projector, fake, opening.size()); }));
         timers->advance(Ms(5000));
-        ASSERT_TRUE(eventually([&] { return drained(*projector, fake, 2 * opening.size() + 5); }));
+        ASSERT_TRUE(eventually([&] { return drained(*projector, fake, opening.size() + 5); }));
         EXPECT_EQ(keychain->secretReads(), reads);
         EXPECT_EQ(told.count(), 1);
         keychain->setUnreachable(false);
@@ -177,18 +181,21 @@ TEST_F(ProjectorClientTest, AFailedReadIsAskedAgainAtTheNextConnectAndThenNotAga
     keychain->setUnreachable(false);
     c->stop();
     c->start();
-    ASSERT_TRUE(eventually([&] { return fake.commands() == opening; }));
+    ASSERT_TRUE(eventually([&] { return fake.commands() == opening && drained(*c, fake, opening.size()); }));
     EXPECT_EQ(keychain->secretReads(), 2);
     fake.closeConnections();
-    ASSERT_TRUE(eventually([&] { return fake.connections() == 3 && drained(*c, fake, 2 * opening.size()); }));
+    ASSERT_TRUE(eventually([&] { return fake.connections() == 3 && drained(*c, fake, opening.size()); }));
     timers->advance(Ms(5000));
-    ASSERT_TRUE(eventually([&] { return drained(*c, fake, 2 * opening.size() + 5); }));
+    ASSERT_TRUE(eventually([&] { return drained(*c, fake, opening.size() + 5); }));
     EXPECT_EQ(keychain->secretReads(), 2);
 
-    // A refusal forgets it: the next connection reads again, and finds the new one stored meanwhile.
+    // A refusal forgets it: the next connection reads again, and finds the new one stored meanwhile. (The
+    // connection opened again has nothing to ask until the poll.)
     fake.knobs.password = QStringLiteral("proj2");
     storePassword(fake.address(), "proj2");
     fake.closeConnections();
+    ASSERT_TRUE(eventually([&] { return fake.connections() == 4 && c->status().kind == Kind::connected; }));
+    timers->advance(Ms(5000));
     ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::needsPassword; }));
     c->stop();
     c->start();
@@ -294,18 +301,111 @@ TEST_F(ProjectorClientTest, ARefusedConnectionFailsAndIsTriedAgainAfterADelay) {
     ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::connected; }));
 }
 
-TEST_F(ProjectorClientTest, AfterAGreetedConnectionClosesItIsOpenedAtOnceAndTheQueueFollows) {
+// The projector closing an idle connection that served commands (its own idle time-out): opened again at
+// once, once in a reconnect delay. The queue follows the greeting, and what was just read is not asked
+// again.
+TEST_F(ProjectorClientTest, AnIdleConnectionTheProjectorClosesIsOpenedAgainAtOnceOnceADelay) {
+    FakeProjector fake;
+    auto c = settled(fake);
+    fake.closeConnections();
+    ASSERT_TRUE(eventually([&] { return fake.connections() == 2; }));
+    c->send("AVMT 11");
+    ASSERT_TRUE(eventually([&] { return drained(*c, fake, opening.size() + 4); }));
+    EXPECT_EQ(fake.commands().mid(opening.size()), (QStringList{"AVMT 11", "POWR ?", "AVMT ?", "INPT ?"}));
+
+    // Closed idle again within the delay: opened again once the delay has passed, still connected meanwhile.
+    fake.closeConnections();
+    ASSERT_TRUE(eventually([&] { return !c->hasConnection(); }));
+    EXPECT_EQ(c->status().kind, Kind::connected);
+    timers->advance(Ms(3999));
+    EXPECT_EQ(fake.connections(), 2);
+    timers->advance(Ms(1));
+    ASSERT_TRUE(eventually([&] { return fake.connections() == 3 && c->status().kind == Kind::connected; }));
+    // The delay has passed since the last connection opened at once: the next one that served a command
+    // is opened at once again.
+    c->send("POWR 1");
+    ASSERT_TRUE(eventually([&] { return drained(*c, fake, opening.size() + 8); }));
+    fake.closeConnections();
+    ASSERT_TRUE(eventually([&] { return fake.connections() == 4 && c->status().kind == Kind::connected; }));
+}
+
+// A close with a command in flight is no idle time-out: the projector is tried again after the delay, with
+// that command first, and stays connected meanwhile (its card keeps the controls). One lost on the next
+// connection too is given up, as one without an answer is.
+TEST_F(ProjectorClientTest, ACommandInFlightWhenTheProjectorClosesGoesFirstOnTheNextConnectionOnce) {
     FakeProjector fake;
     auto c = settled(fake);
     fake.knobs.silent = true;
     c->send("AVMT 11");
     ASSERT_TRUE(eventually([&] { return fake.commands().size() == opening.size() + 1; }));
-    fake.knobs.silent = false;
     fake.closeConnections();
-    ASSERT_TRUE(eventually([&] { return fake.connections() == 2 && c->status().kind == Kind::connected; }));
-    // The read-back queued before the close goes out on the new connection, after the greeting.
-    ASSERT_TRUE(eventually([&] { return fake.commands().size() == opening.size() + 1 + 3 + 6; }));
-    EXPECT_EQ(fake.commands().mid(opening.size() + 1, 3), (QStringList{"POWR ?", "AVMT ?", "INPT ?"}));
+    ASSERT_TRUE(eventually([&] { return !c->hasConnection(); }));
+    EXPECT_EQ(c->status().kind, Kind::connected);
+    c->send("INPT 11");  // waits for the next connection
+    timers->advance(Ms(3999));
+    EXPECT_EQ(fake.connections(), 1);
+    timers->advance(Ms(1));
+    ASSERT_TRUE(eventually([&] { return fake.commands().size() == opening.size() + 2; }));
+    EXPECT_EQ(fake.commands().back(), "AVMT 11");
+
+    fake.closeConnections();  // a connection that answered nothing: said on the card
+    ASSERT_TRUE(eventually([&] { return c->status().kind == Kind::failed && !c->hasConnection(); }));
+    EXPECT_EQ(c->status().message, ProjectorClient::closedText);
+    fake.knobs.silent = false;
+    timers->advance(Ms(4000));  // the poll tick on the way makes the polled state due again
+    ASSERT_TRUE(eventually([&] { return drained(*c, fake, opening.size() + 2 + 6); }));
+    EXPECT_EQ(fake.commands().mid(opening.size() + 2),
+              (QStringList{"POWR ?", "AVMT ?", "INPT ?", "INPT 11", "ERST ?", "LAMP ?"}));
+    EXPECT_EQ(fake.connections(), 3);
+}
+
+// Projectors and port forwarders that close every connection after an answer or a few, or answer ERR3
+// and close: never two connections opened at once within a reconnect delay, so at most two in any delay;
+// nothing just read is asked again, a command left unanswered goes first on the next connection, and so
+// the projector is still read and a power command still reaches it.
+TEST_F(ProjectorClientTest, AProjectorClosingAfterAFewAnswersIsReadWithoutAReconnectLoop) {
+    const struct {
+        const char* name;
+        int answers;
+        bool err3;
+    } cases[] = {
+        {"one answer a connection", 1, false},
+        {"three answers a connection", 3, false},
+        {"ERR3 and a close", 0, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        FakeProjector fake;
+        fake.knobs.answersPerConnection = test.answers;
+        fake.knobs.err3AndClose = test.err3;
+        std::vector<Ms> opened;  // in fake time
+        QObject::connect(&fake, &FakeProjector::accepted, [&] { opened.push_back(timers->now()); });
+        auto c = client(fake);
+        const Ms start = timers->now();
+        const auto done = [&] {
+            if (!fake.commands().contains("POWR 1")) return false;
+            return test.err3 || (c->state().name == "Hall A" && c->state().power == PJLink::Power::on);
+        };
+        c->start();
+        bool sent = false;
+        while (!done() && timers->now() - start < Ms(300000)) {
+            // Waiting for a timer, or on a connection with nothing to ask.
+            ASSERT_TRUE(eventually([&] {
+                return opened.size() > 500 || !c->hasConnection() ||
+                       (c->status().kind == Kind::connected && !c->awaitingReply() && c->queue().empty());
+            }));
+            ASSERT_LE(opened.size(), 500u);
+            timers->advance(timers->nextIn());
+            if (!sent && timers->now() - start >= Ms(8000) && c->hasConnection()) {
+                c->send("POWR 1");
+                sent = true;
+            }
+        }
+        EXPECT_TRUE(done());
+        EXPECT_LE(std::count_if(opened.begin(), opened.end(), [&](Ms at) { return at - start <= Ms(8000); }), 6);
+        for (std::size_t i = 2; i < opened.size(); ++i) EXPECT_GE(opened[i] - opened[i - 2], Ms(4000)) << i;
+        c->stop();
+    }
 }
 
 // A projector busy with another controller, a broken firmware or a port forwarder: it closes each

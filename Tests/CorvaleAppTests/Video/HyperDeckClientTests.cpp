@@ -81,9 +81,42 @@ TEST_F(HyperDeckClientTest, SlotEventsFetchTheClipsAgain) {
     const int before = count("clips get");
     for (const char* line : {"508 transport info:", "slot id: none", "", "508 transport info:", "speed: 50", ""})
         client->handleLine(QString::fromLatin1(line));
+    ASSERT_TRUE(waitFor([&] { return count("clips get") == before + 1; }));
     client->send("ping");  // a marker: every earlier command has reached the deck once this one has
     ASSERT_TRUE(waitFor([&] { return fake->commands().contains("ping"); }));
     EXPECT_EQ(count("clips get"), before + 1);
+}
+
+// A slot event while a clip list is asked for sends no second request; the list is read again once the
+// answer is in.
+TEST_F(HyperDeckClientTest, ASlotChangeWhileTheListIsAskedForReadsItAgainOnceTheAnswerIsIn) {
+    fake->knobs().holdReplies = true;
+    client->line().connectTo(QStringLiteral("127.0.0.1"), fake->port());
+    ASSERT_TRUE(waitFor([&] { return fake->commands().size() == 7; }));
+    for (const char* line : {"502 slot info:", "slot id: 2", "status: mounted", "", "508 transport info:", "slot id: 2", ""})
+        client->handleLine(QString::fromLatin1(line));
+    client->send("ping");
+    ASSERT_TRUE(waitFor([&] { return fake->commands().contains("ping"); }));
+    EXPECT_EQ(count("clips get"), 1);
+
+    fake->knobs().holdReplies = false;
+    fake->release();
+    ASSERT_TRUE(waitFor([&] { return count("clips get") == 2; }));
+    EXPECT_EQ(fake->commands().back(), "clips get");  // after the answers of the opening, the ping's too
+    ASSERT_TRUE(ready());
+}
+
+// A deck that answers `clips get` with a slot notification: that is no answer, so it is not asked again
+// for every one, whatever the polls bring.
+TEST_F(HyperDeckClientTest, ADeckAnsweringTheClipListWithASlotEventIsAskedOnce) {
+    fake->knobs().clipsAsSlotInfo = true;
+    client->line().connectTo(QStringLiteral("127.0.0.1"), fake->port());
+    ASSERT_TRUE(waitFor([&] { return client->state().remoteEnabled.has_value(); }));  // answered after the list
+    for (int tick = 0; tick < 4; ++tick) timers->advance(HyperDeckClient::pollInterval);
+    client->send("ping");
+    ASSERT_TRUE(waitFor([&] { return fake->commands().contains("ping"); }));
+    EXPECT_EQ(count("clips get"), 1);
+    EXPECT_EQ(count("transport info"), 1 + 4);
 }
 
 TEST_F(HyperDeckClientTest, CommandsEndInOneLineFeedAndRefusalsLandInTheState) {

@@ -63,6 +63,50 @@ TEST(Telnet, ASequenceSplitAcrossChunksIsNotJoined) {
     expectFiltered({"02 FF F0 41", "02 41", ""});
 }
 
+// A peer that asks again after every refusal: each option is refused a few times on one connection,
+// then its requests are dropped unanswered, while the data around them still passes.
+TEST(Telnet, AConnectionRefusesAnOptionAFewTimesThenNoMore) {
+    Telnet::Refusals refusals;
+    std::size_t replied = 0;
+    for (int round = 0; round < 1000; ++round) {
+        const auto out = Telnet::filter(hexBytes("FF FD 01 41"), refusals);
+        EXPECT_EQ(hexText(out.data), "41");
+        EXPECT_TRUE(out.replies.empty() || hexText(out.replies) == "FF FC 01") << hexText(out.replies);
+        replied += out.replies.size() / 3;
+    }
+    EXPECT_EQ(replied, std::size_t(Telnet::Refusals::limit));
+    // Several repeats in one chunk count the same way.
+    Telnet::Refusals burst;
+    EXPECT_EQ(hexText(Telnet::filter(hexBytes("FF FB 03 FF FB 03 FF FB 03 FF FB 03 FF FB 03"), burst).replies),
+              "FF FE 03 FF FE 03 FF FE 03");
+
+    // The count is per option and per kind of request: other options, and WILL of the same option, are
+    // still refused.
+    EXPECT_EQ(hexText(Telnet::filter(hexBytes("FF FD 01 FF FB 01 FF FD 18"), refusals).replies), "FF FE 01 FF FC 18");
+    // A new connection starts afresh.
+    refusals = {};
+    EXPECT_EQ(hexText(Telnet::filter(hexBytes("FF FD 01"), refusals).replies), "FF FC 01");
+}
+
+TEST(Telnet, APeerThatNegotiatesOnceGetsTheSameAnswers) {
+    // The worked examples and edges, each chunk of one connection: the record changes none of the answers.
+    const Case cases[] = {
+        {"FF FD 18", "", "FF FC 18"},
+        {"FF FB 01 FF FB 03", "", "FF FE 01 FF FE 03"},
+        {"FF FD 01 FF FD 1F 6C 6F 67 69 6E 3A 20", "6C 6F 67 69 6E 3A 20", "FF FC 01 FF FC 1F"},
+        {"41 FF FD 01 42 FF FB 03 43", "41 42 43", "FF FC 01 FF FE 03"},
+        {"FF FD FF", "", "FF FC FF"},
+        {"41 FF FD", "41", ""},
+        {"FF FA 18 01 FF F0 41", "41", ""},
+    };
+    for (const auto& c : cases) {
+        Telnet::Refusals refusals;
+        const auto out = Telnet::filter(hexBytes(c.chunk), refusals);
+        EXPECT_EQ(hexText(out.data), c.data) << c.chunk;
+        EXPECT_EQ(hexText(out.replies), c.replies) << c.chunk;
+    }
+}
+
 TEST(Telnet, OutputIsNeverLongerThanInputAndRepliesAreRefusals) {
     // Every chunk of up to three bytes over an alphabet that holds every command byte.
     const std::uint8_t alphabet[] = {0x00, 0x41, 0xF0, 0xF1, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF};

@@ -339,6 +339,7 @@ void FakeHyperDeck::run(Client& client, const QString& name, const Params& param
         reply(client, ok);
         if (const auto slot = numberOf("slot id")) selectSlot(*slot);
     } else if (name == "clips get") {
+        if (m_knobs.clipsAsSlotInfo) return reply(client, slotInfo(502, m_slot));
         const int version = has("version") ? number(value("version")).value_or(0) : 1;
         if (version != 1 && version != 2) return reply(client, failure(invalidValue));
         reply(client, clipList(version));

@@ -14,7 +14,8 @@
 // that turned on its own override. Errors carry the documented codes and texts (100 syntax error, 101
 // unsupported parameter, 102 invalid value, 107 timeline empty, 109 out of range).
 //
-// Knobs hold the replies back (a slow deck) and shorten the watchdog's second for tests.
+// Knobs hold the replies back (a slow deck), answer "clips get" with a slot notification (a faulty
+// firmware), and shorten the watchdog's second for tests.
 //
 // It shares no code with the client: its text is written here from the protocol's description.
 #include <QByteArray>
@@ -55,6 +56,7 @@ public:
     };
     struct Knobs {
         bool holdReplies = false;  // keep replies until release()
+        bool clipsAsSlotInfo = false;  // answers "clips get" with a 502 slot info block instead of the list
         // How long one second of a watchdog period lasts; tests shorten it.
         std::chrono::milliseconds watchdogSecond{1000};
     };

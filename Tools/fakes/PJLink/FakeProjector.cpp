@@ -13,6 +13,7 @@ struct FakeProjector::Connection {
     QTimer* idle = nullptr;
     QByteArray buffer;
     bool authenticated = false;
+    int answers = 0;
 };
 
 FakeProjector::FakeProjector(const QString& address, quint16 port, QObject* parent)
@@ -114,8 +115,13 @@ void FakeProjector::take(Connection& connection) {
         m_commands << body;
         if (onCommand) onCommand(body);
         emit commandReceived();
-        if (!knobs.silent && connection.socket->state() == QAbstractSocket::ConnectedState)
-            reply(connection.socket, answer(body));
+        if (knobs.silent || connection.socket->state() != QAbstractSocket::ConnectedState) continue;
+        reply(connection.socket, knobs.err3AndClose ? "%1" + line.mid(2, 4) + "=ERR3" + knobs.lineEnd : answer(body));
+        ++connection.answers;
+        if (knobs.err3AndClose || (knobs.answersPerConnection > 0 && connection.answers >= knobs.answersPerConnection)) {
+            connection.socket->disconnectFromHost();
+            return;
+        }
     }
 }
 

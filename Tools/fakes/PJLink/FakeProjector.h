@@ -4,7 +4,9 @@
 // MD5 prefix of the first command when it has a password, and answers one reply line per command from a
 // small projector state that the commands change: every class 1 command, "CLSS ?" with its class (1). Knobs: refusal of the password, ERR3 for inputs, mutes
 // and lamps while in standby, a close of idle connections, connections closed at once, before or just
-// after the greeting (a projector busy with another controller), silence, replies split across two writes.
+// after the greeting (a projector busy with another controller), connections closed after a few answers
+// or after an ERR3 to every command (some projectors and port forwarders), silence, replies split across
+// two writes.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -28,6 +30,8 @@ public:
         bool greetErra = false;            // greets "PJLINK ERRA" and closes
         bool acceptAndClose = false;       // closes every connection at once, before the greeting
         bool greetAndClose = false;        // greets every connection, then closes it at once
+        int answersPerConnection = 0;      // closes a connection after this many answers; 0: never
+        bool err3AndClose = false;         // answers every command ERR3 (changing nothing), then closes
         std::chrono::milliseconds idleClose{0};  // closes a connection quiet this long; 0: never
         bool silent = false;               // greets, then never answers
         bool standbyErr3 = true;           // INPT, AVMT and LAMP answer ERR3 while in standby
