@@ -28,6 +28,8 @@ ConsoleSession::ConsoleSession(QObject* parent)
     : QObject(parent), m_factory(&ConsoleConnection::open), m_passwords(std::make_shared<ConsolePasswords>()) {
     QObject::connect(&m_keepalive, &QTimer::timeout, this,
                      [this] { write(m_keepaliveBytes, QStringLiteral("keepalive"), true); });
+    m_promptSettle.setSingleShot(true);
+    QObject::connect(&m_promptSettle, &QTimer::timeout, this, [this] { settledTelnetPrompt(); });
 }
 
 ConsoleSession::~ConsoleSession() {
@@ -83,6 +85,9 @@ void ConsoleSession::connect(const ConsoleDevice& device) {
     m_authPrefix.reset();
     m_telnetLoginStep.reset();
     m_telnetPromptSeen = false;
+    m_telnetAnswers = 0;
+    m_promptSettle.stop();
+    m_obsHellos = 0;
     m_refusals = {};
     loadSecrets();
 
@@ -216,6 +221,7 @@ void ConsoleSession::teardown() {
     for (auto& chunk : std::exchange(m_unread, {})) append(LogEntry::Kind::received, std::move(chunk));
     m_connection.reset();
     m_keepalive.stop();
+    m_promptSettle.stop();
     resumeWaiters(false);
 }
 

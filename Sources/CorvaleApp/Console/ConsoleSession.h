@@ -51,12 +51,18 @@ public:
         std::chrono::milliseconds connectLimit{10'000};  // a connect that takes longer could not reach the device
         std::chrono::milliseconds requestLimit{8'000};   // an HTTP request without progress this long fails
         std::chrono::milliseconds keepaliveUnit{1'000};  // one second of a device's keep-alive period
+        // A Telnet prompt after the password counts once nothing more has come this long: a banner that
+        // arrives in pieces ("Last login:", then the rest) is no prompt.
+        std::chrono::milliseconds promptSettle{500};
     };
 
     static constexpr std::size_t logLimit = 2000;
     static constexpr int loginPolls = 20;
     static constexpr int telnetPolls = 60;
     static constexpr int telnetPromptPolls = 15;  // polls a Telnet device gets to show a prompt at all
+    // Telnet login prompts answered on one connection (a user and a password, twice); a device that asks
+    // once more is refusing the login.
+    static constexpr int telnetAnswerLimit = 4;
     static inline const QString certificatePinsKey = QStringLiteral("consoleCertificatePins");
 
     explicit ConsoleSession(QObject* parent = nullptr);
@@ -76,6 +82,8 @@ public:
     bool keepaliveRunning() const { return m_keepalive.isActive(); }
     // The login prefix: absent while a login is pending; the empty text once it finished without one.
     const std::optional<std::string>& authPrefix() const { return m_authPrefix; }
+    // A Telnet prompt after the password waits to see whether more follows it.
+    bool judgingPrompt() const { return m_promptSettle.isActive(); }
 
     // Ends any connection, then opens one to the device (an HTTP device only records the device).
     void connect(const ConsoleDevice& device);
@@ -136,6 +144,9 @@ private:
 
     bool ingestOBS(const std::vector<std::uint8_t>& chunk);
     void ingestTelnetLogin(const QString& text);
+    void answerTelnetPrompt(ConsoleAuth::TelnetPrompt prompt);
+    void settledTelnetPrompt();
+    void rejectTelnetLogin();
     void ingestSonyADCP(const QString& text);
     void ingestGreeting(const QString& text);
     std::string devicePassword() const;
@@ -162,6 +173,9 @@ private:
     bool m_authPrefixEveryCommand = false;
     std::optional<ConsoleAuth::TelnetPrompt> m_telnetLoginStep;
     bool m_telnetPromptSeen = false;
+    int m_telnetAnswers = 0;  // Telnet login prompts answered on this connection
+    QTimer m_promptSettle;    // a prompt after the password waits for the text to settle
+    int m_obsHellos = 0;      // OBS Hello messages on this connection; only the first is answered
     Telnet::Refusals m_refusals;  // of this connection
     std::shared_ptr<ConsolePasswords> m_passwords;
     std::optional<std::string> m_password;          // as taken for the current connection

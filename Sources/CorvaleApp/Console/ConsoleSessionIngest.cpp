@@ -9,6 +9,7 @@
 #include "Console/ConsoleSession.h"
 #include "Console/OBSAuth.h"
 #include "Console/Telnet.h"
+#include "Foundation/TerminalText.h"
 #include "Foundation/Text.h"
 
 namespace {
@@ -117,6 +118,14 @@ void ConsoleSession::handleBytes(const std::vector<std::uint8_t>& received) {
 bool ConsoleSession::ingestOBS(const std::vector<std::uint8_t>& chunk) {
     const auto hello = nlohmann::json::parse(chunk.begin(), chunk.end(), nullptr, false);
     if (!hello.is_object() || !hello.contains("op") || !isNumberZero(hello["op"])) return false;
+    // One identification per connection. A server that greets again has not taken it: answering every
+    // Hello would send the password's answer again and again.
+    if (m_obsHellos > 0) {
+        if (m_obsHellos == 1) append(LogEntry::Kind::error, {}, loginRejected);
+        m_obsHellos = 2;
+        return true;
+    }
+    m_obsHellos = 1;
 
     nlohmann::json data = {{"rpcVersion", 1}};
     if (hello.contains("d") && hello["d"].is_object() && hello["d"].contains("authentication")) {
@@ -142,36 +151,53 @@ void ConsoleSession::ingestTelnetLogin(const QString& text) {
     const std::string collected = m_greetingText.toStdString();
     const bool passwordSent = m_telnetLoginStep == ConsoleAuth::TelnetPrompt::password;
     if (passwordSent && ConsoleAuth::telnetLoginFailed(collected)) {
-        append(LogEntry::Kind::error, {}, loginRejected);
-        m_authPrefix = std::string();
-        return;
+        m_promptSettle.stop();
+        return rejectTelnetLogin();
     }
     const auto prompt = ConsoleAuth::telnetPrompt(collected);
-    if (prompt == ConsoleAuth::TelnetPrompt::password) {
-        // Also when it was sent before: a device that asks again gets it again.
-        m_telnetPromptSeen = true;
-        write(lineBytes(devicePassword()), QStringLiteral("login: password"), true);
-        append(LogEntry::Kind::info, {}, QStringLiteral("Sent password (hidden)."));
-        m_telnetLoginStep = ConsoleAuth::TelnetPrompt::password;
-        m_greetingText.clear();
+    if (!passwordSent) {
+        if (prompt) answerTelnetPrompt(*prompt);
         return;
     }
-    if (prompt == ConsoleAuth::TelnetPrompt::user) {
-        m_telnetPromptSeen = true;
-        if (passwordSent) {  // asked for the user again after the password: the login failed
-            append(LogEntry::Kind::error, {}, loginRejected);
-            m_authPrefix = std::string();
-            return;
-        }
-        write(lineBytes(deviceUser()), QStringLiteral("login: user"), false);
-        m_telnetLoginStep = ConsoleAuth::TelnetPrompt::user;
-        m_greetingText.clear();
+    // After the password a prompt counts only when it ends what the device sent: "Last login:" followed, a
+    // moment later, by the rest of a banner is none. It is answered once nothing more has come for a moment.
+    if (prompt) {
+        m_promptSettle.start(m_timing.promptSettle);
         return;
     }
-    if (passwordSent && !Text::trimmedAll(collected).empty()) {
+    m_promptSettle.stop();
+    if (!Text::trimmedAll(TerminalText::shown(collected)).empty()) {
         append(LogEntry::Kind::info, {}, QStringLiteral("Logged in."));
         m_authPrefix = std::string();
     }
+}
+
+void ConsoleSession::settledTelnetPrompt() {
+    if (m_authPrefix || !m_device || m_device->auth != ConsoleDevice::Auth::telnetLogin) return;
+    if (const auto prompt = ConsoleAuth::telnetPrompt(m_greetingText.toStdString())) answerTelnetPrompt(*prompt);
+}
+
+void ConsoleSession::answerTelnetPrompt(ConsoleAuth::TelnetPrompt prompt) {
+    m_telnetPromptSeen = true;
+    // Asked for the user again after the password: the login failed.
+    if (prompt == ConsoleAuth::TelnetPrompt::user && m_telnetLoginStep == ConsoleAuth::TelnetPrompt::password)
+        return rejectTelnetLogin();
+    // A device that asks again gets the answer again, a few times: one that keeps asking is refusing the
+    // login, and answering on would send it again and again, which floods its log or locks the account.
+    if (++m_telnetAnswers > telnetAnswerLimit) return rejectTelnetLogin();
+    if (prompt == ConsoleAuth::TelnetPrompt::password) {
+        write(lineBytes(devicePassword()), QStringLiteral("login: password"), true);
+        append(LogEntry::Kind::info, {}, QStringLiteral("Sent password (hidden)."));
+    } else {
+        write(lineBytes(deviceUser()), QStringLiteral("login: user"), false);
+    }
+    m_telnetLoginStep = prompt;
+    m_greetingText.clear();
+}
+
+void ConsoleSession::rejectTelnetLogin() {
+    append(LogEntry::Kind::error, {}, loginRejected);
+    m_authPrefix = std::string();
 }
 
 void ConsoleSession::ingestSonyADCP(const QString& text) {

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "Console/Telnet.h"
@@ -114,6 +115,9 @@ void MatrixClient::open() {
     if (m_promptAnswer) Keychain::wipeSecret(*m_promptAnswer);
     m_promptAnswer.reset();
     m_promptsAnswered = 0;
+    m_sentPassword = false;
+    m_quietOver = false;
+    m_answered = false;
     m_linkUp = false;
     StreamLink::Options options;
     options.connectTimeout = m_options.connectTimeout;
@@ -123,6 +127,8 @@ void MatrixClient::open() {
 void MatrixClient::closeLink() {
     m_link.close();
     m_linkUp = false;
+    m_options.timers->cancel(std::exchange(m_settleTimer, 0));
+    m_held.clear();
 }
 
 void MatrixClient::linkState(int value) {
@@ -135,6 +141,7 @@ void MatrixClient::linkState(int value) {
         });
         break;
     case StreamLink::State::failed: {
+        if (refusedAtClose()) return reject();
         // A connection that was up and then broke reads as closed, as an end of the stream does.
         const QString message =
             m_linkUp ? closedText : QString::fromStdString(m_config->host) + QStringLiteral(": ") + m_link->errorText();
@@ -143,6 +150,7 @@ void MatrixClient::linkState(int value) {
         break;
     }
     case StreamLink::State::closed:
+        if (refusedAtClose()) return reject();
         closeLink();
         setStatus(Status{Status::Kind::failed, closedText});
         break;
@@ -158,6 +166,11 @@ void MatrixClient::later(std::chrono::milliseconds delay, std::function<void()> 
 }
 
 void MatrixClient::send(const std::string& text) {
+    // No command is typed while a prompt is being judged: it would go in as the answer.
+    if (!m_settleTimer) answer(text);
+}
+
+void MatrixClient::answer(const std::string& text) {
     if (m_link) m_link->send(QByteArray::fromStdString(text));
 }
 
@@ -170,32 +183,57 @@ void MatrixClient::handleBytes(const QByteArray& bytes) {
         const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes.constData());
         const auto filtered = Telnet::filter(std::vector<std::uint8_t>(begin, begin + bytes.size()), m_refusals);
         if (!filtered.replies.empty())
-            send(std::string(reinterpret_cast<const char*>(filtered.replies.data()), filtered.replies.size()));
+            answer(std::string(reinterpret_cast<const char*>(filtered.replies.data()), filtered.replies.size()));
         data.assign(reinterpret_cast<const char*>(filtered.data.data()), filtered.data.size());
     } else {
         data = bytes.toStdString();
     }
+    data.insert(0, std::exchange(m_held, std::string()));
 
-    if (!m_loggedIn) {
+    if (!m_loggedIn || loginUnproven()) {
         // The whole unread text, the unfinished line with this chunk, is looked at for a login prompt; what
         // came with a prompt is not read.
         const std::string text = Text::validUtf8(std::string(m_cutter.buffered()) + data);
         if (const auto asked = Power::prompt(text)) {
-            m_cutter.clear();
-            answerPrompt(*asked == Power::Prompt::password);
+            if (!m_sentPassword) {
+                m_cutter.clear();
+                answerPrompt(*asked == Power::Prompt::password);
+                return;
+            }
+            // After the password a prompt counts only when it ends what the switcher sent: it is held
+            // unread until nothing more has come for a moment.
+            m_held = std::move(data);
+            if (m_held.size() > m_cutter.limit()) m_held.erase(0, m_held.size() - m_cutter.limit());
+            settle();
             return;
         }
+        // The text went on past the prompt: it was none.
+        m_options.timers->cancel(std::exchange(m_settleTimer, 0));
     }
 
     const Matrix::State before = m_state;
     for (const std::string& line : m_cutter.feed(data))
         if (!readLine(line)) break;
     if (m_state != before) emit changed();
+    // The quiet time after the password ended while a prompt was judged, and the text went on.
+    if (!m_loggedIn && m_quietOver && m_link) ready();
+}
+
+// A prompt answered and no reply of the switcher's own read since: what it says may still be about the login.
+bool MatrixClient::loginUnproven() const { return m_sentUser && (!m_loggedIn || !m_answered); }
+
+// The switcher hung up on a refusal, or on a prompt that asked again: that is its answer to the login.
+bool MatrixClient::refusedAtClose() const {
+    if (!m_config || !loginUnproven()) return false;
+    const std::string text = Text::validUtf8(std::string(m_cutter.buffered()) + m_held);
+    return Power::prompt(text) || rejects(text);
 }
 
 // False when the line ended the connection.
 bool MatrixClient::readLine(const std::string& line) {
-    if (!m_loggedIn && m_sentUser && rejects(line)) {
+    // A refusal counts until the switcher has answered a command: many take a second or two over a wrong
+    // password, and speak after the login was taken as done.
+    if (loginUnproven() && rejects(line)) {
         reject();
         return false;
     }
@@ -205,13 +243,42 @@ bool MatrixClient::readLine(const std::string& line) {
         pending = m_pendingNames.front();
         m_pendingNames.pop_front();
     }
+    if (m_loggedIn && !m_answered) {
+        // Only a line the switcher's own syntax reads is a reply: an echo or a banner line is none.
+        const Matrix::State before = m_state;
+        Matrix::apply(m_config->brand, line, m_state, pending);
+        m_answered = m_state != before;
+        return true;
+    }
     Matrix::apply(m_config->brand, line, m_state, pending);
     return true;
+}
+
+void MatrixClient::settle() {
+    m_options.timers->cancel(m_settleTimer);
+    m_settleTimer = m_options.timers->after(m_options.promptSettle, [self = QPointer(this), connection = m_connection] {
+        if (self && self->m_connection == connection && self->m_link) self->settled();
+    });
+}
+
+// The prompt after the password stood: before the login was taken as done it is answered again (at most a
+// few prompts per connection); after it, the switcher has turned the login down.
+void MatrixClient::settled() {
+    m_settleTimer = 0;
+    const auto asked = Power::prompt(Text::validUtf8(std::string(m_cutter.buffered()) + m_held));
+    m_held.clear();
+    m_cutter.clear();
+    if (!asked) return;
+    if (m_loggedIn) return reject();
+    m_quietOver = false;
+    answerPrompt(*asked == Power::Prompt::password);
 }
 
 void MatrixClient::reject() {
     // The next connect asks the keychain again rather than repeat what the switcher turned down.
     m_password.forget();
+    // Polling waits for new login data: each poll would type its commands at the login prompt.
+    m_options.timers->cancel(std::exchange(m_pollTimer, 0));
     closeLink();
     m_cutter.clear();
     setStatus(Status{Status::Kind::needsLogin, rejectedText});
@@ -223,9 +290,10 @@ void MatrixClient::answerPrompt(bool password) {
     if (++m_promptsAnswered > promptLimit) return reject();
     m_sentUser = true;
     if (!password) {
-        send(m_config->user + "\r\n");
+        answer(m_config->user + "\r\n");
         return;
     }
+    m_sentPassword = true;
     // A prompt again on this connection gets the same answer, without asking the keychain again.
     if (m_promptAnswer) return sendPassword(*m_promptAnswer);
     if (m_awaitingSecret) return;  // the answer to the first prompt is on its way
@@ -241,9 +309,14 @@ void MatrixClient::answerPrompt(bool password) {
 }
 
 void MatrixClient::sendPassword(const std::string& password) {
-    send(password + "\r\n");
+    answer(password + "\r\n");
     later(m_options.passwordQuiet, [this] {
-        if (!m_loggedIn) ready();
+        if (m_loggedIn) return;
+        // A prompt being judged decides when it settles.
+        if (m_settleTimer)
+            m_quietOver = true;
+        else
+            ready();
     });
 }
 
@@ -251,6 +324,7 @@ void MatrixClient::sendPassword(const std::string& password) {
 
 void MatrixClient::ready() {
     m_loggedIn = true;
+    m_quietOver = false;
     setStatus(Status{Status::Kind::connected, {}});
     m_options.timers->cancel(m_pollTimer);
     pollTick(m_connection);

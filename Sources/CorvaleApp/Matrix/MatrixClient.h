@@ -10,6 +10,11 @@
 //
 // Every timer and the Extron name sequence belong to the connection that started them and end with it, so
 // a check left over from one switcher never logs in the next.
+//
+// A refusal counts until the switcher has answered a command, however late it comes (a fail delay of a
+// second or two is common): a login prompt or a refusal line then ends the connection as refused, and
+// polling waits for new login data. A prompt after the password counts once nothing more has followed it,
+// so a banner that arrives in pieces ("Last login:", then the rest) is no prompt.
 #include <QObject>
 #include <QString>
 
@@ -45,6 +50,9 @@ public:
         std::shared_ptr<Timers> timers;  // none: the event loop's
         std::chrono::milliseconds loginQuiet{1200};      // connected without a prompt this long: no login needed
         std::chrono::milliseconds passwordQuiet{1000};   // no rejection this long after the password: logged in
+        // A prompt after the password counts once nothing more has come this long: a banner that arrives in
+        // pieces ("Last login:", then the rest) is no prompt.
+        std::chrono::milliseconds promptSettle{500};
         std::chrono::milliseconds lightwareProbe{1500};  // no outputs known this long after a poll: V1 tree
         std::chrono::milliseconds nameGap{120};          // between Extron name queries
         std::chrono::milliseconds routeSettle{400};      // from a route to the poll that reads it back
@@ -100,6 +108,8 @@ public:
     bool linkReady() const { return m_linkUp; }
     bool loggedIn() const { return m_loggedIn; }
     bool sentUser() const { return m_sentUser; }
+    // A prompt that came after the password waits to see whether more follows.
+    bool judgingPrompt() const { return m_settleTimer != 0; }
     bool polling() const { return m_pollTimer != 0; }
     bool namesFetched() const { return m_namesFetched; }
     const std::deque<Matrix::PendingName>& pendingNames() const { return m_pendingNames; }
@@ -119,6 +129,10 @@ private:
     void sendPassword(const std::string& password);
     void followHost();
     bool readLine(const std::string& line);
+    bool loginUnproven() const;
+    bool refusedAtClose() const;
+    void settle();
+    void settled();
     void reject();
     void ready();
     void pollTick(std::uint64_t connection);
@@ -126,6 +140,7 @@ private:
     void sendNames(std::uint64_t connection, std::shared_ptr<std::vector<std::string>> texts, std::size_t next);
     void later(std::chrono::milliseconds delay, std::function<void()> action);
     void send(const std::string& text);
+    void answer(const std::string& text);  // a login answer or a negotiation reply: written in any case
     void setStatus(Status status);
 
     Options m_options;
@@ -142,6 +157,12 @@ private:
     bool m_loggedIn = false;
     bool m_sentUser = false;
     bool m_awaitingSecret = false;  // a password prompt is waiting for the keychain's answer
+    bool m_sentPassword = false;
+    bool m_quietOver = false;  // the quiet time after the password ended while a prompt was being judged
+    bool m_answered = false;   // a reply of the switcher's own has been read since the login
+    // Received after a prompt that followed the password, held unread until it is judged.
+    std::string m_held;
+    Timers::Handle m_settleTimer = 0;
     std::optional<std::string> m_promptAnswer;  // the password this connection answered with
     int m_promptsAnswered = 0;
     Timers::Handle m_pollTimer = 0;

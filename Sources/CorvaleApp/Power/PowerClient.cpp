@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 #include "Console/Telnet.h"
 #include "Foundation/HostPort.h"
@@ -23,6 +24,19 @@ std::string outletWord(int number) { return "outlet " + Text::formatInt(number);
 std::optional<std::string> usableRid(const std::string& rid) {
     if (!rid.starts_with('/')) return std::nullopt;
     return rid;
+}
+
+// What controllers say when they turn a login down.
+bool refusalWords(const std::string& text) {
+    const std::string lower = Text::lowercasedUnicode(text);
+    for (const std::string_view word : {"incorrect", "invalid", "denied", "failed"})
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
+}
+
+// After the user name: the controller's command prompt, or its word that the login went through.
+bool saysLoggedIn(const std::string& text) {
+    return text.find('>') != std::string::npos || Text::lowercasedUnicode(text).find("logged in") != std::string::npos;
 }
 
 // Keeps the last `limit` bytes, starting at a whole character.
@@ -47,6 +61,7 @@ PowerClient::PowerClient(Power::Config config, Options options, QObject* parent)
 
 PowerClient::~PowerClient() {
     m_options.timers->cancel(m_pollTimer);
+    m_options.timers->cancel(m_settleTimer);
     m_link.close();
 }
 
@@ -217,10 +232,12 @@ void PowerClient::pollWattBox(std::function<void()> done) {
     });
 }
 
+// A refusal ends the poll at once: each request still to come would only send the refused login again.
 void PowerClient::pollRaritan(std::function<void()> done) {
     auto states = [this, done] { readRaritanStates(0, m_outlets.size(), done); };
     if (!m_outlets.empty()) return states();
-    http(std::string(Power::raritanOutletsPath), Power::rpc("getOutlets"), [this, states](std::optional<QByteArray> body) {
+    http(std::string(Power::raritanOutletsPath), Power::rpc("getOutlets"), [this, states, done](std::optional<QByteArray> body) {
+        if (m_status.kind == Kind::needsLogin) return done();
         if (!body) return states();
         const auto rids = Power::raritanRIDs(body->toStdString());
         if (rids.empty()) {
@@ -233,7 +250,8 @@ void PowerClient::pollRaritan(std::function<void()> done) {
         auto made = std::make_shared<std::vector<Power::Outlet>>();
         auto next = std::make_shared<std::function<void()>>();
         std::weak_ptr<std::function<void()>> weak = next;
-        *next = [this, rids, made, weak, states] {
+        *next = [this, rids, made, weak, states, done] {
+            if (m_status.kind == Kind::needsLogin) return done();
             const std::size_t i = made->size();
             if (i == rids.size()) {
                 m_outlets = std::move(*made);
@@ -261,6 +279,7 @@ void PowerClient::readRaritanStates(std::size_t position, std::size_t count, std
         if (!m_outlets[position].rid) continue;
         return http(*m_outlets[position].rid, Power::rpc("getState"),
                     [this, position, count, done](std::optional<QByteArray> body) {
+                        if (m_status.kind == Kind::needsLogin) return done();
                         if (body && position < m_outlets.size()) {
                             const auto on = Power::raritanState(body->toStdString());
                             if (m_outlets[position].on != on) {
@@ -354,6 +373,9 @@ void PowerClient::openTelnet() {
     m_loggedIn = false;
     m_usersSent = 0;
     m_sentPassword = false;
+    m_quietOver = false;
+    m_answered = false;
+    m_options.timers->cancel(std::exchange(m_settleTimer, 0));
     const auto endpoint = HostPort::split(m_config.host, Power::port(m_config.brand));
     ++m_connection;
     m_link.open(QString::fromStdString(endpoint.host), endpoint.port);
@@ -368,8 +390,15 @@ void PowerClient::linkStateChanged(StreamLink::State state) {
                 self->loginDone();
         });
         break;
-    case StreamLink::State::failed: fail(m_link->errorText()); break;
-    case StreamLink::State::closed: fail(closedText); break;
+    // A controller that turns the login down and hangs up has refused it, whatever the socket says.
+    case StreamLink::State::failed:
+        if (lateRefusal()) return reject();
+        fail(m_link->errorText());
+        break;
+    case StreamLink::State::closed:
+        if (lateRefusal()) return reject();
+        fail(closedText);
+        break;
     default: break;
     }
 }
@@ -388,38 +417,66 @@ void PowerClient::handleBytes(const QByteArray& bytes) {
     handleText();
 }
 
+bool PowerClient::replyComplete() const {
+    const std::string t = Text::trimmedAll(m_text);
+    return m_config.brand == Power::Brand::wattbox
+               ? m_text.find('\n') != std::string::npos &&
+                     (t.find('=') != std::string::npos || t.starts_with("OK") || t.starts_with("#"))
+               : t.ends_with('>');
+}
+
+// Credentials went out on this connection and no command has been answered since: what the controller
+// says now may still be about the login.
+bool PowerClient::loginUnproven() const { return (m_usersSent > 0 || m_sentPassword) && !m_answered; }
+
+// A prompt at the end of what arrived, or refusal words in text that answers no command: the controller
+// turned the login down, however late (many wait a second or two over a wrong password).
+bool PowerClient::lateRefusal() const {
+    if (!loginUnproven()) return false;
+    if (Power::prompt(m_text)) return true;
+    return refusalWords(m_text) && !(m_loggedIn && replyComplete());
+}
+
 void PowerClient::handleText() {
     if (!m_loggedIn) return handleLogin();
-    if (!m_current) return;
-    const std::string t = Text::trimmedAll(m_text);
-    const bool complete = m_config.brand == Power::Brand::wattbox
-                              ? m_text.find('\n') != std::string::npos &&
-                                    (t.find('=') != std::string::npos || t.starts_with("OK") || t.starts_with("#"))
-                              : t.ends_with('>');
-    if (!complete) return;
+    if (loginUnproven()) {
+        if (lateRefusal()) return settle();
+        if (m_settleTimer) {
+            // The text went on: it was no refusal, and the commands it held back go out.
+            m_options.timers->cancel(std::exchange(m_settleTimer, 0));
+            if (!m_current) return pump();
+        }
+    }
+    if (!m_current || !replyComplete()) return;
+    m_answered = true;
     std::string reply = std::move(m_text);
     m_text.clear();
     finishCurrent(std::move(reply));
 }
 
 void PowerClient::handleLogin() {
-    const std::string lower = Text::lowercasedUnicode(m_text);
-    if (m_usersSent > 0) {
-        for (const std::string_view word : {"incorrect", "invalid", "denied", "failed"})
-            if (lower.find(word) != std::string::npos) return reject();
-    }
+    if ((m_usersSent > 0 || m_sentPassword) && refusalWords(m_text)) return reject();
     const auto asked = Power::prompt(m_text);
-    // A prompt after the password, with or without a message, is the controller asking again: the login
-    // was refused. Answering would send the same login again and again, which floods the controller's log
-    // or locks the account. The refusal ends the connection, so the check below never sees such a prompt.
-    if (asked && m_sentPassword) return reject();
+    if (m_sentPassword) {
+        // A prompt after the password is the controller asking again, which is its refusal: one password
+        // per connection, as answering would send the same login again and again, which floods the
+        // controller's log or locks the account. It counts only once nothing more follows it.
+        if (asked) return settle();
+        m_options.timers->cancel(std::exchange(m_settleTimer, 0));
+        if (m_quietOver || (m_usersSent > 0 && saysLoggedIn(m_text))) loginDone();
+        return;
+    }
     if (asked == Power::Prompt::password) {
         write(currentPassword() + "\r\n");
         m_sentPassword = true;
         m_text.clear();
         m_options.timers->after(m_options.passwordQuiet, [self = QPointer(this), connection = m_connection] {
-            if (!self || self->m_connection != connection || !self->m_link) return;
-            if (!self->m_loggedIn && !Power::prompt(self->m_text)) self->loginDone();
+            if (!self || self->m_connection != connection || !self->m_link || self->m_loggedIn) return;
+            // A prompt being judged decides when it settles.
+            if (Power::prompt(self->m_text))
+                self->m_quietOver = true;
+            else
+                self->loginDone();
         });
     } else if (asked == Power::Prompt::user) {
         if (m_usersSent > 0 && m_config.brand == Power::Brand::wattbox) return reject();
@@ -427,9 +484,25 @@ void PowerClient::handleLogin() {
         write(m_config.user + "\r\n");
         ++m_usersSent;
         m_text.clear();
-    } else if (m_usersSent > 0 && (m_text.find('>') != std::string::npos || lower.find("logged in") != std::string::npos)) {
+    } else if (m_usersSent > 0 && saysLoggedIn(m_text)) {
         loginDone();
     }
+}
+
+// Waits for the text to settle before a prompt or a refusal counts; more text starts the wait again.
+void PowerClient::settle() {
+    m_options.timers->cancel(m_settleTimer);
+    m_settleTimer = m_options.timers->after(m_options.promptSettle, [self = QPointer(this), connection = m_connection] {
+        if (self) self->settled(connection);
+    });
+}
+
+void PowerClient::settled(std::uint64_t connection) {
+    m_settleTimer = 0;
+    if (m_connection != connection || !m_link) return;
+    if (lateRefusal()) return reject();
+    if (m_loggedIn) return pump();
+    if (m_quietOver) loginDone();
 }
 
 void PowerClient::loginDone() {
@@ -440,6 +513,7 @@ void PowerClient::loginDone() {
 }
 
 void PowerClient::reject() {
+    m_options.timers->cancel(std::exchange(m_settleTimer, 0));
     refused();
     setStatus(Status{Kind::needsLogin, rejectedText});
     fail(rejectedText);
@@ -452,7 +526,8 @@ void PowerClient::run(const std::string& command, Completion done) {
 }
 
 void PowerClient::pump() {
-    if (!m_loggedIn || m_current || m_queue.empty()) return;
+    // Nothing is written while what the controller said is being judged: it may be asking for a login.
+    if (!m_loggedIn || m_current || m_queue.empty() || m_settleTimer) return;
     m_current = std::move(m_queue.front());
     m_queue.pop_front();
     m_current->serial = ++m_serial;
@@ -460,8 +535,12 @@ void PowerClient::pump() {
     m_current->written = m_link && m_link->send(QByteArray::fromStdString(m_current->text));
     m_options.timers->after(m_options.replyTimeout, [self = QPointer(this), serial = m_current->serial] {
         if (!self || !self->m_current || self->m_current->serial != serial) return;
+        if (self->lateRefusal()) return self->reject();
         std::optional<std::string> partial;
-        if (!self->m_text.empty()) partial = std::move(self->m_text);
+        if (!self->m_text.empty()) {
+            self->m_answered = true;
+            partial = std::move(self->m_text);
+        }
         self->m_text.clear();
         self->finishCurrent(std::move(partial));
     });
@@ -475,6 +554,7 @@ void PowerClient::finishCurrent(std::optional<std::string> text) {
 }
 
 void PowerClient::fail(const QString& message) {
+    m_options.timers->cancel(std::exchange(m_settleTimer, 0));
     m_link.close();
     if (m_status.kind != Kind::needsLogin) setStatus(Status{Kind::failed, message});
     std::vector<Command> ended;

@@ -4,7 +4,9 @@
 // read or switch, with Basic authorization, over HTTP or HTTPS (the certificate trusted on first use).
 // Once started it polls every few seconds until stopped. The password is the one typed this run, or the
 // keychain's, read when the client starts and again only after the controller refused it, never by a
-// poll. Lives on the main thread.
+// poll. One password goes out per connection; a refusal counts until the controller has answered a
+// command, however late it comes (a fail delay of a second or two is common), and a refused login is not
+// tried again until new login data. An HTTP poll ends at the first refusal. Lives on the main thread.
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -44,6 +46,9 @@ public:
         std::chrono::milliseconds pollInterval{5000};
         std::chrono::milliseconds loginQuiet{1200};     // no prompt this long after connecting: no login needed
         std::chrono::milliseconds passwordQuiet{1000};  // no new prompt this long after the password: logged in
+        // A prompt or a refusal after the password counts once nothing more has come this long: a banner that
+        // arrives in pieces ("Last login:", then the rest) is no prompt.
+        std::chrono::milliseconds promptSettle{500};
         std::chrono::milliseconds replyTimeout{4000};
         std::chrono::milliseconds actionSettle{1000};   // from an outlet action to the poll that reads it back
         std::chrono::milliseconds httpTimeout{4000};
@@ -132,6 +137,11 @@ private:
     void linkStateChanged(StreamLink::State state);
     void handleText();
     void handleLogin();
+    bool loginUnproven() const;
+    bool lateRefusal() const;
+    bool replyComplete() const;
+    void settle();
+    void settled(std::uint64_t connection);
     void loginDone();
     void reject();
     void write(const std::string& text);
@@ -164,6 +174,9 @@ private:
     bool m_loggedIn = false;
     int m_usersSent = 0;
     bool m_sentPassword = false;  // at most one password goes out per connection
+    bool m_quietOver = false;     // the quiet time after the password ended while a prompt was being judged
+    bool m_answered = false;      // the controller has answered a command on this connection
+    Timers::Handle m_settleTimer = 0;  // a prompt or a refusal waits for the text to settle
     std::deque<Command> m_queue;
     std::optional<Command> m_current;
     std::uint64_t m_serial = 0;

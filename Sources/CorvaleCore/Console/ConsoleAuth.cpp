@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "Foundation/TerminalText.h"
 #include "Foundation/Text.h"
 
 namespace ConsoleAuth {
@@ -46,9 +47,10 @@ std::optional<TelnetPrompt> telnetPrompt(std::string_view text) {
     // it still holds more than the longest prompt word; only trailing blanks that fill it need the whole.
     constexpr std::size_t window = 256;
     constexpr std::size_t enough = 32;
+    // Read as the terminal shows it: a prompt in colour, or padded with NULs, is still a prompt.
     std::string end;
-    if (text.size() > window) end = Text::trimmedAll(text.substr(text.size() - window));
-    if (end.size() < enough) end = Text::trimmedAll(text);
+    if (text.size() > window) end = Text::trimmedAll(TerminalText::shown(text.substr(text.size() - window)));
+    if (end.size() < enough) end = Text::trimmedAll(TerminalText::shown(text));
     // The prompt words are ASCII, so lower-casing ASCII letters finds them as a full lower-casing would.
     end = Text::lowercased(end);
     if (end.ends_with("enter password")) return TelnetPrompt::password;

@@ -25,7 +25,8 @@ std::string md5Hex(std::string_view text);
 
 // sha256Hex of the trimmed challenge followed by the password; nothing for an empty challenge or "NOKEY".
 std::optional<std::string> sonyADCPReply(std::string_view greeting, std::string_view password);
-// Whether the text ends in a user-name or password prompt ("login:", "Password:", "Enter Password", ...).
+// Whether the text ends in a user-name or password prompt ("login:", "Password:", "Enter Password", ...),
+// escape sequences and control bytes ignored.
 std::optional<TelnetPrompt> telnetPrompt(std::string_view text);
 // Whether the text reports a failed login (incorrect, invalid, denied, failed, wrong; any case).
 bool telnetLoginFailed(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "Foundation/TerminalText.h"
 #include "Foundation/Text.h"
 
 namespace Power {
@@ -185,7 +186,8 @@ std::optional<std::string> raritanName(std::string_view body) {
 }
 
 std::optional<Prompt> prompt(std::string_view text) {
-    const std::string end = Text::trimmedAll(removingBlanks(Text::lowercasedUnicode(text)));
+    // Read as the terminal shows it: a prompt in colour, or padded with NULs, is still a prompt.
+    const std::string end = Text::trimmedAll(removingBlanks(Text::lowercasedUnicode(TerminalText::shown(text))));
     for (const std::string_view ask : {"password:", "password>"})
         if (end.ends_with(ask)) return Prompt::password;
     for (const std::string_view ask : {"username:", "user:", "user>", "login:"})

@@ -36,7 +36,8 @@ std::vector<std::string> raritanRIDs(std::string_view body);
 std::optional<bool> raritanState(std::string_view body);
 std::optional<std::string> raritanName(std::string_view body);
 
-// Whether received text ends in a request for the user name or the password (blanks and case ignored).
+// Whether received text ends in a request for the user name or the password (blanks, case, escape sequences
+// and control bytes ignored).
 std::optional<Prompt> prompt(std::string_view text);
 
 }  // namespace Power

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "Console/ConsoleAuth.h"
 #include "Console/ConsoleManager.h"
 #include "Console/ConsoleSecrets.h"
@@ -216,14 +218,137 @@ TEST_F(ConsoleLoginTest, OBSHelloOverAWebSocketIsAnsweredWithIdentify) {
     EXPECT_EQ(received[1], QStringLiteral(R"({"op":6,"d":{"requestType":"GetVersion","requestId":"1"}})"));
     EXPECT_EQ(logLines(session)[3], "sent " + identify.dump() + " [identify]");
 
-    // A Hello without authentication gets an Identify with the version only; other text is plain data.
+    // Another Hello on the same connection is not answered: the server did not take the identification.
+    // Other text is plain data.
     session.clearLog();
     session.handleBytes(bytesOf(R"({"op":0,"d":{"rpcVersion":1}})"));
     session.handleBytes(bytesOf(R"({"op":2})"));
     session.handleBytes(bytesOf("not json"));
+    EXPECT_EQ(logLines(session), (Lines{R"(received {"op":0,"d":{"rpcVersion":1}})", rejected, R"(received {"op":2})",
+                                        "received not json"}));
+
+    // On a new connection, a Hello without authentication gets an Identify with the version only.
+    const QPointer<QWebSocket> first = client;
+    session.connect(device);
+    ASSERT_TRUE(waitFor([&] { return client != first && session.state().kind == Kind::connected; }));
+    session.handleBytes(bytesOf(R"({"op":0,"d":{"rpcVersion":1}})"));
     ASSERT_TRUE(waitFor([&] { return received.size() == 3; }));
     EXPECT_EQ(received[2], QStringLiteral(R"({"d":{"rpcVersion":1},"op":1})"));
-    EXPECT_EQ(session.log().size(), 4u);
+}
+
+// A server that greets again after every message has not taken the identification: it gets one Identify
+// per connection, and the session says the login failed.
+TEST_F(ConsoleLoginTest, AnOBSServerThatGreetsAgainGetsOneIdentify) {
+    QWebSocketServer server(QStringLiteral("obs"), QWebSocketServer::NonSecureMode);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const QString hello = QStringLiteral(
+        R"({"op":0,"d":{"obsWebSocketVersion":"5.1.0","rpcVersion":1,"authentication":{)"
+        R"("challenge":"+IxH4CnCiqpX1rM9scsNynZzbOe4KhDeYcTNS3PDaeY=","salt":"lM1GncleQOaCu9lT1yeUZhFYnqhsLLP1G5lAGo3ixaI="}}})");
+    QStringList received;
+    QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
+        QWebSocket* client = server.nextPendingConnection();
+        client->setParent(&server);  // the server does not own what it hands over
+        QObject::connect(client, &QWebSocket::textMessageReceived, [&, client](const QString& text) {
+            received << text;
+            client->sendTextMessage(hello);
+        });
+        client->sendTextMessage(hello);
+    });
+    auto device = consoleDevice(Transport::websocket, "127.0.0.1", server.serverPort());
+    device.auth = Auth::obs;
+    ASSERT_TRUE(onKeychainThread([&] { return ConsoleSecrets::savePassword("supersecretpassword", device); }));
+
+    const QString command = QStringLiteral(R"({"op":6,"d":{"requestType":"GetVersion","requestId":"1"}})");
+    session.send(bytesOf(command.toStdString()), true, false, device);
+    // Three Hellos have come: the first, the one after the Identify, the one after the command.
+    const auto hellos = [&] {
+        return std::count_if(session.log().begin(), session.log().end(), [](const auto& entry) {
+            return entry.kind == ConsoleSession::LogEntry::Kind::received;
+        });
+    };
+    ASSERT_TRUE(waitFor([&] { return received.size() >= 2 && hellos() >= 3; }));
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_EQ(nlohmann::json::parse(received[0].toStdString())["op"], 1);
+    EXPECT_EQ(received[1], command);
+    const Lines lines = logLines(session);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), rejected), 1);
+}
+
+// Telnet logins as devices really answer them: a prompt is read through its colours and NUL padding; a
+// refusal counts whenever it comes after the password (blank or colour-only text is no success); a banner
+// that arrives in pieces after a good login is no prompt; a device that asks for the password again gets
+// it again, a few times, and then no more.
+TEST_F(ConsoleLoginTest, TelnetLoginsAsDevicesAnswerThem) {
+    enum class Then { next, settle, hangUp };
+    struct Step {
+        QByteArray bytes;
+        Then then = Then::next;
+    };
+    const QByteArray user = "admin\r\n", password = "sw0rd!\r\n";
+    const std::string sent = "info Sent password (hidden).", loggedIn = "info Logged in.";
+    // The first prompt, then one after every line: the fifth prompt gets no answer, nor any after it.
+    std::vector<Step> keepsAsking{{"Password: "}};
+    for (int again = 0; again < ConsoleSession::telnetAnswerLimit; ++again) keepsAsking.push_back({"\r\nPassword: ", Then::settle});
+    keepsAsking.push_back({"\r\nPassword: "});
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<QByteArray> received;  // what the device got
+        Lines said;                        // the session's info and error lines
+    } cases[] = {
+        {"prompts in colour and padded with NULs",
+         {{"login: \x1b[0m"}, {QByteArray("Password: \0\0", 12)}, {"\r\nWelcome\r\n$ "}},
+         {user, password},
+         {sent, loggedIn}},
+        {"refusal within the second", {{"login: "}, {"Password: "}, {"\r\nLogin incorrect\r\n"}}, {user, password}, {sent, rejected}},
+        {"refusal after blank and colour-only text",
+         {{"login: "}, {"Password: "}, {"\r\n"}, {"\x1b[0m\x1b[K"}, {"Login incorrect\r\n"}},
+         {user, password},
+         {sent, rejected}},
+        {"refusal words, no prompt", {{"Password: "}, {"\r\nAccess denied\r\n"}}, {password}, {sent, rejected}},
+        {"refusal and hang-up",
+         {{"Password: "}, {"\r\nAccess denied\r\n", Then::hangUp}},
+         {password},
+         {sent, rejected, "info The device closed the connection."}},
+        {"banner in pieces",
+         {{"login: "}, {"Password: "}, {"\r\nLast login:"}, {" Tue Mar  3 10:00:00 2026 from 10.0.0.9\r\n$ "}},
+         {user, password},
+         {sent, loggedIn}},
+        {"asks again once", {{"Password: "}, {"\r\nPassword: ", Then::settle}, {"\r\nWelcome\r\n"}}, {password, password},
+         {sent, sent, loggedIn}},
+        {"keeps asking", keepsAsking, {password, password, password, password}, {sent, sent, sent, sent, rejected}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto device = consoleDevice(Transport::telnet, "10.0.0.5", 23);
+        device.auth = Auth::telnetLogin;
+        device.user = "admin";
+        ASSERT_TRUE(onKeychainThread([&] { return ConsoleSecrets::savePassword("sw0rd!", device); }));
+        ConsoleSession::Timing timing;
+        timing.promptSettle = std::chrono::milliseconds(20);
+        session.setTiming(timing);
+        auto& link = connect(device);
+        std::vector<QByteArray> received;
+        for (const Step& step : c.steps) {
+            session.handleBytes(bytesOf(step.bytes.toStdString()));
+            if (step.then == Then::settle) {
+                // Nothing more follows the prompt: it counts once it has settled.
+                ASSERT_TRUE(session.judgingPrompt());
+                ASSERT_TRUE(waitFor([&] { return !session.judgingPrompt(); }));
+            }
+            received = writes(link);
+            if (step.then == Then::hangUp) emit link.closedByPeer();
+        }
+        EXPECT_FALSE(session.judgingPrompt());
+        EXPECT_EQ(received, c.received);
+        Lines said;
+        for (const auto& line : logLines(session))
+            if (line.starts_with("info ") || line.starts_with("error ")) said.push_back(line);
+        EXPECT_EQ(said, c.said);
+        if (session.hasConnection()) {
+            EXPECT_EQ(session.authPrefix(), std::string());
+        }
+    }
 }
 
 // A Telnet device on loopback: it negotiates, asks for the login name and the password, then answers

@@ -153,7 +153,12 @@ TEST_F(MatrixClientTest, ARefusedLoginAsksForNewLoginDataWhichConnectAgain) {
         storePassword(fake.host(), "wrong");
         auto mx = client();
         mx->connectTo(config(fake.host(), Brand::extron));
-        ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin; }));
+        // Each prompt after the password is answered once nothing more has followed it for a moment.
+        ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin || mx->judgingPrompt(); }));
+        while (mx->judgingPrompt()) {
+            timers->advance(Ms(500));
+            ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin || mx->judgingPrompt(); }));
+        }
         EXPECT_EQ(mx->status().message, MatrixClient::rejectedText);
         EXPECT_FALSE(mx->hasConnection());
         timers->advance(Ms(5000));
@@ -171,6 +176,112 @@ TEST_F(MatrixClientTest, ARefusedLoginAsksForNewLoginDataWhichConnectAgain) {
         EXPECT_EQ(mx->status().kind, Kind::connected);
         DeviceSecret::waitForPending();
         EXPECT_EQ(onKeychainThread([&] { return DeviceSecret::get(DeviceSecret::matrix, fake.host().toStdString()); }), "secret");
+    }
+}
+
+// Logins as switchers really answer them: a refusal counts until the switcher has answered a command (many
+// take a second or two over a wrong password), in words, by asking again or with a hang-up; a prompt is read
+// through its colours and NUL padding; a banner that arrives in pieces after a good login is no prompt.
+// A command is never typed at a login prompt.
+TEST_F(MatrixClientTest, LoginsAsSwitchersAnswerThem) {
+    enum class Flow { atOnce, late, inPieces };
+    struct Case {
+        const char* name;
+        FakeMatrix::Login login = FakeMatrix::Login::userAndPassword;
+        std::string password = "secret";  // the one stored; the fake takes "secret"
+        Flow flow = Flow::atOnce;
+        QByteArray promptTail{};
+        QByteArray rejection = "Login incorrect";
+        bool promptAgain = false;
+        bool hangUp = false;
+        QByteArray welcome{};  // in pieces: the first piece after the password, then `rest`
+        QByteArray rest{};
+        int passwords = 1;   // tried on the one connection
+    };
+    const Case cases[] = {
+        {.name = "user prompt in colour", .promptTail = "\x1b[0m"},
+        {.name = "password prompt padded with NULs", .login = FakeMatrix::Login::passwordOnly,
+         .promptTail = QByteArray("\0\0", 2)},
+        {.name = "refusal within the second", .password = "wrong", .hangUp = true},
+        {.name = "refusal after 1.5 s", .password = "wrong", .flow = Flow::late, .promptAgain = true},
+        {.name = "silent refusal after 1.5 s", .password = "wrong", .flow = Flow::late, .rejection = "",
+         .promptAgain = true},
+        {.name = "refusal words, no prompt", .password = "wrong", .rejection = "Access denied"},
+        {.name = "refusal after 1.5 s and hang-up", .password = "wrong", .flow = Flow::late,
+         .rejection = "Access denied", .hangUp = true},
+        {.name = "banner in pieces", .flow = Flow::inPieces, .welcome = "\r\nLast login:",
+         .rest = " Tue Mar  3 10:00:00 2026 from 10.0.0.9\r\n"},
+        {.name = "asks again and again", .password = "wrong", .rejection = "", .promptAgain = true, .passwords = 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DevicePassword::forgetSession();
+        const bool refused = c.password != "secret";
+        FakeMatrix fake(Maker::avpro, QStringLiteral("127.0.0.2"));
+        fake.knobs.login = c.login;
+        fake.knobs.promptTail = c.promptTail;
+        fake.knobs.rejection = c.rejection;
+        fake.knobs.promptAgain = c.promptAgain;
+        fake.knobs.closeOnRefusal = c.hangUp;
+        fake.knobs.delayRefusal = c.flow == Flow::late;
+        fake.knobs.welcome = c.welcome;
+        storePassword(fake.host(), c.password);
+        auto mx = client();
+        mx->connectTo(config(fake.host(), Brand::avpro));
+        ASSERT_TRUE(soon([&] { return fake.logins().size() == 1; }));
+
+        switch (c.flow) {
+        case Flow::atOnce:
+            if (!refused) break;
+            // The switcher's answer to the password has arrived; each prompt after the password is answered
+            // once it has settled, as long as the switcher has not asked too often.
+            ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin || mx->judgingPrompt(); }));
+            for (int prompt = 0; prompt < 2 * MatrixClient::promptLimit && mx->judgingPrompt(); ++prompt) {
+                timers->advance(Ms(500));
+                ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin || mx->judgingPrompt(); }));
+            }
+            break;
+        case Flow::late:
+            // The quiet second passes and the first poll goes out while the switcher sits in its fail delay
+            // (which drops what is typed meanwhile); then the refusal comes.
+            timers->advance(Ms(1500));
+            EXPECT_EQ(mx->status().kind, Kind::connected);
+            ASSERT_TRUE(soon([&] { return fake.bytes().contains("GET STA"); }));
+            fake.refuse();
+            ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin || mx->judgingPrompt(); }));
+            timers->advance(Ms(500));
+            break;
+        case Flow::inPieces:
+            ASSERT_TRUE(soon([&] { return mx->judgingPrompt(); }));
+            timers->advance(Ms(150));
+            fake.push(c.rest);
+            ASSERT_TRUE(soon([&] { return !mx->judgingPrompt(); }));
+            break;
+        }
+        timers->advance(Ms(1000));
+
+        if (refused) {
+            ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin; }));
+            EXPECT_EQ(mx->status().message, MatrixClient::rejectedText);
+            EXPECT_FALSE(mx->hasConnection());
+            // Polling waits for new login data.
+            timers->advance(Ms(3000));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(mx->polling());
+            EXPECT_EQ(fake.connections(), 1);
+            EXPECT_TRUE(fake.commands().isEmpty());
+        } else {
+            ASSERT_TRUE(soon([&] { return mx->state().routes.size() == 4; }));
+            timers->advance(Ms(3000));
+            ASSERT_TRUE(soon([&] { return fake.commands().size() == 2; }));
+            EXPECT_EQ(fake.commands(), (QList<QByteArray>{"GET STA", "GET STA"}));
+            EXPECT_EQ(mx->status().kind, Kind::connected);
+        }
+        const QString tried = (c.login == FakeMatrix::Login::passwordOnly ? QString() : QStringLiteral("admin")) +
+                              QLatin1Char('/') + QString::fromStdString(c.password);
+        EXPECT_EQ(fake.logins(), QStringList(c.passwords, tried));
+        EXPECT_EQ(fake.userNames(),
+                  c.login == FakeMatrix::Login::passwordOnly ? QStringList() : QStringList(c.passwords, QStringLiteral("admin")));
     }
 }
 
@@ -277,13 +388,20 @@ TEST_F(MatrixClientTest, ASecondPasswordPromptIsAnsweredAgainAndARefusalBesideIt
     mx->connectTo(config(fake.host(), Brand::avpro));
     ASSERT_TRUE(soon([&] { return fake.logins().size() == 1; }));
     timers->advance(Ms(600));
-    // A refusal and a new prompt in one chunk count as the prompt.
+    // A refusal and a new prompt in one chunk count as the prompt, once nothing more has followed it.
     fake.push("\r\nLogin incorrect\r\nPassword: ");
+    ASSERT_TRUE(soon([&] { return mx->judgingPrompt(); }));
+    // The first password's second runs out meanwhile: the prompt being judged holds the login back.
+    timers->advance(Ms(400));
+    EXPECT_EQ(mx->status().kind, Kind::connecting);
+    timers->advance(Ms(100));
     ASSERT_TRUE(soon([&] { return fake.commands().size() == 1; }));
     EXPECT_EQ(fake.commands(), QList<QByteArray>{"secret"});  // the fake took the first answer
     EXPECT_EQ(mx->status().kind, Kind::connecting);
-    // The first password's timer still runs out at one second and logs in; the second's would too.
-    timers->advance(Ms(400));
+    // The second password has its own second.
+    timers->advance(Ms(999));
+    EXPECT_EQ(mx->status().kind, Kind::connecting);
+    timers->advance(Ms(1));
     EXPECT_EQ(mx->status().kind, Kind::connected);
 }
 

@@ -116,6 +116,9 @@ TEST_F(PowerClientTest, ARejectedLoginAsksForNewLoginDataAndPausesPolling) {
         storePassword(fake.host(), "wrong");
         auto pdu = client(fake.host(), brand);
         pdu->start();
+        // A prompt after the password counts once nothing more has followed it for a moment.
+        ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::needsLogin || pdu->heldText() > 0; }));
+        timers->advance(Ms(500));
         ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::needsLogin; }));
         EXPECT_EQ(pdu->status().message, PowerClient::rejectedText);
         EXPECT_FALSE(pdu->hasSession());
@@ -152,6 +155,9 @@ TEST_F(PowerClientTest, AControllerThatAsksAgainAfterThePasswordHasRefusedIt) {
         bool shownConnected = false;
         QObject::connect(pdu.get(), &PowerClient::changed, [&] { shownConnected |= pdu->status().kind == Kind::connected; });
         pdu->start();
+        // The prompt after the password counts once nothing more has followed it for a moment.
+        ASSERT_TRUE(soon([&] { return fake.logins().size() == 1 && pdu->heldText() > 0; }));
+        timers->advance(Ms(500));
         ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::needsLogin || fake.logins().size() > 1; }));
         EXPECT_EQ(fake.logins(), QStringList{c.tried});
         EXPECT_EQ(pdu->status().message, PowerClient::rejectedText);
@@ -169,6 +175,116 @@ TEST_F(PowerClientTest, AControllerThatAsksAgainAfterThePasswordHasRefusedIt) {
         timers->advance(Ms(1000));  // the password-only form is logged in by the quiet second
         ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::connected && pdu->outlets().size() == 2; }));
         EXPECT_EQ(fake.logins().last(), c.login == Login::passwordOnly ? "/secret" : "admin/secret");
+    }
+}
+
+// Logins as controllers really answer them: a refusal is one however it comes (at once or after a fail
+// delay, in words or by asking again, with or without hanging up) and ends the session until new login
+// data; a prompt is read through its colours and NUL padding; a banner that arrives in pieces after a good
+// login is no prompt. One password per connection, and never a command typed as a user name.
+TEST_F(PowerClientTest, LoginsAsControllersAnswerThem) {
+    enum class Flow { atOnce, late, inPieces };
+    struct Case {
+        const char* name;
+        Maker maker = Maker::apc;
+        Login login = Login::userAndPassword;
+        std::string password = "secret";  // the one stored; the fake takes "secret"
+        Flow flow = Flow::atOnce;
+        QByteArray promptTail{};
+        bool askAgainSilently = false;
+        bool promptAfterRefusal = true;
+        bool hangUp = false;
+        QByteArray welcome{};  // in pieces: the first piece after the password, then `rest`
+        QByteArray rest{};
+    };
+    const QByteArray lastLogin = "\r\nLast login:";
+    const QByteArray lastLoginRest = " Tue Mar  3 10:00:00 2026 from 10.0.0.9\r\n";
+    const Case cases[] = {
+        {.name = "user prompt in colour", .promptTail = "\x1b[0m"},
+        {.name = "password prompt padded with NULs", .maker = Maker::iboot, .login = Login::passwordOnly,
+         .promptTail = QByteArray("\0\0", 2)},
+        {.name = "refusal within the second", .password = "wrong"},
+        {.name = "refusal after 1.5 s", .password = "wrong", .flow = Flow::late},
+        {.name = "silent refusal after 1.5 s", .password = "wrong", .flow = Flow::late, .askAgainSilently = true},
+        {.name = "refusal words, no prompt", .maker = Maker::iboot, .login = Login::passwordOnly, .password = "wrong",
+         .promptAfterRefusal = false},
+        {.name = "refusal and hang-up", .maker = Maker::iboot, .login = Login::passwordOnly, .password = "wrong",
+         .promptAfterRefusal = false, .hangUp = true},
+        {.name = "refusal after 1.5 s and hang-up", .password = "wrong", .flow = Flow::late,
+         .promptAfterRefusal = false, .hangUp = true},
+        {.name = "banner in pieces", .flow = Flow::inPieces, .welcome = lastLogin, .rest = lastLoginRest + "apc>"},
+        {.name = "banner in pieces, password only", .maker = Maker::iboot, .login = Login::passwordOnly,
+         .flow = Flow::inPieces, .welcome = lastLogin, .rest = lastLoginRest + "iBoot-PDU>"},
+        {.name = "asks again and again", .password = "wrong", .askAgainSilently = true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Brand brand = c.maker == Maker::iboot ? Brand::iboot : Brand::apc;
+        const QString query = c.maker == Maker::iboot ? QStringLiteral("get outlets") : QStringLiteral("olStatus all");
+        const bool refused = c.password != "secret";
+        FakeTelnetPdu fake(c.maker, QStringLiteral("127.0.0.2"));
+        fake.knobs.login = c.login;
+        fake.knobs.promptTail = c.promptTail;
+        fake.knobs.askAgainSilently = c.askAgainSilently;
+        fake.knobs.promptAfterRefusal = c.promptAfterRefusal;
+        fake.knobs.hangUpOnRefusal = c.hangUp;
+        fake.knobs.delayRefusal = c.flow == Flow::late;
+        fake.knobs.welcome = c.welcome;
+        storePassword(fake.host(), c.password);
+        auto pdu = client(fake.host(), brand);
+        bool shownConnected = false;
+        QObject::connect(pdu.get(), &PowerClient::changed, [&] { shownConnected |= pdu->status().kind == Kind::connected; });
+        pdu->start();
+        ASSERT_TRUE(soon([&] { return fake.logins().size() == 1; }));
+
+        switch (c.flow) {
+        case Flow::atOnce:
+            // The controller's answer to the password has arrived (or has been acted on).
+            ASSERT_TRUE(soon([&] { return pdu->status().kind != Kind::connecting || pdu->heldText() > 0; }));
+            break;
+        case Flow::late:
+            // The quiet second passes and the poll's command goes out while the controller sits in its fail
+            // delay (which drops what is typed meanwhile); then the refusal comes.
+            timers->advance(Ms(1500));
+            EXPECT_EQ(pdu->status().kind, Kind::connected);
+            ASSERT_TRUE(soon([&] { return fake.bytes().contains(query.toUtf8()); }));
+            fake.refuse();
+            ASSERT_TRUE(soon([&] { return pdu->heldText() > 0 || pdu->status().kind == Kind::needsLogin; }));
+            break;
+        case Flow::inPieces: {
+            ASSERT_TRUE(soon([&] { return pdu->heldText() > 0; }));
+            timers->advance(Ms(150));
+            const std::size_t before = pdu->heldText();
+            fake.push(c.rest);
+            ASSERT_TRUE(soon([&] { return pdu->loggedIn() || pdu->heldText() > before; }));
+            break;
+        }
+        }
+        timers->advance(Ms(1000));
+
+        if (refused) {
+            ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::needsLogin; }));
+            EXPECT_EQ(pdu->status().message, PowerClient::rejectedText);
+            EXPECT_FALSE(pdu->hasSession());
+            if (c.flow == Flow::atOnce) {
+                EXPECT_FALSE(shownConnected);
+            }
+            // Polls open no new session with the refused login.
+            timers->advance(Ms(5000));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(fake.connections(), 1);
+            EXPECT_TRUE(fake.commands().isEmpty());
+        } else {
+            ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::connected && pdu->outlets().size() == 2; }));
+            timers->advance(Ms(5000));
+            ASSERT_TRUE(soon([&] { return fake.commands().size() == 2; }));
+            EXPECT_EQ(fake.commands(), (QStringList{query, query}));
+            EXPECT_EQ(pdu->status().kind, Kind::connected);
+        }
+        const QString tried = (c.login == Login::passwordOnly ? QString() : QStringLiteral("admin")) + QLatin1Char('/') +
+                              QString::fromStdString(c.password);
+        EXPECT_EQ(fake.logins(), QStringList{tried});
+        EXPECT_EQ(fake.userNames(), c.login == Login::passwordOnly ? QStringList() : QStringList{"admin"});
     }
 }
 

@@ -105,6 +105,46 @@ TEST_F(PowerHttpClientTest, RaritanListsOnceAndReadsStatesEveryPoll) {
     EXPECT_EQ(fake.calls().mid(6), (QStringList{"getState /tfwopaque/outlet.0", "getState /tfwopaque/outlet.1"}));
 }
 
+// A Raritan PX that starts refusing partway through a poll, while its outlets are listed or while their
+// states are read, gets nothing more with that login: the poll ends at the refusal, and the next waits for
+// new login data.
+TEST_F(PowerHttpClientTest, ARaritanRefusingPartwayGetsNothingMoreWithThatLogin) {
+    const struct {
+        const char* name;
+        int refuseFrom;  // the first request refused
+        int polls;       // polls before the one that meets the refusal
+    } cases[] = {{"while listing", 3, 0}, {"while reading states", 11, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        timers = std::make_shared<ManualTimers>();  // none left behind by the case before
+        FakeHttpPdu fake(Maker::raritan, plain());
+        fake.outlets.push_back({QStringLiteral("Lights"), false, {}});
+        fake.outlets.push_back({QStringLiteral("Spare"), true, {}});
+        ASSERT_TRUE(fake.listen());
+        storePassword(fake.host(), "secret");
+        auto pdu = client(fake.host(), Brand::raritan);
+        pdu->start();
+        for (int poll = 0; poll < c.polls; ++poll) {
+            ASSERT_TRUE(soon([&] { return fake.calls().size() == 9 && timers->nextIn() == Ms(5000); }));
+            timers->advance(Ms(5000));
+        }
+        fake.refuseFrom = c.refuseFrom;
+        ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::needsLogin; }));
+        EXPECT_EQ(pdu->status().message, QStringLiteral("The PDU refused the login (HTTP 401)."));
+        // The poll has ended once the next one is scheduled; it sends nothing.
+        ASSERT_TRUE(soon([&] { return timers->nextIn() == Ms(5000); }));
+        EXPECT_EQ(fake.calls().size(), c.refuseFrom);
+        timers->advance(Ms(5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fake.calls().size(), c.refuseFrom);
+
+        // New login data are tried at once.
+        fake.refuseFrom.reset();
+        pdu->setLogin("admin", "secret");
+        ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::connected && fake.calls().size() > c.refuseFrom; }));
+    }
+}
+
 TEST_F(PowerHttpClientTest, ARaritanWithoutOutletsIsAskedAgain) {
     FakeHttpPdu fake(Maker::raritan, plain());
     fake.outlets.clear();

@@ -49,8 +49,13 @@ TEST(ConsoleAuth, TelnetPrompts) {
         {"Password: please", std::nullopt},
         {"prompt>", std::nullopt},
         {"", std::nullopt},
+        // Prompts as command lines dress them: in colour, erased to the line end, padded with NULs.
+        {"login: \x1b[0m", TelnetPrompt::user},
+        {"\x1b[32mPassword:\x1b[K\x1b[0m", TelnetPrompt::password},
+        {"login: \x1b[0mx", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ConsoleAuth::telnetPrompt(c.text), c.expected) << c.text;
+    EXPECT_EQ(ConsoleAuth::telnetPrompt(std::string("Password: \0\0", 12)), TelnetPrompt::password);
 
     // Only the end of a long text counts, however many blanks follow the prompt.
     const std::string banner(5000, 'x');
@@ -59,6 +64,10 @@ TEST(ConsoleAuth, TelnetPrompts) {
     EXPECT_EQ(ConsoleAuth::telnetPrompt("login:" + banner), std::nullopt);
     EXPECT_EQ(ConsoleAuth::telnetPrompt(banner + "Enter Password\xC2\xA0\xE3\x80\x80"), TelnetPrompt::password);
     EXPECT_EQ(ConsoleAuth::telnetPrompt(banner + "login:\xFF"), std::nullopt);  // a stray byte after it
+    // Escape sequences after a prompt at the end of a long text, more of them than the end looked at first.
+    std::string colours;
+    for (int i = 0; i < 100; ++i) colours += "\x1b[0m";
+    EXPECT_EQ(ConsoleAuth::telnetPrompt(banner + "login: " + colours), TelnetPrompt::user);
 }
 
 TEST(ConsoleAuth, TelnetLoginFailed) {

@@ -106,6 +106,12 @@ TEST(PowerReplies, LoginPrompts) {
         {"Password: x", std::nullopt},
         {"", std::nullopt},
         {"Username: admin\r\nPassword:", Prompt::password},
+        // Prompts as command lines dress them: in colour, erased to the line end, padded with NULs.
+        {"User Name : \x1b[0m", Prompt::user},
+        {"\x1b[1mPassword:\x1b[0m\x1b[K", Prompt::password},
+        {"Password: \x1b[0m x", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(prompt(c.text), c.prompt) << c.text;
+    EXPECT_EQ(prompt(std::string("User Name : \0", 13)), Prompt::user);
+    EXPECT_EQ(prompt(std::string("Password:\r\0\n\0", 13)), Prompt::password);
 }

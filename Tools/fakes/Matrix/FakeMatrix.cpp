@@ -23,7 +23,7 @@ QRegularExpressionMatch whole(const char* pattern, const QByteArray& text) {
 }  // namespace
 
 struct FakeMatrix::Session {
-    enum class Stage { user, password, loggedIn } stage = Stage::loggedIn;
+    enum class Stage { user, password, refusing, loggedIn } stage = Stage::loggedIn;
     QByteArray buffer;
     QByteArray user;
     int skip = 0;  // bytes of a negotiation sequence still to drop
@@ -54,7 +54,17 @@ void FakeMatrix::closeConnections() {
 void FakeMatrix::clearRecords() {
     m_commands.clear();
     m_logins.clear();
+    m_userNames.clear();
     m_bytes.clear();
+}
+
+void FakeMatrix::refuse() {
+    for (auto& [socket, session] : m_sessions)
+        if (socket && session->stage == Session::Stage::refusing) refusal(socket, *session);
+}
+
+QByteArray FakeMatrix::ask(bool password) const {
+    return QByteArray(password ? "Password: " : "Username: ") + knobs.promptTail;
 }
 
 void FakeMatrix::push(const QByteArray& bytes) {
@@ -66,6 +76,7 @@ void FakeMatrix::serve(QTcpSocket* socket) {
     m_sockets.push_back(socket);
     // The session lives as long as the connection that reads it, whichever of the socket and the fake goes first.
     auto session = std::make_shared<Session>();
+    m_sessions.emplace_back(socket, session);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, session] { read(socket, *session); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
         std::erase(m_sockets, socket);
@@ -79,11 +90,11 @@ void FakeMatrix::serve(QTcpSocket* socket) {
     switch (knobs.login) {
     case Login::userAndPassword:
         session->stage = Session::Stage::user;
-        greeting += "Username: ";
+        greeting += ask(false);
         break;
     case Login::passwordOnly:
         session->stage = Session::Stage::password;
-        greeting += "Password: ";
+        greeting += ask(true);
         break;
     case Login::none: break;
     }
@@ -124,27 +135,39 @@ void FakeMatrix::read(QTcpSocket* socket, Session& session) {
 
 void FakeMatrix::loginLine(QTcpSocket* socket, Session& session, const QByteArray& text) {
     using Stage = Session::Stage;
+    if (session.stage == Stage::refusing) return;  // typed during the fail delay: dropped, as a login does
     if (session.stage == Stage::user) {
+        m_userNames << QString::fromUtf8(text);
         session.user = text;
         session.stage = Stage::password;
-        socket->write("Password: ");
+        socket->write(ask(true));
         return;
     }
     m_logins << QString::fromUtf8(session.user + '/' + text);
     const bool userOK = knobs.login == Login::passwordOnly || session.user == knobs.user.toUtf8();
     if (userOK && text == knobs.password.toUtf8()) {
         session.stage = Stage::loggedIn;
-        socket->write(knobs.lineEnd + "Welcome" + knobs.lineEnd);
+        socket->write(knobs.welcome.isEmpty() ? knobs.lineEnd + "Welcome" + knobs.lineEnd : knobs.welcome);
         return;
     }
+    if (knobs.delayRefusal) {
+        session.stage = Stage::refusing;
+        return;
+    }
+    refusal(socket, session);
+}
+
+void FakeMatrix::refusal(QTcpSocket* socket, Session& session) {
+    using Stage = Session::Stage;
     if (!knobs.promptAgain) {
+        // Without a prompt; the next line is still taken as a new login.
+        session.stage = knobs.login == Login::passwordOnly ? Stage::password : Stage::user;
         socket->write(knobs.lineEnd + knobs.rejection + knobs.lineEnd);
-        socket->disconnectFromHost();
+        if (knobs.closeOnRefusal) socket->disconnectFromHost();
         return;
     }
     session.stage = knobs.login == Login::passwordOnly ? Stage::password : Stage::user;
-    socket->write(knobs.lineEnd + knobs.rejection + knobs.lineEnd +
-                  (knobs.login == Login::passwordOnly ? "Password: " : "Username: "));
+    socket->write(knobs.lineEnd + knobs.rejection + knobs.lineEnd + ask(knobs.login == Login::passwordOnly));
 }
 
 void FakeMatrix::command(QTcpSocket* socket, const QByteArray& text) {

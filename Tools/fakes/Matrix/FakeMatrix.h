@@ -4,17 +4,21 @@
 // ("I", ESC "0*1*1VC", "3*2!", ESC "1NI", "5."), Kramer Protocol 3000 ("#INFO-IO?", "#VID? 2",
 // "#ROUTE 1,2,3", "#PRST-RCL 1") and Lightware LW3 in its current tree ("/MEDIA/XP/VIDEO") or its older V1
 // tree ("/V1/MEDIA/VIDEO/XP"). The Telnet makers open with option negotiation; any maker can ask for a user
-// and a password, a password only, or nothing, and answers a wrong login with a refusal and a new prompt.
+// and a password, a password only, or nothing, and answers a wrong login with a refusal and a new prompt,
+// at once or after a fail delay, or hangs up.
 // It keeps routes, names and presets that the commands change, and records every command after the login.
 //
 // It shares no code with the client: its texts are written here from the makers' descriptions.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class QTcpServer;
@@ -32,6 +36,10 @@ public:
         QString password = QStringLiteral("secret");
         QByteArray rejection = "Login incorrect";  // the line after a wrong login, before the next prompt
         bool promptAgain = true;    // after a wrong login a new prompt follows; false: the connection is closed
+        bool closeOnRefusal = true; // without a new prompt the connection is closed; false: it stays, silent
+        bool delayRefusal = false;  // a wrong login is answered only at refuse(); lines meanwhile are dropped
+        QByteArray promptTail;      // written after every login prompt (a colour reset, NUL padding)
+        QByteArray welcome;         // what follows a good login in place of "Welcome" on a line of its own
         bool negotiate = true;      // Telnet makers: IAC DO ECHO, IAC WILL SUPPRESS-GO-AHEAD first
         bool lightwareV1 = false;   // Lightware answers only in the V1 tree
         bool silent = false;        // takes commands after the login but never answers
@@ -53,6 +61,9 @@ public:
     // Every byte received, negotiation answers included.
     const QByteArray& bytes() const { return m_bytes; }
     const QStringList& logins() const { return m_logins; }  // "user/password" tried
+    const QStringList& userNames() const { return m_userNames; }  // every line given at a user prompt
+    // Ends the fail delay of every connection that waits on a wrong login: the refusal goes out now.
+    void refuse();
     void clearRecords();
     // Writes raw bytes to every connected client.
     void push(const QByteArray& bytes);
@@ -74,6 +85,8 @@ private:
     void serve(QTcpSocket* socket);
     void read(QTcpSocket* socket, Session& session);
     void loginLine(QTcpSocket* socket, Session& session, const QByteArray& text);
+    void refusal(QTcpSocket* socket, Session& session);
+    QByteArray ask(bool password) const;
     void command(QTcpSocket* socket, const QByteArray& text);
     QList<QByteArray> reply(const QByteArray& command);
     QList<QByteArray> avpro(const QByteArray& command);
@@ -91,5 +104,7 @@ private:
     int m_connections = 0;
     QList<QByteArray> m_commands;
     QStringList m_logins;
+    QStringList m_userNames;
     QByteArray m_bytes;
+    std::vector<std::pair<QPointer<QTcpSocket>, std::shared_ptr<Session>>> m_sessions;
 };

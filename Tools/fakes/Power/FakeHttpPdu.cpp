@@ -15,6 +15,8 @@ FakeHttpPdu::FakeHttpPdu(Maker maker, FakeHttp::Server::Options options)
 }
 
 std::optional<FakeHttp::Response> FakeHttpPdu::answer(const FakeHttp::Request& request) {
+    const int number = ++m_requests;
+    const bool accepted = authorized(request) && !(refuseFrom && number >= *refuseFrom);
     if (loginTried) {
         const QByteArray header = request.header("Authorization");
         const QByteArray given =
@@ -22,10 +24,10 @@ std::optional<FakeHttp::Response> FakeHttpPdu::answer(const FakeHttp::Request& r
         const qsizetype colon = given.indexOf(':');
         const QByteArray givenUser = colon < 0 ? QByteArray() : given.left(colon);
         const bool passwordOK = colon >= 0 && given.mid(colon + 1) == password;
-        loginTried(QString::fromUtf8(givenUser), passwordOK, authorized(request));
+        loginTried(QString::fromUtf8(givenUser), passwordOK, accepted);
     }
     if (status) return FakeHttp::Response::text("refused", *status);
-    if (!authorized(request)) return FakeHttp::Response::text("login", 401);
+    if (!accepted) return FakeHttp::Response::text("login", 401);
     return m_maker == Maker::synaccess ? synaccess(request) : raritan(request);
 }
 

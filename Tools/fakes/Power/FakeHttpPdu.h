@@ -36,6 +36,9 @@ public:
     QByteArray user = "admin";
     QByteArray password = "secret";
     std::optional<int> status;  // every request answered with this status (401, 403, 500)
+    // Requests from this one on (counting from 1) are refused with 401, as after the password was changed
+    // on the unit.
+    std::optional<int> refuseFrom;
     // HTTPS: the first connection ends with its first answer ("Connection: close"), and every connection
     // after it gets this certificate.
     std::optional<QSslConfiguration> laterCertificate;
@@ -53,4 +56,5 @@ private:
 
     Maker m_maker;
     std::unique_ptr<FakeHttp::Server> m_server;
+    int m_requests = 0;
 };

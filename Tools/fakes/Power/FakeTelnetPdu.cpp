@@ -12,7 +12,7 @@ constexpr char iac = char(0xFF), will = char(0xFB), doo = char(0xFD), echoOption
 }  // namespace
 
 struct FakeTelnetPdu::Session {
-    enum class Stage { user, password, loggedIn } stage = Stage::user;
+    enum class Stage { user, password, refusing, loggedIn } stage = Stage::user;
     QByteArray buffer;
     QString user;
     int userRepeats = 0;  // user prompts repeated so far
@@ -33,6 +33,19 @@ FakeTelnetPdu::FakeTelnetPdu(Maker maker, const QString& address, quint16 port, 
 }
 
 FakeTelnetPdu::~FakeTelnetPdu() { closeConnections(); }
+
+void FakeTelnetPdu::push(const QByteArray& bytes) {
+    for (QTcpSocket* socket : m_sockets) socket->write(bytes);
+}
+
+void FakeTelnetPdu::refuse() {
+    for (auto& [socket, session] : m_sessions)
+        if (socket && session->stage == Session::Stage::refusing) refusal(socket, *session);
+}
+
+QByteArray FakeTelnetPdu::ask(bool password) const {
+    return QByteArray(password ? "Password: " : "Username: ") + knobs.promptTail;
+}
 
 void FakeTelnetPdu::closeConnections() {
     const auto sockets = m_sockets;
@@ -60,6 +73,7 @@ void FakeTelnetPdu::serve(QTcpSocket* socket) {
     m_sockets.push_back(socket);
     // The session lives as long as the connection that reads it, whichever of the socket and the fake goes first.
     auto session = std::make_shared<Session>();
+    m_sessions.emplace_back(socket, session);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, session] { read(socket, *session); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
         std::erase(m_sockets, socket);
@@ -71,10 +85,10 @@ void FakeTelnetPdu::serve(QTcpSocket* socket) {
     }
     greeting += knobs.banner;
     switch (knobs.login) {
-    case Login::userAndPassword: greeting += "Username: "; break;
+    case Login::userAndPassword: greeting += ask(false); break;
     case Login::passwordOnly:
         session->stage = Session::Stage::password;
-        greeting += "Password: ";
+        greeting += ask(true);
         break;
     case Login::none:
         session->stage = Session::Stage::loggedIn;
@@ -113,15 +127,18 @@ void FakeTelnetPdu::line(QTcpSocket* socket, Session& session, const QString& te
     using Stage = Session::Stage;
     switch (session.stage) {
     case Stage::user:
+        m_userNames << text;
         if (session.userRepeats < knobs.userPromptRepeats) {
             ++session.userRepeats;
-            socket->write("\r\nUsername: ");
+            socket->write("\r\n" + ask(false));
             return;
         }
         session.user = text;
         session.stage = Stage::password;
-        socket->write("Password: ");
+        socket->write(ask(true));
         return;
+    case Stage::refusing:
+        return;  // typed during the fail delay: dropped, as a login does
     case Stage::password: {
         m_logins << session.user + QLatin1Char('/') + text;
         const bool userOK = knobs.login == Login::passwordOnly || session.user == knobs.user;
@@ -129,21 +146,17 @@ void FakeTelnetPdu::line(QTcpSocket* socket, Session& session, const QString& te
         emit loginTried(knobs.login == Login::passwordOnly ? QString() : session.user, passwordOK, userOK && passwordOK);
         if (userOK && passwordOK) {
             session.stage = Stage::loggedIn;
-            socket->write(m_maker == Maker::wattbox ? QByteArray("Successfully Logged In!\n") : "\r\nWelcome" + prompt());
+            if (!knobs.welcome.isEmpty())
+                socket->write(knobs.welcome);
+            else
+                socket->write(m_maker == Maker::wattbox ? QByteArray("Successfully Logged In!\n") : "\r\nWelcome" + prompt());
             return;
         }
-        if (knobs.askAgainSilently) {
-            session.stage = knobs.login == Login::passwordOnly ? Stage::password : Stage::user;
-            socket->write(knobs.login == Login::passwordOnly ? "\r\nPassword: " : "\r\nUsername: ");
+        if (knobs.delayRefusal) {
+            session.stage = Stage::refusing;
             return;
         }
-        if (m_maker == Maker::wattbox && knobs.wattboxUserAgain) {
-            session.stage = Stage::user;
-            socket->write("\r\nUsername: ");
-            return;
-        }
-        session.stage = knobs.login == Login::passwordOnly ? Stage::password : Stage::user;
-        socket->write(knobs.login == Login::passwordOnly ? "\r\nAccess denied\r\nPassword: " : "\r\nAccess denied\r\nUsername: ");
+        refusal(socket, session);
         return;
     }
     case Stage::loggedIn:
@@ -158,6 +171,20 @@ void FakeTelnetPdu::line(QTcpSocket* socket, Session& session, const QString& te
         socket->write(out);
         return;
     }
+}
+
+void FakeTelnetPdu::refusal(QTcpSocket* socket, Session& session) {
+    const bool passwordOnly = knobs.login == Login::passwordOnly;
+    session.stage = passwordOnly ? Session::Stage::password : Session::Stage::user;
+    if (knobs.askAgainSilently) {
+        socket->write("\r\n" + ask(passwordOnly));
+    } else if (m_maker == Maker::wattbox && knobs.wattboxUserAgain) {
+        session.stage = Session::Stage::user;
+        socket->write("\r\n" + ask(false));
+    } else {
+        socket->write("\r\nAccess denied\r\n" + (knobs.promptAfterRefusal ? ask(passwordOnly) : QByteArray()));
+    }
+    if (knobs.hangUpOnRefusal) socket->disconnectFromHost();
 }
 
 void FakeTelnetPdu::set(int number, const QString& action) {

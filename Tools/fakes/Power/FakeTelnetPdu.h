@@ -4,14 +4,18 @@
 // prompt), Panamax ("?OUTLETSTAT", "!SWITCH 3 ON", CR), Dataprobe iBoot-PDU ("get outlets", "set outlet 3
 // on") and CyberPower ("oltctrl index 3 act on"). It negotiates (DO ECHO, WILL SUPPRESS-GO-AHEAD), shows
 // a banner, asks for a user and a password (or a password only, or nothing), echoes when asked, refuses
-// a wrong login with a message or by asking again silently (telling whoever listens of every login
-// tried), keeps outlet states that the commands change, and records every line after the login.
+// a wrong login with a message or by asking again silently, at once or after a fail delay, with or
+// without hanging up (telling whoever listens of every login tried), keeps outlet states that the commands
+// change, and records every line after the login.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 class QTcpServer;
@@ -38,6 +42,11 @@ public:
         bool askAgainSilently = false;  // after a wrong login asks again (user, or password only) with no message
         int userPromptRepeats = 0;      // asks for the user this many more times before the password (a banner quirk)
         QByteArray banner = "\r\nPower controller\r\n";
+        QByteArray promptTail;          // written after every login prompt (a colour reset, NUL padding)
+        bool promptAfterRefusal = true; // "Access denied" is followed by a new prompt
+        bool hangUpOnRefusal = false;   // the connection is closed after a refusal
+        bool delayRefusal = false;      // a wrong login is answered only at refuse(); lines meanwhile are dropped
+        QByteArray welcome;             // what follows a good login in place of the maker's own
     };
 
     // Listens on `address` at `port`; without a port, or with 0, at any free one.
@@ -55,7 +64,12 @@ public:
     // Bytes of every kind received (negotiation answers included), in order.
     const QByteArray& bytes() const { return m_bytes; }
     const QStringList& logins() const { return m_logins; }  // "user/password" tried
+    const QStringList& userNames() const { return m_userNames; }  // every line given at a user prompt
     void closeConnections();
+    // Ends the fail delay of every connection that waits on a wrong login: the refusal goes out now.
+    void refuse();
+    // Writes raw bytes to every connection.
+    void push(const QByteArray& bytes);
 
     Knobs knobs;
     QString model = QStringLiteral("WB-800-IPVM-12");
@@ -71,8 +85,10 @@ private:
     void serve(QTcpSocket* socket);
     void read(QTcpSocket* socket, Session& session);
     void line(QTcpSocket* socket, Session& session, const QString& text);
+    void refusal(QTcpSocket* socket, Session& session);
     QByteArray reply(const QString& command);
     QByteArray prompt() const;
+    QByteArray ask(bool password) const;
     void set(int number, const QString& action);
 
     Maker m_maker;
@@ -83,5 +99,7 @@ private:
     int m_connections = 0;
     QStringList m_commands;
     QStringList m_logins;
+    QStringList m_userNames;
     QByteArray m_bytes;
+    std::vector<std::pair<QPointer<QTcpSocket>, std::shared_ptr<Session>>> m_sessions;
 };
