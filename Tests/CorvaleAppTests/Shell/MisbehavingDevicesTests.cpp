@@ -773,6 +773,7 @@ const Row rows[] = {
     // end each command: the opening queries, then a poll every 5 s. One that never greets is left waiting.
     {&projector, B::closesAtOnce, {.connections = 4, .connectionsPerSecond = 3}, {"failed", ProjectorClient::closedText}},
     {&projector, B::greetsAndCloses, {.connections = 4, .connectionsPerSecond = 3}, {"failed", ProjectorClient::closedText}},
+    {&projector, B::answersOnceAndCloses, {.connections = 16, .connectionsPerSecond = 6}, {}},
     {&projector, B::answersWithErrors, {.connections = 1, .requests = 20, .requestsPerSecond = 10}, {"connected"}},
     {&projector, B::silent, {.connections = 1, .requests = 0}, {"connecting"}},
     {&securedProjector, B::asksLoginAgain, {.connections = 1, .requests = 1}, {"needsLogin"}},
@@ -786,15 +787,20 @@ const Row rows[] = {
     // password per connection, and a refusal pauses polling.
     {&telnetPower, B::closesAtOnce, {.connections = 2, .connectionsPerSecond = 1}, {"failed", PowerClient::closedText}},
     {&telnetPower, B::answersWithErrors, {.connections = 1, .requests = 3, .requestsPerSecond = 1}, {"connected"}},
+    {&telnetPower, B::asksLoginAgain, {.connections = 1, .passwordsPerConnection = 1}, {"needsLogin", PowerClient::rejectedText}},
+    {&telnetPower, B::renegotiates, {.connections = 2, .negotiationsPerConnection = 10}, {"connected"}},
     {&telnetPower, B::silent, {.connections = 1, .requests = 2}, {"connected"}},
     // HTTP power: a refusal pauses polling, also one partway through a poll; another failure is polled again.
     {&httpPower, B::http401, {.requests = 1}, {"needsLogin", "The PDU refused the login (HTTP 401).", true}},
     {&httpPower, B::http403, {.requests = 1}, {"needsLogin", "The PDU refused the login (HTTP 403).", true}},
     {&httpPower, B::http500, {.requests = 2, .requestsPerSecond = 1}, {"failed", "HTTP 500", true}},
+    {&raritan, B::refusesPartway, {.requests = 2}, {"needsLogin", "The PDU refused the login (HTTP 401)."}},
 
     // The matrix client does not reconnect by itself and polls every 3 s.
     {&matrix, B::closesAtOnce, {.connections = 1}, {"failed", MatrixClient::closedText}},
     {&matrix, B::answersWithErrors, {.connections = 1, .requests = 4, .requestsPerSecond = 2}, {"connected"}},
+    {&matrix, B::asksLoginAgain, {.connections = 1, .passwordsPerConnection = 1}, {"needsLogin", MatrixClient::rejectedText}},
+    {&matrix, B::renegotiates, {.connections = 1, .negotiationsPerConnection = 10}, {"connected"}},
 
     // KUMO: a refused or failed first read ends the connection (the panel connects again); so does a router
     // whose size cannot be read.
@@ -809,6 +815,7 @@ const Row rows[] = {
     {&hyperDeck, B::closesAtOnce, {.connections = 3, .connectionsPerSecond = 1}, {"failed", "Connection closed by " + deviceAddress}},
     {&hyperDeck, B::answersOnceAndCloses, {.connections = 3, .connectionsPerSecond = 1, .requests = 24},
      {"failed", "Connection closed by " + deviceAddress}},
+    {&hyperDeck, B::answersWithErrors, {.connections = 1, .requests = 40, .requestsPerSecond = 16}, {"connected"}},
     {&hyperDeck, B::silent, {.connections = 1, .requests = 24, .requestsPerSecond = 9}, {"connected"}},
 
     // ATEM: one hello; an answer without the initial state ends the attempt 4 s after it began.
@@ -823,6 +830,7 @@ const Row rows[] = {
     // Tesira does not reconnect by itself; a refused or unanswered query ends discovery.
     {&tesira, B::closesAtOnce, {.connections = 1}, {"failed", TesiraClient::closedText}},
     {&tesira, B::answersWithErrors, {.connections = 1, .requests = 3}, {"connected"}},
+    {&tesira, B::renegotiates, {.connections = 1, .negotiationsPerConnection = 10}, {"connected"}},
     {&tesira, B::silent, {.connections = 1, .requests = 3}, {"connected"}},
 
     // Shure: a new attempt 4 s after every loss; the opening queries, then one at a time 1.5 s later.
@@ -845,6 +853,9 @@ const Row rows[] = {
 
     // The console connects when asked to, never by itself; a login it gives up on is said in its log.
     {&consoleTcp, B::closesAtOnce, {.connections = 1}, {"idle"}},
+    {&consoleTelnet, B::asksLoginAgain, {.connections = 1, .passwordsPerConnection = 4},
+     {"connected", "Login rejected \u2014 check the user and password in the device settings."}},
+    {&consoleTelnet, B::renegotiates, {.connections = 1, .negotiationsPerConnection = 10}, {"connected"}},
 
     // Luminex: a refusal, also one partway through a poll, waits for a login; a failed poll is polled again a
     // pause after its round.
