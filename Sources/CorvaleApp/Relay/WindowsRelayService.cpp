@@ -119,6 +119,7 @@ WindowsRelayService::WindowsRelayService(std::unique_ptr<RelayTransport> transpo
     : QObject(parent), m_transport(std::move(transport)), m_options(std::move(options)) {
     if (!m_transport) m_transport = std::make_unique<NetworkRelayTransport>();
     if (!m_options.clock) m_options.clock = [] { return std::chrono::steady_clock::now(); };
+    if (!m_options.timers) m_options.timers = Timers::system();
     if (!m_options.random) m_options.random = SecureRandom::bytes;
     if (m_options.macName.isEmpty()) m_options.macName = QSysInfo::machineHostName();
     if (m_options.macName.isEmpty()) m_options.macName = QStringLiteral("Mac");
@@ -134,7 +135,7 @@ WindowsRelayService::WindowsRelayService(std::unique_ptr<RelayTransport> transpo
     if (m_options.refreshLoop) startLoop(std::chrono::milliseconds(0));
 }
 
-WindowsRelayService::~WindowsRelayService() = default;
+WindowsRelayService::~WindowsRelayService() { m_options.timers->cancel(m_loop); }
 
 void WindowsRelayService::load() {
     const QVariant stored = Defaults::value(QString::fromLatin1(relaysKey));
@@ -453,7 +454,8 @@ void WindowsRelayService::forget(const QString& relayId, std::function<void()> d
 // ---- Refresh
 
 void WindowsRelayService::startLoop(std::chrono::milliseconds delay) {
-    QTimer::singleShot(delay, this, [this] {
+    m_loop = m_options.timers->after(delay, [this] {
+        m_loop = 0;
         if (m_relays.empty()) return startLoop(m_options.refreshInterval);
         QPointer<WindowsRelayService> self(this);
         refreshAll([self] {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "Platform/Timers.h"
 #include "Relay/RelayDiscovery.h"
 #include "Relay/RelayTransport.h"
 #include "Relay/RemotePC.h"
@@ -75,6 +76,7 @@ public:
         std::function<std::chrono::steady_clock::time_point()> clock;  // default: steady_clock::now
         std::function<std::string(std::size_t)> random;       // default: the system's secure source
         QString macName;                                      // default: this computer's host name, or "Mac"
+        std::shared_ptr<Timers> timers;                       // the refresh loop's; none: the event loop's
     };
 
     static constexpr const char* relaysKey = "winrelay.relays";
@@ -184,4 +186,5 @@ private:
     QString m_lastAction;
     QString m_macId;
     std::optional<std::chrono::steady_clock::time_point> m_lastSearch;  // none: the distant past
+    Timers::Handle m_loop = 0;  // the refresh loop's next pass
 };
