@@ -238,8 +238,14 @@ void start(const std::shared_ptr<Call::State>& state) {
     QObject::connect(reply, &QNetworkReply::uploadProgress, timer, progress);
     if (!request.truncateBody) QObject::connect(reply, &QNetworkReply::downloadProgress, timer, progress);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, progress);
-    // The network's thread reads no further ahead than what is kept.
-    if (request.truncateBody) reply->setReadBufferSize(request.maxBodyBytes);
+    // The network's thread reads no further ahead than what is kept. It hears of the limit only once the
+    // request has started, which a request with a body does on the next turn: so the limit is set now, and
+    // again right after that start.
+    if (request.truncateBody) {
+        reply->setReadBufferSize(request.maxBodyBytes);
+        QMetaObject::invokeMethod(
+            reply, [reply, cap = request.maxBodyBytes] { reply->setReadBufferSize(cap); }, Qt::QueuedConnection);
+    }
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [state, reply] {
         if (state->pending != Failure::none || state->keptStatus) return;
         const qint64 cap = state->request.maxBodyBytes;

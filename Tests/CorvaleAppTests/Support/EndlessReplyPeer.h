@@ -2,6 +2,7 @@
 // An HTTP server on a loopback address whose reply never ends: it reads one request, answers with a status
 // and a chunked body that goes on for ever (as fast as the client takes it, or one chunk per pause), and
 // stops only when the client goes or the peer is destroyed. It counts the body bytes the network took.
+// Loopback's own buffers hold a few hundred kilobytes of them at most.
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -17,8 +18,8 @@
 
 class EndlessReplyPeer {
 public:
-    explicit EndlessReplyPeer(int status = 200, std::chrono::milliseconds pause = {})
-        : m_status(status), m_pause(pause),
+    explicit EndlessReplyPeer(int status = 200, std::chrono::milliseconds pause = {}, qint64 chunkSize = 65536)
+        : m_status(status), m_pause(pause), m_chunkSize(chunkSize),
           m_peer("127.0.0.1", [this](LoopbackPeer& peer, int fd) { serve(peer, fd); }) {}
 
     QUrl url(const QString& path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_peer.port()).arg(path)); }
@@ -34,8 +35,6 @@ public:
     }
 
 private:
-    static constexpr qint64 chunkSize = 4096;
-
     void serve(LoopbackPeer& peer, int fd) {
         // A small send buffer, so that what the network took is close to what the client read.
         const int small = 16 * 1024;
@@ -44,11 +43,11 @@ private:
         const std::string head = "HTTP/1.1 " + std::to_string(m_status) +
                                  " Reply\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
         if (!sendAll(peer, fd, head)) return;
-        for (qint64 at = 0; !peer.stopping(); at += chunkSize) {
-            const QByteArray data = body(at, chunkSize);
-            const std::string chunk = "1000\r\n" + data.toStdString() + "\r\n";
+        for (qint64 at = 0; !peer.stopping(); at += m_chunkSize) {
+            const QByteArray data = body(at, m_chunkSize);
+            const std::string chunk = QByteArray::number(m_chunkSize, 16).toStdString() + "\r\n" + data.toStdString() + "\r\n";
             if (!sendAll(peer, fd, chunk)) return;
-            m_sent += chunkSize;
+            m_sent += m_chunkSize;
             if (m_pause.count() > 0) std::this_thread::sleep_for(m_pause);
         }
     }
@@ -90,6 +89,7 @@ private:
 
     const int m_status;
     const std::chrono::milliseconds m_pause;
+    const qint64 m_chunkSize;
     std::atomic<qint64> m_sent{0};
     LoopbackPeer m_peer;  // last: its thread may run the script as soon as it is made
 };
