@@ -33,6 +33,7 @@ void ShureConnection::open() {
     closeLink();
     setStatus(Status::connecting());
     m_splitter = {};
+    m_textCarry.clear();
     ++m_generation;
     StreamLink::Options linkOptions;
     linkOptions.connectTimeout = m_options.connectTimeout;
@@ -85,5 +86,5 @@ bool ShureConnection::send(std::string_view command) {
 }
 
 std::vector<std::string> ShureConnection::messages(const QByteArray& bytes) {
-    return m_splitter.feed(Text::validUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    return m_splitter.feed(Text::validUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())), m_textCarry));
 }

@@ -96,6 +96,7 @@ private:
     bool m_linkReady = false;
     std::uint64_t m_generation = 0;
     ShureWireless::Splitter m_splitter;
+    std::string m_textCarry;  // the start of a character the last chunk cut, for the next one
     bool m_wanted = false;
     ShureClock::Handle m_retry = 0;
 };

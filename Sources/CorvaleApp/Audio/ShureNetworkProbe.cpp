@@ -109,7 +109,8 @@ private:
         // Reads are taken in blocks of at most 64 KiB.
         for (qsizetype at = 0; at < bytes.size(); at += 65536) {
             const QByteArray block = bytes.mid(at, 65536);
-            for (const std::string& body : m_splitter.feed(Text::validUtf8(std::string_view(block.constData(), std::size_t(block.size())))))
+            const std::string text = Text::validUtf8(std::string_view(block.constData(), std::size_t(block.size())), m_textCarry);
+            for (const std::string& body : m_splitter.feed(text))
                 if (auto message = ShureWireless::parse(body)) m_inbox.push_back(std::move(*message));
             runWaiter();
         }
@@ -125,6 +126,7 @@ private:
     std::shared_ptr<ShureClock> m_clock;
     StreamLink* m_link = nullptr;
     ShureWireless::Splitter m_splitter;
+    std::string m_textCarry;  // the start of a character the last block cut, for the next one
     std::deque<Message> m_inbox;
     std::function<void()> m_waiter;
     bool m_closed = false;

@@ -9,6 +9,7 @@
 #include "Console/ConsoleSession.h"
 #include "Console/OBSAuth.h"
 #include "Console/Telnet.h"
+#include "Foundation/JsonRead.h"
 #include "Foundation/TerminalText.h"
 #include "Foundation/Text.h"
 
@@ -116,7 +117,10 @@ void ConsoleSession::handleBytes(const std::vector<std::uint8_t>& received) {
 }
 
 bool ConsoleSession::ingestOBS(const std::vector<std::uint8_t>& chunk) {
-    const auto hello = nlohmann::json::parse(chunk.begin(), chunk.end(), nullptr, false);
+    const auto parsed =
+        JsonRead::parseLimited(std::string_view(reinterpret_cast<const char*>(chunk.data()), chunk.size()));
+    if (!parsed) return false;
+    const nlohmann::json& hello = *parsed;
     if (!hello.is_object() || !hello.contains("op") || !isNumberZero(hello["op"])) return false;
     // One identification per connection. A server that greets again has not taken it: answering every
     // Hello would send the password's answer again and again.

@@ -9,6 +9,8 @@ const QString timedOut = QStringLiteral("The connection timed out.");
 WebSocketConsoleConnection::WebSocketConsoleConnection(const Target& target, QObject* parent)
     : ConsoleConnection(parent), m_target(target) {
     m_connectLimit.setSingleShot(true);
+    m_socket.setMaxAllowedIncomingMessageSize(messageLimit);
+    m_socket.setMaxAllowedIncomingFrameSize(messageLimit);
 }
 
 WebSocketConsoleConnection::~WebSocketConsoleConnection() { cancel(); }
@@ -17,6 +19,9 @@ void WebSocketConsoleConnection::start() {
     connect(&m_socket, &QWebSocket::connected, this, [this] {
         if (m_done) return;
         m_connectLimit.stop();
+        // What one read of the socket brings is handled whole, each ping in it answered: a bounded receive
+        // buffer bounds the pongs that one read can add before the unsent bytes are checked again.
+        if (m_tcp) m_tcp->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, receiveBufferSize);
         m_ready = true;
         emit ready();
     });
@@ -38,6 +43,21 @@ void WebSocketConsoleConnection::start() {
     });
     m_connectLimit.start(m_target.connectLimit);
     m_socket.open(m_target.url);
+    // The pongs the socket sends by itself are written as the data it reads is handled, and no signal tells
+    // of them: so what waits to be sent is checked after each read of the socket underneath. Queued, the check
+    // runs after the WebSocket's own handling of that read, which is queued too.
+    m_tcp = m_socket.findChild<QAbstractSocket*>();
+    if (m_tcp)
+        connect(m_tcp, &QIODevice::readyRead, this, &WebSocketConsoleConnection::endIfNotReading, Qt::QueuedConnection);
+}
+
+void WebSocketConsoleConnection::endIfNotReading() {
+    if (m_done || m_socket.bytesToWrite() <= unsentLimit) return;
+    m_done = true;
+    m_connectLimit.stop();
+    // Said before the socket goes, so that what waited can still be seen.
+    emit failed(stoppedReadingText);
+    m_socket.abort();
 }
 
 void WebSocketConsoleConnection::cancel() {
@@ -52,6 +72,9 @@ std::optional<QString> WebSocketConsoleConnection::write(const QByteArray& bytes
     const qint64 sent = frame == Frame::text ? m_socket.sendTextMessage(QString::fromUtf8(bytes))
                                              : m_socket.sendBinaryMessage(bytes);
     if (sent < 0 || (frame == Frame::binary && sent != bytes.size())) return m_socket.errorString();
+    // Checked on the next turn: the caller is not told of the end from inside its own write.
+    if (m_socket.bytesToWrite() > unsentLimit)
+        QMetaObject::invokeMethod(this, &WebSocketConsoleConnection::endIfNotReading, Qt::QueuedConnection);
     return std::nullopt;
 }
 

@@ -134,7 +134,8 @@ void ProjectorClient::pollTick() {
 }
 
 void ProjectorClient::handleBytes(const QByteArray& bytes) {
-    m_buffer += Text::validUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    // Lines are cut on the bytes and decoded whole, so a character split between two reads stays whole.
+    m_buffer.append(bytes.constData(), std::size_t(bytes.size()));
     drain();
 }
 
@@ -156,7 +157,7 @@ void ProjectorClient::drain() {
             m_discarding = false;
             continue;
         }
-        handleLine(Text::trimmedAll(line));
+        handleLine(Text::trimmedAll(Text::validUtf8(line)));
     }
 }
 

@@ -28,7 +28,7 @@ inline const QString noEndpointMessage = QStringLiteral("No feedback address is 
 
 struct Options {
     std::optional<QUrl> endpoint;                // none: the setting, else the build's address
-    std::chrono::milliseconds timeout{12'000};   // without any progress
+    std::chrono::milliseconds timeout{12'000};   // without any progress; the reply's body gets as long once begun
     QNetworkAccessManager* network = nullptr;    // none: the application's shared one
     std::optional<QSslConfiguration> ssl;        // tests trust their own certificate authority
 };

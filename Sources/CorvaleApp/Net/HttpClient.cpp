@@ -73,6 +73,7 @@ struct Call::State {
     bool finished = false;
     int hops = 0;
     Failure pending = Failure::none;  // set when this side ended the transfer
+    std::optional<int> keptStatus;    // the status of a reply this side ended once its kept part was in
 
     void deliver(const Result& result) {
         if (finished || cancelled) return;
@@ -154,12 +155,16 @@ void finish(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
         state->deliver(result);
         return;
     }
-    if (state->body.size() < state->request.maxBodyBytes || !state->request.truncateBody)
-        state->body += reply->readAll();
-    if (state->request.truncateBody && state->body.size() > state->request.maxBodyBytes)
-        state->body.truncate(state->request.maxBodyBytes);
+    if (!state->keptStatus) {
+        if (state->body.size() < state->request.maxBodyBytes || !state->request.truncateBody)
+            state->body += reply->readAll();
+        if (state->request.truncateBody && state->body.size() > state->request.maxBodyBytes)
+            state->body.truncate(state->request.maxBodyBytes);
+    }
 
-    result.status = HttpReply::status(*reply);
+    // A reply ended here once its kept part was in arrived as far as the caller is concerned.
+    result.status = state->keptStatus ? state->keptStatus : HttpReply::status(*reply);
+    if (state->keptStatus) result.networkError = QNetworkReply::NoError;
     if (!result.status) {
         result.failure = Failure::transport;
         result.errorText = reply->errorString();
@@ -175,6 +180,7 @@ void finish(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
             if (auto next = redirectedRequest(state->request, *result.status, target)) {
                 state->request = std::move(*next);
                 state->body.clear();
+                state->keptStatus.reset();
                 ++state->hops;
                 start(state);
                 return;
@@ -188,6 +194,13 @@ bool pinAccepts(const Request::Pin& pin, const QNetworkReply& reply) {
     const QSslCertificate peer = reply.sslConfiguration().peerCertificate();
     if (pin.key.isEmpty() || peer.isNull()) return false;
     return CertificatePins(pin.store).check(pin.key, peer) != CertificatePins::Verdict::changed;
+}
+
+// Ends a reply whose kept part is complete, or whose time is up, with what was kept.
+void endKept(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
+    if (state->pending != Failure::none || state->keptStatus) return;
+    state->keptStatus = HttpReply::status(*reply);
+    reply->abort();
 }
 
 void refuseByPin(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
@@ -216,19 +229,30 @@ void start(const std::shared_ptr<Call::State>& state) {
     timer->setSingleShot(true);
     timer->setInterval(request.idleTimeout);
     QObject::connect(timer, &QTimer::timeout, reply, [state, reply] {
+        // A body kept in part has one time-out from the reply's head: a slow endless one ends too.
+        if (state->request.truncateBody && HttpReply::status(*reply)) return endKept(state, reply);
         if (state->pending == Failure::none) state->pending = Failure::timedOut;
         reply->abort();
     });
     auto progress = [timer] { timer->start(); };
     QObject::connect(reply, &QNetworkReply::uploadProgress, timer, progress);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, timer, progress);
+    if (!request.truncateBody) QObject::connect(reply, &QNetworkReply::downloadProgress, timer, progress);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, progress);
+    // The network's thread reads no further ahead than what is kept. It hears of the limit only once the
+    // request has started, which a request with a body does on the next turn: so the limit is set now, and
+    // again right after that start.
+    if (request.truncateBody) {
+        reply->setReadBufferSize(request.maxBodyBytes);
+        QMetaObject::invokeMethod(
+            reply, [reply, cap = request.maxBodyBytes] { reply->setReadBufferSize(cap); }, Qt::QueuedConnection);
+    }
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [state, reply] {
-        if (state->pending != Failure::none) return;
+        if (state->pending != Failure::none || state->keptStatus) return;
         const qint64 cap = state->request.maxBodyBytes;
         if (state->request.truncateBody) {
             const QByteArray chunk = reply->readAll();
-            if (state->body.size() < cap) state->body += chunk.left(cap - state->body.size());
+            state->body += chunk.left(cap - state->body.size());
+            if (state->body.size() >= cap) endKept(state, reply);
             return;
         }
         state->body += reply->readAll();

@@ -44,7 +44,10 @@ struct Request {
     QByteArray body;
     std::chrono::milliseconds idleTimeout{30'000};
     qint64 maxBodyBytes = 4 * 1024 * 1024;
-    bool truncateBody = false;  // keep the first maxBodyBytes and finish normally instead of failing
+    // Keep the first maxBodyBytes and finish normally instead of failing: the transfer ends once they are
+    // in, or one idle time-out after the reply's head when the body is slower; either way the caller gets
+    // the reply with what was kept.
+    bool truncateBody = false;
     Redirects redirects = Redirects::none;
     Schemes schemes = Schemes::any;
     std::optional<QSslConfiguration> ssl;

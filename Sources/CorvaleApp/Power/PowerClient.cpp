@@ -369,6 +369,7 @@ void PowerClient::forgetCertificate() {
 void PowerClient::openTelnet() {
     m_link.close();
     m_text.clear();
+    m_textCarry.clear();
     m_refusals = {};
     m_loggedIn = false;
     m_usersSent = 0;
@@ -412,7 +413,8 @@ void PowerClient::handleBytes(const QByteArray& bytes) {
     const auto filtered = Telnet::filter(std::vector<std::uint8_t>(begin, begin + bytes.size()), m_refusals);
     if (!filtered.replies.empty() && m_link)
         m_link->send(QByteArray(reinterpret_cast<const char*>(filtered.replies.data()), qsizetype(filtered.replies.size())));
-    m_text += Text::validUtf8(std::string_view(reinterpret_cast<const char*>(filtered.data.data()), filtered.data.size()));
+    m_text += Text::validUtf8(std::string_view(reinterpret_cast<const char*>(filtered.data.data()), filtered.data.size()),
+                              m_textCarry);
     keepTail(m_text, textLimit);
     handleText();
 }

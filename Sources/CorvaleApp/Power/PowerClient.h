@@ -170,6 +170,7 @@ private:
     CurrentLink m_link;
     std::uint64_t m_connection = 0;  // counts sessions, so that a late check finds its own
     std::string m_text;
+    std::string m_textCarry;  // the start of a character the last chunk cut, for the next one
     Telnet::Refusals m_refusals;  // of this session
     bool m_loggedIn = false;
     int m_usersSent = 0;

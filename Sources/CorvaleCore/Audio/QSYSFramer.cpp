@@ -1,5 +1,7 @@
 #include "Audio/QSYSFramer.h"
 
+#include "Foundation/JsonRead.h"
+
 namespace QSYS {
 
 std::vector<nlohmann::json> Framer::feed(std::string_view bytes) {
@@ -12,8 +14,8 @@ std::vector<nlohmann::json> Framer::feed(std::string_view bytes) {
         // A piece past the limit is dropped whether it came in one read or in many.
         if (!m_discarding && length <= m_limit) {
             const char* first = m_buffer.data() + start;
-            auto json = nlohmann::json::parse(first, first + length, nullptr, false);
-            if (json.is_object()) messages.push_back(std::move(json));
+            auto json = JsonRead::parseLimited(std::string_view(first, length));
+            if (json && json->is_object()) messages.push_back(std::move(*json));
         }
         m_discarding = false;
         start = zero + 1;

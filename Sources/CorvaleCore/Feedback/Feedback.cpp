@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Foundation/JsonRead.h"
 #include "Foundation/Text.h"
 #include "Shell/Tool.h"
 
@@ -87,10 +88,10 @@ std::optional<std::string> diagnostics(const ModelCounts& counts, const std::set
 
 std::optional<std::string> replyError(std::optional<int> status, std::string_view body) {
     if (status && *status >= 200 && *status <= 299) return std::nullopt;
-    const Json reply = Json::parse(body, nullptr, false);
-    if (reply.is_object()) {
-        const auto it = reply.find("error");
-        if (it != reply.end() && it->is_string()) return it->get<std::string>();
+    const auto reply = JsonRead::parseLimited(body);
+    if (reply && reply->is_object()) {
+        const auto it = reply->find("error");
+        if (it != reply->end() && it->is_string()) return it->get<std::string>();
     }
     return std::string(rejectedMessage);
 }

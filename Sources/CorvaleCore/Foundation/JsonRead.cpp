@@ -57,6 +57,38 @@ const Json* find(const Json& object, std::string_view key) {
     return &*it;
 }
 
+namespace {
+
+// Nesting depth of the containers in a JSON text, strings skipped; stops counting past the limit.
+bool nestsTooDeep(std::string_view bytes) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<Json> parseLimited(std::string_view bytes) {
+    if (nestsTooDeep(bytes)) return std::nullopt;
+    Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
 Json parse(std::string_view text) {
     try {
         return Json::parse(text.begin(), text.end());

@@ -196,6 +196,14 @@ Result<T> decode(const Json& value) {
 // Parses JSON text; a syntax error becomes a Failure.
 Json parse(std::string_view text);
 
+// Deeper documents are refused: copying, writing or comparing a value walks it recursively, and a reply
+// nested a few ten thousand levels deep would exhaust the stack.
+constexpr int maxDepth = 512;
+
+// JSON from outside (a device, a peer, a feed): any top-level value, or nothing for bytes that are not
+// JSON or nest deeper than maxDepth. The depth is checked before any value is built.
+std::optional<Json> parseLimited(std::string_view bytes);
+
 // A saved list: a JSON array of records, each read strictly. Nothing when the text is not JSON, not an
 // array, or any record cannot be read.
 template <typename T>

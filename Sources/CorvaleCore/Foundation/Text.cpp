@@ -85,6 +85,43 @@ std::string validUtf8(std::string_view bytes) {
 
 namespace {
 
+// How many bytes at the end of `s` begin a character that more bytes could still complete: a lead byte
+// and the continuation bytes that follow it, as far as they are valid, fewer than the character needs.
+size_t unfinishedTail(std::string_view s) {
+    const size_t from = s.size() > 3 ? s.size() - 3 : 0;
+    for (size_t p = s.size(); p-- > from;) {
+        const auto b0 = static_cast<unsigned char>(s[p]);
+        if ((b0 & 0xC0) == 0x80) continue;  // a continuation byte: its lead byte is further back
+        size_t length = 0;
+        if (b0 >= 0xC2 && b0 <= 0xDF) length = 2;
+        else if (b0 >= 0xE0 && b0 <= 0xEF) length = 3;
+        else if (b0 >= 0xF0 && b0 <= 0xF4) length = 4;
+        const size_t present = s.size() - p;
+        if (present >= length) return 0;  // complete, or not a lead byte at all
+        if (present >= 2) {
+            // The second byte's range, which rules out overlong and surrogate forms early.
+            const auto b1 = static_cast<unsigned char>(s[p + 1]);
+            if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 > 0x9F) || (b0 == 0xF0 && b1 < 0x90) ||
+                (b0 == 0xF4 && b1 > 0x8F))
+                return 0;
+        }
+        return present;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string validUtf8(std::string_view chunk, std::string& carry) {
+    std::string bytes = std::move(carry);
+    bytes.append(chunk);
+    const size_t tail = unfinishedTail(bytes);
+    carry = bytes.substr(bytes.size() - tail);
+    return validUtf8(std::string_view(bytes).substr(0, bytes.size() - tail));
+}
+
+namespace {
+
 template <typename Pred>
 std::string trimmedBy(std::string_view s, Pred strip) {
     // Find the first kept code point from the front.

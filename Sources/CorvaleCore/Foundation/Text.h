@@ -63,5 +63,9 @@ char32_t decodeUtf8(std::string_view s, size_t& i);
 void appendUtf8(std::string& out, char32_t c);
 // Replaces every invalid UTF-8 sequence by U+FFFD.
 std::string validUtf8(std::string_view bytes);
+// The same for bytes that arrive in chunks: `carry` (the bytes of a character that the previous chunk's
+// end cut) goes in front of `chunk`, and a character that this chunk's end cuts is left in `carry` for
+// the next one instead of being replaced. Empty `carry` when the stream starts again.
+std::string validUtf8(std::string_view chunk, std::string& carry);
 
 }  // namespace Text

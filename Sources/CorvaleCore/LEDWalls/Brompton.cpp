@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Foundation/JsonRead.h"
 #include "Foundation/Text.h"
 
 namespace Brompton {
@@ -53,8 +54,8 @@ bool isResourcePath(std::string_view path) {
 }
 
 std::optional<Json> parseObject(std::string_view reply) {
-    auto json = Json::parse(reply.begin(), reply.end(), nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    auto json = JsonRead::parseLimited(reply);
+    if (!json || !json->is_object()) return std::nullopt;
     return json;
 }
 
@@ -106,7 +107,8 @@ std::optional<std::string> body(const WriteValue& value) {
 std::optional<Json> value(std::string_view reply) {
     auto object = parseObject(reply);
     if (!object || object->contains("response-code") || object->size() != 1) return std::nullopt;
-    return object->begin().value();
+    // Moved out, not copied: a copy walks the whole value again.
+    return std::move(object->begin().value());
 }
 
 std::optional<std::string> error(std::string_view reply) {

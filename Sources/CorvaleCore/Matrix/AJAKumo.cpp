@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Foundation/JsonRead.h"
 #include "Foundation/Text.h"
 
 namespace AJAKumo {
@@ -86,10 +87,10 @@ std::optional<Size> size(std::int64_t productID) {
 }
 
 std::optional<std::string> value(std::string_view body) {
-    const auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
-    if (json.is_object()) {
-        const auto it = json.find("value");
-        if (it != json.end()) {
+    const auto json = JsonRead::parseLimited(body);
+    if (json && json->is_object()) {
+        const auto it = json->find("value");
+        if (it != json->end()) {
             if (it->is_string()) return it->get<std::string>();
             if (it->is_boolean()) return it->get<bool>() ? "1" : "0";
             if (it->is_number()) return numberText(*it);

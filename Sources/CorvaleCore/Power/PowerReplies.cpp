@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "Foundation/JsonRead.h"
 #include "Foundation/TerminalText.h"
 #include "Foundation/Text.h"
 
@@ -143,13 +144,14 @@ std::vector<Outlet> ibootStatus(std::string_view reply) {
 }
 
 std::optional<nlohmann::json> rpcResult(std::string_view body) {
-    const auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded() || !json.is_object()) return std::nullopt;
-    const auto result = json.find("result");
-    if (result == json.end() || !result->is_object()) return std::nullopt;
+    auto json = JsonRead::parseLimited(body);
+    if (!json || !json->is_object()) return std::nullopt;
+    const auto result = json->find("result");
+    if (result == json->end() || !result->is_object()) return std::nullopt;
     const auto ret = result->find("_ret_");
     if (ret == result->end()) return std::nullopt;
-    return *ret;
+    // Moved out, not copied: a copy walks the whole value again.
+    return std::move(*ret);
 }
 
 std::vector<std::string> raritanRIDs(std::string_view body) {

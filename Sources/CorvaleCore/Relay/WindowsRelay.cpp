@@ -71,9 +71,9 @@ template <class T>
 std::optional<T> decodeText(std::string_view bytes) {
     // Parsed without exceptions: besides syntax errors the parser throws for numbers out of range
     // ("5E830"), and nothing from the network may escape as an exception.
-    const json parsed = json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) return std::nullopt;
-    auto result = JsonRead::decode<T>(parsed);
+    const auto parsed = JsonRead::parseLimited(bytes);
+    if (!parsed) return std::nullopt;
+    auto result = JsonRead::decode<T>(*parsed);
     if (!result) return std::nullopt;
     return std::move(result).value();
 }
@@ -214,10 +214,10 @@ std::optional<ErrorReply> decode<ErrorReply>(std::string_view bytes) { return de
 
 
 std::optional<TextObject> decodeTextObject(std::string_view bytes) {
-    const json parsed = json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
-    if (!parsed.is_object()) return std::nullopt;
+    const auto parsed = JsonRead::parseLimited(bytes);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
     TextObject out;
-    for (const auto& [key, value] : parsed.items()) {
+    for (const auto& [key, value] : parsed->items()) {
         if (!value.is_string()) return std::nullopt;
         out[key] = value.get<std::string>();
     }

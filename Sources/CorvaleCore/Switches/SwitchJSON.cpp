@@ -2,32 +2,12 @@
 
 #include <cmath>
 
+#include "Foundation/JsonRead.h"
 #include "Foundation/Text.h"
 
 namespace SwitchJSON {
 
 namespace {
-
-// Nesting depth of the containers in a JSON text, strings skipped; stops counting past the limit.
-bool nestsTooDeep(std::string_view bytes) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 // 2^63 as a double: the first value past the signed 64-bit range.
 constexpr double twoToThe63 = 9223372036854775808.0;
@@ -39,12 +19,7 @@ std::optional<std::int64_t> fromDouble(double d) {
 
 }  // namespace
 
-std::optional<Json> parse(std::string_view bytes) {
-    if (nestsTooDeep(bytes)) return std::nullopt;
-    Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
-}
+std::optional<Json> parse(std::string_view bytes) { return JsonRead::parseLimited(bytes); }
 
 const Json& orNull(const std::optional<Json>& value) {
     static const Json null;

@@ -12,10 +12,7 @@ namespace SwitchJSON {
 
 using Json = nlohmann::json;
 
-// Deeper documents are refused: writing or walking them again would exhaust the stack.
-constexpr int maxDepth = 512;
-
-// Any top-level value; nothing for bytes that are not JSON (or nest deeper than maxDepth).
+// Any top-level value; nothing for bytes that are not JSON (or nest deeper than JsonRead::maxDepth).
 std::optional<Json> parse(std::string_view bytes);
 
 // A missing value is read as JSON null; every reader treats both alike.

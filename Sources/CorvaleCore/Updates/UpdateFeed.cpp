@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "Foundation/JsonRead.h"
 #include "Foundation/Text.h"
 
 namespace UpdateFeed {
@@ -32,8 +33,9 @@ int base64Value(char c) {
 
 std::optional<UpdateItem> parse(std::string_view json) {
     if (json.size() > maxFeedBytes) return std::nullopt;
-    const Json feed = Json::parse(json, nullptr, false);
-    if (!feed.is_object()) return std::nullopt;
+    const auto parsed = JsonRead::parseLimited(json);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const Json& feed = *parsed;
     UpdateItem item;
     auto version = stringMember(feed, "version");
     auto url = stringMember(feed, "url");

@@ -267,8 +267,8 @@ TEST_F(ShureReceiverClientTest, RepairsBytesThatAreNotUTF8) {
     c->handleBytes("< REP 1 CHAN_NAME {A\xFF" "B} >< REP 2 CHAN_NAME {\xC3");
     c->handleBytes("\xA9} >");
     EXPECT_EQ(c->receiver().channels.at(1).name, "A\xEF\xBF\xBD" "B");
-    // A character cut between two reads is repaired in each.
-    EXPECT_EQ(c->receiver().channels.at(2).name, "\xEF\xBF\xBD\xEF\xBF\xBD");
+    // A character cut between two reads is read whole.
+    EXPECT_EQ(c->receiver().channels.at(2).name, "\xC3\xA9");
     EXPECT_EQ(changes.count(), 2);
     c->handleBytes("< GET 1 X >< >");
     EXPECT_EQ(changes.count(), 2);

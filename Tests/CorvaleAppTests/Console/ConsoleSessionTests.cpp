@@ -2,13 +2,16 @@
 // transports, the keep-alive and the end of a connection.
 #include "Support/ConsoleTestSupport.h"
 
+#include <QCryptographicHash>
 #include <QNetworkDatagram>
 #include <QSignalSpy>
 
 #include "Console/ConsoleManager.h"
 #include "Console/Telnet.h"
 #include "Console/ViscaIP.h"
+#include "Console/WebSocketConsoleConnection.h"
 #include "Support/FakeConsoleConnection.h"
+#include "Support/LoopbackPeer.h"
 
 namespace {
 
@@ -297,6 +300,98 @@ TEST_F(ConsoleSessionTest, WebSocketPathMessagesAndBytesThatAreNotText) {
     session.connect(consoleDevice(Transport::websocket, "bad host", 80));
     EXPECT_EQ(session.state(), (ConsoleSession::State{Kind::failed, QStringLiteral("Invalid WebSocket address.")}));
     EXPECT_FALSE(session.hasConnection());
+}
+
+// Answers the WebSocket handshake, then sends pings for ever and reads nothing more.
+void pingWithoutReading(LoopbackPeer& peer, int fd) {
+    std::string request;
+    char buffer[1024];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        pollfd poller{fd, POLLIN, 0};
+        if (peer.stopping()) return;
+        if (::poll(&poller, 1, 20) <= 0) continue;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return;
+        request.append(buffer, std::size_t(n));
+    }
+    const std::string field = "Sec-WebSocket-Key: ";
+    const auto at = request.find(field);
+    if (at == std::string::npos) return;
+    const std::string key = request.substr(at + field.size(), request.find("\r\n", at) - at - field.size());
+    const QByteArray accept =
+        QCryptographicHash::hash(QByteArray::fromStdString(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11"),
+                                 QCryptographicHash::Sha1)
+            .toBase64();
+    LoopbackPeer::send(fd, "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                           "Sec-WebSocket-Accept: " + accept.toStdString() + "\r\n\r\n");
+    std::string pings;
+    for (int i = 0; i < 16384; ++i) pings += std::string("\x89\x00", 2);  // empty pings, each answered by a pong
+    for (std::size_t done = 0; !peer.stopping();) {
+        pollfd poller{fd, POLLOUT, 0};
+        if (::poll(&poller, 1, 20) <= 0) continue;
+        const ssize_t n = ::send(fd, pings.data() + done, pings.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;  // the client has gone
+        if (n > 0) done = (done + std::size_t(n)) % pings.size();
+    }
+}
+
+TEST_F(ConsoleSessionTest, AWebSocketDeviceThatPingsWithoutReadingIsClosedBeforeThePongsPileUp) {
+    LoopbackPeer peer("127.0.0.1", pingWithoutReading);
+    ConsoleSession session;
+    qint64 waitingAtTheEnd = -1;
+    session.setConnectionFactory([&](const ConsoleConnection::Target& target) {
+        auto link = ConsoleConnection::open(target);
+        if (auto* webSocket = qobject_cast<WebSocketConsoleConnection*>(link.get()))
+            QObject::connect(webSocket, &ConsoleConnection::failed,
+                             [&, webSocket] { waitingAtTheEnd = webSocket->bytesToWrite(); });
+        return link;
+    });
+    session.connect(consoleDevice(Transport::websocket, "127.0.0.1", peer.port()));
+    ASSERT_TRUE(waitFor([&] { return session.state().kind == Kind::failed; }));
+    const QString said = WebSocketConsoleConnection::stoppedReadingText;
+    EXPECT_EQ(session.state().message, said);
+    EXPECT_EQ(logLines(session).back(), "error Connection failed: " + said.toStdString());
+    EXPECT_FALSE(session.hasConnection());
+    // Past the limit by no more than the pongs to a read or two of pings (the system doubles a receive
+    // buffer's size; a 2-byte ping gets a 6-byte pong).
+    EXPECT_GT(waitingAtTheEnd, WebSocketConsoleConnection::unsentLimit);
+    EXPECT_LT(waitingAtTheEnd,
+              WebSocketConsoleConnection::unsentLimit + 2 * (2 * WebSocketConsoleConnection::receiveBufferSize) * 3);
+}
+
+TEST_F(ConsoleSessionTest, AWebSocketMessageOverTheLimitIsRefusedNotDelivered) {
+    const qsizetype limit = qsizetype(WebSocketConsoleConnection::messageLimit);
+    const struct {
+        const char* how;
+        qsizetype size;
+        quint64 frameSize;  // how the device cuts it
+        std::optional<std::string> error;
+    } cases[] = {
+        {"at the limit, in frames", limit, 512 * 1024, std::nullopt},
+        {"one byte more, in frames", limit + 1, 512 * 1024, "Received message is too big."},
+        {"one byte more, in one frame", limit + 1, quint64(limit) + 1, "Maximum framesize exceeded."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        WebSocketPeer peer;
+        peer.onConnect = [&](QWebSocket& socket) {
+            socket.setOutgoingFrameSize(c.frameSize);
+            socket.sendBinaryMessage(QByteArray(c.size, 'x'));
+            socket.sendTextMessage(QStringLiteral("after"));
+        };
+        ConsoleSession session;
+        session.connect(consoleDevice(Transport::websocket, "127.0.0.1", peer.server.serverPort()));
+        if (!c.error) {
+            ASSERT_TRUE(waitFor([&] { return session.log().size() == 4; }));
+            EXPECT_EQ(session.log()[2].bytes.size(), std::size_t(c.size));
+            EXPECT_EQ(session.state().kind, Kind::connected);
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return session.state().kind == Kind::disconnected; }));
+        const Lines lines = logLines(session);
+        EXPECT_EQ(lines.back(), "error Receive error: " + *c.error);
+        for (const auto& line : lines) EXPECT_FALSE(line.starts_with("received"));
+    }
 }
 
 TEST_F(ConsoleSessionTest, LogKeepsTheNewestEntriesAndTellsListViewsWhatChanged) {

@@ -18,6 +18,7 @@
 #include "Platform/Defaults.h"
 #include "Feedback/FeedbackClient.h"
 #include "Feedback/FeedbackView.h"
+#include "Support/EndlessReplyPeer.h"
 #include "Support/TestHttpServer.h"
 #include "Platform/ToolVisibility.h"
 
@@ -117,6 +118,20 @@ TEST(FeedbackClient, ASilentServerEndsWithTheTimeout) {
     options.timeout = std::chrono::milliseconds(2000);
     EXPECT_EQ(send(sample, options), FeedbackClient::SubmitError{FeedbackClient::timedOutMessage});
     EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST(FeedbackClient, AnEndlessReplyEndsWithItsFirstPart) {
+    const QString fixed = QString::fromUtf8(Feedback::rejectedMessage.data(), qsizetype(Feedback::rejectedMessage.size()));
+    // The first 64 KB of an endless error body are read, and are no JSON with an "error".
+    for (const auto& [status, outcome] : {std::pair{200, FeedbackClient::Outcome()},
+                                          std::pair{500, FeedbackClient::Outcome(FeedbackClient::SubmitError{fixed})}}) {
+        EndlessReplyPeer server(status);
+        FeedbackClient::Options options;
+        options.endpoint = server.url("/api/submit");
+        EXPECT_EQ(send(sample, options), outcome) << status;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.finished(); }, 10000));
+        EXPECT_LT(server.bodyBytesSent(), 1024 * 1024) << status;
+    }
 }
 
 TEST(FeedbackClient, TransportFailureGivesItsDescription) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Net/HttpClient.h"
+#include "Support/EndlessReplyPeer.h"
 #include "Support/TestHttpServer.h"
 
 using Response = TestHttpServer::Response;
@@ -121,6 +122,33 @@ TEST(HttpClient, BodyCapFailsOrTruncatesAsAsked) {
     const auto cut = sendAndWait(request);
     EXPECT_EQ(cut.failure, HttpClient::Failure::none);
     EXPECT_EQ(cut.body, QByteArray(100, 'x'));
+}
+
+TEST(HttpClient, AKeptFirstPartEndsAnEndlessBody) {
+    // Taken as fast as it comes, the body ends once the kept part is in, and little more was read.
+    EndlessReplyPeer fast;
+    auto request = get(fast.url("/"));
+    request.method = "POST";  // as the feedback form is sent
+    request.body = "{}";
+    request.maxBodyBytes = 64 * 1024;
+    request.truncateBody = true;
+    const auto kept = sendAndWait(request);
+    EXPECT_EQ(kept.failure, HttpClient::Failure::none);
+    EXPECT_EQ(kept.status, 200);
+    EXPECT_EQ(kept.body, EndlessReplyPeer::body(0, 64 * 1024));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fast.finished(); }, 20'000));
+    EXPECT_LT(fast.bodyBytesSent(), 1024 * 1024);
+
+    // A chunk now and then would keep an idle limit waiting for ever: the body gets one limit from the
+    // reply's head, then the caller has what came.
+    EndlessReplyPeer slow(503, std::chrono::milliseconds(50), 1024);
+    request.url = slow.url("/");
+    request.idleTimeout = std::chrono::milliseconds(300);
+    const auto cut = sendAndWait(request);
+    EXPECT_EQ(cut.failure, HttpClient::Failure::none);
+    EXPECT_EQ(cut.status, 503);
+    EXPECT_LT(cut.body.size(), 64 * 1024);  // not full: the time ended it
+    EXPECT_EQ(cut.body, EndlessReplyPeer::body(0, cut.body.size()));
 }
 
 TEST(HttpClient, NotAllowedAddressesAreRefusedBeforeAnyConnection) {

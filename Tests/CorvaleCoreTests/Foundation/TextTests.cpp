@@ -18,6 +18,41 @@ TEST(Text, InvalidUtf8IsReplaced) {
     EXPECT_EQ(Text::validUtf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(Text, ChunkedUtf8KeepsACharacterCutBetweenChunks) {
+    // Split at every offset, the text comes out whole: a cut character waits for the rest of its bytes.
+    for (const std::string whole : {"B\xC3\xBChne", "\xE2\x82\xAC 5", "\xF0\x9F\x8E\xA4!", "plain"}) {
+        for (size_t at = 0; at <= whole.size(); ++at) {
+            std::string carry;
+            std::string text = Text::validUtf8(std::string_view(whole).substr(0, at), carry);
+            text += Text::validUtf8(std::string_view(whole).substr(at), carry);
+            EXPECT_EQ(text, whole) << at;
+            EXPECT_EQ(carry, "");
+        }
+    }
+    const struct {
+        std::string chunk;
+        std::string text;
+        std::string carry;
+    } cases[] = {
+        {"B\xC3", "B", "\xC3"},
+        {"\xF0\x9F\x8E", "", "\xF0\x9F\x8E"},
+        // Bytes that no continuation could make valid are replaced at once, not held.
+        {"a\xFF", "a\xEF\xBF\xBD", ""},
+        {"a\xE0\x80", "a\xEF\xBF\xBD\xEF\xBF\xBD", ""},   // overlong from its second byte on
+        {"a\xED\xA0", "a\xEF\xBF\xBD\xEF\xBF\xBD", ""},   // a surrogate
+        {"a\xC3\xA9\x80", "a\xC3\xA9\xEF\xBF\xBD", ""},   // a stray continuation byte
+    };
+    for (const auto& c : cases) {
+        std::string carry;
+        EXPECT_EQ(Text::validUtf8(c.chunk, carry), c.text);
+        EXPECT_EQ(carry, c.carry);
+    }
+    // A held start that the next chunk does not continue is replaced then.
+    std::string carry = "\xC3";
+    EXPECT_EQ(Text::validUtf8("x", carry), "\xEF\xBF\xBDx");
+    EXPECT_EQ(carry, "");
+}
+
 TEST(Text, NumbersIgnoreTheLocale) {
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is not installed";
     EXPECT_EQ(Text::formatFixed(1.25, 1), "1.2");

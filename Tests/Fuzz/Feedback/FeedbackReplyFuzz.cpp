@@ -7,9 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "Feedback/Feedback.h"
+#include "Foundation/JsonRead.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);
@@ -24,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             std::abort();
         }
         if (!error) continue;
-        const auto reply = nlohmann::json::parse(body, nullptr, false);
-        const bool own = reply.is_object() && reply.contains("error") && reply["error"].is_string();
-        if (*error != (own ? reply["error"].get<std::string>() : std::string(Feedback::rejectedMessage))) {
+        const auto reply = JsonRead::parseLimited(body);
+        const bool own = reply && reply->is_object() && reply->contains("error") && (*reply)["error"].is_string();
+        if (*error != (own ? (*reply)["error"].get<std::string>() : std::string(Feedback::rejectedMessage))) {
             std::fprintf(stderr, "the message is neither the service's nor the fallback\n");
             std::abort();
         }
