@@ -140,8 +140,9 @@ TEST(HttpClient, AKeptFirstPartEndsAnEndlessBody) {
     EXPECT_LT(fast.bodyBytesSent(), 1024 * 1024);
 
     // A chunk now and then would keep an idle limit waiting for ever: the body gets one limit from the
-    // reply's head, then the caller has what came.
-    EndlessReplyPeer slow(503, std::chrono::milliseconds(50), 1024);
+    // reply's head, then the caller has what came. At 16 bytes every 10 ms the kept part would take over
+    // forty seconds to fill, far beyond that limit however the machine is loaded.
+    EndlessReplyPeer slow(503, std::chrono::milliseconds(10), 16);
     request.url = slow.url("/");
     request.idleTimeout = std::chrono::milliseconds(300);
     const auto cut = sendAndWait(request);

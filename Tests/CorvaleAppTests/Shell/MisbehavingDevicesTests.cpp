@@ -399,17 +399,20 @@ const Client matrix{
     },
 };
 
+// A client that talks over a LineConnection and shows its line's status.
+template <class LineClient>
+std::unique_ptr<Subject> lineClient(const World& world) {
+    LineConnection::Options options;
+    options.timers = world.timers;
+    auto client = std::make_unique<LineClient>(options);
+    client->line().connectTo(world.host, world.port);
+    return std::make_unique<Held<LineClient>>(std::move(client), &LineClient::statusChanged,
+                                              [](const LineClient& c) { return shownOf(c.status()); });
+}
+
 const Client videohub{
     .name = "Videohub",
-    .make =
-        [](const World& world) -> std::unique_ptr<Subject> {
-        LineConnection::Options options;
-        options.timers = world.timers;
-        auto client = std::make_unique<VideohubClient>(options);
-        client->line().connectTo(world.host, world.port);
-        return std::make_unique<Held<VideohubClient>>(std::move(client), &VideohubClient::statusChanged,
-                                                      [](const VideohubClient& c) { return shownOf(c.status()); });
-    },
+    .make = lineClient<VideohubClient>,
 };
 
 const Client hyperDeck{
@@ -418,15 +421,7 @@ const Client hyperDeck{
     .answer = "200 ok\r\n",
     // A recorder in trouble: every command is answered with a slot notice.
     .error = "502 slot info:\r\nslot id: 1\r\nstatus: mounted\r\n\r\n",
-    .make =
-        [](const World& world) -> std::unique_ptr<Subject> {
-        LineConnection::Options options;
-        options.timers = world.timers;
-        auto client = std::make_unique<HyperDeckClient>(options);
-        client->line().connectTo(world.host, world.port);
-        return std::make_unique<Held<HyperDeckClient>>(std::move(client), &HyperDeckClient::statusChanged,
-                                                       [](const HyperDeckClient& c) { return shownOf(c.status()); });
-    },
+    .make = lineClient<HyperDeckClient>,
 };
 
 const Client kumo{

@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "Support/LoopbackPeer.h"
 
@@ -48,8 +47,17 @@ private:
             const std::string chunk = QByteArray::number(m_chunkSize, 16).toStdString() + "\r\n" + data.toStdString() + "\r\n";
             if (!sendAll(peer, fd, chunk)) return;
             m_sent += m_chunkSize;
-            if (m_pause.count() > 0) std::this_thread::sleep_for(m_pause);
+            if (m_pause.count() > 0 && clientGone(fd, m_pause)) return;
         }
+    }
+
+    // Waits out the pace between two chunks, or less when the client hangs up first (it sends nothing after
+    // its request, so anything readable is its end).
+    static bool clientGone(int fd, std::chrono::milliseconds pause) {
+        pollfd poller{fd, POLLIN, 0};
+        if (::poll(&poller, 1, int(pause.count())) <= 0) return false;
+        char byte;
+        return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
     }
 
     // The head and the Content-Length bytes of the body that follow it.
