@@ -22,6 +22,9 @@ namespace {
 // Connections taken per turn of the event loop, so that a burst of them does not hold up the reading of
 // those already open.
 constexpr int acceptBatch = 64;
+// Connections the system keeps waiting for us: a burst of them waits rather than being dropped, which
+// would make a Mac arriving in the middle of it try again only a second later.
+constexpr int listenBacklog = 1024;
 // When descriptors run out, the overall ceiling comes down this far below the connections open, leaving
 // room for the program's own files and a free descriptor for the next accept.
 constexpr int descriptorMargin = 8;
@@ -106,6 +109,7 @@ RelayServer::RelayServer(RelayHandler& handler, RelayState& state, const Connect
 RelayServer::~RelayServer() = default;
 
 bool RelayServer::listen(const QHostAddress& address, quint16 httpPort, quint16 udpPort, QString& error) {
+    m_tcp->setListenBacklogSize(listenBacklog);
     if (!m_tcp->listen(address, httpPort)) {
         error = QStringLiteral("HTTP port %1: %2").arg(httpPort).arg(m_tcp->errorString());
         return false;
