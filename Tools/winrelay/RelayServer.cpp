@@ -83,6 +83,9 @@ struct RelayServer::Connection {
     Connection(QTcpSocket* socket, const QHostAddress& peer, std::chrono::milliseconds requestLimit)
         : socket(socket), peer(peer), timer(new QTimer(socket)), requestDeadline(requestLimit) {}
 
+    // The timer runs out with the whole request's time.
+    void runToRequestDeadline() { timer->start(std::max<qint64>(0, requestDeadline.remainingTime())); }
+
     QTcpSocket* socket;
     QHostAddress peer;
     QTimer* timer;  // the head's time limit, then the whole request's
@@ -219,6 +222,8 @@ void RelayServer::readRequest(Connection* connection) {
     reader.consume(std::string_view(bytes.constData(), bytes.size()));
     if (reader.failed()) {
         requestRead(connection);
+        // The refusal is sent, and whatever else the peer sends is dropped, until the request's time is up.
+        connection->runToRequestDeadline();
         serve(socket, m_handler.unreadable(reader.failureStatus()));
     } else if (reader.ready()) {
         requestRead(connection);
@@ -227,7 +232,7 @@ void RelayServer::readRequest(Connection* connection) {
     } else if (!connection->headRead && !reader.readingHead()) {
         // The head is in; the body has what is left of the whole request's time.
         connection->headRead = true;
-        connection->timer->start(std::max<qint64>(0, connection->requestDeadline.remainingTime()));
+        connection->runToRequestDeadline();
     }
 }
 
