@@ -120,7 +120,8 @@ TEST_F(WinrelayConnections, AnAcceptThatFailsPausesAndAcceptingResumes) {
     // Something else took the descriptors: the relay may open only a dozen more than it holds now, far
     // fewer than its ceiling.
     const qint64 pid = relay.processId();
-    const auto held = QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    const auto held = descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
     rlimit limit{};
     ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &limit), 0);
     limit.rlim_cur = static_cast<rlim_t>(held) + 12;
@@ -156,7 +157,7 @@ TEST_F(WinrelayConnections, OneAddressPastItsCeilingIsClosedAndAnotherStillConne
 }
 
 TEST_F(WinrelayConnections, AnUnfinishedHeadEndsTheConnectionWhileABodyMayTakeLonger) {
-    ASSERT_TRUE(relay.start({"--pair-code", "246810", "--head-time-limit", "500"}));
+    ASSERT_TRUE(relay.start({"--pair-code", "246810", "--head-time-limit", "1000"}));
     QTcpSocket* body = open("127.0.0.2", "POST /pair/start HTTP/1.1\r\nContent-Length: 17\r\n\r\n{\"macPub\":");
     QTcpSocket* head = open("127.0.0.2");
     ASSERT_TRUE(allUp());

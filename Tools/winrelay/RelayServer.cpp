@@ -221,12 +221,12 @@ void RelayServer::readRequest(Connection* connection) {
     HttpRequestReader& reader = connection->reader;
     reader.consume(std::string_view(bytes.constData(), bytes.size()));
     if (reader.failed()) {
-        requestRead(connection);
+        finishReading(connection);
         // The refusal is sent, and whatever else the peer sends is dropped, until the request's time is up.
         connection->runToRequestDeadline();
         serve(socket, m_handler.unreadable(reader.failureStatus()));
     } else if (reader.ready()) {
-        requestRead(connection);
+        finishReading(connection);
         const RelayHandler::Context context{socket->localAddress().toString().toStdString(), RelayHandler::Clock::now()};
         serve(socket, m_handler.handle(reader.take(), context));
     } else if (!connection->headRead && !reader.readingHead()) {
@@ -236,7 +236,7 @@ void RelayServer::readRequest(Connection* connection) {
     }
 }
 
-void RelayServer::requestRead(Connection* connection) {
+void RelayServer::finishReading(Connection* connection) {
     connection->answered = true;
     connection->timer->stop();
     m_reading.erase(connection->reading);

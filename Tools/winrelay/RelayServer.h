@@ -57,7 +57,8 @@ private:
     void acceptFailed(int error);
     void admit(int descriptor, const QHostAddress& peer);
     void readRequest(Connection* connection);
-    void requestRead(Connection* connection);
+    // The request is in (or could not be read): the connection is no longer one that may make room.
+    void finishReading(Connection* connection);
     void close(Connection* connection);
     // Closes the connection that has waited longest for its request; false when every connection has sent one.
     bool evictOldestReading();
