@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -109,7 +110,7 @@ RelayServer::RelayServer(RelayHandler& handler, RelayState& state, const Connect
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { ++m_counters.loopTurns; });
 }
 
-RelayServer::~RelayServer() = default;
+RelayServer::~RelayServer() { releaseSpare(); }
 
 bool RelayServer::listen(const QHostAddress& address, quint16 httpPort, quint16 udpPort, QString& error) {
     m_tcp->setListenBacklogSize(listenBacklog);
@@ -118,6 +119,7 @@ bool RelayServer::listen(const QHostAddress& address, quint16 httpPort, quint16 
         return false;
     }
     m_tcp->pauseAccepting();
+    holdSpare();
     m_accepting = std::make_unique<QSocketNotifier>(m_tcp->socketDescriptor(), QSocketNotifier::Read);
     connect(m_accepting.get(), &QSocketNotifier::activated, this, &RelayServer::acceptPending);
     if (!m_udp->bind(address, udpPort)) {
@@ -163,7 +165,9 @@ void RelayServer::acceptPending() {
 
 void RelayServer::acceptFailed(int error) {
     ++m_counters.acceptFailures;
-    if (error == EMFILE || error == ENFILE) {
+    const bool tableFull = error == EMFILE || error == ENFILE;
+    if (tableFull) releaseSpare();
+    if (tableFull) {
         // The ceiling was too high for the descriptors this process really gets: bring it below what is open
         // and make room, so that the connections waiting in the backlog (a Mac's among them) can be taken.
         const int room = std::max(1, m_counters.open - descriptorMargin);
@@ -179,6 +183,18 @@ void RelayServer::acceptFailed(int error) {
     m_failing = true;
     m_accepting->setEnabled(false);
     m_acceptPause->start();
+    holdSpare();
+}
+
+void RelayServer::holdSpare() {
+    if (m_spare[0] < 0 && ::pipe2(m_spare, O_CLOEXEC) != 0) m_spare[0] = m_spare[1] = -1;
+}
+
+void RelayServer::releaseSpare() {
+    for (int& descriptor : m_spare) {
+        if (descriptor >= 0) ::close(descriptor);
+        descriptor = -1;
+    }
 }
 
 void RelayServer::admit(int descriptor, const QHostAddress& peer) {

@@ -55,6 +55,8 @@ private:
 
     void acceptPending();
     void acceptFailed(int error);
+    void holdSpare();
+    void releaseSpare();
     void admit(int descriptor, const QHostAddress& peer);
     void readRequest(Connection* connection);
     // The request is in (or could not be read): the connection is no longer one that may make room.
@@ -75,6 +77,9 @@ private:
     // the descriptor it watches.
     std::unique_ptr<QSocketNotifier> m_accepting;
     QTimer* m_acceptPause = nullptr;
+    // Two descriptors kept back for the moment the table is full, and given up first then: the work of
+    // making room has descriptors to spare (a sanitizer build's type checks, for one, open a pipe).
+    int m_spare[2] = {-1, -1};
     bool m_failing = false;  // the last accept failed (its line is said once per run of failures)
     Counters m_counters;
     QHash<QHostAddress, int> m_perAddress;
