@@ -291,6 +291,12 @@ QWidget* ATEMView::buildSurface() {
 }
 
 void ATEMView::redraw() {
+    // The rest of a burst (a switcher announcing its sources) comes on the next turns: drawn once it is in.
+    if (m_controller.client().receiving() && ++m_waitedTurns < burstTurns) {
+        m_redraw.request();
+        return;
+    }
+    m_waitedTurns = 0;
     ++m_redraws;
     drawHeader();
     const auto content = m_controller.content();
@@ -358,17 +364,20 @@ void ATEMView::drawSurface() {
     }
     if (QAbstractButton* chosen = m_pickerGroup->button(next.bank)) chosen->setChecked(true);
 
-    drawBus(m_programGrid, next.program, m_shown ? m_shown->program : std::vector<ATEM::Panel::SourceButton>{},
-            StateColors::red(), true);
-    drawBus(m_previewGrid, next.preview, m_shown ? m_shown->preview : std::vector<ATEM::Panel::SourceButton>{},
-            StateColors::green(), false);
+    const bool program = drawBus(m_programGrid, next.program,
+                                 m_shown ? m_shown->program : std::vector<ATEM::Panel::SourceButton>{},
+                                 StateColors::red(), true);
+    const bool preview = drawBus(m_previewGrid, next.preview,
+                                 m_shown ? m_shown->preview : std::vector<ATEM::Panel::SourceButton>{},
+                                 StateColors::green(), false);
+    if (program || preview) ++m_sourceRebuilds;
     drawActions(next.actions);
     if (!m_shown || m_shown->macros != next.macros || m_shown->showsStop != next.showsStop)
         drawMacros(next.macros, next.showsStop);
     m_shown = std::move(next);
 }
 
-void ATEMView::drawBus(AdaptiveGrid* grid, const std::vector<ATEM::Panel::SourceButton>& buttons,
+bool ATEMView::drawBus(AdaptiveGrid* grid, const std::vector<ATEM::Panel::SourceButton>& buttons,
                        const std::vector<ATEM::Panel::SourceButton>& shown, const QColor& color, bool program) {
     const bool rebuild = !m_shown || !sameButtons(buttons, shown);
     if (rebuild) {
@@ -388,6 +397,7 @@ void ATEMView::drawBus(AdaptiveGrid* grid, const std::vector<ATEM::Panel::Source
         grid->cells()[i]->setStyleSheet(fill(buttons[i].active ? color : faded(secondary(), 0.35)));
         grid->cells()[i]->setProperty("active", buttons[i].active);
     }
+    return rebuild;
 }
 
 void ATEMView::drawActions(const ATEM::Panel::Actions& actions) {
