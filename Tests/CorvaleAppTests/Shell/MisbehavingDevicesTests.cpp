@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
+#include <QWebSocket>
+#include <QWebSocketServer>
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +36,7 @@
 #include "Cameras/ViscaCameraClient.h"
 #include "Console/ConsolePasswords.h"
 #include "Console/ConsoleSession.h"
+#include "Console/WebSocketConsoleConnection.h"
 #include "Displays/DisplayClient.h"
 #include "Displays/ProjectorClient.h"
 #include "LEDWalls/LEDWallClient.h"
@@ -971,27 +974,46 @@ INSTANTIATE_TEST_SUITE_P(Table, MisbehavingDevicesTest, ::testing::ValuesIn(rows
 
 // ---------------------------------------------------------------------------------------------------------
 // Devices that flood once logged in: text without a line end over TCP and Telnet, the largest datagrams over
-// UDP. However much waits, one read hands the client a bounded amount, one turn of the event loop handles a
-// bounded amount, and the console's log stays within its bytes. The bounds are on the work, not on time.
+// UDP, the smallest messages over a WebSocket. However much waits, one read hands the client a bounded
+// amount, one turn of the event loop handles a bounded amount, nothing is lost or reordered, and the
+// console's log stays within its bytes. The bounds are on the work, not on time.
 
 constexpr qint64 floodBytes = 24 * 1024 * 1024;  // more than the console's log keeps
 constexpr qsizetype floodPiece = 256 * 1024;
 constexpr qsizetype floodDatagramSize = 65507;   // the largest UDP datagram over IPv4
 constexpr int floodDatagrams = 400;
 constexpr int floodDatagramsAtOnce = 3;          // as many as the client's receive buffer holds
+constexpr int floodMessages = 200'000;           // of a few bytes each: their numbers
 
-// Watches every stream and datagram link made while it lives: the most one read handed on, and the most
-// bytes and datagrams handed on while one event was handled (a turn of the event loop handles the news of
-// a socket, or a queued call, as an event of its own).
+// Watches every stream and datagram link made while it lives, and the console links handed to it: the most
+// one read handed on, and the most bytes and pieces (datagrams, messages) handed on while one event was
+// handled (a turn of the event loop handles the news of a socket, or a queued call, as an event of its own).
 class ReadMeter : public QObject {
 public:
-    ReadMeter() { QCoreApplication::instance()->installEventFilter(this); }
-    ~ReadMeter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    ReadMeter() {
+        QCoreApplication::instance()->installEventFilter(this);
+        s_current = this;
+    }
+    ~ReadMeter() override {
+        QCoreApplication::instance()->removeEventFilter(this);
+        s_current = nullptr;
+    }
+    static ReadMeter* current() { return s_current; }
+
+    // Messages are their numbers, counted from 0: any other is out of order.
+    void watchMessages(ConsoleConnection* connection) {
+        connect(connection, &ConsoleConnection::received, this, [this](const QByteArray& message) {
+            if (message != QByteArray::number(m_messages++)) ++m_outOfOrder;
+            count(message.size(), 1);
+        });
+    }
 
     qint64 total() const { return m_total; }
     qint64 largestRead() const { return m_largestRead; }
     qint64 mostBytesInOneEvent() const { return std::max(m_mostBytes, m_bytes); }
-    int mostDatagramsInOneEvent() const { return std::max(m_mostDatagrams, m_datagrams); }
+    int mostPiecesInOneEvent() const { return std::max(m_mostPieces, m_pieces); }
+    int messages() const { return m_messages; }
+    int outOfOrder() const { return m_outOfOrder; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -1002,7 +1024,7 @@ protected:
         case QEvent::ChildPolished: break;
         default:
             m_mostBytes = std::max(m_mostBytes, std::exchange(m_bytes, 0));
-            m_mostDatagrams = std::max(m_mostDatagrams, std::exchange(m_datagrams, 0));
+            m_mostPieces = std::max(m_mostPieces, std::exchange(m_pieces, 0));
         }
         return false;
     }
@@ -1020,38 +1042,62 @@ private:
         m_watched.insert(object);
         connect(object, &QObject::destroyed, this, [this, object] { m_watched.erase(object); });
     }
-    void count(qint64 bytes, int datagrams) {
+    void count(qint64 bytes, int pieces) {
         m_total += bytes;
         m_largestRead = std::max(m_largestRead, bytes);
         m_bytes += bytes;
-        m_datagrams += datagrams;
+        m_pieces += pieces;
     }
 
+    static inline ReadMeter* s_current = nullptr;
     std::set<const QObject*> m_watched;
     qint64 m_total = 0, m_largestRead = 0, m_bytes = 0, m_mostBytes = 0;
-    int m_datagrams = 0, m_mostDatagrams = 0;
+    int m_pieces = 0, m_mostPieces = 0, m_messages = 0, m_outOfOrder = 0;
 };
+
+enum class FloodOver { tcp, udp, webSocket };
 
 // A device that answers its login and then floods. Over TCP, on a thread of its own and as fast as the
 // network takes it: each prompt, then a line from the client; then text without a line end until
 // floodBytes went out or the client hung up. Over UDP: once the client has written, the largest datagrams to
-// it, a few on every turn of the event loop.
+// it, a few on every turn of the event loop. Over a WebSocket: floodMessages text messages, all at once.
 class FloodingDevice {
 public:
-    FloodingDevice(bool udp, std::vector<std::string> prompts) : m_prompts(std::move(prompts)) {
-        if (!udp) {
+    FloodingDevice(FloodOver over, std::vector<std::string> prompts) : m_prompts(std::move(prompts)) {
+        switch (over) {
+        case FloodOver::tcp:
             m_tcp = std::make_unique<LoopbackPeer>(deviceAddress.toStdString(), [this](LoopbackPeer& peer, int fd) { serve(peer, fd); });
-            return;
+            break;
+        case FloodOver::udp:
+            m_udp = std::make_unique<QUdpSocket>();
+            if (!m_udp->bind(QHostAddress(deviceAddress), 0)) return;
+            QObject::connect(m_udp.get(), &QUdpSocket::readyRead, m_udp.get(), [this] { heard(); });
+            m_pace.setInterval(0);
+            QObject::connect(&m_pace, &QTimer::timeout, &m_pace, [this] { sendSome(); });
+            break;
+        case FloodOver::webSocket:
+            m_webSocket = std::make_unique<QWebSocketServer>(QStringLiteral("device"), QWebSocketServer::NonSecureMode);
+            if (!m_webSocket->listen(QHostAddress(deviceAddress), 0)) return;
+            QObject::connect(m_webSocket.get(), &QWebSocketServer::newConnection, m_webSocket.get(), [this] {
+                QWebSocket* client = m_webSocket->nextPendingConnection();
+                client->setParent(m_webSocket.get());
+                m_flooding = true;
+                for (int i = 0; i < floodMessages; ++i) client->sendTextMessage(QString::number(i));
+                m_finished = true;
+            });
+            break;
         }
-        m_udp = std::make_unique<QUdpSocket>();
-        if (!m_udp->bind(QHostAddress(deviceAddress), 0)) return;
-        QObject::connect(m_udp.get(), &QUdpSocket::readyRead, m_udp.get(), [this] { heard(); });
-        m_pace.setInterval(0);
-        QObject::connect(&m_pace, &QTimer::timeout, &m_pace, [this] { sendSome(); });
     }
 
-    bool listening() const { return m_tcp ? m_tcp->listening() : m_udp && m_udp->localPort() != 0; }
-    quint16 port() const { return m_tcp ? quint16(m_tcp->port()) : m_udp->localPort(); }
+    bool listening() const {
+        if (m_tcp) return m_tcp->listening();
+        if (m_webSocket) return m_webSocket->isListening();
+        return m_udp && m_udp->localPort() != 0;
+    }
+    quint16 port() const {
+        if (m_tcp) return quint16(m_tcp->port());
+        return m_webSocket ? m_webSocket->serverPort() : m_udp->localPort();
+    }
     bool flooding() const { return m_flooding; }
     // Everything went out, or the client hung up.
     bool finished() const { return m_finished; }
@@ -1127,11 +1173,12 @@ private:
     QHostAddress m_client;
     quint16 m_clientPort = 0;
     int m_sentDatagrams = 0;
+    std::unique_ptr<QWebSocketServer> m_webSocket;
     std::unique_ptr<LoopbackPeer> m_tcp;  // last: its thread may serve as soon as it is made
 };
 
 // A console session whose log the test reads; a UDP device is written to first (the connect handshake), so
-// that it knows where to send.
+// that it knows where to send. Its WebSocket links are handed to the meter.
 class FloodedConsole : public Subject {
 public:
     FloodedConsole(const World& world, ConsoleDevice::Transport transport, std::optional<ConsoleDevice::Auth> auth) {
@@ -1147,6 +1194,12 @@ public:
         auto passwords = std::make_shared<ConsolePasswords>();
         passwords->remember(password, device);
         m_session.setPasswords(passwords);
+        m_session.setConnectionFactory([](const ConsoleConnection::Target& target) {
+            auto link = ConsoleConnection::open(target);
+            if (target.transport == ConsoleDevice::Transport::websocket && ReadMeter::current())
+                ReadMeter::current()->watchMessages(link.get());
+            return link;
+        });
         follow(&m_session, &ConsoleSession::stateChanged);
         m_session.connect(device);
     }
@@ -1174,7 +1227,7 @@ bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit
 
 struct FloodRow {
     const char* name;
-    bool udp = false;
+    FloodOver over = FloodOver::tcp;
     std::vector<std::string> prompts{};  // the login the device asks for before it floods
     std::function<std::unique_ptr<Subject>(const World&)> make{};
 };
@@ -1187,13 +1240,14 @@ std::unique_ptr<Subject> floodedConsole(const World& world) {
 }
 
 const FloodRow floodRows[] = {
-    {"TelnetPower", false, {"User Name : ", "Password  : "},
+    {"TelnetPower", FloodOver::tcp, {"User Name : ", "Password  : "},
      [](const World& world) { return powerClient(world, Power::Brand::apc, world.hostAndPort()); }},
-    {"Matrix", false, {"Username:", "Password:"}, matrix.make},
-    {"ConsoleTcp", false, {}, floodedConsole<ConsoleDevice::Transport::tcp>},
-    {"ConsoleTelnet", false, {"login: ", "Password: "},
+    {"Matrix", FloodOver::tcp, {"Username:", "Password:"}, matrix.make},
+    {"ConsoleTcp", FloodOver::tcp, {}, floodedConsole<ConsoleDevice::Transport::tcp>},
+    {"ConsoleTelnet", FloodOver::tcp, {"login: ", "Password: "},
      floodedConsole<ConsoleDevice::Transport::telnet, ConsoleDevice::Auth::telnetLogin>},
-    {"ConsoleUdp", true, {}, floodedConsole<ConsoleDevice::Transport::udp>},
+    {"ConsoleUdp", FloodOver::udp, {}, floodedConsole<ConsoleDevice::Transport::udp>},
+    {"ConsoleWebSocket", FloodOver::webSocket, {}, floodedConsole<ConsoleDevice::Transport::websocket>},
 };
 
 class FloodingDevicesTest : public ModelTest, public ::testing::WithParamInterface<FloodRow> {
@@ -1217,7 +1271,7 @@ protected:
 
 TEST_P(FloodingDevicesTest, EachReadAndEachTurnHandBoundedWorkToTheClient) {
     const FloodRow& row = GetParam();
-    FloodingDevice device(row.udp, row.prompts);
+    FloodingDevice device(row.over, row.prompts);
     ASSERT_TRUE(device.listening());
     world.port = device.port();
     ReadMeter meter;
@@ -1225,13 +1279,22 @@ TEST_P(FloodingDevicesTest, EachReadAndEachTurnHandBoundedWorkToTheClient) {
     ASSERT_TRUE(runUntil([&] { return device.flooding(); }, 10s)) << "the client never logged in";
     ASSERT_TRUE(runUntil([&] { return device.finished(); }, 120s));
 
-    EXPECT_GE(meter.total(), 4 * StreamLink::readLimit) << "the flood hardly reached the client";
-    if (row.udp) {
-        EXPECT_LE(meter.mostDatagramsInOneEvent(), DatagramLink::datagramsPerTurn);
-        EXPECT_LE(meter.mostBytesInOneEvent(), std::max(DatagramLink::bytesPerTurn, floodDatagramSize));
-    } else {
+    switch (row.over) {
+    case FloodOver::tcp:
+        EXPECT_GE(meter.total(), 4 * StreamLink::readLimit) << "the flood hardly reached the client";
         EXPECT_LE(meter.largestRead(), StreamLink::readLimit);
         EXPECT_LE(meter.mostBytesInOneEvent(), StreamLink::readLimit);
+        break;
+    case FloodOver::udp:
+        EXPECT_GE(meter.total(), 4 * floodDatagramSize) << "the flood hardly reached the client";
+        EXPECT_LE(meter.mostPiecesInOneEvent(), DatagramLink::datagramsPerTurn);
+        EXPECT_LE(meter.mostBytesInOneEvent(), std::max(DatagramLink::bytesPerTurn, floodDatagramSize));
+        break;
+    case FloodOver::webSocket:
+        ASSERT_TRUE(runUntil([&] { return meter.messages() == floodMessages; }, 120s)) << meter.messages();
+        EXPECT_EQ(meter.outOfOrder(), 0);
+        EXPECT_LE(meter.mostPiecesInOneEvent(), WebSocketConsoleConnection::messagesPerTurn);
+        break;
     }
     if (const auto* console = dynamic_cast<const FloodedConsole*>(subject.get())) {
         std::size_t bytes = 0;
