@@ -19,6 +19,7 @@
 #include "Support/Screenshot.h"
 #include "Ui/AdaptiveGrid.h"
 #include "Ui/ElidedLabel.h"
+#include "Video/ATEMSourceButton.h"
 #include "Video/ATEMView.h"
 
 namespace ATEMViewTests {
@@ -101,7 +102,7 @@ protected:
     QStringList rowTitles(const char* row) const {
         QStringList out;
         for (QWidget* cell : find<AdaptiveGrid>(row)->cells())
-            out << cell->findChild<ElidedLabel*>(QStringLiteral("sourceTitle"))->fullText();
+            out << static_cast<ATEMSourceButton*>(cell)->title();
         return out;
     }
     bool active(const char* row, int id) const { return source(row, id)->property("active").toBool(); }
