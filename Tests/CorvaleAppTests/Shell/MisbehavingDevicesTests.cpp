@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -635,10 +634,12 @@ const Client panasonic{
     },
 };
 
-// The console shows its connection state, and a login it gave up in its log.
+// The console shows its connection state, and a login it gave up in its log. `prepare` has the device and
+// the session before the session connects.
 class ConsoleSubject : public Subject {
 public:
-    ConsoleSubject(const World& world, ConsoleDevice::Transport transport, std::optional<ConsoleDevice::Auth> auth) {
+    ConsoleSubject(const World& world, ConsoleDevice::Transport transport, std::optional<ConsoleDevice::Auth> auth,
+                   const std::function<void(ConsoleDevice&, ConsoleSession&)>& prepare = {}) {
         ConsoleDevice device;
         device.id = Uuid::random();
         device.name = "Device";
@@ -650,9 +651,11 @@ public:
         auto passwords = std::make_shared<ConsolePasswords>();
         passwords->remember(password, device);
         m_session.setPasswords(passwords);
+        if (prepare) prepare(device, m_session);
         follow(&m_session, &ConsoleSession::stateChanged);
         m_session.connect(device);
     }
+    const ConsoleSession& session() const { return m_session; }
     Shown shown() const override {
         static const char* kinds[] = {"idle", "connecting", "connected", "failed"};
         QString message = m_session.state().message;
@@ -1111,7 +1114,7 @@ private:
         }
         m_flooding = true;
         const std::string piece(std::size_t(floodPiece), 'x');
-        for (qint64 sent = 0; sent < floodBytes && sendAll(peer, fd, piece); sent += floodPiece) {}
+        for (qint64 sent = 0; sent < floodBytes && peer.sendAll(fd, piece); sent += floodPiece) {}
         m_finished = true;
         peer.drain(fd);
     }
@@ -1134,19 +1137,6 @@ private:
             unread.append(buffer, std::size_t(n));
         }
         return false;
-    }
-
-    static bool sendAll(LoopbackPeer& peer, int fd, const std::string& bytes) {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            if (peer.stopping()) return false;
-            pollfd poller{fd, POLLOUT, 0};
-            if (::poll(&poller, 1, 20) <= 0) continue;
-            const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-            if (n > 0) done += std::size_t(n);
-        }
-        return true;
     }
 
     void heard() {
@@ -1177,39 +1167,6 @@ private:
     std::unique_ptr<LoopbackPeer> m_tcp;  // last: its thread may serve as soon as it is made
 };
 
-// A console session whose log the test reads; a UDP device is written to first (the connect handshake), so
-// that it knows where to send. Its WebSocket links are handed to the meter.
-class FloodedConsole : public Subject {
-public:
-    FloodedConsole(const World& world, ConsoleDevice::Transport transport, std::optional<ConsoleDevice::Auth> auth) {
-        ConsoleDevice device;
-        device.id = Uuid::random();
-        device.name = "Device";
-        device.host = world.host.toStdString();
-        device.port = world.port;
-        device.transport = transport;
-        device.auth = auth;
-        device.user = user;
-        if (transport == ConsoleDevice::Transport::udp) device.onConnectHex = "00";
-        auto passwords = std::make_shared<ConsolePasswords>();
-        passwords->remember(password, device);
-        m_session.setPasswords(passwords);
-        m_session.setConnectionFactory([](const ConsoleConnection::Target& target) {
-            auto link = ConsoleConnection::open(target);
-            if (target.transport == ConsoleDevice::Transport::websocket && ReadMeter::current())
-                ReadMeter::current()->watchMessages(link.get());
-            return link;
-        });
-        follow(&m_session, &ConsoleSession::stateChanged);
-        m_session.connect(device);
-    }
-    Shown shown() const override { return {}; }
-    const ConsoleSession& session() const { return m_session; }
-
-private:
-    ConsoleSession m_session;
-};
-
 // Runs the event loop without pause (qWaitFor sleeps between its turns) until `done` holds, looked at every
 // few milliseconds, or until the time limit.
 bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -1234,9 +1191,19 @@ struct FloodRow {
 
 void PrintTo(const FloodRow& row, std::ostream* out) { *out << row.name; }
 
+// A console whose UDP device is written to first (the connect handshake), so that it knows where to send,
+// and whose WebSocket links are handed to the meter.
 template <ConsoleDevice::Transport transport, ConsoleDevice::Auth auth = ConsoleDevice::Auth::none>
 std::unique_ptr<Subject> floodedConsole(const World& world) {
-    return std::make_unique<FloodedConsole>(world, transport, auth);
+    return std::make_unique<ConsoleSubject>(world, transport, auth, [](ConsoleDevice& device, ConsoleSession& session) {
+        if (device.transport == ConsoleDevice::Transport::udp) device.onConnectHex = "00";
+        session.setConnectionFactory([](const ConsoleConnection::Target& target) {
+            auto link = ConsoleConnection::open(target);
+            if (target.transport == ConsoleDevice::Transport::websocket && ReadMeter::current())
+                ReadMeter::current()->watchMessages(link.get());
+            return link;
+        });
+    });
 }
 
 const FloodRow floodRows[] = {
@@ -1296,7 +1263,7 @@ TEST_P(FloodingDevicesTest, EachReadAndEachTurnHandBoundedWorkToTheClient) {
         EXPECT_LE(meter.mostPiecesInOneEvent(), WebSocketConsoleConnection::messagesPerTurn);
         break;
     }
-    if (const auto* console = dynamic_cast<const FloodedConsole*>(subject.get())) {
+    if (const auto* console = dynamic_cast<const ConsoleSubject*>(subject.get())) {
         std::size_t bytes = 0;
         std::size_t largest = 0;
         for (const auto& entry : console->session().log()) {

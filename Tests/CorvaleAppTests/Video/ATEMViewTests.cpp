@@ -79,6 +79,14 @@ protected:
         }, 10000);
     }
     bool connected() { return until([this] { return client->status() == Status::connected(); }); }
+    // The panel connected to a fake switcher with this setup, through its address field.
+    void connectTo(FakeATEMSwitcher::Setup setup = studio()) {
+        startSwitcher(std::move(setup));
+        makeView();
+        view->controller().setHostDraft(QStringLiteral("127.0.0.1"));
+        view->controller().connect();
+        ASSERT_TRUE(connected());
+    }
     // The fake's transitions move on by this many frames.
     void frames(int count) {
         fakeNow += count * fake->knobs().frame;
@@ -201,11 +209,7 @@ TEST_F(ATEMViewTest, ConnectsToTheTrimmedAddressAndShowsTheSwitcher) {
 }
 
 TEST_F(ATEMViewTest, ThePickerChoosesTheBankAndABankBeyondASmallerSwitcherFallsBackToTheFirst) {
-    startSwitcher(studio(4));
-    makeView();
-    view->controller().setHostDraft(QStringLiteral("127.0.0.1"));
-    view->controller().connect();
-    ASSERT_TRUE(connected());
+    ASSERT_NO_FATAL_FAILURE(connectTo(studio(4)));
     auto* picker = find("mePicker");
     EXPECT_TRUE(picker->isVisible());
     const auto segments = picker->findChildren<QToolButton*>();
@@ -244,11 +248,7 @@ TEST_F(ATEMViewTest, ThePickerChoosesTheBankAndABankBeyondASmallerSwitcherFallsB
 TEST_F(ATEMViewTest, OneBankHidesThePickerAndTheTogglesFollowTheReports) {
     auto setup = studio(1);
     setup.recordingStatus.reset();
-    startSwitcher(setup);
-    makeView();
-    view->controller().setHostDraft(QStringLiteral("127.0.0.1"));
-    view->controller().connect();
-    ASSERT_TRUE(connected());
+    ASSERT_NO_FATAL_FAILURE(connectTo(setup));
     EXPECT_FALSE(find("mePicker")->isVisible());
     EXPECT_FALSE(find<QPushButton>("record")->isVisible());
     auto* stream = find<QPushButton>("stream");
@@ -275,11 +275,7 @@ TEST_F(ATEMViewTest, OneBankHidesThePickerAndTheTogglesFollowTheReports) {
 }
 
 TEST_F(ATEMViewTest, MacrosAreListedByIndexWithNumberedLabelsAndTheRunningOneMarked) {
-    startSwitcher();
-    makeView();
-    view->controller().setHostDraft(QStringLiteral("127.0.0.1"));
-    view->controller().connect();
-    ASSERT_TRUE(connected());
+    ASSERT_NO_FATAL_FAILURE(connectTo());
     const auto cells = find<AdaptiveGrid>("macroGrid")->cells();
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0]->findChild<ElidedLabel*>("macroLabel")->fullText(), "Opener");
@@ -351,11 +347,7 @@ TEST_F(ATEMViewTest, AFailureIsShownAndConnectIsOfferedAgain) {
 }
 
 TEST_F(ATEMViewTest, ManyChangesInOneTurnAreDrawnOnce) {
-    startSwitcher();
-    makeView();
-    view->controller().setHostDraft(QStringLiteral("127.0.0.1"));
-    view->controller().connect();
-    ASSERT_TRUE(connected());
+    ASSERT_NO_FATAL_FAILURE(connectTo());
     ASSERT_TRUE(until([this] { return fake->unacknowledged() == 0; }));
     const int before = view->redraws();
     // One datagram of 60 blocks, handed to the client's seam: 60 changes, one drawing.
@@ -399,11 +391,7 @@ TEST_F(ATEMViewTest, TheStartIsDrawnOnceAndShowsNoMoreThanTheStateKeeps) {
         setup.blocksPerDatagram = 30;
         view.reset();
         client.reset();
-        startSwitcher(std::move(setup));
-        makeView();
-        view->controller().setHostDraft(QStringLiteral("127.0.0.1"));
-        view->controller().connect();
-        ASSERT_TRUE(connected());
+        ASSERT_NO_FATAL_FAILURE(connectTo(std::move(setup)));
         EXPECT_EQ(view->sourceRebuilds(), 1);
         EXPECT_EQ(find<AdaptiveGrid>("program")->cells().size(), std::size_t(c.shownSources));
         EXPECT_EQ(find<AdaptiveGrid>("preview")->cells().size(), std::size_t(c.shownSources));
@@ -415,11 +403,7 @@ TEST_F(ATEMViewTest, TheStartIsDrawnOnceAndShowsNoMoreThanTheStateKeeps) {
 // Changes that come in a burst (a switcher announcing sixty new sources at once, more than one turn of
 // the event loop takes) are drawn once, when the last is in.
 TEST_F(ATEMViewTest, ABurstOfChangesIsDrawnOnce) {
-    startSwitcher();
-    makeView();
-    view->controller().setHostDraft(QStringLiteral("127.0.0.1"));
-    view->controller().connect();
-    ASSERT_TRUE(connected());
+    ASSERT_NO_FATAL_FAILURE(connectTo());
     ASSERT_TRUE(until([this] { return fake->unacknowledged() == 0; }));
     const int before = view->sourceRebuilds();
     const int burst = 60;
@@ -431,7 +415,9 @@ TEST_F(ATEMViewTest, ABurstOfChangesIsDrawnOnce) {
         body.resize(36, '\0');
         fake->sendChange("InPr", body);
     }
-    ASSERT_TRUE(until([this, burst] { return client->state().inputs.size() == std::size_t(5 + burst) && !client->receiving(); }));
+    ASSERT_TRUE(until([this, burst] {
+        return client->state().inputs.size() == std::size_t(5 + burst) && !client->receiving();
+    }));
     view->flush();
     EXPECT_EQ(view->sourceRebuilds(), before + 1);
     EXPECT_EQ(find<AdaptiveGrid>("program")->cells().size(), std::size_t(3 + burst));
