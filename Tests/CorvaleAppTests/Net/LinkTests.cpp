@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -9,6 +10,7 @@
 
 #include "Net/DatagramLink.h"
 #include "Net/StreamLink.h"
+#include "Support/FixtureTLS.h"
 
 TEST(StreamLink, ConnectsSendsAndHandsOverWhatArrives) {
     QTcpServer server;
@@ -159,35 +161,52 @@ TEST(DatagramLink, ARefusalFromThePeersHostFailsTheConnection) {
     EXPECT_EQ(client.errorText(), QStringLiteral("Connection refused"));
 }
 
-// A peer that sends a megabyte at once and closes: the client gets it a read at a time, none longer than
-// the link's limit, all of it, in order, and only then the close.
+// A peer that sends a megabyte at once and closes, in the clear and over TLS: the client gets it a read at a
+// time, none longer than the link's limit, all of it, in order, and only then the close.
 TEST(StreamLink, HandsOnAFloodAReadAtATimeWholeAndInOrderBeforeTheClose) {
     QByteArray sent(1024 * 1024, Qt::Uninitialized);
     for (qsizetype i = 0; i < sent.size(); ++i) sent[i] = char(i % 251);
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    QObject::connect(&server, &QTcpServer::newConnection, [&] {
-        QTcpSocket* peer = server.nextPendingConnection();
-        peer->write(sent);
-        peer->disconnectFromHost();  // once all is written
-    });
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "in the clear");
+        std::unique_ptr<QTcpServer> server;
+        if (tls) {
+            auto secure = std::make_unique<QSslServer>();
+            secure->setSslConfiguration(fixtureTLS("device-a"));
+            server = std::move(secure);
+        } else {
+            server = std::make_unique<QTcpServer>();
+        }
+        ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
+        // A TLS connection is pending only once its handshake is done.
+        const auto serve = [&] {
+            while (QTcpSocket* peer = server->nextPendingConnection()) {
+                peer->write(sent);
+                peer->disconnectFromHost();  // once all is written
+            }
+        };
+        QObject::connect(server.get(), &QTcpServer::newConnection, serve);
+        QObject::connect(server.get(), &QTcpServer::pendingConnectionAvailable, serve);
 
-    StreamLink link;
-    QByteArray received;
-    qsizetype largest = 0;
-    qsizetype atClose = -1;
-    QObject::connect(&link, &StreamLink::received, [&](const QByteArray& bytes) {
-        received += bytes;
-        largest = std::max(largest, bytes.size());
-    });
-    QObject::connect(&link, &StreamLink::stateChanged, [&](StreamLink::State state) {
-        if (state == StreamLink::State::closed) atClose = received.size();
-    });
-    link.open(QStringLiteral("127.0.0.1"), server.serverPort());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return link.state() == StreamLink::State::closed; }, 10000));
-    EXPECT_EQ(atClose, sent.size());
-    EXPECT_TRUE(received == sent);
-    EXPECT_LE(largest, StreamLink::readLimit);
+        StreamLink link;
+        QByteArray received;
+        qsizetype largest = 0;
+        qsizetype atClose = -1;
+        QObject::connect(&link, &StreamLink::received, [&](const QByteArray& bytes) {
+            received += bytes;
+            largest = std::max(largest, bytes.size());
+        });
+        QObject::connect(&link, &StreamLink::stateChanged, [&](StreamLink::State state) {
+            if (state == StreamLink::State::closed) atClose = received.size();
+        });
+        StreamLink::Options options;
+        options.tls = tls;
+        options.acceptTLSErrors = [](const QList<QSslError>&, const QSslCertificate&) { return true; };
+        link.open(QStringLiteral("127.0.0.1"), server->serverPort(), options);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return link.state() == StreamLink::State::closed; }, 10000));
+        EXPECT_EQ(atClose, sent.size());
+        EXPECT_TRUE(received == sent);
+        EXPECT_LE(largest, StreamLink::readLimit);
+    }
 }
 
 // Datagrams that wait at once are handed on a turn's worth at a time, all of them, in the order they came.
