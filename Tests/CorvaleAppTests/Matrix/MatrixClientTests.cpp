@@ -236,7 +236,7 @@ TEST_F(MatrixClientTest, LoginsAsSwitchersAnswerThem) {
             // The switcher's answer to the password has arrived; each prompt after the password is answered
             // once it has settled, as long as the switcher has not asked too often.
             ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin || mx->judgingPrompt(); }));
-            for (int prompt = 0; prompt < 2 * MatrixClient::promptLimit && mx->judgingPrompt(); ++prompt) {
+            for (int prompt = 0; prompt < 8 && mx->judgingPrompt(); ++prompt) {
                 timers->advance(Ms(500));
                 ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin || mx->judgingPrompt(); }));
             }

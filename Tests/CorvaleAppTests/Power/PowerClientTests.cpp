@@ -3,6 +3,7 @@
 // on first use, and the guards around resource paths, stale login checks and the text kept.
 #include <gtest/gtest.h>
 
+#include "Power/PowerLogin.h"
 #include "Power/PowerTestSupport.h"
 #include "Support/KeychainSupport.h"
 
@@ -294,7 +295,7 @@ TEST_F(PowerClientTest, AUserPromptRepeatedBeforeThePasswordIsAnsweredAFewTimes)
     const struct {
         int repeats;
         bool logsIn;
-    } cases[] = {{1, true}, {PowerClient::userPromptLimit - 1, true}, {PowerClient::userPromptLimit, false}};
+    } cases[] = {{1, true}, {Power::userPrompts(Brand::apc) - 1, true}, {Power::userPrompts(Brand::apc), false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.repeats);
         FakeTelnetPdu fake(Maker::apc, QStringLiteral("127.0.0.2"));
