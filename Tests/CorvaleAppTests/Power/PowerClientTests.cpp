@@ -295,7 +295,8 @@ TEST_F(PowerClientTest, ACyberPowerThatLogsAnIdleSessionOutIsConnectedAgain) {
     ASSERT_TRUE(soon([&] { return pdu->heldText() > 0 || pdu->status().kind != Kind::connected; }));
     timers->advance(Ms(500));
     ASSERT_TRUE(soon([&] { return !pdu->hasSession(); }));
-    EXPECT_EQ(pdu->status(), (PowerClient::Status{Kind::failed, PowerClient::closedText}));
+    EXPECT_EQ(pdu->status().kind, Kind::failed);
+    EXPECT_EQ(pdu->status().message, PowerClient::closedText);
     timers->advance(Ms(1500));  // the next poll
     ASSERT_TRUE(soon([&] { return fake.logins().size() == 2 && pdu->status().kind == Kind::connected; }));
     EXPECT_EQ(fake.connections(), 2);
@@ -316,7 +317,8 @@ TEST_F(PowerClientTest, KeepAliveBytesAfterARepeatedPromptDoNotHoldTheRefusalBac
         pdu->handleBytes(i % 2 ? QByteArray(1, '\0') : QByteArray("\xFF\xF1", 2));
         timers->advance(Ms(200));
     }
-    EXPECT_EQ(pdu->status(), (PowerClient::Status{Kind::needsLogin, PowerClient::rejectedText}));
+    EXPECT_EQ(pdu->status().kind, Kind::needsLogin);
+    EXPECT_EQ(pdu->status().message, PowerClient::rejectedText);
     EXPECT_EQ(fake.logins(), QStringList{"admin/wrong"});
 }
 
