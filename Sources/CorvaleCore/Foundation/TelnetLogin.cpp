@@ -146,6 +146,11 @@ TelnetLogin::Answer TelnetLogin::judge(Ms now, bool shows, const std::optional<s
             return Answer::none;
         }
         if (!shows) return Answer::none;
+        // Refusal words in the unfinished line count once it ends or nothing more follows.
+        if (saidRefusal()) {
+            settle(now);
+            return Answer::none;
+        }
         if (m_state == State::settling) {
             // The text went on: what was judged was no prompt.
             settleEnded();
@@ -153,10 +158,6 @@ TelnetLogin::Answer TelnetLogin::judge(Ms now, bool shows, const std::optional<s
                 logIn(now);
                 return Answer::none;
             }
-        }
-        if (saidRefusal()) {
-            settle(now);
-            return Answer::none;
         }
         if (m_passwords > 0 && (m_rules.shownTextLogsIn || m_saysLoggedIn)) logIn(now);
         return Answer::none;
