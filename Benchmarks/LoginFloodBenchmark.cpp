@@ -5,15 +5,13 @@
 //   build-release/Benchmarks/LoginFloodBenchmark avpro|extron|apc|wattbox [megabytes, default 256]
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSemaphore>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 
+#include "BenchmarkFakeThread.h"
 #include "BenchmarkProcess.h"
 #include "FakeTelnetPdu.h"
 #include "FakeTerminal.h"
@@ -24,37 +22,6 @@
 #include "Platform/Keychain.h"
 #include "Platform/MemoryKeychainBackend.h"
 #include "Power/PowerClient.h"
-
-namespace {
-
-// Runs `build` on a thread of its own and serves what it built there until destroyed.
-class FakeThread : public QThread {
-public:
-    FakeThread(std::function<QString()> build, std::function<void()> end) : m_build(std::move(build)), m_end(std::move(end)) {
-        start();
-        m_ready.acquire();
-    }
-    ~FakeThread() override {
-        quit();
-        wait();
-    }
-    QString host;
-
-protected:
-    void run() override {
-        host = m_build();
-        m_ready.release();
-        exec();
-        m_end();
-    }
-
-private:
-    std::function<QString()> m_build;
-    std::function<void()> m_end;
-    QSemaphore m_ready;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -68,6 +35,7 @@ int main(int argc, char** argv) {
     const bool matrix = which == "avpro" || which == "extron";
     std::unique_ptr<FakeMatrix> fakeMatrix;
     std::unique_ptr<FakeTelnetPdu> fakePower;
+    QString fakeHost;
     FakeThread fake(
         [&] {
             if (matrix) {
@@ -75,18 +43,19 @@ int main(int argc, char** argv) {
                                                           QStringLiteral("127.0.0.2"));
                 fakeMatrix->knobs.login = FakeMatrix::Login::userAndPassword;
                 fakeMatrix->knobs.floodAfterLogin = total;
-                return fakeMatrix->host();
+                fakeHost = fakeMatrix->host();
+                return;
             }
             fakePower = std::make_unique<FakeTelnetPdu>(which == "apc" ? FakeTelnetPdu::Maker::apc : FakeTelnetPdu::Maker::wattbox,
                                                         QStringLiteral("127.0.0.2"));
             fakePower->knobs.floodAfterLogin = total;
-            return fakePower->host();
+            fakeHost = fakePower->host();
         },
         [&] {
             fakeMatrix.reset();
             fakePower.reset();
         });
-    const std::string host = fake.host.toStdString();
+    const std::string host = fakeHost.toStdString();
 
     const double before = residentMB();
     std::unique_ptr<MatrixClient> matrixClient;

@@ -100,6 +100,7 @@ void PowerClient::stop() {
     ++m_pollGeneration;
     m_options.timers->cancel(m_pollTimer);
     m_pollTimer = 0;
+    m_options.timers->cancel(std::exchange(m_loginTimer, 0));
     m_link.close();
 }
 
