@@ -13,7 +13,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -24,7 +26,6 @@
 #include <optional>
 #include <vector>
 
-#include "BenchmarkFakeThread.h"
 #include "FakeHttpPdu.h"
 #include "FakeTelnetPdu.h"
 #include "Http/TestCertificates.h"
@@ -66,6 +67,37 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// Builds the fakes on a thread of its own, serves them there until destroyed, then ends them there.
+class FakeThread : public QThread {
+public:
+    FakeThread(std::function<void()> build, std::function<void()> end) : m_build(std::move(build)), m_end(std::move(end)) {
+        start();
+        m_ready.acquire();  // the fakes are built and listening
+    }
+    ~FakeThread() override {
+        quit();
+        wait();
+    }
+    // Runs `action` on the fakes' thread and waits for it.
+    void onFakes(const std::function<void()>& action) {
+        QObject context;
+        context.moveToThread(this);
+        QMetaObject::invokeMethod(&context, action, Qt::BlockingQueuedConnection);
+    }
+
+protected:
+    void run() override {
+        m_build();
+        m_ready.release();
+        exec();
+        m_end();
+    }
+
+private:
+    std::function<void()> m_build, m_end;
+    QSemaphore m_ready;
 };
 
 // One poll of every client, run on the main thread's event loop until the last one has ended.

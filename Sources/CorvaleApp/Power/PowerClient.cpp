@@ -407,7 +407,13 @@ void PowerClient::handleBytes(const QByteArray& bytes) {
     if (!filtered.replies.empty() && m_link)
         m_link->send(QByteArray(reinterpret_cast<const char*>(filtered.replies.data()), qsizetype(filtered.replies.size())));
     const std::string_view data(reinterpret_cast<const char*>(filtered.data.data()), filtered.data.size());
-    m_text += Text::validUtf8(data, m_textCarry);
+    // Only the end of a chunk longer than the text kept can stay: the rest is not decoded at all.
+    std::string_view kept = data;
+    if (kept.size() > textLimit) {
+        kept.remove_prefix(kept.size() - textLimit);
+        m_textCarry.clear();
+    }
+    m_text += Text::validUtf8(kept, m_textCarry);
     keepTail(m_text, textLimit);
     follow(m_login.received(data, m_options.timers->now()));
 }

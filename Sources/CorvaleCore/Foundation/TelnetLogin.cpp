@@ -28,6 +28,12 @@ void appendKeepingEnd(std::string& line, std::string_view piece, std::size_t lim
     if (line.size() > limit) line.erase(0, line.size() - limit);
 }
 
+// Where the next CR or LF stands from `from` on, or the end of the text.
+std::size_t lineEnd(std::string_view text, std::size_t from) {
+    while (from < text.size() && text[from] != '\r' && text[from] != '\n') ++from;
+    return from;
+}
+
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // "Last login: …", "Last failed login: …", "There were 3 failed login attempts since the last successful
@@ -79,8 +85,7 @@ TelnetLogin::Step TelnetLogin::received(std::string_view bytes, Ms now) {
 // Cuts what a chunk shows into lines: each finished one is read for words, the unfinished one is kept.
 void TelnetLogin::takeShown(std::string_view shown, std::optional<std::string>& refusalLine) {
     std::size_t start = 0;
-    for (std::size_t end = shown.find_first_of("\r\n"); end != std::string_view::npos;
-         end = shown.find_first_of("\r\n", start)) {
+    for (std::size_t end = lineEnd(shown, 0); end < shown.size(); end = lineEnd(shown, start)) {
         appendKeepingEnd(m_line, shown.substr(start, end - start), m_rules.lineLimit);
         endLine(refusalLine);
         start = end + 1;

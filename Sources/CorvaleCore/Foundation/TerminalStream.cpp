@@ -10,6 +10,10 @@ bool inRange(char c, unsigned low, unsigned high) {
     return u >= low && u <= high;
 }
 
+// Whether a byte outside an escape sequence shows as it is: all but ESC, DEL and the C0 control bytes other
+// than tab, LF and CR.
+bool showsAsItIs(char c) { return (!inRange(c, 0x00, 0x1F) || c == '\t' || c == '\n' || c == '\r') && c != 0x7F; }
+
 bool isParameter(char c) { return inRange(c, 0x30, 0x3F); }
 bool isIntermediate(char c) { return inRange(c, 0x20, 0x2F); }
 
@@ -62,13 +66,21 @@ bool TerminalStream::take(char c) {
 }
 
 void TerminalStream::feed(std::string_view bytes, std::string& out) {
-    for (const char c : bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (m_state == State::text) {
+            // A run of text that shows as it is goes over whole.
+            std::size_t end = i;
+            while (end < bytes.size() && showsAsItIs(bytes[end])) ++end;
+            out.append(bytes.substr(i, end - i));
+            i = end;
+            if (i == bytes.size()) break;
+        }
+        const char c = bytes[i++];
         if (take(c)) continue;
         if (c == esc) {
             m_state = State::escape;
             continue;
         }
-        if ((inRange(c, 0x00, 0x1F) && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) continue;
-        out.push_back(c);
+        if (showsAsItIs(c)) out.push_back(c);
     }
 }

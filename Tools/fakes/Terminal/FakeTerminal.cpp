@@ -3,16 +3,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <atomic>
 #include <memory>
 
 namespace FakeTerminal {
-
-namespace {
-std::atomic<qint64> handed{0};
-}  // namespace
-
-qint64 flooded() { return handed.load(); }
 
 void flood(QTcpSocket* socket, qint64 total) {
     static constexpr qint64 piece = 256 * 1024;
@@ -22,7 +15,6 @@ void flood(QTcpSocket* socket, qint64 total) {
             const qint64 size = std::min(piece, *left);
             socket->write(QByteArray(qsizetype(size), 'x'));
             *left -= size;
-            handed += size;
         }
     };
     QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);

@@ -10,8 +10,6 @@ namespace FakeTerminal {
 // Writes `total` bytes of text without a line end, a piece at a time as the client reads them, so that
 // the fake holds little of it however large it is.
 void flood(QTcpSocket* socket, qint64 total);
-// The bytes every flood of this process has handed to its sockets so far (read from any thread).
-qint64 flooded();
 // Writes `bytes` every `ms` milliseconds (a NUL or a Telnet NOP a device sends to keep a session open).
 void every(QTcpSocket* socket, int ms, const QByteArray& bytes);
 
