@@ -32,7 +32,7 @@ ConsoleSession::ConsoleSession(QObject* parent)
 }
 
 ConsoleSession::~ConsoleSession() {
-    m_timers->cancel(m_loginTimer);
+    m_loginTimer.stop();
     if (m_connection) {
         m_connection->disconnect(this);
         m_connection->cancel();
@@ -44,7 +44,7 @@ void ConsoleSession::setConnectionFactory(ConsoleConnection::Factory factory) {
 }
 
 void ConsoleSession::setTimers(std::shared_ptr<Timers> timers) {
-    m_timers->cancel(std::exchange(m_loginTimer, 0));
+    m_loginTimer.stop();
     m_timers = timers ? std::move(timers) : Timers::system();
 }
 
@@ -92,7 +92,7 @@ void ConsoleSession::connect(const ConsoleDevice& device) {
     TelnetLogin::Rules rules = ConsoleAuth::telnetLoginRules();
     rules.settle = m_timing.promptSettle;
     m_telnetLogin = TelnetLogin(std::move(rules));
-    m_timers->cancel(std::exchange(m_loginTimer, 0));
+    m_loginTimer.stop();
     m_obsHellos = 0;
     m_refusals = {};
     loadSecrets();
@@ -230,7 +230,7 @@ void ConsoleSession::teardown() {
     for (auto& chunk : std::exchange(m_unread, {})) append(LogEntry::Kind::received, std::move(chunk));
     m_connection.reset();
     m_keepalive.stop();
-    m_timers->cancel(std::exchange(m_loginTimer, 0));
+    m_loginTimer.stop();
     resumeWaiters(false);
 }
 

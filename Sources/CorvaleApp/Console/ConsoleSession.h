@@ -26,6 +26,7 @@
 #include "Foundation/TelnetLogin.h"
 #include "Foundation/Uuid.h"
 #include "Net/HttpClient.h"
+#include "Platform/MomentTimer.h"
 #include "Platform/Timers.h"
 
 class ConsoleSession : public QObject {
@@ -174,7 +175,7 @@ private:
     bool m_telnetPromptSeen = false;
     TelnetLogin m_telnetLogin;
     std::shared_ptr<Timers> m_timers;
-    Timers::Handle m_loginTimer = 0;  // the Telnet login's next moment
+    MomentTimer m_loginTimer;  // the Telnet login's next moment
     int m_obsHellos = 0;      // OBS Hello messages on this connection; only the first is answered
     Telnet::Refusals m_refusals;  // of this connection
     std::shared_ptr<ConsolePasswords> m_passwords;

@@ -141,7 +141,6 @@ bool ConsoleSession::ingestOBS(const std::vector<std::uint8_t>& chunk) {
 // Does what the login judge said: answers a prompt, says the login went through or was refused (either
 // way the login is over and waiting commands go), and waits for the judge's next moment.
 void ConsoleSession::followTelnetLogin(const TelnetLogin::Step& step) {
-    m_timers->cancel(std::exchange(m_loginTimer, 0));
     m_telnetPromptSeen = m_telnetPromptSeen || m_telnetLogin.promptSeen();
     if (step.answer == TelnetLogin::Answer::password) {
         write(lineBytes(devicePassword()), QStringLiteral("login: password"), true);
@@ -149,22 +148,18 @@ void ConsoleSession::followTelnetLogin(const TelnetLogin::Step& step) {
     } else if (step.answer == TelnetLogin::Answer::user) {
         write(lineBytes(deviceUser()), QStringLiteral("login: user"), false);
     }
-    if (step.changed && step.state == TelnetLogin::State::refused) {
-        append(LogEntry::Kind::error, {}, loginRejected);
+    if (step.changed && (step.state == TelnetLogin::State::refused || step.state == TelnetLogin::State::loggedIn)) {
+        m_loginTimer.stop();
+        if (step.state == TelnetLogin::State::refused)
+            append(LogEntry::Kind::error, {}, loginRejected);
+        else
+            append(LogEntry::Kind::info, {}, QStringLiteral("Logged in."));
         m_authPrefix = std::string();
         return;
     }
-    if (step.changed && step.state == TelnetLogin::State::loggedIn) {
-        append(LogEntry::Kind::info, {}, QStringLiteral("Logged in."));
-        m_authPrefix = std::string();
-        return;
-    }
-    if (const auto due = m_telnetLogin.nextDeadline()) {
-        m_loginTimer = m_timers->after(*due - m_timers->now(), [this] {
-            m_loginTimer = 0;
-            if (m_connection && !m_authPrefix) followTelnetLogin(m_telnetLogin.tick(m_timers->now()));
-        });
-    }
+    m_loginTimer.at(*m_timers, m_telnetLogin.nextDeadline(), [this] {
+        if (m_connection && !m_authPrefix) followTelnetLogin(m_telnetLogin.tick(m_timers->now()));
+    });
 }
 
 void ConsoleSession::ingestSonyADCP(const QString& text) {

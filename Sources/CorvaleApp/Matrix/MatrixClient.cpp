@@ -10,9 +10,9 @@
 #include "Foundation/HostPort.h"
 #include "Foundation/Text.h"
 #include "Matrix/MatrixCommands.h"
+#include "Matrix/MatrixLogin.h"
 #include "Platform/DeviceSecret.h"
 #include "Platform/Keychain.h"
-#include "Matrix/MatrixLogin.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ void MatrixClient::open() {
 void MatrixClient::closeLink() {
     m_link.close();
     m_linkUp = false;
-    m_options.timers->cancel(std::exchange(m_loginTimer, 0));
+    m_loginTimer.stop();
     m_held.clear();
     m_waiting.clear();
 }
@@ -216,21 +216,27 @@ void MatrixClient::handleBytes(const QByteArray& bytes) {
     data.insert(0, std::exchange(m_held, std::string()));
 
     const Matrix::State before = m_state;
+    // Until the login is proven, the first line the switcher's own syntax reads is the answer that proves it:
+    // an echo or a banner line is none.
+    const bool awaitingAnswer = m_login.loggedIn() && !m_login.proven();
     bool answered = false;
-    for (const std::string& line : m_cutter.feed(data)) answered = readLine(line) || answered;
+    for (const std::string& line : m_cutter.feed(data)) answered = readLine(line, awaitingAnswer && !answered) || answered;
     if (m_state != before) emit changed();
-    // Only a line the switcher's own syntax reads is an answer: an echo or a banner line is none.
-    if (answered && m_login.loggedIn() && !m_login.proven()) return follow(m_login.commandAnswered(m_options.timers->now()));
+    if (answered) return follow(m_login.commandAnswered(m_options.timers->now()));
     follow(step);
 }
 
-// Whether the line changed what the switcher is known to have.
-bool MatrixClient::readLine(const std::string& line) {
+// Reads one line into the state; when asked, tells whether the line changed it.
+bool MatrixClient::readLine(const std::string& line, bool tell) {
     std::optional<Matrix::PendingName> pending;
     if (m_config->brand == Matrix::Brand::extron && !m_pendingNames.empty() && !Text::trimmed(line).empty() &&
         !extronReply(line)) {
         pending = m_pendingNames.front();
         m_pendingNames.pop_front();
+    }
+    if (!tell) {
+        Matrix::apply(m_config->brand, line, m_state, pending);
+        return false;
     }
     const Matrix::State before = m_state;
     Matrix::apply(m_config->brand, line, m_state, pending);
@@ -240,7 +246,6 @@ bool MatrixClient::readLine(const std::string& line) {
 // Does what the login judge said: answers a prompt, ends a refused connection, or, once the login stands,
 // lets polling and the commands that waited go out; and waits for the judge's next moment.
 void MatrixClient::follow(const TelnetLogin::Step& step) {
-    m_options.timers->cancel(std::exchange(m_loginTimer, 0));
     if (step.answer == TelnetLogin::Answer::user) answer(m_config->user + "\r\n");
     if (step.answer == TelnetLogin::Answer::password) answer(m_promptAnswer.value_or(std::string()) + "\r\n");
     if (step.answer != TelnetLogin::Answer::none) {
@@ -248,12 +253,9 @@ void MatrixClient::follow(const TelnetLogin::Step& step) {
         m_cutter.clear();
     }
     if (step.changed && step.state == TelnetLogin::State::refused) return reject();
-    if (const auto due = m_login.nextDeadline()) {
-        m_loginTimer = m_options.timers->after(*due - m_options.timers->now(), [this, connection = m_connection] {
-            m_loginTimer = 0;
-            if (m_connection == connection && m_link) follow(m_login.tick(m_options.timers->now()));
-        });
-    }
+    m_loginTimer.at(*m_options.timers, m_login.nextDeadline(), [this, connection = m_connection] {
+        if (m_connection == connection && m_link) follow(m_login.tick(m_options.timers->now()));
+    });
     if (!m_login.mayCommand()) return;
     for (const std::string& text : std::exchange(m_waiting, {})) answer(text);
     if (!m_announced) {

@@ -36,6 +36,7 @@
 #include "Matrix/MatrixState.h"
 #include "Net/CurrentLink.h"
 #include "Platform/DevicePassword.h"
+#include "Platform/MomentTimer.h"
 #include "Platform/Timers.h"
 
 class MatrixClient : public QObject {
@@ -133,7 +134,7 @@ private:
     void closeLink();
     void linkState(int state);
     void followHost();
-    bool readLine(const std::string& line);
+    bool readLine(const std::string& line, bool tell);
     void follow(const TelnetLogin::Step& step);
     void reject();
     void ready();
@@ -157,7 +158,7 @@ private:
     LineCutter m_cutter{"\r\n"};
     Telnet::Refusals m_refusals;  // of this connection
     TelnetLogin m_login;
-    Timers::Handle m_loginTimer = 0;  // the judge's next moment
+    MomentTimer m_loginTimer;  // the judge's next moment
     bool m_announced = false;         // the connection's login has been shown
     // Received after a prompt or refusal words that are being judged, held unread until they are.
     std::string m_held;

@@ -59,7 +59,7 @@ PowerClient::PowerClient(Power::Config config, Options options, QObject* parent)
 
 PowerClient::~PowerClient() {
     m_options.timers->cancel(m_pollTimer);
-    m_options.timers->cancel(m_loginTimer);
+    m_loginTimer.stop();
     m_link.close();
 }
 
@@ -100,7 +100,7 @@ void PowerClient::stop() {
     ++m_pollGeneration;
     m_options.timers->cancel(m_pollTimer);
     m_pollTimer = 0;
-    m_options.timers->cancel(std::exchange(m_loginTimer, 0));
+    m_loginTimer.stop();
     m_link.close();
 }
 
@@ -379,7 +379,7 @@ void PowerClient::openTelnet() {
 void PowerClient::resetLogin() {
     m_login.reset();
     m_announced = false;
-    m_options.timers->cancel(std::exchange(m_loginTimer, 0));
+    m_loginTimer.stop();
 }
 
 void PowerClient::linkStateChanged(StreamLink::State state) {
@@ -429,7 +429,6 @@ bool PowerClient::replyComplete() const {
 // Does what the login judge said: answers a prompt, ends a refused or logged-out session, or lets commands
 // and their replies go on; and waits for the judge's next moment.
 void PowerClient::follow(const TelnetLogin::Step& step) {
-    m_options.timers->cancel(std::exchange(m_loginTimer, 0));
     if (step.answer != TelnetLogin::Answer::none) {
         // One password per connection: the judge refuses a login the controller asks for again.
         write((step.answer == TelnetLogin::Answer::user ? m_config.user : currentPassword()) + "\r\n");
@@ -438,12 +437,9 @@ void PowerClient::follow(const TelnetLogin::Step& step) {
     if (step.changed && step.state == TelnetLogin::State::refused) return reject();
     // The controller logged an idle session out: the next poll opens a new one, as after a close.
     if (step.changed && step.state == TelnetLogin::State::loggedOut) return fail(closedText);
-    if (const auto due = m_login.nextDeadline()) {
-        m_loginTimer = m_options.timers->after(*due - m_options.timers->now(), [this, connection = m_connection] {
-            m_loginTimer = 0;
-            if (m_connection == connection && m_link) follow(m_login.tick(m_options.timers->now()));
-        });
-    }
+    m_loginTimer.at(*m_options.timers, m_login.nextDeadline(), [this, connection = m_connection] {
+        if (m_connection == connection && m_link) follow(m_login.tick(m_options.timers->now()));
+    });
     // Nothing is written, and no reply taken, while what the controller said is being judged: it may be
     // asking for a login.
     if (!m_login.mayCommand()) return;
@@ -463,7 +459,7 @@ void PowerClient::follow(const TelnetLogin::Step& step) {
 }
 
 void PowerClient::reject() {
-    m_options.timers->cancel(std::exchange(m_loginTimer, 0));
+    m_loginTimer.stop();
     refused();
     setStatus(Status{Kind::needsLogin, rejectedText});
     fail(rejectedText);
@@ -502,7 +498,7 @@ void PowerClient::finishCurrent(std::optional<std::string> text) {
 }
 
 void PowerClient::fail(const QString& message) {
-    m_options.timers->cancel(std::exchange(m_loginTimer, 0));
+    m_loginTimer.stop();
     m_link.close();
     if (m_status.kind != Kind::needsLogin) setStatus(Status{Kind::failed, message});
     std::vector<Command> ended;

@@ -28,6 +28,7 @@
 #include "Foundation/TelnetLogin.h"
 #include "Net/CurrentLink.h"
 #include "Platform/DevicePassword.h"
+#include "Platform/MomentTimer.h"
 #include "Platform/Timers.h"
 #include "Power/PowerTraits.h"
 #include "Power/PowerConfig.h"
@@ -170,7 +171,7 @@ private:
     std::string m_textCarry;  // the start of a character the last chunk cut, for the next one
     Telnet::Refusals m_refusals;  // of this session
     TelnetLogin m_login;
-    Timers::Handle m_loginTimer = 0;  // the judge's next moment
+    MomentTimer m_loginTimer;  // the judge's next moment
     bool m_announced = false;         // the session's login has been shown
     std::deque<Command> m_queue;
     std::optional<Command> m_current;
