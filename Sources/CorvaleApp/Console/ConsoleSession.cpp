@@ -25,14 +25,14 @@ bool isValidUtf8(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 ConsoleSession::ConsoleSession(QObject* parent)
-    : QObject(parent), m_factory(&ConsoleConnection::open), m_passwords(std::make_shared<ConsolePasswords>()) {
+    : QObject(parent), m_factory(&ConsoleConnection::open), m_telnetLogin(ConsoleAuth::telnetLoginRules()),
+      m_timers(Timers::system()), m_passwords(std::make_shared<ConsolePasswords>()) {
     QObject::connect(&m_keepalive, &QTimer::timeout, this,
                      [this] { write(m_keepaliveBytes, QStringLiteral("keepalive"), true); });
-    m_promptSettle.setSingleShot(true);
-    QObject::connect(&m_promptSettle, &QTimer::timeout, this, [this] { settledTelnetPrompt(); });
 }
 
 ConsoleSession::~ConsoleSession() {
+    m_loginTimer.stop();
     if (m_connection) {
         m_connection->disconnect(this);
         m_connection->cancel();
@@ -41,6 +41,11 @@ ConsoleSession::~ConsoleSession() {
 
 void ConsoleSession::setConnectionFactory(ConsoleConnection::Factory factory) {
     m_factory = factory ? std::move(factory) : ConsoleConnection::Factory(&ConsoleConnection::open);
+}
+
+void ConsoleSession::setTimers(std::shared_ptr<Timers> timers) {
+    m_loginTimer.stop();
+    m_timers = timers ? std::move(timers) : Timers::system();
 }
 
 void ConsoleSession::setPasswords(std::shared_ptr<ConsolePasswords> passwords) {
@@ -98,10 +103,11 @@ void ConsoleSession::connect(const ConsoleDevice& device) {
     }
     m_greetingText.clear();
     m_authPrefix.reset();
-    m_telnetLoginStep.reset();
     m_telnetPromptSeen = false;
-    m_telnetAnswers = 0;
-    m_promptSettle.stop();
+    TelnetLogin::Rules rules = ConsoleAuth::telnetLoginRules();
+    rules.settle = m_timing.promptSettle;
+    m_telnetLogin = TelnetLogin(std::move(rules));
+    m_loginTimer.stop();
     m_obsHellos = 0;
     m_refusals = {};
     loadSecrets();
@@ -210,6 +216,9 @@ void ConsoleSession::handleClosedByPeer(ConsoleConnection* from) {
     if (from != m_connection.get()) return;
     // A datagram "connection" never ends because one datagram did.
     if (m_device && m_device->transport == ConsoleDevice::Transport::udp) return;
+    // A device that turns the login down and hangs up has refused it.
+    if (m_device && m_device->auth == ConsoleDevice::Auth::telnetLogin && !m_authPrefix)
+        followTelnetLogin(m_telnetLogin.closed(m_timers->now()));
     append(LogEntry::Kind::info, {}, QStringLiteral("The device closed the connection."));
     setState({State::Kind::disconnected, {}});
     endConnection();
@@ -236,7 +245,7 @@ void ConsoleSession::teardown() {
     for (auto& chunk : std::exchange(m_unread, {})) append(LogEntry::Kind::received, std::move(chunk));
     m_connection.reset();
     m_keepalive.stop();
-    m_promptSettle.stop();
+    m_loginTimer.stop();
     resumeWaiters(false);
 }
 

@@ -23,8 +23,11 @@
 #include "Console/ConsoleConnection.h"
 #include "Console/ConsolePasswords.h"
 #include "Console/Telnet.h"
+#include "Foundation/TelnetLogin.h"
 #include "Foundation/Uuid.h"
 #include "Net/HttpClient.h"
+#include "Platform/MomentTimer.h"
+#include "Platform/Timers.h"
 
 class ConsoleSession : public QObject {
     Q_OBJECT
@@ -65,9 +68,6 @@ public:
     static constexpr int loginPolls = 20;
     static constexpr int telnetPolls = 60;
     static constexpr int telnetPromptPolls = 15;  // polls a Telnet device gets to show a prompt at all
-    // Telnet login prompts answered on one connection (a user and a password, twice); a device that asks
-    // once more is refusing the login.
-    static constexpr int telnetAnswerLimit = 4;
     static inline const QString certificatePinsKey = QStringLiteral("consoleCertificatePins");
 
     explicit ConsoleSession(QObject* parent = nullptr);
@@ -79,6 +79,8 @@ public:
     // the session's own.
     void setPasswords(std::shared_ptr<ConsolePasswords> passwords);
     void setTiming(const Timing& timing) { m_timing = timing; }
+    // The timers and clock of the Telnet login's waits; the event loop's unless a test stands its own in.
+    void setTimers(std::shared_ptr<Timers> timers);
 
     const State& state() const { return m_state; }
     const std::deque<LogEntry>& log() const { return m_log; }
@@ -90,7 +92,9 @@ public:
     // The login prefix: absent while a login is pending; the empty text once it finished without one.
     const std::optional<std::string>& authPrefix() const { return m_authPrefix; }
     // A Telnet prompt after the password waits to see whether more follows it.
-    bool judgingPrompt() const { return m_promptSettle.isActive(); }
+    bool judgingPrompt() const { return m_telnetLogin.state() == TelnetLogin::State::settling; }
+    // The judge of the current connection's Telnet login.
+    const TelnetLogin& telnetLogin() const { return m_telnetLogin; }
 
     // Ends any connection, then opens one to the device (an HTTP device only records the device).
     void connect(const ConsoleDevice& device);
@@ -152,10 +156,7 @@ private:
     void resumeWaiters(bool ready);
 
     bool ingestOBS(const std::vector<std::uint8_t>& chunk);
-    void ingestTelnetLogin(const QString& text);
-    void answerTelnetPrompt(ConsoleAuth::TelnetPrompt prompt);
-    void settledTelnetPrompt();
-    void rejectTelnetLogin();
+    void followTelnetLogin(const TelnetLogin::Step& step);
     void ingestSonyADCP(const QString& text);
     void ingestGreeting(const QString& text);
     std::string devicePassword() const;
@@ -181,10 +182,10 @@ private:
     QString m_greetingText;
     std::optional<std::string> m_authPrefix;
     bool m_authPrefixEveryCommand = false;
-    std::optional<ConsoleAuth::TelnetPrompt> m_telnetLoginStep;
     bool m_telnetPromptSeen = false;
-    int m_telnetAnswers = 0;  // Telnet login prompts answered on this connection
-    QTimer m_promptSettle;    // a prompt after the password waits for the text to settle
+    TelnetLogin m_telnetLogin;
+    std::shared_ptr<Timers> m_timers;
+    MomentTimer m_loginTimer;  // the Telnet login's next moment
     int m_obsHellos = 0;      // OBS Hello messages on this connection; only the first is answered
     Telnet::Refusals m_refusals;  // of this connection
     std::shared_ptr<ConsolePasswords> m_passwords;

@@ -10,12 +10,9 @@
 #include "Console/OBSAuth.h"
 #include "Console/Telnet.h"
 #include "Foundation/JsonRead.h"
-#include "Foundation/TerminalText.h"
-#include "Foundation/Text.h"
 
 namespace {
 
-constexpr qsizetype telnetWindow = 400;  // characters of a Telnet login kept to look for prompts
 constexpr qsizetype greetingWindow = 255;  // characters a greeting may take to arrive
 const QString greetingDone(256, u' ');     // longer than the window: no more greeting work on this connection
 
@@ -33,15 +30,6 @@ bool fitsWithin(const QString& text, qsizetype limit) {
     while (finder.toNextBoundary() >= 0)
         if (++count > limit) return false;
     return true;
-}
-
-QString lastCharacters(const QString& text, qsizetype count) {
-    if (text.size() <= count) return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.toEnd();
-    for (qsizetype i = 0; i < count; ++i)
-        if (finder.toPreviousBoundary() < 0) return text;
-    return text.mid(finder.position());
 }
 
 bool contains(const std::vector<std::uint8_t>& searched, const std::vector<std::uint8_t>& sought) {
@@ -97,7 +85,7 @@ void ConsoleSession::handleBytes(const std::vector<std::uint8_t>& received) {
 
     const std::string_view raw(reinterpret_cast<const char*>(chunk->data()), chunk->size());
     if (auth == ConsoleDevice::Auth::telnetLogin && !m_authPrefix) {
-        ingestTelnetLogin(QString::fromUtf8(raw));
+        followTelnetLogin(m_telnetLogin.received(raw, m_timers->now()));
         return;
     }
     const bool stream = m_device->transport == ConsoleDevice::Transport::tcp ||
@@ -150,58 +138,28 @@ bool ConsoleSession::ingestOBS(const std::vector<std::uint8_t>& chunk) {
     return true;
 }
 
-void ConsoleSession::ingestTelnetLogin(const QString& text) {
-    m_greetingText = lastCharacters(m_greetingText + text, telnetWindow);
-    const std::string collected = m_greetingText.toStdString();
-    const bool passwordSent = m_telnetLoginStep == ConsoleAuth::TelnetPrompt::password;
-    if (passwordSent && ConsoleAuth::telnetLoginFailed(collected)) {
-        m_promptSettle.stop();
-        return rejectTelnetLogin();
-    }
-    const auto prompt = ConsoleAuth::telnetPrompt(collected);
-    if (!passwordSent) {
-        if (prompt) answerTelnetPrompt(*prompt);
-        return;
-    }
-    // After the password a prompt counts only when it ends what the device sent: "Last login:" followed, a
-    // moment later, by the rest of a banner is none. It is answered once nothing more has come for a moment.
-    if (prompt) {
-        m_promptSettle.start(m_timing.promptSettle);
-        return;
-    }
-    m_promptSettle.stop();
-    if (!Text::trimmedAll(TerminalText::shown(collected)).empty()) {
-        append(LogEntry::Kind::info, {}, QStringLiteral("Logged in."));
-        m_authPrefix = std::string();
-    }
-}
-
-void ConsoleSession::settledTelnetPrompt() {
-    if (m_authPrefix || !m_device || m_device->auth != ConsoleDevice::Auth::telnetLogin) return;
-    if (const auto prompt = ConsoleAuth::telnetPrompt(m_greetingText.toStdString())) answerTelnetPrompt(*prompt);
-}
-
-void ConsoleSession::answerTelnetPrompt(ConsoleAuth::TelnetPrompt prompt) {
-    m_telnetPromptSeen = true;
-    // Asked for the user again after the password: the login failed.
-    if (prompt == ConsoleAuth::TelnetPrompt::user && m_telnetLoginStep == ConsoleAuth::TelnetPrompt::password)
-        return rejectTelnetLogin();
-    // A device that asks again gets the answer again, a few times: one that keeps asking is refusing the
-    // login, and answering on would send it again and again, which floods its log or locks the account.
-    if (++m_telnetAnswers > telnetAnswerLimit) return rejectTelnetLogin();
-    if (prompt == ConsoleAuth::TelnetPrompt::password) {
+// Does what the login judge said: answers a prompt, says the login went through or was refused (either
+// way the login is over and waiting commands go), and waits for the judge's next moment.
+void ConsoleSession::followTelnetLogin(const TelnetLogin::Step& step) {
+    m_telnetPromptSeen = m_telnetPromptSeen || m_telnetLogin.promptSeen();
+    if (step.answer == TelnetLogin::Answer::password) {
         write(lineBytes(devicePassword()), QStringLiteral("login: password"), true);
         append(LogEntry::Kind::info, {}, QStringLiteral("Sent password (hidden)."));
-    } else {
+    } else if (step.answer == TelnetLogin::Answer::user) {
         write(lineBytes(deviceUser()), QStringLiteral("login: user"), false);
     }
-    m_telnetLoginStep = prompt;
-    m_greetingText.clear();
-}
-
-void ConsoleSession::rejectTelnetLogin() {
-    append(LogEntry::Kind::error, {}, loginRejected);
-    m_authPrefix = std::string();
+    if (step.changed && (step.state == TelnetLogin::State::refused || step.state == TelnetLogin::State::loggedIn)) {
+        m_loginTimer.stop();
+        if (step.state == TelnetLogin::State::refused)
+            append(LogEntry::Kind::error, {}, loginRejected);
+        else
+            append(LogEntry::Kind::info, {}, QStringLiteral("Logged in."));
+        m_authPrefix = std::string();
+        return;
+    }
+    m_loginTimer.at(*m_timers, m_telnetLogin.nextDeadline(), [this] {
+        if (m_connection && !m_authPrefix) followTelnetLogin(m_telnetLogin.tick(m_timers->now()));
+    });
 }
 
 void ConsoleSession::ingestSonyADCP(const QString& text) {

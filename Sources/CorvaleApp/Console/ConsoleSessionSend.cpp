@@ -97,12 +97,13 @@ void ConsoleSession::pollLogin(std::uint64_t id) {
 }
 
 // Waits for a Telnet login: a device that has shown no prompt by poll telnetPromptPolls is taken to need
-// none; one whose login is under way gets up to telnetPolls polls.
+// none; one whose login is under way gets up to telnetPolls polls, and more while what the device said
+// last is being judged (a wait that is itself bounded): a command then would go in as the answer.
 void ConsoleSession::pollTelnet(std::uint64_t id) {
     PendingSend* job = pending(id);
     if (!job) return;
     if (!m_authPrefix && job->poll >= telnetPromptPolls && !m_telnetPromptSeen) m_authPrefix = std::string();
-    if (m_authPrefix || job->poll >= telnetPolls) {
+    if (m_authPrefix || (job->poll >= telnetPolls && !judgingPrompt())) {
         advance(id);
         return;
     }

@@ -10,18 +10,11 @@
 #include "Foundation/HostPort.h"
 #include "Foundation/Text.h"
 #include "Matrix/MatrixCommands.h"
+#include "Matrix/MatrixLogin.h"
 #include "Platform/DeviceSecret.h"
 #include "Platform/Keychain.h"
-#include "Power/PowerReplies.h"
 
 namespace {
-
-bool rejects(const std::string& line) {
-    const std::string lower = Text::lowercasedUnicode(line);
-    for (const std::string_view word : {"incorrect", "invalid", "denied"})
-        if (lower.find(word) != std::string::npos) return true;
-    return false;
-}
 
 // An Extron's answers to the status queries, to a route and to a preset. A name query is answered by a
 // line of any other form, so only such a line takes the oldest pending name: the replies of the polls that
@@ -49,6 +42,14 @@ bool extronReply(const std::string& line) {
     return tokens.size() == 1 && (tagged(first, "Rpr") || tagged(first, "Spr"));
 }
 
+TelnetLogin::Rules loginRules(const MatrixClient::Options& options) {
+    TelnetLogin::Rules rules = Matrix::loginRules();
+    rules.connectQuiet = options.loginQuiet;
+    rules.passwordQuiet = options.passwordQuiet;
+    rules.settle = options.promptSettle;
+    return rules;
+}
+
 }  // namespace
 
 MatrixClient::MatrixClient(QObject* parent) : MatrixClient(Options{}, parent) {}
@@ -57,6 +58,7 @@ MatrixClient::MatrixClient(Options options, QObject* parent)
     : QObject(parent), m_options(std::move(options)),
       m_link(this, [this](StreamLink::State state) { linkState(int(state)); },
              [this](const QByteArray& bytes) { handleBytes(bytes); }),
+      m_login(loginRules(m_options)),
       m_password(this, DeviceSecret::matrix) {
     if (!m_options.timers) m_options.timers = Timers::system();
 }
@@ -64,6 +66,7 @@ MatrixClient::MatrixClient(Options options, QObject* parent)
 MatrixClient::~MatrixClient() {
     m_options.timers->cancel(m_pollTimer);
     closeLink();
+    if (m_promptAnswer) Keychain::wipeSecret(*m_promptAnswer);
 }
 
 void MatrixClient::setStatus(Status status) {
@@ -105,30 +108,34 @@ void MatrixClient::disconnect() {
 }
 
 void MatrixClient::open() {
-    const auto endpoint = HostPort::split(m_config->host, Matrix::port(m_config->brand));
     ++m_connection;
     m_cutter.clear();
     m_refusals = {};
-    m_loggedIn = false;
-    m_sentUser = false;
-    m_awaitingSecret = false;
+    m_login.reset();
+    m_announced = false;
+    m_linkUp = false;
     if (m_promptAnswer) Keychain::wipeSecret(*m_promptAnswer);
     m_promptAnswer.reset();
-    m_promptsAnswered = 0;
-    m_sentPassword = false;
-    m_quietOver = false;
-    m_answered = false;
-    m_linkUp = false;
-    StreamLink::Options options;
-    options.connectTimeout = m_options.connectTimeout;
-    m_link.open(QString::fromStdString(endpoint.host), endpoint.port, options);
+    // The password is in hand before the switcher can ask for it, so that a prompt is answered at once and
+    // the quiet second after it runs from when it went out. Known this run: at once; else the keychain is
+    // read (a failure answers as none stored).
+    m_password.fetch([this, connection = m_connection](std::optional<std::string> password) {
+        if (connection != m_connection || !m_config) return;
+        m_promptAnswer = password.value_or(std::string());
+        if (password) Keychain::wipeSecret(*password);
+        const auto endpoint = HostPort::split(m_config->host, Matrix::port(m_config->brand));
+        StreamLink::Options options;
+        options.connectTimeout = m_options.connectTimeout;
+        m_link.open(QString::fromStdString(endpoint.host), endpoint.port, options);
+    });
 }
 
 void MatrixClient::closeLink() {
     m_link.close();
     m_linkUp = false;
-    m_options.timers->cancel(std::exchange(m_settleTimer, 0));
+    m_loginTimer.stop();
     m_held.clear();
+    m_waiting.clear();
 }
 
 void MatrixClient::linkState(int value) {
@@ -136,12 +143,11 @@ void MatrixClient::linkState(int value) {
     switch (state) {
     case StreamLink::State::connected:
         m_linkUp = true;
-        later(m_options.loginQuiet, [this] {
-            if (!m_loggedIn && !m_sentUser) ready();
-        });
+        follow(m_login.connected(m_options.timers->now()));
         break;
     case StreamLink::State::failed: {
-        if (refusedAtClose()) return reject();
+        // A switcher that turns the login down and hangs up has refused it, whatever the socket says.
+        if (m_login.closed(m_options.timers->now()).state == TelnetLogin::State::refused) return reject();
         // A connection that was up and then broke reads as closed, as an end of the stream does.
         const QString message =
             m_linkUp ? closedText : QString::fromStdString(m_config->host) + QStringLiteral(": ") + m_link->errorText();
@@ -150,7 +156,7 @@ void MatrixClient::linkState(int value) {
         break;
     }
     case StreamLink::State::closed:
-        if (refusedAtClose()) return reject();
+        if (m_login.closed(m_options.timers->now()).state == TelnetLogin::State::refused) return reject();
         closeLink();
         setStatus(Status{Status::Kind::failed, closedText});
         break;
@@ -166,8 +172,14 @@ void MatrixClient::later(std::chrono::milliseconds delay, std::function<void()> 
 }
 
 void MatrixClient::send(const std::string& text) {
-    // No command is typed while a prompt is being judged: it would go in as the answer.
-    if (!m_settleTimer) answer(text);
+    if (!m_link) return;
+    // No command is typed at a login prompt, nor while what the switcher said is being judged: it would go
+    // in as the answer. It waits, and goes out once the login stands.
+    if (!m_login.mayCommand()) {
+        if (m_waiting.size() < waitingLimit) m_waiting.push_back(text);
+        return;
+    }
+    answer(text);
 }
 
 void MatrixClient::answer(const std::string& text) {
@@ -188,90 +200,68 @@ void MatrixClient::handleBytes(const QByteArray& bytes) {
     } else {
         data = bytes.toStdString();
     }
+    const TelnetLogin::Step step = m_login.received(data, m_options.timers->now());
+    if (step.answer != TelnetLogin::Answer::none || (step.changed && step.state == TelnetLogin::State::refused)) {
+        // What came with a prompt, or with a refusal, is not read.
+        m_held.clear();
+        m_cutter.clear();
+        return follow(step);
+    }
+    if (step.state == TelnetLogin::State::settling) {
+        // A prompt or refusal words said last are held unread until they are judged.
+        m_held += data;
+        if (m_held.size() > m_cutter.limit()) m_held.erase(0, m_held.size() - m_cutter.limit());
+        return follow(step);
+    }
     data.insert(0, std::exchange(m_held, std::string()));
 
-    if (!m_loggedIn || loginUnproven()) {
-        // The whole unread text, the unfinished line with this chunk, is looked at for a login prompt; what
-        // came with a prompt is not read.
-        const std::string text = Text::validUtf8(std::string(m_cutter.buffered()) + data);
-        if (const auto asked = Power::prompt(text)) {
-            if (!m_sentPassword) {
-                m_cutter.clear();
-                answerPrompt(*asked == Power::Prompt::password);
-                return;
-            }
-            // After the password a prompt counts only when it ends what the switcher sent: it is held
-            // unread until nothing more has come for a moment.
-            m_held = std::move(data);
-            if (m_held.size() > m_cutter.limit()) m_held.erase(0, m_held.size() - m_cutter.limit());
-            settle();
-            return;
-        }
-        // The text went on past the prompt: it was none.
-        m_options.timers->cancel(std::exchange(m_settleTimer, 0));
-    }
-
     const Matrix::State before = m_state;
-    for (const std::string& line : m_cutter.feed(data))
-        if (!readLine(line)) break;
+    // Until the login is proven, the first line the switcher's own syntax reads is the answer that proves it:
+    // an echo or a banner line is none.
+    const bool awaitingAnswer = m_login.loggedIn() && !m_login.proven();
+    bool answered = false;
+    for (const std::string& line : m_cutter.feed(data)) answered = readLine(line, awaitingAnswer && !answered) || answered;
     if (m_state != before) emit changed();
-    // The quiet time after the password ended while a prompt was judged, and the text went on.
-    if (!m_loggedIn && m_quietOver && m_link) ready();
+    if (answered) return follow(m_login.commandAnswered(m_options.timers->now()));
+    follow(step);
 }
 
-// A prompt answered and no reply of the switcher's own read since: what it says may still be about the login.
-bool MatrixClient::loginUnproven() const { return m_sentUser && (!m_loggedIn || !m_answered); }
-
-// The switcher hung up on a refusal, or on a prompt that asked again: that is its answer to the login.
-bool MatrixClient::refusedAtClose() const {
-    if (!m_config || !loginUnproven()) return false;
-    const std::string text = Text::validUtf8(std::string(m_cutter.buffered()) + m_held);
-    return Power::prompt(text) || rejects(text);
-}
-
-// False when the line ended the connection.
-bool MatrixClient::readLine(const std::string& line) {
-    // A refusal counts until the switcher has answered a command: many take a second or two over a wrong
-    // password, and speak after the login was taken as done.
-    if (loginUnproven() && rejects(line)) {
-        reject();
-        return false;
-    }
+// Reads one line into the state; when asked, tells whether the line changed it.
+bool MatrixClient::readLine(const std::string& line, bool tell) {
     std::optional<Matrix::PendingName> pending;
     if (m_config->brand == Matrix::Brand::extron && !m_pendingNames.empty() && !Text::trimmed(line).empty() &&
         !extronReply(line)) {
         pending = m_pendingNames.front();
         m_pendingNames.pop_front();
     }
-    if (m_loggedIn && !m_answered) {
-        // Only a line the switcher's own syntax reads is a reply: an echo or a banner line is none.
-        const Matrix::State before = m_state;
+    if (!tell) {
         Matrix::apply(m_config->brand, line, m_state, pending);
-        m_answered = m_state != before;
-        return true;
+        return false;
     }
+    const Matrix::State before = m_state;
     Matrix::apply(m_config->brand, line, m_state, pending);
-    return true;
+    return m_state != before;
 }
 
-void MatrixClient::settle() {
-    m_options.timers->cancel(m_settleTimer);
-    m_settleTimer = m_options.timers->after(m_options.promptSettle, [self = QPointer(this), connection = m_connection] {
-        if (self && self->m_connection == connection && self->m_link) self->settled();
+// Does what the login judge said: answers a prompt, ends a refused connection, or, once the login stands,
+// lets polling and the commands that waited go out; and waits for the judge's next moment.
+void MatrixClient::follow(const TelnetLogin::Step& step) {
+    if (step.answer == TelnetLogin::Answer::user) answer(m_config->user + "\r\n");
+    if (step.answer == TelnetLogin::Answer::password) answer(m_promptAnswer.value_or(std::string()) + "\r\n");
+    if (step.answer != TelnetLogin::Answer::none) {
+        m_held.clear();
+        m_cutter.clear();
+    }
+    if (step.changed && step.state == TelnetLogin::State::refused) return reject();
+    m_loginTimer.at(*m_options.timers, m_login.nextDeadline(), [this, connection = m_connection] {
+        if (m_connection == connection && m_link) follow(m_login.tick(m_options.timers->now()));
     });
-}
-
-// The prompt after the password stood: before the login was taken as done it is answered again (at most a
-// few prompts per connection); after it, the switcher has turned the login down.
-void MatrixClient::settled() {
-    m_settleTimer = 0;
-    const auto asked = Power::prompt(Text::validUtf8(std::string(m_cutter.buffered()) + m_held));
-    m_held.clear();
-    m_cutter.clear();
-    if (!asked) return;
-    if (m_loggedIn) return reject();
-    m_quietOver = false;
-    answerPrompt(*asked == Power::Prompt::password);
+    if (!m_login.mayCommand()) return;
+    for (const std::string& text : std::exchange(m_waiting, {})) answer(text);
+    if (!m_announced) {
+        m_announced = true;
+        ready();
+    }
 }
 
 void MatrixClient::reject() {
@@ -284,47 +274,9 @@ void MatrixClient::reject() {
     setStatus(Status{Status::Kind::needsLogin, rejectedText});
 }
 
-void MatrixClient::answerPrompt(bool password) {
-    // A switcher that keeps asking is refusing the login: answering on would only try the same password
-    // again and again, which can lock the account.
-    if (++m_promptsAnswered > promptLimit) return reject();
-    m_sentUser = true;
-    if (!password) {
-        answer(m_config->user + "\r\n");
-        return;
-    }
-    m_sentPassword = true;
-    // A prompt again on this connection gets the same answer, without asking the keychain again.
-    if (m_promptAnswer) return sendPassword(*m_promptAnswer);
-    if (m_awaitingSecret) return;  // the answer to the first prompt is on its way
-    m_awaitingSecret = true;
-    // Known this run: answered at once; else the keychain is read (a failure answers as none stored).
-    m_password.fetch([this, connection = m_connection](std::optional<std::string> password) {
-        if (connection != m_connection || !m_link) return;
-        m_awaitingSecret = false;
-        m_promptAnswer = password.value_or(std::string());
-        if (password) Keychain::wipeSecret(*password);
-        sendPassword(*m_promptAnswer);
-    });
-}
-
-void MatrixClient::sendPassword(const std::string& password) {
-    answer(password + "\r\n");
-    later(m_options.passwordQuiet, [this] {
-        if (m_loggedIn) return;
-        // A prompt being judged decides when it settles.
-        if (m_settleTimer)
-            m_quietOver = true;
-        else
-            ready();
-    });
-}
-
 // ---- logged in: polling
 
 void MatrixClient::ready() {
-    m_loggedIn = true;
-    m_quietOver = false;
     setStatus(Status{Status::Kind::connected, {}});
     m_options.timers->cancel(m_pollTimer);
     pollTick(m_connection);
@@ -339,7 +291,7 @@ void MatrixClient::pollTick(std::uint64_t connection) {
 }
 
 void MatrixClient::refresh() {
-    if (!m_config || !m_loggedIn) return;
+    if (!m_config || !m_login.loggedIn()) return;
     const Matrix::Brand brand = m_config->brand;
     for (const std::string& text : Matrix::statusQueries(brand, m_state.lightwareV1)) send(text);
 

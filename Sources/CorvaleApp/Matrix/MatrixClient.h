@@ -11,10 +11,12 @@
 // Every timer and the Extron name sequence belong to the connection that started them and end with it, so
 // a check left over from one switcher never logs in the next.
 //
-// A refusal counts until the switcher has answered a command, however late it comes (a fail delay of a
-// second or two is common): a login prompt or a refusal line then ends the connection as refused, and
-// polling waits for new login data. A prompt after the password counts once nothing more has followed it,
-// so a banner that arrives in pieces ("Last login:", then the rest) is no prompt.
+// The login is judged by TelnetLogin with the switchers' rules. A refusal counts until the switcher has
+// answered a command, however late it comes (a fail delay of a second or two is common): a login prompt or
+// a refusal line then ends the connection as refused, and polling waits for new login data. A prompt after
+// the password counts once nothing more has followed it, so a banner that arrives in pieces ("Last
+// login:", then the rest) is no prompt. Commands asked for before the login stands, or while something the
+// switcher said is being judged, wait and go out after it.
 #include <QObject>
 #include <QString>
 
@@ -25,13 +27,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Console/Telnet.h"
 #include "Foundation/LineCutter.h"
+#include "Foundation/TelnetLogin.h"
 #include "Matrix/MatrixConfig.h"
 #include "Matrix/MatrixState.h"
 #include "Net/CurrentLink.h"
 #include "Platform/DevicePassword.h"
+#include "Platform/MomentTimer.h"
 #include "Platform/Timers.h"
 
 class MatrixClient : public QObject {
@@ -61,8 +66,8 @@ public:
         std::chrono::milliseconds connectTimeout{5000};
     };
 
-    // Login prompts answered on one connection (a user and a password, twice); one more is a refused login.
-    static constexpr int promptLimit = 4;
+    // Commands kept while the login is pending or being judged.
+    static constexpr std::size_t waitingLimit = 1024;
     static inline const QString rejectedText = QStringLiteral("Login rejected \u2014 check the user and password.");
     static inline const QString closedText = QStringLiteral("Connection closed.");
 
@@ -106,10 +111,13 @@ public:
     // Seen by tests.
     bool hasConnection() const { return bool(m_link); }
     bool linkReady() const { return m_linkUp; }
-    bool loggedIn() const { return m_loggedIn; }
-    bool sentUser() const { return m_sentUser; }
+    bool loggedIn() const { return m_login.loggedIn(); }
+    bool sentUser() const { return m_login.credentialsSent(); }
     // A prompt that came after the password waits to see whether more follows.
-    bool judgingPrompt() const { return m_settleTimer != 0; }
+    bool judgingPrompt() const { return m_login.state() == TelnetLogin::State::settling; }
+    // The judge of the current connection's login.
+    const TelnetLogin& login() const { return m_login; }
+    std::size_t waiting() const { return m_waiting.size(); }
     bool polling() const { return m_pollTimer != 0; }
     bool namesFetched() const { return m_namesFetched; }
     const std::deque<Matrix::PendingName>& pendingNames() const { return m_pendingNames; }
@@ -125,14 +133,9 @@ private:
     void open();
     void closeLink();
     void linkState(int state);
-    void answerPrompt(bool password);
-    void sendPassword(const std::string& password);
     void followHost();
-    bool readLine(const std::string& line);
-    bool loginUnproven() const;
-    bool refusedAtClose() const;
-    void settle();
-    void settled();
+    bool readLine(const std::string& line, bool tell);
+    void follow(const TelnetLogin::Step& step);
     void reject();
     void ready();
     void pollTick(std::uint64_t connection);
@@ -154,17 +157,13 @@ private:
     std::uint64_t m_connection = 0;
     LineCutter m_cutter{"\r\n"};
     Telnet::Refusals m_refusals;  // of this connection
-    bool m_loggedIn = false;
-    bool m_sentUser = false;
-    bool m_awaitingSecret = false;  // a password prompt is waiting for the keychain's answer
-    bool m_sentPassword = false;
-    bool m_quietOver = false;  // the quiet time after the password ended while a prompt was being judged
-    bool m_answered = false;   // a reply of the switcher's own has been read since the login
-    // Received after a prompt that followed the password, held unread until it is judged.
+    TelnetLogin m_login;
+    MomentTimer m_loginTimer;  // the judge's next moment
+    bool m_announced = false;         // the connection's login has been shown
+    // Received after a prompt or refusal words that are being judged, held unread until they are.
     std::string m_held;
-    Timers::Handle m_settleTimer = 0;
-    std::optional<std::string> m_promptAnswer;  // the password this connection answered with
-    int m_promptsAnswered = 0;
+    std::vector<std::string> m_waiting;  // commands that wait for the login
+    std::optional<std::string> m_promptAnswer;  // the password this connection answers with
     Timers::Handle m_pollTimer = 0;
     std::deque<Matrix::PendingName> m_pendingNames;
     bool m_namesFetched = false;

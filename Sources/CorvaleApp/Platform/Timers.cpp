@@ -46,4 +46,8 @@ private:
 
 }  // namespace
 
+std::chrono::milliseconds Timers::now() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
 std::shared_ptr<Timers> Timers::system() { return std::make_shared<SystemTimers>(); }

@@ -15,6 +15,8 @@ public:
     virtual Handle after(std::chrono::milliseconds delay, std::function<void()> action) = 0;
     // Cancelling a handle that has run, or 0, does nothing.
     virtual void cancel(Handle handle) = 0;
+    // The time these timers keep, on a monotonic clock: the steady clock for real timers.
+    virtual std::chrono::milliseconds now() const;
 
     // Real timers of the event loop of the calling thread.
     static std::shared_ptr<Timers> system();

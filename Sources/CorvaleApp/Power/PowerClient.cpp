@@ -7,10 +7,12 @@
 
 #include "Console/Telnet.h"
 #include "Foundation/HostPort.h"
+#include "Foundation/TerminalText.h"
 #include "Foundation/Text.h"
 #include "Net/HttpClient.h"
 #include "Platform/DeviceSecret.h"
 #include "Power/PowerCommands.h"
+#include "Power/PowerLogin.h"
 #include "Power/PowerReplies.h"
 
 namespace {
@@ -26,17 +28,12 @@ std::optional<std::string> usableRid(const std::string& rid) {
     return rid;
 }
 
-// What controllers say when they turn a login down.
-bool refusalWords(const std::string& text) {
-    const std::string lower = Text::lowercasedUnicode(text);
-    for (const std::string_view word : {"incorrect", "invalid", "denied", "failed"})
-        if (lower.find(word) != std::string::npos) return true;
-    return false;
-}
-
-// After the user name: the controller's command prompt, or its word that the login went through.
-bool saysLoggedIn(const std::string& text) {
-    return text.find('>') != std::string::npos || Text::lowercasedUnicode(text).find("logged in") != std::string::npos;
+TelnetLogin::Rules sessionRules(Power::Brand brand, const PowerClient::Options& options) {
+    TelnetLogin::Rules rules = Power::loginRules(brand);
+    rules.connectQuiet = options.loginQuiet;
+    rules.passwordQuiet = options.passwordQuiet;
+    rules.settle = options.promptSettle;
+    return rules;
 }
 
 // Keeps the last `limit` bytes, starting at a whole character.
@@ -55,13 +52,14 @@ PowerClient::PowerClient(Power::Config config, Options options, QObject* parent)
     : QObject(parent), m_config(std::move(config)), m_id(QString::fromStdString(m_config.host)),
       m_options(std::move(options)), m_password(this, DeviceSecret::power, m_config.host),
       m_link(this, [this](StreamLink::State state) { linkStateChanged(state); },
-             [this](const QByteArray& bytes) { handleBytes(bytes); }) {
+             [this](const QByteArray& bytes) { handleBytes(bytes); }),
+      m_login(sessionRules(m_config.brand, m_options)) {
     if (!m_options.timers) m_options.timers = Timers::system();
 }
 
 PowerClient::~PowerClient() {
     m_options.timers->cancel(m_pollTimer);
-    m_options.timers->cancel(m_settleTimer);
+    m_loginTimer.stop();
     m_link.close();
 }
 
@@ -102,6 +100,7 @@ void PowerClient::stop() {
     ++m_pollGeneration;
     m_options.timers->cancel(m_pollTimer);
     m_pollTimer = 0;
+    m_loginTimer.stop();
     m_link.close();
 }
 
@@ -354,7 +353,7 @@ void PowerClient::setLogin(const std::string& user, const std::string& password)
     });
     m_passwordLookedUp = true;
     m_link.close();
-    m_loggedIn = false;
+    resetLogin();
     m_status = Status{};
     emit changed();
     refresh();
@@ -371,35 +370,29 @@ void PowerClient::openTelnet() {
     m_text.clear();
     m_textCarry.clear();
     m_refusals = {};
-    m_loggedIn = false;
-    m_usersSent = 0;
-    m_sentPassword = false;
-    m_quietOver = false;
-    m_answered = false;
-    m_options.timers->cancel(std::exchange(m_settleTimer, 0));
+    resetLogin();
     const auto endpoint = HostPort::split(m_config.host, Power::port(m_config.brand));
     ++m_connection;
     m_link.open(QString::fromStdString(endpoint.host), endpoint.port);
 }
 
+void PowerClient::resetLogin() {
+    m_login.reset();
+    m_announced = false;
+    m_loginTimer.stop();
+}
+
 void PowerClient::linkStateChanged(StreamLink::State state) {
     switch (state) {
-    case StreamLink::State::connected:
-        m_options.timers->after(m_options.loginQuiet, [self = QPointer(this), connection = m_connection] {
-            if (!self || self->m_connection != connection || !self->m_link) return;
-            if (!self->m_loggedIn && self->m_usersSent == 0 && !self->m_sentPassword && !Power::prompt(self->m_text))
-                self->loginDone();
-        });
-        break;
+    case StreamLink::State::connected: follow(m_login.connected(m_options.timers->now())); break;
     // A controller that turns the login down and hangs up has refused it, whatever the socket says.
     case StreamLink::State::failed:
-        if (lateRefusal()) return reject();
-        fail(m_link->errorText());
+    case StreamLink::State::closed: {
+        const QString message = state == StreamLink::State::failed ? m_link->errorText() : closedText;
+        if (m_login.closed(m_options.timers->now()).state == TelnetLogin::State::refused) return reject();
+        fail(message);
         break;
-    case StreamLink::State::closed:
-        if (lateRefusal()) return reject();
-        fail(closedText);
-        break;
+    }
     default: break;
     }
 }
@@ -413,10 +406,16 @@ void PowerClient::handleBytes(const QByteArray& bytes) {
     const auto filtered = Telnet::filter(std::vector<std::uint8_t>(begin, begin + bytes.size()), m_refusals);
     if (!filtered.replies.empty() && m_link)
         m_link->send(QByteArray(reinterpret_cast<const char*>(filtered.replies.data()), qsizetype(filtered.replies.size())));
-    m_text += Text::validUtf8(std::string_view(reinterpret_cast<const char*>(filtered.data.data()), filtered.data.size()),
-                              m_textCarry);
+    const std::string_view data(reinterpret_cast<const char*>(filtered.data.data()), filtered.data.size());
+    // Only the end of a chunk longer than the text kept can stay: the rest is not decoded at all.
+    std::string_view kept = data;
+    if (kept.size() > textLimit) {
+        kept.remove_prefix(kept.size() - textLimit);
+        m_textCarry.clear();
+    }
+    m_text += Text::validUtf8(kept, m_textCarry);
     keepTail(m_text, textLimit);
-    handleText();
+    follow(m_login.received(data, m_options.timers->now()));
 }
 
 bool PowerClient::replyComplete() const {
@@ -427,95 +426,40 @@ bool PowerClient::replyComplete() const {
                : t.ends_with('>');
 }
 
-// Credentials went out on this connection and no command has been answered since: what the controller
-// says now may still be about the login.
-bool PowerClient::loginUnproven() const { return (m_usersSent > 0 || m_sentPassword) && !m_answered; }
-
-// A prompt at the end of what arrived, or refusal words in text that answers no command: the controller
-// turned the login down, however late (many wait a second or two over a wrong password).
-bool PowerClient::lateRefusal() const {
-    if (!loginUnproven()) return false;
-    if (Power::prompt(m_text)) return true;
-    return refusalWords(m_text) && !(m_loggedIn && replyComplete());
-}
-
-void PowerClient::handleText() {
-    if (!m_loggedIn) return handleLogin();
-    if (loginUnproven()) {
-        if (lateRefusal()) return settle();
-        if (m_settleTimer) {
-            // The text went on: it was no refusal, and the commands it held back go out.
-            m_options.timers->cancel(std::exchange(m_settleTimer, 0));
-            if (!m_current) return pump();
-        }
-    }
-    if (!m_current || !replyComplete()) return;
-    m_answered = true;
-    std::string reply = std::move(m_text);
-    m_text.clear();
-    finishCurrent(std::move(reply));
-}
-
-void PowerClient::handleLogin() {
-    if ((m_usersSent > 0 || m_sentPassword) && refusalWords(m_text)) return reject();
-    const auto asked = Power::prompt(m_text);
-    if (m_sentPassword) {
-        // A prompt after the password is the controller asking again, which is its refusal: one password
-        // per connection, as answering would send the same login again and again, which floods the
-        // controller's log or locks the account. It counts only once nothing more follows it.
-        if (asked) return settle();
-        m_options.timers->cancel(std::exchange(m_settleTimer, 0));
-        if (m_quietOver || (m_usersSent > 0 && saysLoggedIn(m_text))) loginDone();
-        return;
-    }
-    if (asked == Power::Prompt::password) {
-        write(currentPassword() + "\r\n");
-        m_sentPassword = true;
+// Does what the login judge said: answers a prompt, ends a refused or logged-out session, or lets commands
+// and their replies go on; and waits for the judge's next moment.
+void PowerClient::follow(const TelnetLogin::Step& step) {
+    if (step.answer != TelnetLogin::Answer::none) {
+        // One password per connection: the judge refuses a login the controller asks for again.
+        write((step.answer == TelnetLogin::Answer::user ? m_config.user : currentPassword()) + "\r\n");
         m_text.clear();
-        m_options.timers->after(m_options.passwordQuiet, [self = QPointer(this), connection = m_connection] {
-            if (!self || self->m_connection != connection || !self->m_link || self->m_loggedIn) return;
-            // A prompt being judged decides when it settles.
-            if (Power::prompt(self->m_text))
-                self->m_quietOver = true;
-            else
-                self->loginDone();
-        });
-    } else if (asked == Power::Prompt::user) {
-        if (m_usersSent > 0 && m_config.brand == Power::Brand::wattbox) return reject();
-        if (m_usersSent >= userPromptLimit) return reject();
-        write(m_config.user + "\r\n");
-        ++m_usersSent;
-        m_text.clear();
-    } else if (m_usersSent > 0 && saysLoggedIn(m_text)) {
-        loginDone();
     }
-}
-
-// Waits for the text to settle before a prompt or a refusal counts; more text starts the wait again.
-void PowerClient::settle() {
-    m_options.timers->cancel(m_settleTimer);
-    m_settleTimer = m_options.timers->after(m_options.promptSettle, [self = QPointer(this), connection = m_connection] {
-        if (self) self->settled(connection);
+    if (step.changed && step.state == TelnetLogin::State::refused) return reject();
+    // The controller logged an idle session out: the next poll opens a new one, as after a close.
+    if (step.changed && step.state == TelnetLogin::State::loggedOut) return fail(closedText);
+    m_loginTimer.at(*m_options.timers, m_login.nextDeadline(), [this, connection = m_connection] {
+        if (m_connection == connection && m_link) follow(m_login.tick(m_options.timers->now()));
     });
-}
-
-void PowerClient::settled(std::uint64_t connection) {
-    m_settleTimer = 0;
-    if (m_connection != connection || !m_link) return;
-    if (lateRefusal()) return reject();
-    if (m_loggedIn) return pump();
-    if (m_quietOver) loginDone();
-}
-
-void PowerClient::loginDone() {
-    m_loggedIn = true;
-    m_text.clear();
-    setStatus(Status{Kind::connected, {}});
+    // Nothing is written, and no reply taken, while what the controller said is being judged: it may be
+    // asking for a login.
+    if (!m_login.mayCommand()) return;
+    if (!m_announced) {
+        m_announced = true;
+        m_text.clear();
+        setStatus(Status{Kind::connected, {}});
+    }
+    if (m_current && replyComplete()) {
+        // An answer to a command: the login stands.
+        if (!m_login.proven()) return follow(m_login.commandAnswered(m_options.timers->now()));
+        std::string reply = std::move(m_text);
+        m_text.clear();
+        return finishCurrent(std::move(reply));
+    }
     pump();
 }
 
 void PowerClient::reject() {
-    m_options.timers->cancel(std::exchange(m_settleTimer, 0));
+    m_loginTimer.stop();
     refused();
     setStatus(Status{Kind::needsLogin, rejectedText});
     fail(rejectedText);
@@ -528,8 +472,7 @@ void PowerClient::run(const std::string& command, Completion done) {
 }
 
 void PowerClient::pump() {
-    // Nothing is written while what the controller said is being judged: it may be asking for a login.
-    if (!m_loggedIn || m_current || m_queue.empty() || m_settleTimer) return;
+    if (!m_login.mayCommand() || m_current || m_queue.empty()) return;
     m_current = std::move(m_queue.front());
     m_queue.pop_front();
     m_current->serial = ++m_serial;
@@ -537,13 +480,12 @@ void PowerClient::pump() {
     m_current->written = m_link && m_link->send(QByteArray::fromStdString(m_current->text));
     m_options.timers->after(m_options.replyTimeout, [self = QPointer(this), serial = m_current->serial] {
         if (!self || !self->m_current || self->m_current->serial != serial) return;
-        if (self->lateRefusal()) return self->reject();
         std::optional<std::string> partial;
-        if (!self->m_text.empty()) {
-            self->m_answered = true;
-            partial = std::move(self->m_text);
-        }
+        if (!self->m_text.empty()) partial = std::move(self->m_text);
         self->m_text.clear();
+        // Text that shows something, while nothing is being judged, answered the command.
+        if (partial && self->m_login.mayCommand() && !Text::trimmedAll(TerminalText::shown(*partial)).empty())
+            self->m_login.commandAnswered(self->m_options.timers->now());
         self->finishCurrent(std::move(partial));
     });
 }
@@ -556,7 +498,7 @@ void PowerClient::finishCurrent(std::optional<std::string> text) {
 }
 
 void PowerClient::fail(const QString& message) {
-    m_options.timers->cancel(std::exchange(m_settleTimer, 0));
+    m_loginTimer.stop();
     m_link.close();
     if (m_status.kind != Kind::needsLogin) setStatus(Status{Kind::failed, message});
     std::vector<Command> ended;

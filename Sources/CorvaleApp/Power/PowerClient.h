@@ -4,9 +4,11 @@
 // read or switch, with Basic authorization, over HTTP or HTTPS (the certificate trusted on first use).
 // Once started it polls every few seconds until stopped. The password is the one typed this run, or the
 // keychain's, read when the client starts and again only after the controller refused it, never by a
-// poll. One password goes out per connection; a refusal counts until the controller has answered a
-// command, however late it comes (a fail delay of a second or two is common), and a refused login is not
-// tried again until new login data. An HTTP poll ends at the first refusal. Lives on the main thread.
+// poll. The Telnet login is judged by TelnetLogin with the power controllers' rules: one password goes out
+// per connection; a refusal counts until the controller has answered a command, however late it comes (a
+// fail delay of a second or two is common), and a refused login is not tried again until new login data;
+// a CyberPower, which is sent nothing on its own, that logs an idle session out is connected again at the
+// next poll. An HTTP poll ends at the first refusal. Lives on the main thread.
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -23,8 +25,10 @@
 #include <vector>
 
 #include "Console/Telnet.h"
+#include "Foundation/TelnetLogin.h"
 #include "Net/CurrentLink.h"
 #include "Platform/DevicePassword.h"
+#include "Platform/MomentTimer.h"
 #include "Platform/Timers.h"
 #include "Power/PowerTraits.h"
 #include "Power/PowerConfig.h"
@@ -58,9 +62,6 @@ public:
     // Received session text kept while waiting for a prompt or a reply's end.
     static constexpr std::size_t textLimit = 64 * 1024;
     static constexpr qint64 bodyLimit = 64 * 1024;
-    // User names sent on one connection before its password: a banner that asks twice is answered again, a
-    // controller that keeps asking is refusing the login.
-    static constexpr int userPromptLimit = 3;
     static inline const QString pinStore = QStringLiteral("powerCertPins");
     static inline const QString rejectedText = QStringLiteral("Login rejected \u2014 check the user and password.");
     static inline const QString closedText = QStringLiteral("Connection closed");
@@ -81,7 +82,9 @@ public:
     // The keychain would not keep the login given last: it works until Vantrel quits.
     bool loginNotKept() const { return m_password.notKept(); }
     bool hasSession() const { return bool(m_link); }
-    bool loggedIn() const { return m_loggedIn; }
+    bool loggedIn() const { return m_login.loggedIn(); }
+    // The judge of the current session's login.
+    const TelnetLogin& login() const { return m_login; }
     bool awaitingReply() const { return m_current.has_value(); }
     std::size_t queued() const { return m_queue.size(); }
     std::size_t heldText() const { return m_text.size(); }
@@ -134,15 +137,10 @@ private:
     void pollCycle(std::uint64_t generation);
 
     void openTelnet();
+    void resetLogin();
     void linkStateChanged(StreamLink::State state);
-    void handleText();
-    void handleLogin();
-    bool loginUnproven() const;
-    bool lateRefusal() const;
+    void follow(const TelnetLogin::Step& step);
     bool replyComplete() const;
-    void settle();
-    void settled(std::uint64_t connection);
-    void loginDone();
     void reject();
     void write(const std::string& text);
     void run(const std::string& command, Completion done);
@@ -172,12 +170,9 @@ private:
     std::string m_text;
     std::string m_textCarry;  // the start of a character the last chunk cut, for the next one
     Telnet::Refusals m_refusals;  // of this session
-    bool m_loggedIn = false;
-    int m_usersSent = 0;
-    bool m_sentPassword = false;  // at most one password goes out per connection
-    bool m_quietOver = false;     // the quiet time after the password ended while a prompt was being judged
-    bool m_answered = false;      // the controller has answered a command on this connection
-    Timers::Handle m_settleTimer = 0;  // a prompt or a refusal waits for the text to settle
+    TelnetLogin m_login;
+    MomentTimer m_loginTimer;  // the judge's next moment
+    bool m_announced = false;         // the session's login has been shown
     std::deque<Command> m_queue;
     std::optional<Command> m_current;
     std::uint64_t m_serial = 0;

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <array>
+#include <vector>
 
 #include "Foundation/TerminalText.h"
 #include "Foundation/Text.h"
@@ -60,11 +61,32 @@ std::optional<TelnetPrompt> telnetPrompt(std::string_view text) {
     return std::nullopt;
 }
 
+namespace {
+const std::vector<std::string> refusalWords{"incorrect", "invalid", "denied", "failed", "wrong"};
+}  // namespace
+
 bool telnetLoginFailed(std::string_view text) {
     const std::string lower = Text::lowercased(text);
-    for (const std::string_view word : {"incorrect", "invalid", "denied", "failed", "wrong"})
+    for (const std::string& word : refusalWords)
         if (lower.find(word) != std::string::npos) return true;
     return false;
+}
+
+TelnetLogin::Rules telnetLoginRules() {
+    TelnetLogin::Rules rules;
+    rules.prompt = [](std::string_view text) -> std::optional<TelnetLogin::Prompt> {
+        const auto asked = telnetPrompt(text);
+        if (!asked) return std::nullopt;
+        return *asked == TelnetPrompt::user ? TelnetLogin::Prompt::user : TelnetLogin::Prompt::password;
+    };
+    rules.refusalWords = refusalWords;
+    rules.answers = 4;
+    rules.users = 4;
+    rules.passwords = 4;
+    rules.userAfterPasswordRefuses = true;
+    rules.shownTextLogsIn = true;
+    rules.pollsOnItsOwn = false;
+    return rules;
 }
 
 std::optional<Greeting> parseGreeting(std::string_view line) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "Foundation/TelnetLogin.h"
+
 namespace ConsoleAuth {
 
 enum class TelnetPrompt { user, password };
@@ -30,6 +32,10 @@ std::optional<std::string> sonyADCPReply(std::string_view greeting, std::string_
 std::optional<TelnetPrompt> telnetPrompt(std::string_view text);
 // Whether the text reports a failed login (incorrect, invalid, denied, failed, wrong; any case).
 bool telnetLoginFailed(std::string_view text);
+// How a device's Telnet login is judged: these prompts and refusal words; a device that asks for the
+// password again gets it again, a few times a connection; the first text shown after it logs in. The
+// waits before commands go out are the session's.
+TelnetLogin::Rules telnetLoginRules();
 // "PJLINK 1 <random>", "PJLINK 0", "PJLINK ERRA", "NTCONTROL 1 <random>", "NTCONTROL 0"; pieces split at
 // spaces only.
 std::optional<Greeting> parseGreeting(std::string_view line);

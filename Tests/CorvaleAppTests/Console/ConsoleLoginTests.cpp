@@ -12,6 +12,7 @@
 #include "Console/OBSAuth.h"
 #include "Support/FakeConsoleConnection.h"
 #include "Support/KeychainSupport.h"
+#include "Support/ManualTimers.h"
 
 namespace {
 
@@ -274,10 +275,11 @@ TEST_F(ConsoleLoginTest, AnOBSServerThatGreetsAgainGetsOneIdentify) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), rejected), 1);
 }
 
-// Telnet logins as devices really answer them: a prompt is read through its colours and NUL padding; a
-// refusal counts whenever it comes after the password (blank or colour-only text is no success); a banner
-// that arrives in pieces after a good login is no prompt; a device that asks for the password again gets
-// it again, a few times, and then no more.
+// Telnet logins as devices really answer them, one row per kind of answer the login judge gives (its own
+// table holds the transcripts): a prompt read through its colours and NUL padding is answered; a refusal
+// after the password ends the login, also with a hang-up; a banner that arrives in pieces after a good login
+// is no prompt; a device that asks for the password again gets it again, a few times, and then no more.
+// The judge's waits run on timers the test moves.
 TEST_F(ConsoleLoginTest, TelnetLoginsAsDevicesAnswerThem) {
     enum class Then { next, settle, hangUp };
     struct Step {
@@ -286,10 +288,11 @@ TEST_F(ConsoleLoginTest, TelnetLoginsAsDevicesAnswerThem) {
     };
     const QByteArray user = "admin\r\n", password = "sw0rd!\r\n";
     const std::string sent = "info Sent password (hidden).", loggedIn = "info Logged in.";
-    // The first prompt, then one after every line: the fifth prompt gets no answer, nor any after it.
-    std::vector<Step> keepsAsking{{"Password: "}};
-    for (int again = 0; again < ConsoleSession::telnetAnswerLimit; ++again) keepsAsking.push_back({"\r\nPassword: ", Then::settle});
-    keepsAsking.push_back({"\r\nPassword: "});
+    // The first prompt, then one after every answer, each judged once nothing more follows it: the fifth
+    // prompt gets no answer, nor any after it.
+    const std::vector<Step> keepsAsking{{"Password: "},           {"\r\nPassword: ", Then::settle},
+                                        {"\r\nPassword: ", Then::settle}, {"\r\nPassword: ", Then::settle},
+                                        {"\r\nPassword: ", Then::settle}, {"\r\nPassword: "}};
     const struct {
         const char* name;
         std::vector<Step> steps;
@@ -301,13 +304,8 @@ TEST_F(ConsoleLoginTest, TelnetLoginsAsDevicesAnswerThem) {
          {user, password},
          {sent, loggedIn}},
         {"refusal within the second", {{"login: "}, {"Password: "}, {"\r\nLogin incorrect\r\n"}}, {user, password}, {sent, rejected}},
-        {"refusal after blank and colour-only text",
-         {{"login: "}, {"Password: "}, {"\r\n"}, {"\x1b[0m\x1b[K"}, {"Login incorrect\r\n"}},
-         {user, password},
-         {sent, rejected}},
-        {"refusal words, no prompt", {{"Password: "}, {"\r\nAccess denied\r\n"}}, {password}, {sent, rejected}},
         {"refusal and hang-up",
-         {{"Password: "}, {"\r\nAccess denied\r\n", Then::hangUp}},
+         {{"Password: "}, {"\r\nAccess denied", Then::hangUp}},
          {password},
          {sent, rejected, "info The device closed the connection."}},
         {"banner in pieces",
@@ -324,9 +322,8 @@ TEST_F(ConsoleLoginTest, TelnetLoginsAsDevicesAnswerThem) {
         device.auth = Auth::telnetLogin;
         device.user = "admin";
         ASSERT_TRUE(onKeychainThread([&] { return ConsoleSecrets::savePassword("sw0rd!", device); }));
-        ConsoleSession::Timing timing;
-        timing.promptSettle = std::chrono::milliseconds(20);
-        session.setTiming(timing);
+        const auto timers = std::make_shared<ManualTimers>();
+        session.setTimers(timers);
         auto& link = connect(device);
         std::vector<QByteArray> received;
         for (const Step& step : c.steps) {
@@ -334,7 +331,8 @@ TEST_F(ConsoleLoginTest, TelnetLoginsAsDevicesAnswerThem) {
             if (step.then == Then::settle) {
                 // Nothing more follows the prompt: it counts once it has settled.
                 ASSERT_TRUE(session.judgingPrompt());
-                ASSERT_TRUE(waitFor([&] { return !session.judgingPrompt(); }));
+                timers->advance(ConsoleSession::Timing{}.promptSettle);
+                EXPECT_FALSE(session.judgingPrompt());
             }
             received = writes(link);
             if (step.then == Then::hangUp) emit link.closedByPeer();
@@ -349,6 +347,28 @@ TEST_F(ConsoleLoginTest, TelnetLoginsAsDevicesAnswerThem) {
             EXPECT_EQ(session.authPrefix(), std::string());
         }
     }
+}
+
+// A device that asks for the password again and then sends a keep-alive every 200 ms (a NUL, or a Telnet
+// NOP that leaves nothing once the negotiation is taken out): what shows nothing does not hold the judgement
+// of the prompt back, so the password goes again and the login goes on.
+TEST_F(ConsoleLoginTest, KeepAliveBytesDoNotHoldAPromptBack) {
+    auto device = consoleDevice(Transport::telnet, "10.0.0.5", 23);
+    device.auth = Auth::telnetLogin;
+    ASSERT_TRUE(onKeychainThread([&] { return ConsoleSecrets::savePassword("sw0rd!", device); }));
+    const auto timers = std::make_shared<ManualTimers>();
+    session.setTimers(timers);
+    auto& link = connect(device);
+    session.handleBytes(bytesOf("Password: "));
+    session.handleBytes(bytesOf("\r\nPassword: "));
+    ASSERT_TRUE(session.judgingPrompt());
+    for (int i = 0; i < 5; ++i) {
+        timers->advance(std::chrono::milliseconds(100));
+        session.handleBytes(i % 2 ? std::vector<std::uint8_t>{0x00} : std::vector<std::uint8_t>{0xFF, 0xF1});
+        timers->advance(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(writes(link), (std::vector<QByteArray>{"sw0rd!\r\n", "sw0rd!\r\n"}));
+    EXPECT_FALSE(session.judgingPrompt());
 }
 
 // A Telnet device on loopback: it negotiates, asks for the login name and the password, then answers

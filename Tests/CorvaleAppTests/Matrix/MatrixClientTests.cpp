@@ -179,10 +179,11 @@ TEST_F(MatrixClientTest, ARefusedLoginAsksForNewLoginDataWhichConnectAgain) {
     }
 }
 
-// Logins as switchers really answer them: a refusal counts until the switcher has answered a command (many
-// take a second or two over a wrong password), in words, by asking again or with a hang-up; a prompt is read
-// through its colours and NUL padding; a banner that arrives in pieces after a good login is no prompt.
-// A command is never typed at a login prompt.
+// Logins as switchers really answer them, one row per kind of answer the login judge gives (its own table
+// holds the transcripts): a refusal counts until the switcher has answered a command (many take a second or
+// two over a wrong password), in words, by asking again or with a hang-up; a prompt read through its colours
+// is answered, and answered again a few times; a banner that arrives in pieces after a good login is no
+// prompt. A command is never typed at a login prompt.
 TEST_F(MatrixClientTest, LoginsAsSwitchersAnswerThem) {
     enum class Flow { atOnce, late, inPieces };
     struct Case {
@@ -200,13 +201,8 @@ TEST_F(MatrixClientTest, LoginsAsSwitchersAnswerThem) {
     };
     const Case cases[] = {
         {.name = "user prompt in colour", .promptTail = "\x1b[0m"},
-        {.name = "password prompt padded with NULs", .login = FakeMatrix::Login::passwordOnly,
-         .promptTail = QByteArray("\0\0", 2)},
         {.name = "refusal within the second", .password = "wrong", .hangUp = true},
         {.name = "refusal after 1.5 s", .password = "wrong", .flow = Flow::late, .promptAgain = true},
-        {.name = "silent refusal after 1.5 s", .password = "wrong", .flow = Flow::late, .rejection = "",
-         .promptAgain = true},
-        {.name = "refusal words, no prompt", .password = "wrong", .rejection = "Access denied"},
         {.name = "refusal after 1.5 s and hang-up", .password = "wrong", .flow = Flow::late,
          .rejection = "Access denied", .hangUp = true},
         {.name = "banner in pieces", .flow = Flow::inPieces, .welcome = "\r\nLast login:",
@@ -236,7 +232,7 @@ TEST_F(MatrixClientTest, LoginsAsSwitchersAnswerThem) {
             // The switcher's answer to the password has arrived; each prompt after the password is answered
             // once it has settled, as long as the switcher has not asked too often.
             ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin || mx->judgingPrompt(); }));
-            for (int prompt = 0; prompt < 2 * MatrixClient::promptLimit && mx->judgingPrompt(); ++prompt) {
+            for (int prompt = 0; prompt < 8 && mx->judgingPrompt(); ++prompt) {
                 timers->advance(Ms(500));
                 ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin || mx->judgingPrompt(); }));
             }
@@ -283,6 +279,75 @@ TEST_F(MatrixClientTest, LoginsAsSwitchersAnswerThem) {
         EXPECT_EQ(fake.userNames(),
                   c.login == FakeMatrix::Login::passwordOnly ? QStringList() : QStringList(c.passwords, QStringLiteral("admin")));
     }
+}
+
+// A route asked for while a banner piece after the login is being judged waits, and goes out once the
+// banner went on: it is never dropped while it shows.
+TEST_F(MatrixClientTest, ARouteAskedForWhileAPromptIsJudgedGoesOutAfter) {
+    FakeMatrix fake(Maker::avpro, QStringLiteral("127.0.0.2"));
+    fake.knobs.login = FakeMatrix::Login::userAndPassword;
+    fake.knobs.silent = true;  // no answer proves the login meanwhile
+    storePassword(fake.host(), "secret");
+    auto mx = client();
+    mx->connectTo(config(fake.host(), Brand::avpro));
+    ASSERT_TRUE(soon([&] { return fake.logins().size() == 1; }));
+    timers->advance(Ms(1000));
+    ASSERT_EQ(mx->status().kind, Kind::connected);
+    ASSERT_TRUE(soon([&] { return fake.commands() == QList<QByteArray>{"GET STA"}; }));
+    fake.push("\r\nLast login:");
+    ASSERT_TRUE(soon([&] { return mx->judgingPrompt(); }));
+    mx->route(3, 2);
+    EXPECT_EQ(mx->state().routes.at(2), 3);
+    timers->advance(Ms(150));
+    fake.push(" Tue Mar  3 10:00:00 2026 from 10.0.0.9\r\n");
+    ASSERT_TRUE(soon([&] { return fake.commands().contains("SET OUT2 VS IN3"); }));
+    EXPECT_EQ(mx->status().kind, Kind::connected);
+}
+
+// A switcher that asks for the password again 400 ms after each one: every prompt is judged once it has
+// settled, the quiet second of a password ends when the next goes out, so the panel never shows connected
+// and no poll is typed as a password; after a few answers the login is refused.
+TEST_F(MatrixClientTest, APasswordAskedAgainAfterEachIsAnsweredAFewTimesAndRefused) {
+    FakeMatrix fake(Maker::avpro, QStringLiteral("127.0.0.2"));
+    fake.knobs.login = FakeMatrix::Login::passwordOnly;
+    fake.knobs.delayRefusal = true;
+    fake.knobs.rejection = "";
+    storePassword(fake.host(), "wrong");
+    auto mx = client();
+    bool shownConnected = false;
+    QObject::connect(mx.get(), &MatrixClient::changed, [&] { shownConnected |= mx->status().kind == Kind::connected; });
+    mx->connectTo(config(fake.host(), Brand::avpro));
+    for (int password = 1; password <= 4; ++password) {
+        SCOPED_TRACE(password);
+        ASSERT_TRUE(soon([&] { return fake.logins().size() == password; }));
+        timers->advance(Ms(400));
+        fake.refuse();
+        ASSERT_TRUE(soon([&] { return mx->judgingPrompt(); }));
+        timers->advance(Ms(500));
+    }
+    ASSERT_TRUE(soon([&] { return mx->status().kind == Kind::needsLogin; }));
+    EXPECT_EQ(fake.logins(), QStringList(4, QStringLiteral("/wrong")));
+    EXPECT_FALSE(fake.bytes().contains("GET STA"));
+    EXPECT_FALSE(shownConnected);
+}
+
+// A switcher that asks again after a wrong password and then sends a keep-alive every 200 ms (a Telnet NOP,
+// which leaves nothing once the negotiation is taken out, or a NUL): what shows nothing does not hold the
+// prompt's judgement back, and the password is given again.
+TEST_F(MatrixClientTest, KeepAliveBytesAfterARepeatedPromptDoNotHoldItBack) {
+    FakeMatrix fake(Maker::avpro, QStringLiteral("127.0.0.2"));
+    fake.knobs.login = FakeMatrix::Login::passwordOnly;
+    fake.knobs.rejection = "";
+    storePassword(fake.host(), "wrong");
+    auto mx = client();
+    mx->connectTo(config(fake.host(), Brand::avpro));
+    ASSERT_TRUE(soon([&] { return fake.logins().size() == 1 && mx->judgingPrompt(); }));
+    for (int i = 0; i < 5; ++i) {
+        mx->handleBytes(i % 2 ? QByteArray(1, '\0') : QByteArray("\xFF\xF1", 2));
+        timers->advance(Ms(100));
+    }
+    ASSERT_TRUE(soon([&] { return fake.logins().size() == 2; }));
+    EXPECT_EQ(mx->status().kind, Kind::connecting);
 }
 
 TEST_F(MatrixClientTest, ATypedLoginIsUsedWhenTheKeychainWillNotKeepIt) {

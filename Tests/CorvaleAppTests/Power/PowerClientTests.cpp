@@ -3,6 +3,7 @@
 // on first use, and the guards around resource paths, stale login checks and the text kept.
 #include <gtest/gtest.h>
 
+#include "Power/PowerLogin.h"
 #include "Power/PowerTestSupport.h"
 #include "Support/KeychainSupport.h"
 
@@ -178,10 +179,11 @@ TEST_F(PowerClientTest, AControllerThatAsksAgainAfterThePasswordHasRefusedIt) {
     }
 }
 
-// Logins as controllers really answer them: a refusal is one however it comes (at once or after a fail
-// delay, in words or by asking again, with or without hanging up) and ends the session until new login
-// data; a prompt is read through its colours and NUL padding; a banner that arrives in pieces after a good
-// login is no prompt. One password per connection, and never a command typed as a user name.
+// Logins as controllers really answer them, one row per kind of answer the login judge gives (its own table
+// holds the transcripts): a refusal ends the session until new login data however it comes (in words at
+// once, by asking again once that has settled, after a fail delay, or with a hang-up); a prompt read through
+// its colours is answered; a banner that arrives in pieces after a good login is no prompt. One password
+// per connection, and never a command typed as a user name.
 TEST_F(PowerClientTest, LoginsAsControllersAnswerThem) {
     enum class Flow { atOnce, late, inPieces };
     struct Case {
@@ -201,20 +203,11 @@ TEST_F(PowerClientTest, LoginsAsControllersAnswerThem) {
     const QByteArray lastLoginRest = " Tue Mar  3 10:00:00 2026 from 10.0.0.9\r\n";
     const Case cases[] = {
         {.name = "user prompt in colour", .promptTail = "\x1b[0m"},
-        {.name = "password prompt padded with NULs", .maker = Maker::iboot, .login = Login::passwordOnly,
-         .promptTail = QByteArray("\0\0", 2)},
         {.name = "refusal within the second", .password = "wrong"},
         {.name = "refusal after 1.5 s", .password = "wrong", .flow = Flow::late},
-        {.name = "silent refusal after 1.5 s", .password = "wrong", .flow = Flow::late, .askAgainSilently = true},
-        {.name = "refusal words, no prompt", .maker = Maker::iboot, .login = Login::passwordOnly, .password = "wrong",
-         .promptAfterRefusal = false},
-        {.name = "refusal and hang-up", .maker = Maker::iboot, .login = Login::passwordOnly, .password = "wrong",
-         .promptAfterRefusal = false, .hangUp = true},
         {.name = "refusal after 1.5 s and hang-up", .password = "wrong", .flow = Flow::late,
          .promptAfterRefusal = false, .hangUp = true},
         {.name = "banner in pieces", .flow = Flow::inPieces, .welcome = lastLogin, .rest = lastLoginRest + "apc>"},
-        {.name = "banner in pieces, password only", .maker = Maker::iboot, .login = Login::passwordOnly,
-         .flow = Flow::inPieces, .welcome = lastLogin, .rest = lastLoginRest + "iBoot-PDU>"},
         {.name = "asks again and again", .password = "wrong", .askAgainSilently = true},
     };
     for (const auto& c : cases) {
@@ -288,13 +281,54 @@ TEST_F(PowerClientTest, LoginsAsControllersAnswerThem) {
     }
 }
 
+// A CyberPower, which the client sends nothing on its own, logs an idle session out back to its login
+// prompt a few seconds after a good login: that is no refusal. The session ends as after a close and the
+// next poll logs in again with the same login.
+TEST_F(PowerClientTest, ACyberPowerThatLogsAnIdleSessionOutIsConnectedAgain) {
+    FakeTelnetPdu fake(Maker::cyberpower, QStringLiteral("127.0.0.2"));
+    storePassword(fake.host(), "secret");
+    auto pdu = client(fake.host(), Brand::cyberpower);
+    pdu->start();
+    ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::connected; }));
+    timers->advance(Ms(3000));
+    fake.logOut();
+    ASSERT_TRUE(soon([&] { return pdu->heldText() > 0 || pdu->status().kind != Kind::connected; }));
+    timers->advance(Ms(500));
+    ASSERT_TRUE(soon([&] { return !pdu->hasSession(); }));
+    EXPECT_EQ(pdu->status().kind, Kind::failed);
+    EXPECT_EQ(pdu->status().message, PowerClient::closedText);
+    timers->advance(Ms(1500));  // the next poll
+    ASSERT_TRUE(soon([&] { return fake.logins().size() == 2 && pdu->status().kind == Kind::connected; }));
+    EXPECT_EQ(fake.connections(), 2);
+    EXPECT_EQ(fake.logins(), (QStringList{"admin/secret", "admin/secret"}));
+}
+
+// A controller that asks again after a wrong password and then sends a keep-alive every 200 ms (a Telnet
+// NOP, which leaves nothing once the negotiation is taken out, or a NUL): what shows nothing does not hold
+// the judgement of the prompt back, and the refusal shows.
+TEST_F(PowerClientTest, KeepAliveBytesAfterARepeatedPromptDoNotHoldTheRefusalBack) {
+    FakeTelnetPdu fake(Maker::apc, QStringLiteral("127.0.0.2"));
+    fake.knobs.askAgainSilently = true;
+    storePassword(fake.host(), "wrong");
+    auto pdu = client(fake.host(), Brand::apc);
+    pdu->start();
+    ASSERT_TRUE(soon([&] { return fake.logins().size() == 1 && pdu->heldText() > 0; }));
+    for (int i = 0; i < 10 && pdu->status().kind != Kind::needsLogin; ++i) {
+        pdu->handleBytes(i % 2 ? QByteArray(1, '\0') : QByteArray("\xFF\xF1", 2));
+        timers->advance(Ms(200));
+    }
+    EXPECT_EQ(pdu->status().kind, Kind::needsLogin);
+    EXPECT_EQ(pdu->status().message, PowerClient::rejectedText);
+    EXPECT_EQ(fake.logins(), QStringList{"admin/wrong"});
+}
+
 // A banner that asks for the user name twice is answered again; one that keeps asking before any password
 // is refusing, and gets no password.
 TEST_F(PowerClientTest, AUserPromptRepeatedBeforeThePasswordIsAnsweredAFewTimes) {
     const struct {
         int repeats;
         bool logsIn;
-    } cases[] = {{1, true}, {PowerClient::userPromptLimit - 1, true}, {PowerClient::userPromptLimit, false}};
+    } cases[] = {{1, true}, {Power::userPrompts(Brand::apc) - 1, true}, {Power::userPrompts(Brand::apc), false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.repeats);
         FakeTelnetPdu fake(Maker::apc, QStringLiteral("127.0.0.2"));

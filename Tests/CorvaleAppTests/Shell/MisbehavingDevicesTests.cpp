@@ -1,9 +1,10 @@
 // Every client that connects on its own, against devices that misbehave: each row runs one client for eight
 // seconds of fake time against one scripted device (it closes at once, greets and closes, answers one request
 // and closes, answers every request with an error, asks for the login again, repeats a Telnet option after
-// every refusal, says nothing, answers HTTP 401, 403 or 500, or refuses partway through a poll) and bounds
-// what the device saw: connections, requests or datagrams in all and in any one second, passwords and
-// negotiation answers per connection; then it checks what the client shows. The guard against reconnect,
+// every refusal, says nothing, answers HTTP 401, 403 or 500, refuses partway through a poll, or floods
+// without a line end after its login) and bounds what the device saw: connections, requests or datagrams in
+// all and in any one second, passwords and negotiation answers per connection; then it checks what the
+// client shows, and for a flood what its login judge searched and held. The guard against reconnect,
 // request and login loops.
 #include <gtest/gtest.h>
 
@@ -71,6 +72,8 @@ constexpr Ms runTime = 8s;
 constexpr Ms step = 100ms;
 // A client past this many connections, requests and answers in one run is in a loop: the run stops there.
 constexpr std::size_t runaway = 1000;
+// What a device that floods after its login sends without a line end.
+constexpr qsizetype floodBytes = 16 * 1024 * 1024;
 
 const QString deviceAddress = QStringLiteral("127.0.0.1");
 const std::string password = "pw-Vq7x";
@@ -87,6 +90,8 @@ class Subject {
 public:
     virtual ~Subject() = default;
     virtual Shown shown() const = 0;
+    // The judge of the client's Telnet login, for the clients that have one.
+    virtual const TelnetLogin* login() const { return nullptr; }
     const std::vector<Shown>& seen() const { return m_seen; }
 
 protected:
@@ -108,10 +113,16 @@ public:
         follow(m_client.get(), signal);
     }
     Shown shown() const override { return m_show(*m_client); }
+    const TelnetLogin* login() const override { return m_login ? m_login(*m_client) : nullptr; }
+    Held& withLogin(std::function<const TelnetLogin*(const Client&)> login) {
+        m_login = std::move(login);
+        return *this;
+    }
 
 private:
     std::unique_ptr<Client> m_client;
     std::function<Shown(const Client&)> m_show;
+    std::function<const TelnetLogin*(const Client&)> m_login;
 };
 
 // What a row's client is given: the device's address and port, the fake clock, and the keychain to put its
@@ -141,6 +152,7 @@ enum class Behaviour {
     http403,
     http500,
     refusesPartway,       // HTTP: answers the first request, then 401 to every other
+    floodsAfterLogin,     // asks for user and password, then sends megabytes without a line end
 };
 
 const char* name(Behaviour behaviour) {
@@ -156,6 +168,7 @@ const char* name(Behaviour behaviour) {
     case Behaviour::http403: return "Http403";
     case Behaviour::http500: return "Http500";
     case Behaviour::refusesPartway: return "RefusesPartway";
+    case Behaviour::floodsAfterLogin: return "FloodsAfterLogin";
     }
     return "";
 }
@@ -194,6 +207,9 @@ Peer::Script script(const Client& client, Behaviour behaviour) {
                 Peer::send(client.refusal + (client.again.isEmpty() ? client.userPrompt : client.again)),
                 Peer::answerEvery(client.again.isEmpty() ? client.userPrompt : client.again)};
     case Behaviour::renegotiates: return {Peer::renegotiate(QByteArray("\xFF\xFD\x01", 3))};
+    case Behaviour::floodsAfterLogin:
+        return {Peer::send(client.greeting + client.userPrompt), Peer::request(), Peer::send(client.passwordPrompt),
+                Peer::request(), Peer::send("\r\nWelcome\r\n" + QByteArray(floodBytes, 'x')), Peer::hold()};
     case Behaviour::silent:
     case Behaviour::http401:
     case Behaviour::http403:
@@ -224,11 +240,13 @@ struct Bounds {
 };
 
 // What the client shows at the end: the kind and a text its message contains; `neverConnected` for a device
-// that refuses, where "connected" must never show.
+// that refuses, where "connected" must never show; `boundedLogin` for a device that floods, where the
+// client's login judge must have searched and held no more than its line limit allows.
 struct Expect {
     QString kind{};
     QString message{};
     bool neverConnected = false;
+    bool boundedLogin = false;
 };
 
 struct Row {
@@ -355,10 +373,12 @@ std::unique_ptr<Subject> powerClient(const World& world, Power::Brand brand, con
     options.timers = world.timers;
     auto client = std::make_unique<PowerClient>(Power::Config{host.toStdString(), brand, user, false}, options);
     client->start();
-    return std::make_unique<Held<PowerClient>>(std::move(client), &PowerClient::changed, [](const PowerClient& c) -> Shown {
+    auto held = std::make_unique<Held<PowerClient>>(std::move(client), &PowerClient::changed, [](const PowerClient& c) -> Shown {
         static const char* kinds[] = {"needsLogin", "failed", "connecting", "connected"};
         return {kinds[int(c.status().kind)], c.status().message};
     });
+    held->withLogin([](const PowerClient& c) { return &c.login(); });
+    return held;
 }
 
 const Client telnetPower{
@@ -402,10 +422,12 @@ const Client matrix{
         config.brand = Matrix::Brand::extron;
         config.user = user;
         client->connectTo(config);
-        return std::make_unique<Held<MatrixClient>>(std::move(client), &MatrixClient::changed, [](const MatrixClient& c) -> Shown {
+        auto held = std::make_unique<Held<MatrixClient>>(std::move(client), &MatrixClient::changed, [](const MatrixClient& c) -> Shown {
             static const char* kinds[] = {"needsLogin", "failed", "idle", "connecting", "connected"};
             return {kinds[int(c.status().kind)], c.status().message};
         });
+        held->withLogin([](const MatrixClient& c) { return &c.login(); });
+        return held;
     },
 };
 
@@ -663,6 +685,7 @@ public:
             if (entry.kind == ConsoleSession::LogEntry::Kind::error) message = entry.note.value_or(QString());
         return {kinds[int(m_session.state().kind)], message};
     }
+    const TelnetLogin* login() const override { return &m_session.telnetLogin(); }
 
 private:
     ConsoleSession m_session;
@@ -682,6 +705,16 @@ const Client consoleTelnet{
     .again = "Password: ",
     .make = [](const World& world) -> std::unique_ptr<Subject> {
         return std::make_unique<ConsoleSubject>(world, ConsoleDevice::Transport::telnet, ConsoleDevice::Auth::telnetLogin);
+    },
+};
+
+// A plain TCP device that asks for a login as a Telnet one does.
+const Client consoleTcpLogin{
+    .name = "ConsoleTcpLogin",
+    .userPrompt = "login: ",
+    .passwordPrompt = "Password: ",
+    .make = [](const World& world) -> std::unique_ptr<Subject> {
+        return std::make_unique<ConsoleSubject>(world, ConsoleDevice::Transport::tcp, ConsoleDevice::Auth::telnetLogin);
     },
 };
 
@@ -876,6 +909,14 @@ const Row rows[] = {
     // The relay's refresh loop: one request per pass, whatever the PC answers.
     {&relay, B::http401, {.requests = 5, .requestsPerSecond = 1}, {"failed", "Pair again.", true}},
     {&relay, B::http500, {.requests = 5, .requestsPerSecond = 1}, {"failed", "signed by Stage PC", true}},
+
+    // A device that floods without a line end after its login: the login is judged on the end of the
+    // unfinished line alone, so the prompt search and what the judge holds stay within its line limit
+    // however much comes; the client logs in once and stays connected.
+    {&telnetPower, B::floodsAfterLogin, {.connections = 1, .passwordsPerConnection = 1}, {"connected", {}, false, true}},
+    {&matrix, B::floodsAfterLogin, {.connections = 1, .passwordsPerConnection = 1}, {"connected", {}, false, true}},
+    {&consoleTelnet, B::floodsAfterLogin, {.connections = 1, .passwordsPerConnection = 1}, {"connected", {}, false, true}},
+    {&consoleTcpLogin, B::floodsAfterLogin, {.connections = 1, .passwordsPerConnection = 1}, {"connected", {}, false, true}},
 };
 
 class MisbehavingDevicesTest : public ModelTest, public ::testing::WithParamInterface<Row> {
@@ -970,6 +1011,14 @@ TEST_P(MisbehavingDevicesTest, StaysWithinItsBounds) {
     if (expect.neverConnected) {
         for (const Shown& seen : subject->seen())
             EXPECT_NE(seen.kind.toStdString(), "connected") << "a refusing device showed as connected";
+    }
+    if (expect.boundedLogin) {
+        const TelnetLogin* login = subject->login();
+        ASSERT_NE(login, nullptr);
+        EXPECT_TRUE(login->loggedIn());
+        const std::size_t limit = login->rules().lineLimit;
+        EXPECT_LE(login->work().mostSearched, limit) << "bytes searched for a prompt at once";
+        EXPECT_LE(login->work().mostHeld, 2 * limit) << "bytes the login judge held";
     }
 }
 

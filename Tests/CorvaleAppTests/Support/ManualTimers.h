@@ -39,7 +39,7 @@ public:
         m_now = end;
     }
 
-    Ms now() const { return m_now; }
+    Ms now() const override { return m_now; }
     std::size_t pending() const { return m_due.size(); }
     // When the next action falls due, from now; none pending: a negative span.
     Ms nextIn() const { return m_due.empty() ? Ms(-1) : m_due.begin()->first.first - m_now; }

@@ -1,8 +1,11 @@
 #include "FakeMatrix.h"
 
+#include "FakeTerminal.h"
+
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -99,6 +102,7 @@ void FakeMatrix::serve(QTcpSocket* socket) {
     case Login::none: break;
     }
     socket->write(greeting);
+    if (knobs.keepAliveMs > 0) FakeTerminal::every(socket, knobs.keepAliveMs, knobs.keepAlive);
 }
 
 void FakeMatrix::read(QTcpSocket* socket, Session& session) {
@@ -148,10 +152,16 @@ void FakeMatrix::loginLine(QTcpSocket* socket, Session& session, const QByteArra
     if (userOK && text == knobs.password.toUtf8()) {
         session.stage = Stage::loggedIn;
         socket->write(knobs.welcome.isEmpty() ? knobs.lineEnd + "Welcome" + knobs.lineEnd : knobs.welcome);
+        if (knobs.floodAfterLogin > 0) FakeTerminal::flood(socket, knobs.floodAfterLogin);
         return;
     }
-    if (knobs.delayRefusal) {
+    if (knobs.delayRefusal || knobs.refusalDelayMs > 0) {
         session.stage = Stage::refusing;
+        if (knobs.refusalDelayMs > 0) {
+            QTimer::singleShot(knobs.refusalDelayMs, socket, [this, socket, &session] {
+                if (session.stage == Stage::refusing) refusal(socket, session);
+            });
+        }
         return;
     }
     refusal(socket, session);

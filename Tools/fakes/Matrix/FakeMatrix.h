@@ -5,7 +5,8 @@
 // "#ROUTE 1,2,3", "#PRST-RCL 1") and Lightware LW3 in its current tree ("/MEDIA/XP/VIDEO") or its older V1
 // tree ("/V1/MEDIA/VIDEO/XP"). The Telnet makers open with option negotiation; any maker can ask for a user
 // and a password, a password only, or nothing, and answers a wrong login with a refusal and a new prompt,
-// at once or after a fail delay, or hangs up.
+// at once or after a fail delay, or hangs up. It can also send a keep-alive byte now and again, or flood
+// without a line end after the login.
 // It keeps routes, names and presets that the commands change, and records every command after the login.
 //
 // It shares no code with the client: its texts are written here from the makers' descriptions.
@@ -38,6 +39,7 @@ public:
         bool promptAgain = true;    // after a wrong login a new prompt follows; false: the connection is closed
         bool closeOnRefusal = true; // without a new prompt the connection is closed; false: it stays, silent
         bool delayRefusal = false;  // a wrong login is answered only at refuse(); lines meanwhile are dropped
+        int refusalDelayMs = 0;     // ... or this long after it, on the fake's own clock
         QByteArray promptTail;      // written after every login prompt (a colour reset, NUL padding)
         QByteArray welcome;         // what follows a good login in place of "Welcome" on a line of its own
         bool negotiate = true;      // Telnet makers: IAC DO ECHO, IAC WILL SUPPRESS-GO-AHEAD first
@@ -46,6 +48,9 @@ public:
         bool refuse = false;        // answers route and preset commands with the maker's error
         QByteArray banner = "\r\nMatrix switcher\r\n";
         QByteArray lineEnd = "\r\n";
+        QByteArray keepAlive;       // written every keepAliveMs on each connection (a NUL, IAC NOP)
+        int keepAliveMs = 0;
+        qint64 floodAfterLogin = 0; // bytes of text without a line end written after a good login
     };
 
     explicit FakeMatrix(Maker maker, const QString& address = QStringLiteral("127.0.0.1"), QObject* parent = nullptr);

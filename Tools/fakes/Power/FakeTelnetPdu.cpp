@@ -1,8 +1,11 @@
 #include "FakeTelnetPdu.h"
 
+#include "FakeTerminal.h"
+
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -18,6 +21,7 @@ struct FakeTelnetPdu::Session {
     int userRepeats = 0;  // user prompts repeated so far
     int skip = 0;  // bytes of a negotiation sequence still to drop
     bool afterCR = false;
+    QTimer* idle = nullptr;  // logs the session out; the socket owns it
 };
 
 FakeTelnetPdu::FakeTelnetPdu(Maker maker, const QString& address, QObject* parent)
@@ -36,6 +40,30 @@ FakeTelnetPdu::~FakeTelnetPdu() { closeConnections(); }
 
 void FakeTelnetPdu::push(const QByteArray& bytes) {
     for (QTcpSocket* socket : m_sockets) socket->write(bytes);
+}
+
+void FakeTelnetPdu::logOut() {
+    for (auto& [socket, session] : m_sessions)
+        if (socket && session->stage == Session::Stage::loggedIn) logOut(socket, *session);
+}
+
+void FakeTelnetPdu::logOut(QTcpSocket* socket, Session& session) {
+    const bool passwordOnly = knobs.login == Login::passwordOnly;
+    session.stage = passwordOnly ? Session::Stage::password : Session::Stage::user;
+    if (session.idle) session.idle->stop();
+    socket->write("\r\nSession timed out.\r\n" + ask(passwordOnly));
+}
+
+void FakeTelnetPdu::loggedIn(QTcpSocket* socket, Session& session) {
+    session.stage = Session::Stage::loggedIn;
+    if (knobs.floodAfterLogin > 0) FakeTerminal::flood(socket, knobs.floodAfterLogin);
+    if (knobs.idleLogoutMs <= 0) return;
+    if (!session.idle) {
+        session.idle = new QTimer(socket);
+        session.idle->setSingleShot(true);
+        connect(session.idle, &QTimer::timeout, this, [this, socket, &session] { logOut(socket, session); });
+    }
+    session.idle->start(knobs.idleLogoutMs);
 }
 
 void FakeTelnetPdu::refuse() {
@@ -96,6 +124,7 @@ void FakeTelnetPdu::serve(QTcpSocket* socket) {
         break;
     }
     socket->write(greeting);
+    if (knobs.keepAliveMs > 0) FakeTerminal::every(socket, knobs.keepAliveMs, knobs.keepAlive);
 }
 
 void FakeTelnetPdu::read(QTcpSocket* socket, Session& session) {
@@ -145,11 +174,11 @@ void FakeTelnetPdu::line(QTcpSocket* socket, Session& session, const QString& te
         const bool passwordOK = text == knobs.password;
         emit loginTried(knobs.login == Login::passwordOnly ? QString() : session.user, passwordOK, userOK && passwordOK);
         if (userOK && passwordOK) {
-            session.stage = Stage::loggedIn;
             if (!knobs.welcome.isEmpty())
                 socket->write(knobs.welcome);
             else
                 socket->write(m_maker == Maker::wattbox ? QByteArray("Successfully Logged In!\n") : "\r\nWelcome" + prompt());
+            loggedIn(socket, session);
             return;
         }
         if (knobs.delayRefusal) {
@@ -161,6 +190,7 @@ void FakeTelnetPdu::line(QTcpSocket* socket, Session& session, const QString& te
     }
     case Stage::loggedIn:
         if (text.isEmpty()) return;
+        if (session.idle) session.idle->start(knobs.idleLogoutMs);
         m_commands << text;
         emit commandReceived();
         if (knobs.silent) return;

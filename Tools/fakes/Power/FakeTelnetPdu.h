@@ -6,7 +6,8 @@
 // a banner, asks for a user and a password (or a password only, or nothing), echoes when asked, refuses
 // a wrong login with a message or by asking again silently, at once or after a fail delay, with or
 // without hanging up (telling whoever listens of every login tried), keeps outlet states that the commands
-// change, and records every line after the login.
+// change, and records every line after the login. It can also log an idle session out back to its login
+// prompt, send a keep-alive byte now and again, or flood without a line end after the login.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -47,6 +48,10 @@ public:
         bool hangUpOnRefusal = false;   // the connection is closed after a refusal
         bool delayRefusal = false;      // a wrong login is answered only at refuse(); lines meanwhile are dropped
         QByteArray welcome;             // what follows a good login in place of the maker's own
+        int idleLogoutMs = 0;           // a logged-in session that sends nothing this long is logged out
+        QByteArray keepAlive;           // written every keepAliveMs on each connection (a NUL, IAC NOP)
+        int keepAliveMs = 0;
+        qint64 floodAfterLogin = 0;     // bytes of text without a line end written after a good login
     };
 
     // Listens on `address` at `port`; without a port, or with 0, at any free one.
@@ -70,6 +75,8 @@ public:
     void refuse();
     // Writes raw bytes to every connection.
     void push(const QByteArray& bytes);
+    // Logs every logged-in session out back to the login prompt, as an idle session's time-out does.
+    void logOut();
 
     Knobs knobs;
     QString model = QStringLiteral("WB-800-IPVM-12");
@@ -86,6 +93,8 @@ private:
     void read(QTcpSocket* socket, Session& session);
     void line(QTcpSocket* socket, Session& session, const QString& text);
     void refusal(QTcpSocket* socket, Session& session);
+    void loggedIn(QTcpSocket* socket, Session& session);
+    void logOut(QTcpSocket* socket, Session& session);
     QByteArray reply(const QString& command);
     QByteArray prompt() const;
     QByteArray ask(bool password) const;

@@ -1,11 +1,14 @@
 // fake-power: a fake power controller on a loopback address, for trying the Power tool by hand.
 //   fake-power [--brand wattbox|apc|panamax|iboot|cyberpower|synaccess|raritan] [--user NAME]
-//              [--password TEXT] [--ask-again] [--port N] [ADDRESS]
+//              [--password TEXT] [--ask-again] [--idle-logout MS] [--keepalive MS] [--flood BYTES] [--port N]
+//              [ADDRESS]
 // The Telnet brands listen on port 23 and the HTTP ones on 80 unless --port says otherwise (ports below
 // 1024 need privileges; 0 takes any free one). It prints "BRAND on ADDRESS:PORT" once it listens (the
 // host to add), then one line per login attempt: the user and whether the password matched, never the
 // password itself. --ask-again makes a Telnet controller that answers a wrong login by asking for the
-// user name again, with no message. Runs until it is ended.
+// user name again, with no message; --idle-logout logs a session that sends nothing for that long back out to
+// its login prompt; --keepalive sends a NUL that often; --flood sends that many bytes without a line end
+// after a good login. Runs until it is ended.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -61,7 +64,17 @@ int main(int argc, char** argv) {
                                         QStringLiteral("port"));
     const QCommandLineOption askAgainOption(QStringLiteral("ask-again"),
                                             QStringLiteral("Telnet brands: after a wrong login, ask for the user name again with no message."));
-    parser.addOptions({brandOption, userOption, passwordOption, askAgainOption, portOption});
+    const QCommandLineOption idleOption(QStringLiteral("idle-logout"),
+                                        QStringLiteral("Telnet brands: log a session idle this many ms out."),
+                                        QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption keepAliveOption(QStringLiteral("keepalive"),
+                                             QStringLiteral("Telnet brands: send a NUL every this many ms."),
+                                             QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption floodOption(QStringLiteral("flood"),
+                                         QStringLiteral("Telnet brands: bytes without a line end after a good login."),
+                                         QStringLiteral("bytes"), QStringLiteral("0"));
+    parser.addOptions({brandOption, userOption, passwordOption, askAgainOption, idleOption, keepAliveOption,
+                       floodOption, portOption});
     parser.addPositionalArgument(QStringLiteral("address"), QStringLiteral("Loopback address to listen on (default 127.0.0.1)."),
                                  QStringLiteral("[ADDRESS]"));
     parser.process(app);
@@ -76,7 +89,8 @@ int main(int argc, char** argv) {
     const uint port = parser.isSet(portOption) ? parser.value(portOption).toUInt(&portOK) : (brand && brand->http ? 80 : 23);
     if (!brand || positional.size() > 1 || !portOK || port > 65535) {
         err << "usage: fake-power [--brand wattbox|apc|panamax|iboot|cyberpower|synaccess|raritan] [--user NAME]"
-               " [--password TEXT] [--ask-again] [--port N] [ADDRESS]\n";
+               " [--password TEXT] [--ask-again] [--idle-logout MS] [--keepalive MS] [--flood BYTES] [--port N]"
+               " [ADDRESS]\n";
         return 2;
     }
     if (address.protocol() != QAbstractSocket::IPv4Protocol || !address.isLoopback()) {
@@ -92,6 +106,10 @@ int main(int argc, char** argv) {
         telnet->knobs.user = parser.value(userOption);
         telnet->knobs.password = parser.value(passwordOption);
         telnet->knobs.askAgainSilently = parser.isSet(askAgainOption);
+        telnet->knobs.idleLogoutMs = parser.value(idleOption).toInt();
+        telnet->knobs.keepAliveMs = parser.value(keepAliveOption).toInt();
+        telnet->knobs.keepAlive = QByteArray(1, '\0');
+        telnet->knobs.floodAfterLogin = parser.value(floodOption).toLongLong();
         QObject::connect(telnet.get(), &FakeTelnetPdu::loginTried, &app, printAttempt);
         if (telnet->listening()) host = telnet->host();
     } else {
