@@ -1030,7 +1030,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MisbehavingDevicesTest, ::testing::ValuesIn(rows
 // amount, one turn of the event loop handles a bounded amount, nothing is lost or reordered, and the
 // console's log stays within its bytes. The bounds are on the work, not on time.
 
-constexpr qint64 floodBytes = 24 * 1024 * 1024;  // more than the console's log keeps
+constexpr qint64 floodStreamBytes = 24 * 1024 * 1024;  // more than the console's log keeps
 constexpr qsizetype floodPiece = 256 * 1024;
 constexpr qsizetype floodDatagramSize = 65507;   // the largest UDP datagram over IPv4
 constexpr int floodDatagrams = 400;
@@ -1111,8 +1111,8 @@ enum class FloodOver { tcp, udp, webSocket };
 
 // A device that answers its login and then floods. Over TCP, on a thread of its own and as fast as the
 // network takes it: each prompt, then a line from the client; then text without a line end until
-// floodBytes went out or the client hung up. Over UDP: once the client has written, the largest datagrams to
-// it, a few on every turn of the event loop. Over a WebSocket: floodMessages text messages, all at once.
+// floodStreamBytes went out or the client hung up. Over UDP: once the client has written, the largest
+// datagrams to it, a few on every turn of the event loop. Over a WebSocket: floodMessages text messages, all at once.
 class FloodingDevice {
 public:
     FloodingDevice(FloodOver over, std::vector<std::string> prompts) : m_prompts(std::move(prompts)) {
@@ -1163,7 +1163,7 @@ private:
         }
         m_flooding = true;
         const std::string piece(std::size_t(floodPiece), 'x');
-        for (qint64 sent = 0; sent < floodBytes && peer.sendAll(fd, piece); sent += floodPiece) {}
+        for (qint64 sent = 0; sent < floodStreamBytes && peer.sendAll(fd, piece); sent += floodPiece) {}
         m_finished = true;
         peer.drain(fd);
     }
