@@ -165,6 +165,8 @@ void ConsoleSession::connect(const ConsoleDevice& device) {
 void ConsoleSession::loadSecrets() {
     m_password.reset();
     m_unread.clear();
+    m_unreadBytes = 0;
+    m_unreadLeftOut = 0;
     const std::uint64_t read = ++m_secretsRead;
     if (!m_device || m_device->auth.value_or(ConsoleDevice::Auth::none) == ConsoleDevice::Auth::none) {
         m_secretsPending = false;
@@ -175,8 +177,31 @@ void ConsoleSession::loadSecrets() {
         if (read != m_secretsRead) return;
         m_password = std::move(password);
         m_secretsPending = false;
-        for (const auto& chunk : std::exchange(m_unread, {})) handleBytes(chunk);
+        for (const auto& chunk : takeUnread()) handleBytes(chunk);
     });
+}
+
+void ConsoleSession::holdUnread(const std::vector<std::uint8_t>& chunk) {
+    m_unread.push_back(chunk);
+    m_unreadBytes += chunk.size();
+    // The newest is kept: a prompt to answer stands at the end of what came.
+    while (m_unreadBytes > unreadByteLimit && m_unread.size() > 1) {
+        m_unreadBytes -= m_unread.front().size();
+        m_unreadLeftOut += m_unread.front().size();
+        m_unread.erase(m_unread.begin());
+    }
+}
+
+std::vector<std::vector<std::uint8_t>> ConsoleSession::takeUnread() {
+    if (const std::size_t leftOut = std::exchange(m_unreadLeftOut, 0))
+        append(LogEntry::Kind::info, {},
+               QStringLiteral("%1 received while the password was being read %2 left out.")
+                   .arg(leftOut == 1 ? QStringLiteral("1 byte")
+                                     : QString::fromStdString(Text::formatGrouped(leftOut)) +
+                                           QStringLiteral(" bytes"),
+                        leftOut == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+    m_unreadBytes = 0;
+    return std::exchange(m_unread, {});
 }
 
 void ConsoleSession::handleReady(ConsoleConnection* from) {
@@ -242,7 +267,7 @@ void ConsoleSession::endConnection() {
 void ConsoleSession::teardown() {
     // What arrived while the password was being read is logged; no login answers a closed connection.
     m_secretsPending = false;
-    for (auto& chunk : std::exchange(m_unread, {})) append(LogEntry::Kind::received, std::move(chunk));
+    for (auto& chunk : takeUnread()) append(LogEntry::Kind::received, std::move(chunk));
     m_connection.reset();
     m_keepalive.stop();
     m_loginTimer.stop();

@@ -52,7 +52,7 @@ void ConsoleSession::handleBytes(const std::vector<std::uint8_t>& received) {
     if (received.empty()) return;
     // A greeting or a prompt is answered with the saved password: until it has been read, what arrives waits.
     if (m_secretsPending) {
-        m_unread.push_back(received);
+        holdUnread(received);
         return;
     }
     const std::vector<std::uint8_t>* chunk = &received;

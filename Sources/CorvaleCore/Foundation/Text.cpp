@@ -303,4 +303,10 @@ std::string formatInt(long long value) {
     return ec == std::errc() ? std::string(buf, p) : std::string();
 }
 
+std::string formatGrouped(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) digits.insert(std::size_t(at), 1, ',');
+    return digits;
+}
+
 }  // namespace Text

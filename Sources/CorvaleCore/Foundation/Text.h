@@ -57,6 +57,8 @@ std::optional<double> parseDoubleC(std::string_view s);
 // Locale-free formatting: fixed decimals, '.' as the decimal point.
 std::string formatFixed(double value, int decimals);
 std::string formatInt(long long value);
+// A count with its thousands grouped by commas, whatever the locale: 12,345.
+std::string formatGrouped(std::size_t count);
 
 // Decodes one UTF-8 code point at s[i]; advances i. Invalid bytes give U+FFFD and advance by one.
 char32_t decodeUtf8(std::string_view s, size_t& i);
