@@ -1,7 +1,7 @@
 // Every tool of the sidebar in the main window at its default size, as a new user first sees it: each
 // text whole, wrapped, or cut with "…" and whole in its tooltip, and no control out of sight, both empty
-// and, for the device panels, connected to their fakes. With VANTREL_SHOT_DIR set, each window is also
-// saved there as a picture.
+// and, for the device panels, connected to their fakes; each with the ping panel closed and open beside
+// it. With VANTREL_SHOT_DIR set, each window is also saved there as a picture.
 #include <QCoreApplication>
 #include <QDir>
 
@@ -44,7 +44,8 @@ using Ms = std::chrono::milliseconds;
 
 QString titleOf(Tool tool) { return QString::fromUtf8(tool.title().data(), qsizetype(tool.title().size())); }
 
-class ToolPanesFitTest : public ModelTest {
+// The parameter: whether the ping panel is open.
+class ToolPanesFitTest : public ModelTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
@@ -58,6 +59,14 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_EQ(window->size(), QSize(MainWindow::defaultWidth, MainWindow::defaultHeight));
+        if (GetParam()) {
+            // Opened as a user does, with its toolbar button: the tool keeps the room it had.
+            const int detail = window->detail()->width();
+            window->pingButton()->trigger();
+            settle();
+            ASSERT_TRUE(window->pingPanel()->isVisible());
+            ASSERT_EQ(window->detail()->width(), detail);
+        }
     }
     void TearDown() override {
         pane.reset();
@@ -130,8 +139,10 @@ protected:
         EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")), "PNG")) << name.toStdString();
     }
     void expectWhole(Tool tool, const char* state, const char* allowed = "") {
-        EXPECT_EQ(cuts().toStdString(), allowed) << titleOf(tool).toStdString() << ", " << state;
-        shoot(QString::fromUtf8(tool.id().data(), qsizetype(tool.id().size())) + QLatin1Char('-') + QLatin1String(state));
+        EXPECT_EQ(cuts().toStdString(), allowed)
+            << titleOf(tool).toStdString() << ", " << state << (GetParam() ? ", ping panel open" : "");
+        shoot(QString::fromUtf8(tool.id().data(), qsizetype(tool.id().size())) + QLatin1Char('-') + QLatin1String(state) +
+              (GetParam() ? QStringLiteral("-ping") : QString()));
     }
 
     std::unique_ptr<ToolVisibility> tools;
@@ -143,7 +154,7 @@ protected:
     std::unique_ptr<QWidget> pane;  // a pane on the test's own client, in front of the model's
 };
 
-TEST_F(ToolPanesFitTest, EveryToolOfTheSidebarIsWholeWhenEmpty) {
+TEST_P(ToolPanesFitTest, EveryToolOfTheSidebarIsWholeWhenEmpty) {
     ASSERT_EQ(tools->visible().size(), Tool::count);
     for (const Tool tool : tools->visible()) {
         ASSERT_NO_FATAL_FAILURE(select(tool));
@@ -152,7 +163,7 @@ TEST_F(ToolPanesFitTest, EveryToolOfTheSidebarIsWholeWhenEmpty) {
     }
 }
 
-TEST_F(ToolPanesFitTest, ConnectedVISCACamerasAreWhole) {
+TEST_P(ToolPanesFitTest, ConnectedVISCACamerasAreWhole) {
     for (const auto& [tool, brand] : {std::pair{Tool(Tool::sonyPTZ), ViscaCamera::Brand::sony},
                                       std::pair{Tool(Tool::birddog), ViscaCamera::Brand::birddog}}) {
         FakeViscaCamera camera;
@@ -172,7 +183,7 @@ TEST_F(ToolPanesFitTest, ConnectedVISCACamerasAreWhole) {
     }
 }
 
-TEST_F(ToolPanesFitTest, APowerControllerWithLongOutletNamesIsWhole) {
+TEST_P(ToolPanesFitTest, APowerControllerWithLongOutletNamesIsWhole) {
     FakeTelnetPdu wattbox(FakeTelnetPdu::Maker::wattbox);
     wattbox.knobs.user = QStringLiteral("wattbox");
     wattbox.outlets = {{QStringLiteral("Amp rack A \u2014 left array"), true},
@@ -191,7 +202,7 @@ TEST_F(ToolPanesFitTest, APowerControllerWithLongOutletNamesIsWhole) {
     expectWhole(Tool::power, "connected");
 }
 
-TEST_F(ToolPanesFitTest, AConnectedDisplayIsWhole) {
+TEST_P(ToolPanesFitTest, AConnectedDisplayIsWhole) {
     FakeDisplay samsung(FakeDisplay::Dialect::samsung);
     samsung.power = true;
     samsung.volume = 35;
@@ -212,7 +223,7 @@ TEST_F(ToolPanesFitTest, AConnectedDisplayIsWhole) {
     expectWhole(Tool::displays, "connected");
 }
 
-TEST_F(ToolPanesFitTest, ConnectedLEDWallsAreWhole) {
+TEST_P(ToolPanesFitTest, ConnectedLEDWallsAreWhole) {
     FakeNovaStar nova;
     ASSERT_TRUE(nova.listen());
     FakeTessera tessera;
@@ -235,7 +246,7 @@ TEST_F(ToolPanesFitTest, ConnectedLEDWallsAreWhole) {
     expectWhole(Tool::ledWalls, "connected");
 }
 
-TEST_F(ToolPanesFitTest, AConnectedMatrixWithLongNamesIsWhole) {
+TEST_P(ToolPanesFitTest, AConnectedMatrixWithLongNamesIsWhole) {
     FakeMatrix fake(FakeMatrix::Maker::extron);
     fake.inputs = 8;
     fake.outputs = 4;
@@ -261,7 +272,7 @@ TEST_F(ToolPanesFitTest, AConnectedMatrixWithLongNamesIsWhole) {
     expectWhole(Tool::matrix, "connected");
 }
 
-TEST_F(ToolPanesFitTest, ADMXViewerReceivingIsWhole) {
+TEST_P(ToolPanesFitTest, ADMXViewerReceivingIsWhole) {
     DMXViewerController::Environment env;
     env.receiver.sacnPort = DMXTest::freePort();
     env.receiver.artNetPort = DMXTest::freePort();
@@ -289,6 +300,9 @@ TEST_F(ToolPanesFitTest, ADMXViewerReceivingIsWhole) {
     // list at this size: the slot grid alone scrolls sideways, its header line wrapping in sight.
     expectWhole(Tool::dmx, "receiving", "sideways scroll bar: slotArea");
 }
+
+INSTANTIATE_TEST_SUITE_P(PingPanel, ToolPanesFitTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Open" : "Closed"; });
 
 }  // namespace
 
