@@ -14,6 +14,9 @@ public:
     ~FlowLayout() override;
 
     void addWidget(QWidget* widget, Placement placement = Placement::leading);
+    Placement placementAt(int index) const { return m_placements.value(index, Placement::leading); }
+    // The room between items and between rows.
+    int gap() const { return m_spacing; }
 
     void addItem(QLayoutItem* item) override;
     int count() const override;

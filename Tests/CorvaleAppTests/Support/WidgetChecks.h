@@ -74,7 +74,8 @@ inline std::optional<QString> controlName(const QWidget* widget) {
 }
 
 // The controls under `root` that `outside` finds reaching out of a widget that holds them, climbing up to
-// `root`; `stop` ends the climb at a holder that brings what it holds into sight (a scrolling area).
+// `root`; `stop` ends the climb at a holder that brings what it holds into sight (a scrolling area's
+// viewport, which is not asked whether it shows them now).
 template <class Outside, class Stop>
 QStringList controlsReachingOut(const QWidget* root, Outside outside, Stop stop) {
     QStringList out;
@@ -82,12 +83,12 @@ QStringList controlsReachingOut(const QWidget* root, Outside outside, Stop stop)
         if (!widget->isVisible() || widget->width() == 0 || widget->height() == 0) continue;
         const auto name = controlName(widget);
         if (!name) continue;
-        for (const QWidget* holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
+        for (const QWidget* holder = widget->parentWidget(); holder && !stop(holder); holder = holder->parentWidget()) {
             if (outside(widget, holder)) {
                 out << *name;
                 break;
             }
-            if (holder == root || stop(holder)) break;
+            if (holder == root) break;
         }
     }
     return out;
@@ -107,7 +108,8 @@ inline QStringList cutAtTheRight(const QWidget* root) {
 }
 
 // Texts, fields and buttons that reach below the bottom of a widget that holds them, where nothing scrolls
-// them into sight: their lower part is never drawn.
+// them into sight: their lower part is never drawn. What lies below the part of a scrolling area in sight
+// is scrolled to.
 inline QStringList cutAtTheBottom(const QWidget* root) {
     return Detail::controlsReachingOut(
         root,
