@@ -64,8 +64,8 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
     outer->addWidget(m_pingPanel);
     outer->setStretchFactor(0, 1);
 
-    outer->setMinimumSize(minimumContentWidth, minimumContentHeight);
     setCentralWidget(outer);
+    holdLeastWidth();
 
     m_banner = new QLabel(m_detailColumn);
     m_banner->setObjectName(QStringLiteral("banner"));
@@ -151,7 +151,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // panel between its bounds.
 void MainWindow::placePingPanel() {
     const bool free = !isMaximized() && !isFullScreen();
+    holdLeastWidth();
     if (!m_model.showPing()) {
+        layout()->activate();  // the window's least size without the panel, before it narrows
         if (m_grownBy > 0 && free && width() == m_grownTo) resize(width() - m_grownBy, height());
         m_grownBy = 0;
         return;
@@ -167,6 +169,14 @@ void MainWindow::placePingPanel() {
         m_grownTo = width();
     }
     sizePingPanel(before + m_grownBy, std::min(before, int(defaultWidth)));
+}
+
+// The content is never narrower than the window's least size, nor than the sidebar, the detail and, while
+// it is shown, the panel at their least widths: a splitter squeezed below that would cut what it holds.
+void MainWindow::holdLeastWidth() {
+    const int besides = sidebarMinimumWidth + m_inner->handleWidth() + detailMinimumWidth;
+    const int panel = m_model.showPing() ? m_outer->handleWidth() + int(PingPanel::minimumWidth) : 0;
+    m_outer->setMinimumSize(std::max(int(minimumContentWidth), besides + panel), minimumContentHeight);
 }
 
 // The panel at its ideal width where sidebar and detail keep `keep` of the splitter's `width`, else

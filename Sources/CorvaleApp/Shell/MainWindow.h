@@ -71,6 +71,7 @@ private:
     void showBridgeCheck();
     void placePingPanel();
     void sizePingPanel(int width, int keep);
+    void holdLeastWidth();
     void restoreLayout();
 
     AppModel& m_model;

@@ -541,6 +541,23 @@ TEST_F(ShellTest, ThePingPanelWidensTheWindowAndClosingItGivesTheWidthBack) {
     window->pingButton()->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(window->width(), 1300);
+
+    // Narrowed as far as it goes with the panel open, the window still holds the sidebar, the detail and the
+    // panel at their least widths, none of them reaching past its right edge.
+    window->pingButton()->trigger();
+    QCoreApplication::processEvents();
+    window->resize(MainWindow::minimumContentWidth, window->height());
+    QCoreApplication::processEvents();
+    EXPECT_GE(window->width(), MainWindow::sidebarMinimumWidth + MainWindow::detailMinimumWidth + PingPanel::minimumWidth);
+    EXPECT_GE(window->detail()->width(), MainWindow::detailMinimumWidth);
+    EXPECT_EQ(window->pingPanel()->width(), PingPanel::minimumWidth);
+    EXPECT_LE(window->pingPanel()->mapTo(window.get(), QPoint(window->pingPanel()->width(), 0)).x(), window->width());
+    // Closed again, it may be as narrow as the content's least size.
+    window->pingButton()->trigger();
+    QCoreApplication::processEvents();
+    window->resize(MainWindow::minimumContentWidth, window->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->width(), MainWindow::minimumContentWidth);
 }
 
 // The window opens where it was left, at its size, with its splitters where they were dragged.
