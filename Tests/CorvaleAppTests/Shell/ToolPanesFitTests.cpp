@@ -18,6 +18,9 @@
 #include "Audio/TesiraView.h"
 #include "Cameras/ViscaCameraClient.h"
 #include "Cameras/ViscaCameraView.h"
+#include "Console/CommandConsoleView.h"
+#include "Console/ConsoleDeviceDetail.h"
+#include "Console/ConsoleTemplates.h"
 #include "DMX/DMXTestSupport.h"
 #include "DMX/DMXViewerView.h"
 #include "Displays/ProjectorsManager.h"
@@ -44,6 +47,7 @@
 #include "Shell/MainWindow.h"
 #include "Shell/Tool.h"
 #include "Support/AppShellHarness.h"
+#include "Support/ConsoleTestSupport.h"
 #include "Support/ManualTimers.h"
 #include "Support/WidgetChecks.h"
 #include "HyperDeck/FakeHyperDeck.h"
@@ -523,6 +527,23 @@ TEST_P(ToolPanesFitTest, ConnectedProjectorsAreWhole) {
     }));
     ASSERT_TRUE(view.card(QStringLiteral("127.0.0.1")));
     expectWhole(Tool::projectors, "connected");
+}
+
+TEST_P(ToolPanesFitTest, AConnectedConsoleDeviceWithALongNameIsWhole) {
+    TcpPeer peer;
+    auto device = ConsoleTemplates::find(std::string("pjlink"))
+                      ->makeDevice(std::string("Booth projector \u2014 balcony rail, house left"), "127.0.0.1");
+    device.port = peer.port();
+    device.auth = ConsoleDevice::Auth::none;
+    model->setConsoleDevices({device});
+    ASSERT_NO_FATAL_FAILURE(select(Tool::console));
+    auto* console = window->findChild<CommandConsoleView*>();
+    ASSERT_NE(console, nullptr);
+    ConsoleDeviceDetail* detail = console->detail();
+    ASSERT_NE(detail, nullptr);
+    detail->connectButton()->click();
+    ASSERT_TRUE(until([&] { return detail->statusPill()->text() == "Connected" && !detail->commandButtons().empty(); }));
+    expectWhole(Tool::console, "connected");
 }
 
 INSTANTIATE_TEST_SUITE_P(PingPanel, ToolPanesFitTest, ::testing::Bool(),
