@@ -121,6 +121,8 @@ QWidget* HyperDeckView::buildDeck() {
     // A long clip name is cut with "…", whole in the tooltip; the timecode above is never cut.
     m_clip = new ElidedLabel;
     m_clip->setObjectName(QStringLiteral("clipText"));
+    // Its whole width where the line has room, centred with the badge; what the line has left where not.
+    m_clip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_clip->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
     statusLine->addWidget(m_clip);
     statusLine->addStretch(1);

@@ -4,6 +4,7 @@
 // it. With VANTREL_SHOT_DIR set, each window is also saved there as a picture.
 #include <QCoreApplication>
 #include <QDir>
+#include <QScrollBar>
 
 #include "ATEM/FakeATEMSwitcher.h"
 #include "Audio/ManualShureClock.h"
@@ -23,6 +24,7 @@
 #include "Console/ConsoleTemplates.h"
 #include "DMX/DMXTestSupport.h"
 #include "DMX/DMXViewerView.h"
+#include "Displays/ProjectorCard.h"
 #include "Displays/ProjectorsManager.h"
 #include "Displays/ProjectorsView.h"
 #include "DMXFakePackets.h"
@@ -544,6 +546,47 @@ TEST_P(ToolPanesFitTest, AConnectedConsoleDeviceWithALongNameIsWhole) {
     detail->connectButton()->click();
     ASSERT_TRUE(until([&] { return detail->statusPill()->text() == "Connected" && !detail->commandButtons().empty(); }));
     expectWhole(Tool::console, "connected");
+}
+
+// For scripts/screenshot-fit, on the system's clock as a user meets it: a projector that serves one command
+// a connection, listed first, connects again every few seconds between two that keep theirs; the list,
+// scrolled to its end, stays there each time, as the pictures show.
+TEST_P(ToolPanesFitTest, DISABLED_AProjectorConnectingAgainLeavesTheScrolledListAlone) {
+    FakeProjector flaky(QStringLiteral("127.0.0.1"));
+    flaky.knobs.answersPerConnection = 1;
+    ASSERT_TRUE(flaky.listening());
+    FakeProjector hallB(QStringLiteral("127.0.0.2"), flaky.port());
+    FakeProjector hallC(QStringLiteral("127.0.0.3"), flaky.port());
+    for (FakeProjector* fake : {&hallB, &hallC}) {
+        ASSERT_TRUE(fake->listening());
+        fake->power = 1;
+    }
+    hallC.name = QStringLiteral("Hall C \u2014 the last card in the list");
+    ProjectorsManager::Options options;
+    options.client.port = flaky.port();
+    auto& manager = keep(std::make_unique<ProjectorsManager>(options));
+    for (const char* host : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) manager.add(host);
+    auto& view = show(Tool::projectors, std::make_unique<ProjectorsView>(*model, manager));
+    QScrollBar* bar = view.grid()->verticalScrollBar();
+    const auto connected = [&](const char* host) {
+        const ProjectorCard* card = view.card(QString::fromLatin1(host));
+        return card && card->client()->status().kind == ProjectorClient::Status::Kind::connected;
+    };
+    ASSERT_TRUE(until([&] {
+        bar->setValue(bar->maximum());  // down the list as a user scrolls, the cards made as they show
+        return connected("127.0.0.1") && connected("127.0.0.2") && connected("127.0.0.3") && bar->maximum() > 0 &&
+               bar->value() == bar->maximum();
+    }));
+    const QString panel = GetParam() ? QStringLiteral("-ping") : QString();
+    shoot(QStringLiteral("projectors-scrolled") + panel);
+    ProjectorClient* client = view.card(QStringLiteral("127.0.0.1"))->client();
+    for (int round = 1; round <= 3; ++round) {
+        const int connections = flaky.connections();
+        ASSERT_TRUE(until([&] { return flaky.connections() > connections && connected("127.0.0.1"); })) << round;
+        EXPECT_EQ(client->status().kind, ProjectorClient::Status::Kind::connected);
+        EXPECT_EQ(bar->value(), bar->maximum()) << round;
+        shoot(QStringLiteral("projectors-reconnected-%1").arg(round) + panel);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PingPanel, ToolPanesFitTest, ::testing::Bool(),

@@ -323,6 +323,9 @@ TEST_F(HyperDeckViewTest, ANarrowDeckKeepsTheTimecodeAndTheDurationsWhole) {
         QCoreApplication::processEvents();
         view->flush();
         EXPECT_TRUE(whole()) << width;
+        // The current clip's line keeps room for some of its name.
+        auto* clip = find<ElidedLabel>("clipText");
+        EXPECT_GE(clip->width(), clip->minimumSizeHint().width()) << width;
         // The list lies in sight, the durations drawn inside it.
         EXPECT_LE(clips->mapTo(view.get(), QPoint(clips->width(), 0)).x(), view->width()) << width;
         const auto layout = HyperDeckClipDelegate::layoutOf(rowOf(0), clips->model()->index(0, 0));
