@@ -45,7 +45,7 @@ QColor named(const std::string& color) {
 QPushButton* bigButton(const char* name, std::string_view symbol, const QString& help) {
     auto* button = new QPushButton;
     button->setObjectName(QString::fromLatin1(name));
-    button->setFixedSize(54, 40);
+    button->setFixedSize(52, 40);
     button->setIcon(Icons::icon(symbol));
     button->setIconSize(QSize(22, 22));
     button->setToolTip(help);
@@ -96,7 +96,8 @@ QWidget* HyperDeckView::buildDeck() {
     auto* column = new QWidget;
     m_transport = column;
     auto* transport = new QVBoxLayout(column);
-    transport->setContentsMargins(20, 20, 20, 20);
+    // As narrow as the timecode and the five buttons allow, so that the column fits the narrowest pane.
+    transport->setContentsMargins(16, 20, 16, 20);
     transport->setSpacing(18);
     m_timecode = Ui::plainLabel(QString());
     m_timecode->setObjectName(QStringLiteral("timecode"));
@@ -129,7 +130,7 @@ QWidget* HyperDeckView::buildDeck() {
     transport->addLayout(statusLine);
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
+    buttons->setSpacing(8);
     buttons->addStretch(1);
     const auto add = [&](QPushButton* button, auto action) {
         connect(button, &QPushButton::clicked, this, action);

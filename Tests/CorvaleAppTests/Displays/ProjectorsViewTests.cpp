@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include "Ui/CardGrid.h"
@@ -14,7 +15,9 @@
 #include "Displays/ProjectorsView.h"
 #include "Platform/CancelToken.h"
 #include "Platform/DevicePassword.h"
+#include "Support/WidgetChecks.h"
 #include "Ui/ElidedLabel.h"
+#include "Ui/HeaderBar.h"
 
 namespace ProjectorsViewTests {
 
@@ -317,6 +320,31 @@ TEST_F(ProjectorsViewTest, AFailureIsShownAndRemoveTakesOnlyThatCard) {
     ASSERT_TRUE(eventually([&] { return otherView.card(ownAddress(3)) == nullptr; }));
     EXPECT_TRUE(otherView.card(ownAddress(4)));
     EXPECT_EQ(other.hosts(), std::vector<std::string>{ownAddress(4).toStdString()});
+}
+
+// Where the pane is narrow (the ping panel open beside it), the address field, "Add" and "Find on Network"
+// go under the titles, whole; where it is wide they are beside them.
+TEST_F(ProjectorsViewTest, TheAddBarsFieldsGoUnderTheTitlesWhereThePaneIsNarrow) {
+    QWidget holder;
+    holder.resize(900, 700);
+    view->setParent(&holder);
+    const auto giveBack = qScopeGuard([&] { view->setParent(nullptr); });  // the fixture deletes it
+    view->show();
+    holder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    auto* bar = view->findChild<HeaderBar*>("addBar");
+    ASSERT_TRUE(bar);
+    auto* host = view->findChild<QLineEdit*>("host");
+    auto* find = view->findChild<QWidget*>("find");
+    for (const int width : {340, 900}) {
+        view->setGeometry(0, 0, width, 700);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(WidgetChecks::cutAtTheRight(bar).join(" | ").toStdString(), "") << width;
+        EXPECT_EQ(WidgetChecks::cutTexts(bar).join(" | ").toStdString(), "") << width;
+        EXPECT_FALSE(host->geometry().intersects(view->addButton()->geometry())) << width;
+        EXPECT_GE(find->width(), find->sizeHint().width()) << width;
+        EXPECT_EQ(qobject_cast<HeaderBar*>(bar)->fieldsUnder(), width == 340) << width;
+    }
 }
 
 // A projector that serves one command a connection goes to "connecting" and back every few seconds, its card

@@ -16,6 +16,7 @@
 #include "Support/FakeNetwork.h"
 #include "Support/ManualTimers.h"
 #include "Support/Screenshot.h"
+#include "Support/WidgetChecks.h"
 #include "Ui/ConnectBar.h"
 #include "Ui/ElidedLabel.h"
 #include "Video/HyperDeckClient.h"
@@ -318,11 +319,12 @@ TEST_F(HyperDeckViewTest, ANarrowDeckKeepsTheTimecodeAndTheDurationsWhole) {
         option.rect = clips->visualRect(clips->model()->index(row, 0));
         return option;
     };
-    for (const int width : {960, 600, 420}) {
+    for (const int width : {960, 600, 420, 340}) {
         view->setGeometry(0, 0, width, 640);
         QCoreApplication::processEvents();
         view->flush();
         EXPECT_TRUE(whole()) << width;
+        EXPECT_EQ(WidgetChecks::cutAtTheRight(view.get()).join(" | ").toStdString(), "") << width;
         // The current clip's line keeps room for some of its name.
         auto* clip = find<ElidedLabel>("clipText");
         EXPECT_GE(clip->width(), clip->minimumSizeHint().width()) << width;
@@ -332,7 +334,7 @@ TEST_F(HyperDeckViewTest, ANarrowDeckKeepsTheTimecodeAndTheDurationsWhole) {
         EXPECT_LE(layout.duration.right(), clips->viewport()->width()) << width;
         EXPECT_EQ(layout.duration.width(), QFontMetrics(layout.fonts.duration).horizontalAdvance("01:12:45:17")) << width;
     }
-    // At 420 the list is under the transport column; its long name is cut and whole in the tooltip.
+    // At 340 the list is under the transport column; its long name is cut and whole in the tooltip.
     EXPECT_GT(clips->mapTo(view.get(), QPoint()).y(), timecode->mapTo(view.get(), QPoint()).y() + timecode->height());
     const QModelIndex longName = clips->model()->index(0, 0);
     EXPECT_NE(HyperDeckClipDelegate::layoutOf(rowOf(0), longName).shownName, longName.data().toString());
