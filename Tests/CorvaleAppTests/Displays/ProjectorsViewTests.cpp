@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollBar>
 
 #include "Ui/CardGrid.h"
@@ -325,20 +324,14 @@ TEST_F(ProjectorsViewTest, AFailureIsShownAndRemoveTakesOnlyThatCard) {
 // Where the pane is narrow (the ping panel open beside it), the address field, "Add" and "Find on Network"
 // go under the titles, whole; where it is wide they are beside them.
 TEST_F(ProjectorsViewTest, TheAddBarsFieldsGoUnderTheTitlesWhereThePaneIsNarrow) {
-    QWidget holder;
-    holder.resize(900, 700);
-    view->setParent(&holder);
-    const auto giveBack = qScopeGuard([&] { view->setParent(nullptr); });  // the fixture deletes it
-    view->show();
-    holder.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    WidgetChecks::Holder holder(view.get(), QSize(900, 700));
+    ASSERT_TRUE(holder.exposed());
     auto* bar = view->findChild<HeaderBar*>("addBar");
     ASSERT_TRUE(bar);
     auto* host = view->findChild<QLineEdit*>("host");
     auto* find = view->findChild<QWidget*>("find");
     for (const int width : {340, 900}) {
-        view->setGeometry(0, 0, width, 700);
-        QCoreApplication::processEvents();
+        holder.give(width, 700);
         EXPECT_EQ(WidgetChecks::cutAtTheRight(bar).join(" | ").toStdString(), "") << width;
         EXPECT_EQ(WidgetChecks::cutTexts(bar).join(" | ").toStdString(), "") << width;
         EXPECT_FALSE(host->geometry().intersects(view->addButton()->geometry())) << width;

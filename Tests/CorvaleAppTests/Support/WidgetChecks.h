@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -17,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWidget>
@@ -220,5 +222,33 @@ inline QStringList sidewaysScrollers(const QWidget* root) {
             out << (area->objectName().isEmpty() ? QString::fromLatin1(area->metaObject()->className()) : area->objectName());
     return out;
 }
+
+// A window that gives a pane the test owns any width the test sets, whatever the pane's least size, as the
+// main window's detail column does. The pane goes back to the test, without a parent, with the holder.
+class Holder {
+public:
+    explicit Holder(QWidget* pane, QSize size) : m_pane(pane) {
+        m_window.resize(size);
+        pane->setParent(&m_window);
+        pane->show();
+        m_window.show();
+    }
+    ~Holder() {
+        if (m_pane) m_pane->setParent(nullptr);
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+    bool exposed() { return QTest::qWaitForWindowExposed(&m_window); }
+    // The pane at that size, laid out.
+    void give(int width, int height) {
+        m_pane->setGeometry(0, 0, width, height);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    QWidget m_window;
+    QPointer<QWidget> m_pane;
+};
 
 }  // namespace WidgetChecks

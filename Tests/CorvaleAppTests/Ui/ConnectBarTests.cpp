@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -131,15 +130,10 @@ TEST_F(ConnectBarTest, ANarrowBarPutsItsFieldsUnderTheTitles) {
     auto* recent = find<QToolButton>("recent");
     ASSERT_TRUE(recent->isVisible());
     // The panel gives the bar its width, as the main window's detail column does.
-    QWidget holder;
-    holder.resize(900, 200);
-    bar->setParent(&holder);
-    const auto giveBack = qScopeGuard([&] { bar->setParent(nullptr); });
-    holder.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    WidgetChecks::Holder holder(bar.get(), QSize(900, 200));
+    ASSERT_TRUE(holder.exposed());
     for (const int width : {340, 420, 800}) {
-        bar->setGeometry(0, 0, width, 160);
-        QCoreApplication::processEvents();
+        holder.give(width, 160);
         const QRect address = field()->geometry();
         const QRect history = recent->geometry();
         const QRect connect = button()->geometry();

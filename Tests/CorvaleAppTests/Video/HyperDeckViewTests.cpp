@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -300,13 +299,8 @@ TEST_F(HyperDeckViewTest, ANarrowDeckKeepsTheTimecodeAndTheDurationsWhole) {
     connectToFake();
     ASSERT_TRUE(ready(2));
     // The panel gets the width the window gives it, as in the main window's detail column.
-    QWidget holder;
-    holder.resize(960, 640);
-    view->setParent(&holder);
-    const auto giveBack = qScopeGuard([&] { view->setParent(nullptr); });  // the fixture deletes it
-    view->show();
-    holder.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    WidgetChecks::Holder holder(view.get(), QSize(960, 640));
+    ASSERT_TRUE(holder.exposed());
     auto* timecode = find<QLabel>("timecode");
     auto* clips = find<QListView>("clips");
     const auto whole = [&] {
@@ -320,8 +314,7 @@ TEST_F(HyperDeckViewTest, ANarrowDeckKeepsTheTimecodeAndTheDurationsWhole) {
         return option;
     };
     for (const int width : {960, 600, 420, 340}) {
-        view->setGeometry(0, 0, width, 640);
-        QCoreApplication::processEvents();
+        holder.give(width, 640);
         view->flush();
         EXPECT_TRUE(whole()) << width;
         EXPECT_EQ(WidgetChecks::cutAtTheRight(view.get()).join(" | ").toStdString(), "") << width;
