@@ -26,6 +26,8 @@ public:
     // Takes bytes of the stream; returns how many were used. Bytes after a whole request are not used.
     std::size_t consume(std::string_view bytes);
     bool ready() const { return m_stage == Stage::done; }
+    // Still within the request line and header fields.
+    bool readingHead() const { return m_stage == Stage::head; }
     // The request could not be read; failureStatus() is the status to answer with.
     bool failed() const { return m_stage == Stage::failed; }
     int failureStatus() const { return m_failureStatus; }

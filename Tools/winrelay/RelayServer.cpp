@@ -1,18 +1,34 @@
 #include "RelayServer.h"
 
+#include <QAbstractEventDispatcher>
+#include <QDeadlineTimer>
 #include <QNetworkDatagram>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
 
-#include <memory>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
-// A connection that sends nothing useful for this long is dropped.
-constexpr int idleLimitMs = 30'000;
+// Connections taken per turn of the event loop, so that a burst of them does not hold up the reading of
+// those already open.
+constexpr int acceptBatch = 64;
+// Connections the system keeps waiting for us: a burst of them waits rather than being dropped, which
+// would make a Mac arriving in the middle of it try again only a second later.
+constexpr int listenBacklog = 1024;
+// When descriptors run out, the overall ceiling comes down this far below the connections open, leaving
+// room for the program's own files and a free descriptor for the next accept.
+constexpr int descriptorMargin = 8;
 
 QByteArray reason(int status) {
     switch (status) {
@@ -45,19 +61,67 @@ QByteArray encode(const RelayHandler::Response& r) {
     return out;
 }
 
-}  // namespace
-
-RelayServer::RelayServer(RelayHandler& handler, RelayState& state, QObject* parent)
-    : QObject(parent), m_handler(handler), m_state(state), m_tcp(new QTcpServer(this)), m_udp(new QUdpSocket(this)) {
-    connect(m_tcp, &QTcpServer::newConnection, this, &RelayServer::accept);
-    connect(m_udp, &QUdpSocket::readyRead, this, &RelayServer::readDatagrams);
+// Errors that belong to the one pending connection accept() tried to take (Linux hands some network
+// errors of the new connection to accept): the next one may be fine.
+bool concernsOneConnection(int error) {
+    switch (error) {
+    case EINTR:
+    case ECONNABORTED:
+    case EPROTO:
+    case ENETDOWN:
+    case ENOPROTOOPT:
+    case EHOSTDOWN:
+    case ENONET:
+    case EHOSTUNREACH:
+    case ENETUNREACH: return true;
+    default: return false;
+    }
 }
 
+}  // namespace
+
+struct RelayServer::Connection {
+    Connection(QTcpSocket* socket, const QHostAddress& peer, std::chrono::milliseconds requestLimit)
+        : socket(socket), peer(peer), timer(new QTimer(socket)), requestDeadline(requestLimit) {}
+
+    // The timer runs out with the whole request's time.
+    void runToRequestDeadline() { timer->start(std::max<qint64>(0, requestDeadline.remainingTime())); }
+
+    QTcpSocket* socket;
+    QHostAddress peer;
+    QTimer* timer;  // the head's time limit, then the whole request's
+    QDeadlineTimer requestDeadline;
+    HttpRequestReader reader;
+    bool headRead = false;
+    bool answered = false;
+    std::list<Connection*>::iterator reading;  // its place in m_reading until it is answered
+};
+
+RelayServer::RelayServer(RelayHandler& handler, RelayState& state, const ConnectionLimits& limits, QObject* parent)
+    : QObject(parent), m_handler(handler), m_state(state), m_limits(limits), m_tcp(new QTcpServer(this)),
+      m_udp(new QUdpSocket(this)), m_acceptPause(new QTimer(this)) {
+    connect(m_udp, &QUdpSocket::readyRead, this, &RelayServer::readDatagrams);
+    m_acceptPause->setSingleShot(true);
+    m_acceptPause->setInterval(m_limits.acceptPause);
+    connect(m_acceptPause, &QTimer::timeout, this, [this] {
+        if (m_accepting) m_accepting->setEnabled(true);
+    });
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { ++m_counters.loopTurns; });
+}
+
+RelayServer::~RelayServer() { releaseSpare(); }
+
 bool RelayServer::listen(const QHostAddress& address, quint16 httpPort, quint16 udpPort, QString& error) {
+    m_tcp->setListenBacklogSize(listenBacklog);
     if (!m_tcp->listen(address, httpPort)) {
         error = QStringLiteral("HTTP port %1: %2").arg(httpPort).arg(m_tcp->errorString());
         return false;
     }
+    m_tcp->pauseAccepting();
+    holdSpare();
+    m_accepting = std::make_unique<QSocketNotifier>(m_tcp->socketDescriptor(), QSocketNotifier::Read);
+    connect(m_accepting.get(), &QSocketNotifier::activated, this, &RelayServer::acceptPending);
     if (!m_udp->bind(address, udpPort)) {
         error = QStringLiteral("UDP port %1: %2").arg(udpPort).arg(m_udp->errorString());
         return false;
@@ -78,34 +142,141 @@ void RelayServer::readDatagrams() {
     }
 }
 
-void RelayServer::accept() {
-    while (QTcpSocket* socket = m_tcp->nextPendingConnection()) {
-        auto reader = std::make_shared<HttpRequestReader>();
-        auto answered = std::make_shared<bool>(false);
-        auto* idle = new QTimer(socket);
-        idle->setSingleShot(true);
-        connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
-        idle->start(idleLimitMs);
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, reader, answered, idle] {
-            if (*answered) {
-                socket->readAll();
-                return;
-            }
-            const QByteArray bytes = socket->readAll();
-            reader->consume(std::string_view(bytes.constData(), bytes.size()));
-            if (reader->failed()) {
-                *answered = true;
-                serve(socket, m_handler.unreadable(reader->failureStatus()));
-            } else if (reader->ready()) {
-                *answered = true;
-                idle->stop();
-                const RelayHandler::Context context{socket->localAddress().toString().toStdString(),
-                                                    RelayHandler::Clock::now()};
-                serve(socket, m_handler.handle(reader->take(), context));
-            }
-        });
+void RelayServer::acceptPending() {
+    const int listener = static_cast<int>(m_tcp->socketDescriptor());
+    for (int i = 0; i < acceptBatch; ++i) {
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        ++m_counters.acceptCalls;
+        const int descriptor =
+            ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor >= 0) {
+            m_failing = false;
+            admit(descriptor, QHostAddress(reinterpret_cast<const sockaddr*>(&peer)));
+            continue;
+        }
+        const int error = errno;
+        if (error == EAGAIN || error == EWOULDBLOCK) return;
+        if (concernsOneConnection(error)) continue;
+        acceptFailed(error);
+        return;
     }
+}
+
+void RelayServer::acceptFailed(int error) {
+    ++m_counters.acceptFailures;
+    const bool tableFull = error == EMFILE || error == ENFILE;
+    if (tableFull) releaseSpare();
+    if (tableFull) {
+        // The ceiling was too high for the descriptors this process really gets: bring it below what is open
+        // and make room, so that the connections waiting in the backlog (a Mac's among them) can be taken.
+        const int room = std::max(1, m_counters.open - descriptorMargin);
+        if (room < m_limits.connections) {
+            m_limits.connections = room;
+            m_limits.perAddress = std::min(m_limits.perAddress, room);
+            if (onEvent) onEvent("connection limit lowered to " + std::to_string(room));
+        }
+        while (m_counters.open > m_limits.connections && evictOldestReading()) {
+        }
+    }
+    if (!m_failing && onEvent) onEvent(std::string("accept failed: ") + std::strerror(error));
+    m_failing = true;
+    m_accepting->setEnabled(false);
+    m_acceptPause->start();
+    holdSpare();
+}
+
+void RelayServer::holdSpare() {
+    if (m_spare[0] < 0 && ::pipe2(m_spare, O_CLOEXEC) != 0) m_spare[0] = m_spare[1] = -1;
+}
+
+void RelayServer::releaseSpare() {
+    for (int& descriptor : m_spare) {
+        if (descriptor >= 0) ::close(descriptor);
+        descriptor = -1;
+    }
+}
+
+void RelayServer::admit(int descriptor, const QHostAddress& peer) {
+    ++m_counters.accepted;
+    // A peer at its own ceiling loses its newest connection; at the overall ceiling the connection that has
+    // waited longest for its request makes room, so a flood cannot keep a Mac, which sends its request at
+    // once, from being heard.
+    if (m_perAddress.value(peer) >= m_limits.perAddress ||
+        (m_counters.open >= m_limits.connections && !evictOldestReading())) {
+        ::close(descriptor);
+        ++m_counters.refused;
+        return;
+    }
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(descriptor);
+        delete socket;
+        ++m_counters.refused;
+        return;
+    }
+    auto* connection = new Connection(socket, peer, m_limits.request);
+    connection->reading = m_reading.insert(m_reading.end(), connection);
+    ++m_perAddress[peer];
+    ++m_counters.open;
+    connection->timer->setSingleShot(true);
+    connection->timer->start(std::min(m_limits.head, m_limits.request));
+    connect(connection->timer, &QTimer::timeout, this, [this, connection] {
+        ++m_counters.timedOut;
+        close(connection);
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this, connection] { close(connection); });
+    connect(socket, &QTcpSocket::readyRead, this, [this, connection] { readRequest(connection); });
+}
+
+void RelayServer::readRequest(Connection* connection) {
+    QTcpSocket* socket = connection->socket;
+    const QByteArray bytes = socket->readAll();
+    // One request per connection: whatever follows it is dropped.
+    if (connection->answered) return;
+    HttpRequestReader& reader = connection->reader;
+    reader.consume(std::string_view(bytes.constData(), bytes.size()));
+    if (reader.failed()) {
+        finishReading(connection);
+        // The refusal is sent, and whatever else the peer sends is dropped, until the request's time is up.
+        connection->runToRequestDeadline();
+        serve(socket, m_handler.unreadable(reader.failureStatus()));
+    } else if (reader.ready()) {
+        finishReading(connection);
+        const RelayHandler::Context context{socket->localAddress().toString().toStdString(), RelayHandler::Clock::now()};
+        serve(socket, m_handler.handle(reader.take(), context));
+    } else if (!connection->headRead && !reader.readingHead()) {
+        // The head is in; the body has what is left of the whole request's time.
+        connection->headRead = true;
+        connection->runToRequestDeadline();
+    }
+}
+
+void RelayServer::finishReading(Connection* connection) {
+    connection->answered = true;
+    connection->timer->stop();
+    m_reading.erase(connection->reading);
+}
+
+bool RelayServer::evictOldestReading() {
+    if (m_reading.empty()) return false;
+    ++m_counters.evicted;
+    close(m_reading.front());
+    return true;
+}
+
+void RelayServer::close(Connection* connection) {
+    if (!connection->answered) m_reading.erase(connection->reading);
+    if (--m_perAddress[connection->peer] <= 0) m_perAddress.remove(connection->peer);
+    --m_counters.open;
+    QTcpSocket* socket = connection->socket;
+    connection->timer->stop();
+    delete connection;
+    // Nothing of this socket reaches us any more; aborting frees its descriptor now rather than when the
+    // object goes.
+    socket->disconnect(this);
+    if (socket->state() != QAbstractSocket::UnconnectedState) socket->abort();
+    socket->deleteLater();
 }
 
 void RelayServer::serve(QTcpSocket* socket, const RelayHandler::Response& response) {

@@ -7,13 +7,17 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "ConnectionLimits.h"
 #include "RelayHandler.h"
 #include "RelayServer.h"
 #include "RelayState.h"
@@ -22,7 +26,8 @@ namespace {
 
 const char* usage =
     "usage: winrelay --state FILE [--listen ADDRESS] [--http-port N] [--udp-port N] [--pair | --pair-code CODE]\n"
-    "Control lines on standard input: pair [CODE] | close | fault NAME [VALUE] | fault clear | quit\n";
+    "                [--max-connections N] [--max-per-address N] [--head-time-limit MS] [--help]\n"
+    "Control lines on standard input: pair [CODE] | close | fault NAME [VALUE] | fault clear | connections | quit\n";
 
 void say(const std::string& line) {
     std::fputs((line + "\n").c_str(), stdout);
@@ -49,6 +54,20 @@ std::optional<quint16> port(const QString& text) {
     return static_cast<quint16>(value);
 }
 
+std::optional<int> positive(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 1) return std::nullopt;
+    return value;
+}
+
+std::string counted(const RelayServer::Counters& c) {
+    const auto n = [](auto value) { return std::to_string(value); };
+    return "connections open " + n(c.open) + " accepted " + n(c.accepted) + " refused " + n(c.refused) + " evicted " +
+           n(c.evicted) + " timed-out " + n(c.timedOut) + " accept-calls " + n(c.acceptCalls) + " accept-failures " +
+           n(c.acceptFailures) + " loop-turns " + n(c.loopTurns);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,7 +77,9 @@ int main(int argc, char** argv) {
     quint16 httpPort = WindowsRelay::httpPort;
     quint16 udpPort = WindowsRelay::discoveryPort;
     bool pair = false;
+    bool help = false;
     std::optional<std::string> pairCode;
+    ConnectionLimits limits = ConnectionLimits::forOpenFiles(ConnectionLimits::openFileLimit());
 
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
@@ -72,7 +93,13 @@ int main(int argc, char** argv) {
             pair = true;
             continue;
         }
-        if (a == "--state" || a == "--listen" || a == "--http-port" || a == "--udp-port" || a == "--pair-code") value = next();
+        if (a == "--help") {
+            help = true;
+            continue;
+        }
+        if (a == "--state" || a == "--listen" || a == "--http-port" || a == "--udp-port" || a == "--pair-code" ||
+            a == "--max-connections" || a == "--max-per-address" || a == "--head-time-limit")
+            value = next();
         if (!value) {
             std::fputs(usage, stderr);
             return 2;
@@ -88,6 +115,23 @@ int main(int argc, char** argv) {
             pair = true;
             pairCode = value->toStdString();
         }
+        if (a == "--max-connections" || a == "--max-per-address" || a == "--head-time-limit") {
+            const auto n = positive(*value);
+            if (!n) return std::fputs("winrelay: not a positive number\n", stderr), 2;
+            // Never more connections than the open-file limit leaves room for.
+            if (a == "--max-connections") limits.connections = std::min(limits.connections, *n);
+            if (a == "--max-per-address") limits.perAddress = *n;
+            if (a == "--head-time-limit") limits.head = std::chrono::milliseconds(*n);
+        }
+    }
+    limits.perAddress = std::min(limits.perAddress, limits.connections);
+    limits.head = std::min(limits.head, limits.request);
+    if (help) {
+        const std::uint64_t openFiles = ConnectionLimits::openFileLimit();
+        std::printf("%s\nLimits with this open-file limit (%s):\n%s", usage,
+                    openFiles == std::numeric_limits<std::uint64_t>::max() ? "none" : std::to_string(openFiles).c_str(),
+                    limits.describe().c_str());
+        return 0;
     }
     if (statePath.isEmpty()) {
         std::fputs(usage, stderr);
@@ -114,12 +158,15 @@ int main(int argc, char** argv) {
     handler.onChanged = [&] {
         if (!save(statePath, state)) say("error: the state file could not be written");
     };
-    RelayServer server(handler, state);
+    RelayServer server(handler, state, limits);
+    server.onEvent = say;
     QString error;
     if (!server.listen(listen, httpPort, udpPort, error)) {
         std::fprintf(stderr, "winrelay: %s\n", error.toLocal8Bit().constData());
         return 1;
     }
+    say("limits connections " + std::to_string(limits.connections) + " per-address " + std::to_string(limits.perAddress) +
+        " head-ms " + std::to_string(limits.head.count()) + " request-ms " + std::to_string(limits.request.count()));
     say("listening http " + std::to_string(server.httpPort()) + " udp " + std::to_string(server.udpPort()));
     if (pair && !handler.openPairing(pairCode)) {
         std::fputs("winrelay: the pairing code must be six digits\n", stderr);
@@ -140,6 +187,8 @@ int main(int argc, char** argv) {
             const std::string name = rest.substr(0, split);
             const std::string value = split == std::string::npos ? std::string() : rest.substr(split + 1);
             if (const auto problem = state.faults.set(name, value)) return say("error: " + *problem);
+        } else if (verb == "connections") {
+            say(counted(server.counters()));
         } else if (verb == "quit") {
             say("ok");
             return QCoreApplication::quit();

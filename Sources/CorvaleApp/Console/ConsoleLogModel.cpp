@@ -41,7 +41,7 @@ int ConsoleLogModel::rowCount(const QModelIndex& parent) const { return parent.i
 QString ConsoleLogModel::message(const ConsoleSession::LogEntry& entry) const {
     std::optional<std::string> note;
     if (entry.note) note = entry.note->toStdString();
-    const std::string text = DeviceDetailRules::logMessage(entry.bytes, note, m_showHex);
+    const std::string text = DeviceDetailRules::logMessage(entry.bytes, note, m_showHex, entry.omitted);
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 

@@ -54,9 +54,19 @@ void ConsoleSession::setState(State state) {
 }
 
 void ConsoleSession::append(LogEntry::Kind kind, std::vector<std::uint8_t> bytes, std::optional<QString> note) {
-    m_log.push_back(LogEntry{Uuid::random(), QDateTime::currentDateTimeUtc(), kind, std::move(bytes), std::move(note)});
+    std::size_t omitted = 0;
+    if (bytes.size() > entryByteLimit) {
+        omitted = bytes.size() - entryByteLimit;
+        bytes.resize(entryByteLimit);
+        bytes.shrink_to_fit();
+    }
+    m_log.push_back(
+        LogEntry{Uuid::random(), QDateTime::currentDateTimeUtc(), kind, std::move(bytes), std::move(note), omitted});
+    m_logBytes += footprint(m_log.back());
+    // The oldest go, however many it takes; the new entry itself stays.
     int dropped = 0;
-    while (m_log.size() > logLimit) {
+    while (m_log.size() > 1 && (m_log.size() > logLimit || m_logBytes > logByteLimit)) {
+        m_logBytes -= footprint(m_log.front());
         m_log.pop_front();
         ++dropped;
     }
@@ -64,8 +74,13 @@ void ConsoleSession::append(LogEntry::Kind kind, std::vector<std::uint8_t> bytes
     emit logChanged();
 }
 
+std::size_t ConsoleSession::footprint(const LogEntry& entry) {
+    return entry.bytes.size() + (entry.note ? std::size_t(entry.note->size()) * sizeof(QChar) : 0);
+}
+
 void ConsoleSession::clearLog() {
     m_log.clear();
+    m_logBytes = 0;
     emit logCleared();
     emit logChanged();
 }

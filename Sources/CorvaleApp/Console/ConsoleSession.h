@@ -43,6 +43,7 @@ public:
         Kind kind = Kind::info;
         std::vector<std::uint8_t> bytes;
         std::optional<QString> note;
+        std::size_t omitted = 0;  // bytes past entryByteLimit, left out
     };
 
     // The waits of the session. Tests shorten them; the poll counts stay.
@@ -57,6 +58,10 @@ public:
     };
 
     static constexpr std::size_t logLimit = 2000;
+    // The bytes the log holds in all: past it the oldest entries go, as they do past logLimit entries.
+    static constexpr std::size_t logByteLimit = 16 * 1024 * 1024;
+    // The bytes one entry keeps: a whole stream chunk or datagram; of more, the first part.
+    static constexpr std::size_t entryByteLimit = 65536;
     static constexpr int loginPolls = 20;
     static constexpr int telnetPolls = 60;
     static constexpr int telnetPromptPolls = 15;  // polls a Telnet device gets to show a prompt at all
@@ -77,6 +82,8 @@ public:
 
     const State& state() const { return m_state; }
     const std::deque<LogEntry>& log() const { return m_log; }
+    // What the log holds: the bytes of its entries and the texts of their notes.
+    std::size_t logBytes() const { return m_logBytes; }
     const std::optional<ConsoleDevice>& device() const { return m_device; }
     bool hasConnection() const { return m_connection != nullptr; }
     bool keepaliveRunning() const { return m_keepalive.isActive(); }
@@ -101,7 +108,8 @@ public:
     // Handles one received chunk: Telnet negotiation, the log, automatic replies and the logins.
     void handleBytes(const std::vector<std::uint8_t>& chunk);
 
-    // Adds one log entry, keeping the newest logLimit entries.
+    // Adds one log entry, keeping the newest logLimit entries and no more than logByteLimit bytes; of an
+    // entry longer than entryByteLimit the first part.
     void append(LogEntry::Kind kind, std::vector<std::uint8_t> bytes = {}, std::optional<QString> note = {});
     void clearLog();
 
@@ -131,6 +139,7 @@ private:
     };
 
     void setState(State state);
+    static std::size_t footprint(const LogEntry& entry);  // what an entry counts against logByteLimit
     void handleReady(ConsoleConnection* from);
     void handleUnreachable(ConsoleConnection* from, const QString& description);
     void handleFailed(ConsoleConnection* from, const QString& description);
@@ -166,6 +175,7 @@ private:
     Timing m_timing;
     State m_state;
     std::deque<LogEntry> m_log;
+    std::size_t m_logBytes = 0;
     std::unique_ptr<ConsoleConnection, ConsoleConnectionDeleter> m_connection;
     std::optional<ConsoleDevice> m_device;
     QString m_greetingText;

@@ -31,7 +31,7 @@ void StreamConsoleConnection::start() {
         }
     });
     QObject::connect(m_link, &StreamLink::received, this, [this](const QByteArray& bytes) {
-        for (qsizetype at = 0; at < bytes.size() && !m_done; at += chunkLimit) emit received(bytes.mid(at, chunkLimit));
+        if (!m_done) emit received(bytes);
     });
     StreamLink::Options options;
     options.connectTimeout = m_target.connectLimit;

@@ -1,6 +1,6 @@
 #pragma once
 // A console link over TCP (the TCP and Telnet transports), on the shared stream link. Received data is
-// handed on in chunks of at most 65536 bytes.
+// handed on as the link reads it: chunks of at most 65536 bytes, one per turn of the event loop.
 #include "Console/ConsoleConnection.h"
 
 class StreamLink;
@@ -8,8 +8,6 @@ class StreamLink;
 class StreamConsoleConnection : public ConsoleConnection {
     Q_OBJECT
 public:
-    static constexpr qsizetype chunkLimit = 65536;
-
     explicit StreamConsoleConnection(const Target& target, QObject* parent = nullptr);
     ~StreamConsoleConnection() override;
 

@@ -26,10 +26,10 @@ void WebSocketConsoleConnection::start() {
         emit ready();
     });
     connect(&m_socket, &QWebSocket::textMessageReceived, this, [this](const QString& message) {
-        if (!m_done && !message.isEmpty()) emit received(message.toUtf8());
+        if (!m_done && !message.isEmpty()) take(message.toUtf8());
     });
     connect(&m_socket, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& message) {
-        if (!m_done && !message.isEmpty()) emit received(message);
+        if (!m_done && !message.isEmpty()) take(message);
     });
     // Qt 6.4 names the signal error(); errorOccurred() came later.
     connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
@@ -51,8 +51,77 @@ void WebSocketConsoleConnection::start() {
         connect(m_tcp, &QIODevice::readyRead, this, &WebSocketConsoleConnection::endIfNotReading, Qt::QueuedConnection);
 }
 
+// One read of the socket can hold many thousand small messages: a turn hands on no more than its limits,
+// and the rest wait for the next turns, so that timers, other sockets and the window get their turn.
+void WebSocketConsoleConnection::take(const QByteArray& message) {
+    if (m_waiting.empty() && fitsThisTurn(message)) {
+        handOn(message);
+    } else {
+        m_waiting.push_back(message);
+        m_waitingBytes += upkeep(message);
+        if (m_waitingBytes > waitingLimit) setReading(false);
+    }
+    if (!m_turnQueued) {
+        m_turnQueued = true;
+        QMetaObject::invokeMethod(this, &WebSocketConsoleConnection::nextTurn, Qt::QueuedConnection);
+    }
+}
+
+bool WebSocketConsoleConnection::fitsThisTurn(const QByteArray& message) const {
+    return m_turnMessages < messagesPerTurn && (m_turnMessages == 0 || m_turnBytes + message.size() <= bytesPerTurn);
+}
+
+qsizetype WebSocketConsoleConnection::upkeep(const QByteArray& message) {
+    return message.size() + qsizetype(sizeof(QByteArray)) * 2;
+}
+
+void WebSocketConsoleConnection::handOn(const QByteArray& message) {
+    ++m_turnMessages;
+    m_turnBytes += message.size();
+    emit received(message);
+}
+
+void WebSocketConsoleConnection::nextTurn() {
+    m_turnQueued = false;
+    m_turnMessages = 0;
+    m_turnBytes = 0;
+    while (!m_done && !m_waiting.empty() && fitsThisTurn(m_waiting.front())) {
+        const QByteArray message = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        m_waitingBytes -= upkeep(message);
+        handOn(message);
+    }
+    if (m_done) return;
+    if (m_waiting.empty()) {
+        setReading(true);
+        return;
+    }
+    m_turnQueued = true;
+    QMetaObject::invokeMethod(this, &WebSocketConsoleConnection::nextTurn, Qt::QueuedConnection);
+}
+
+void WebSocketConsoleConnection::handOnAll() {
+    while (!m_done && !m_waiting.empty()) {
+        const QByteArray message = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        emit received(message);
+    }
+    m_waiting.clear();
+    m_waitingBytes = 0;
+}
+
+// The socket underneath reads a byte at a time while it should not read: a whole message can then not come
+// in, and the pings it would answer wait too.
+void WebSocketConsoleConnection::setReading(bool reading) {
+    if (reading == m_reading) return;
+    m_reading = reading;
+    if (m_tcp) m_tcp->setReadBufferSize(reading ? 0 : 1);
+}
+
 void WebSocketConsoleConnection::endIfNotReading() {
     if (m_done || m_socket.bytesToWrite() <= unsentLimit) return;
+    handOnAll();
+    if (m_done) return;
     m_done = true;
     m_connectLimit.stop();
     // Said before the socket goes, so that what waited can still be seen.
@@ -62,6 +131,8 @@ void WebSocketConsoleConnection::endIfNotReading() {
 
 void WebSocketConsoleConnection::cancel() {
     m_done = true;
+    m_waiting.clear();
+    m_waitingBytes = 0;
     m_connectLimit.stop();
     m_socket.disconnect(this);
     m_socket.abort();
@@ -80,6 +151,8 @@ std::optional<QString> WebSocketConsoleConnection::write(const QByteArray& bytes
 
 void WebSocketConsoleConnection::onError(QAbstractSocket::SocketError) {
     if (m_done) return;
+    handOnAll();
+    if (m_done) return;
     m_done = true;
     m_connectLimit.stop();
     if (!m_ready)
@@ -89,6 +162,8 @@ void WebSocketConsoleConnection::onError(QAbstractSocket::SocketError) {
 }
 
 void WebSocketConsoleConnection::onDisconnected() {
+    if (m_done) return;
+    handOnAll();
     if (m_done) return;
     m_done = true;
     m_connectLimit.stop();

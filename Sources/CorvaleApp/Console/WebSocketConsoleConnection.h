@@ -2,11 +2,14 @@
 // A console link over Qt WebSockets: whole messages in, text or binary messages out; pings are answered by
 // the socket itself. Both directions are bounded: a longer message (or frame) from the device ends the
 // connection undelivered, and so does a device that stops reading while unsent bytes (the pongs to its
-// pings among them) pile up past a limit.
+// pings among them) pile up past a limit. Messages are handed on a bounded number per turn of the event
+// loop, the rest on the next turns in the order they came; while many wait, the socket stops reading.
 #include <QAbstractSocket>
 #include <QPointer>
 #include <QTimer>
 #include <QWebSocket>
+
+#include <deque>
 
 #include "Console/ConsoleConnection.h"
 
@@ -16,8 +19,17 @@ public:
     // Far above any real OBS message, a screenshot included.
     static constexpr quint64 messageLimit = 8 * 1024 * 1024;
     static constexpr qint64 unsentLimit = 4 * 1024 * 1024;
-    // The socket's receive buffer: ample for a show network's round trips.
-    static constexpr int receiveBufferSize = 256 * 1024;
+    // The socket's receive buffer, which bounds what one read brings (the system doubles it): a read of tiny
+    // messages is many thousand of them, each parsed before anything else runs. Still ample for a show
+    // network's round trips.
+    static constexpr int receiveBufferSize = 64 * 1024;
+    // The most one turn of the event loop hands on: this many messages, or this many bytes (but always one
+    // message).
+    static constexpr int messagesPerTurn = 64;
+    static constexpr qsizetype bytesPerTurn = 65536;
+    // Past this many bytes waiting to be handed on (each message counted with its upkeep), the socket
+    // stops reading until they have been.
+    static constexpr qsizetype waitingLimit = 1024 * 1024;
     static inline const QString stoppedReadingText =
         QStringLiteral("The device stopped reading \u2014 more than 4 MB waited to be sent.");
 
@@ -36,6 +48,16 @@ private:
     void onDisconnected();
     // Ends the link once more than unsentLimit waits to be sent.
     void endIfNotReading();
+    void take(const QByteArray& message);
+    bool fitsThisTurn(const QByteArray& message) const;
+    // What a waiting message counts against waitingLimit.
+    static qsizetype upkeep(const QByteArray& message);
+    void handOn(const QByteArray& message);
+    // A new turn's worth: what waits, up to the limits of a turn.
+    void nextTurn();
+    // Hands on everything that waits, before the end of the connection is reported.
+    void handOnAll();
+    void setReading(bool reading);
 
     Target m_target;
     QWebSocket m_socket;
@@ -43,4 +65,10 @@ private:
     QTimer m_connectLimit;
     bool m_ready = false;
     bool m_done = false;
+    std::deque<QByteArray> m_waiting;  // received, not yet handed on
+    qsizetype m_waitingBytes = 0;
+    int m_turnMessages = 0;            // handed on since the turn began
+    qsizetype m_turnBytes = 0;
+    bool m_turnQueued = false;         // nextTurn() is queued
+    bool m_reading = true;
 };

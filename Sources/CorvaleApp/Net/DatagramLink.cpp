@@ -26,23 +26,41 @@ bool DatagramLink::open(quint16 localPort, const QHostAddress& address) {
 
 void DatagramLink::attach(QUdpSocket* socket) {
     m_socket = socket;
-    connect(socket, &QUdpSocket::readyRead, this, [this, socket] {
-        // A connected socket wakes without a datagram when the peer's host refused one (an ICMP
-        // "port unreachable"). The error is pending on the socket until something reads it, and the
-        // datagram check below would read and drop it, so it is taken first.
-        if (socket->state() == QAbstractSocket::ConnectedState && takeSocketError(socket)) return;
-        while (socket->hasPendingDatagrams()) {
-            const QNetworkDatagram datagram = socket->receiveDatagram();
-            if (!datagram.isValid()) break;
-            if (m_onlyFromPeer && (!datagram.senderAddress().isEqual(m_peer) || datagram.senderPort() != m_peerPort))
-                continue;
-            emit received(datagram.data(), datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
+    connect(socket, &QUdpSocket::readyRead, this, [this, socket] { readSome(socket); });
+}
+
+// One turn's datagrams: at most datagramsPerTurn, and no more than bytesPerTurn unless a single datagram is
+// larger, so that timers, other sockets and the window get their turn however fast a device sends. Those
+// still waiting stay in the socket, in the order they came, and its next notice, on the next turn of the
+// event loop, reads on. (A read queued for the next turn instead could come after the socket had already
+// noticed the same datagrams: that notice, finding nothing, would leave the socket waiting for a read
+// before it noticed anything again.)
+void DatagramLink::readSome(QUdpSocket* socket) {
+    // A connected socket wakes without a datagram when the peer's host refused one (an ICMP
+    // "port unreachable"). The error is pending on the socket until something reads it, and the
+    // datagram check below would read and drop it, so it is taken first.
+    if (socket->state() == QAbstractSocket::ConnectedState && takeSocketError(socket)) return;
+    m_waiting = false;
+    int count = 0;
+    qsizetype bytes = 0;
+    while (socket == m_socket && socket->hasPendingDatagrams()) {
+        if (count == datagramsPerTurn || (count > 0 && bytes + socket->pendingDatagramSize() > bytesPerTurn)) {
+            m_waiting = true;
+            return;
         }
-    });
+        const QNetworkDatagram datagram = socket->receiveDatagram();
+        if (!datagram.isValid()) break;
+        ++count;
+        bytes += datagram.data().size();
+        if (m_onlyFromPeer && (!datagram.senderAddress().isEqual(m_peer) || datagram.senderPort() != m_peerPort))
+            continue;
+        emit received(datagram.data(), datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
+    }
 }
 
 void DatagramLink::close() {
     ++m_generation;
+    m_waiting = false;
     if (m_lookup >= 0) QHostInfo::abortHostLookup(m_lookup);
     m_lookup = -1;
     if (!m_socket) return;

@@ -1,7 +1,7 @@
 #pragma once
 // The skeleton of a device client's UDP traffic: one socket, bound when opened, that hands every
-// datagram to the client's `handleDatagram` seam through `received` and sends to a peer. The client
-// decodes with the core; this type knows nothing of any protocol.
+// datagram to the client's `handleDatagram` seam through `received`, a bounded number per turn of the event
+// loop, and sends to a peer. The client decodes with the core; this type knows nothing of any protocol.
 //
 // In connected mode the socket is connected to one device: only that device's datagrams arrive, and a
 // failure the socket reports (a refusal from the device's host included) is passed on through `failed`.
@@ -15,6 +15,11 @@ class QUdpSocket;
 class DatagramLink : public QObject {
     Q_OBJECT
 public:
+    // The most one turn of the event loop hands to the client: this many datagrams, or this many bytes (but
+    // always one datagram); those still waiting follow on the next turn.
+    static constexpr int datagramsPerTurn = 32;
+    static constexpr qsizetype bytesPerTurn = 65536;
+
     explicit DatagramLink(QObject* parent = nullptr);
     ~DatagramLink() override;
 
@@ -37,6 +42,8 @@ public:
     // send() works from `ready` on.
     void connectTo(const QString& host, quint16 port);
     bool isConnected() const;
+    // Datagrams wait to be handed on at the next turn: more came at once than one turn takes.
+    bool hasWaiting() const { return m_waiting; }
     // Of a host's addresses, the first IPv4 one, else the first.
     static QHostAddress preferredAddress(const QList<QHostAddress>& addresses);
 
@@ -49,6 +56,7 @@ signals:
 
 private:
     void attach(QUdpSocket* socket);
+    void readSome(QUdpSocket* socket);
     void connectSocket(const QHostAddress& address, quint16 port);
     // Reads and clears the error a connected socket holds; true, after `failed`, when there was one.
     bool takeSocketError(QUdpSocket* socket);
@@ -60,4 +68,5 @@ private:
     QHostAddress m_peer;
     quint16 m_peerPort = 0;
     bool m_onlyFromPeer = false;
+    bool m_waiting = false;  // the last read left datagrams for the next turn
 };

@@ -16,6 +16,7 @@ StreamLink::~StreamLink() { dropSocket(); }
 
 void StreamLink::dropSocket() {
     m_connectTimer->stop();
+    m_continuing = false;
     if (!m_socket) return;
     QSslSocket* socket = m_socket;
     m_socket = nullptr;
@@ -48,9 +49,11 @@ void StreamLink::open(const QString& host, quint16 port, Options options) {
         connect(socket, &QSslSocket::encrypted, this, connected);
     else
         connect(socket, &QSslSocket::connected, this, connected);
+    // The socket takes no more from the system than one read hands on; a device that sends faster waits in
+    // the system's buffers, not in memory.
+    socket->setReadBufferSize(readLimit);
     connect(socket, &QSslSocket::readyRead, this, [this, socket] {
-        const QByteArray bytes = socket->readAll();
-        if (!bytes.isEmpty()) emit received(bytes);
+        if (!m_continuing) readSome(socket);
     });
     connect(socket, &QSslSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
         if (error == QAbstractSocket::RemoteHostClosedError && m_state == State::connected) return;
@@ -58,8 +61,11 @@ void StreamLink::open(const QString& host, quint16 port, Options options) {
         dropSocket();
         setState(State::failed, text);
     });
-    connect(socket, &QSslSocket::disconnected, this, [this] {
+    connect(socket, &QSslSocket::disconnected, this, [this, socket] {
         if (m_state != State::connected) return;
+        // What the device sent before it closed comes first: at most what the socket's buffer holds.
+        while (socket == m_socket && socket->bytesAvailable() > 0) emit received(socket->read(readLimit));
+        if (socket != m_socket) return;
         dropSocket();
         setState(State::closed);
     });
@@ -76,6 +82,21 @@ void StreamLink::open(const QString& host, quint16 port, Options options) {
         socket->connectToHostEncrypted(host, port);
     else
         socket->connectToHost(host, port);
+}
+
+// One read: at most readLimit bytes. What else waits is read on the next turn of the event loop, so that
+// timers, other sockets and the window get their turn between two reads however much a device sends.
+void StreamLink::readSome(QSslSocket* socket) {
+    const QByteArray bytes = socket->read(readLimit);
+    if (!bytes.isEmpty()) emit received(bytes);
+    // The client may have closed or reopened the link while it handled the bytes.
+    if (socket != m_socket || socket->bytesAvailable() == 0) return;
+    m_continuing = true;
+    QMetaObject::invokeMethod(this, [this, socket = QPointer<QSslSocket>(socket)] {
+        if (!socket || socket != m_socket) return;
+        m_continuing = false;
+        readSome(socket);
+    }, Qt::QueuedConnection);
 }
 
 void StreamLink::close() {

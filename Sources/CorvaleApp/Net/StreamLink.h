@@ -1,7 +1,8 @@
 #pragma once
 // The skeleton of a device client's TCP connection: connect with a time limit (a silent host would
-// otherwise keep a connect waiting about two minutes), hand every received chunk to the client's
-// `handleBytes` seam through `received`, send bytes, and report the state as data. TLS when asked.
+// otherwise keep a connect waiting about two minutes), hand what arrives to the client's `handleBytes` seam
+// through `received`, at most readLimit bytes per turn of the event loop, send bytes, and report the state
+// as data. TLS when asked.
 // The client decodes with the core; this type knows nothing of any protocol.
 #include <QByteArray>
 #include <QObject>
@@ -30,6 +31,8 @@ public:
     };
 
     static inline const QString timedOutText = QStringLiteral("The connection timed out.");
+    // The most one read hands to the client; what else has arrived follows on the next turn of the event loop.
+    static constexpr qsizetype readLimit = 65536;
 
     explicit StreamLink(QObject* parent = nullptr);
     ~StreamLink() override;
@@ -54,6 +57,7 @@ signals:
 private:
     void setState(State state, const QString& error = QString());
     void dropSocket();
+    void readSome(QSslSocket* socket);
 
     QSslSocket* m_socket = nullptr;
     QTimer* m_connectTimer = nullptr;
@@ -61,4 +65,5 @@ private:
     QString m_errorText;
     QString m_host;
     quint16 m_port = 0;
+    bool m_continuing = false;  // a read is queued for the next turn
 };

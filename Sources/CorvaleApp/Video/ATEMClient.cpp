@@ -100,6 +100,8 @@ void ATEMClient::restartSession() {
     if (m_link && m_link->isConnected()) transmit(toQt(ATEM::Bytes(ATEM::hello.begin(), ATEM::hello.end())));
 }
 
+bool ATEMClient::receiving() const { return m_link && m_link->hasWaiting(); }
+
 void ATEMClient::transmit(const QByteArray& bytes) {
     if (m_options.sending) m_options.sending(bytes);
     if (m_link) m_link->send(bytes);

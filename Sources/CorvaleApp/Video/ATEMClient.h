@@ -57,6 +57,8 @@ public:
 
     const Status& status() const { return m_status; }
     const ATEM::State& state() const { return m_state; }
+    // More of what the switcher sent waits for the next turn of the event loop: a burst is still coming in.
+    bool receiving() const;
     const QString& host() const { return m_host; }
 
     // The seams the socket and the timer use.

@@ -21,6 +21,7 @@
 #include "Ui/StateColors.h"
 #include "Ui/StatusPlaceholder.h"
 #include "Video/ATEMClient.h"
+#include "Video/ATEMSourceButton.h"
 
 namespace {
 
@@ -61,27 +62,9 @@ QFont scaled(const QFont& base, double factor, bool bold = false) {
 
 QColor secondary() { return StateColors::grey(); }
 
-// One button of a bus row: the short name (or the id) over the long name.
-QPushButton* sourceButton(const ATEM::Panel::SourceButton& source) {
-    auto* button = new QPushButton;
-    button->setObjectName(QStringLiteral("source-%1").arg(source.id));
-    button->setMinimumHeight(40);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* layout = new QVBoxLayout(button);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->setSpacing(1);
-    auto* title = new ElidedLabel(qs(source.title));
-    title->setObjectName(QStringLiteral("sourceTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setFont(scaled(title->font(), 1.0, true));
-    auto* subtitle = new ElidedLabel(qs(source.subtitle));
-    subtitle->setObjectName(QStringLiteral("sourceSubtitle"));
-    subtitle->setAlignment(Qt::AlignCenter);
-    subtitle->setFont(scaled(subtitle->font(), 0.8));
-    for (QLabel* label : {static_cast<QLabel*>(title), static_cast<QLabel*>(subtitle)}) {
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        layout->addWidget(label);
-    }
+// One button of a bus row.
+QPushButton* sourceButton(const ATEM::Panel::SourceButton& source, const QColor& color) {
+    auto* button = new ATEMSourceButton(source, color);
     button->setToolTip(plainToolTip(qs(source.tooltip)));
     return button;
 }
@@ -291,6 +274,12 @@ QWidget* ATEMView::buildSurface() {
 }
 
 void ATEMView::redraw() {
+    // The rest of a burst (a switcher announcing its sources) comes on the next turns: drawn once it is in.
+    if (m_controller.client().receiving() && ++m_waitedTurns < burstTurns) {
+        m_redraw.request();
+        return;
+    }
+    m_waitedTurns = 0;
     ++m_redraws;
     drawHeader();
     const auto content = m_controller.content();
@@ -358,23 +347,26 @@ void ATEMView::drawSurface() {
     }
     if (QAbstractButton* chosen = m_pickerGroup->button(next.bank)) chosen->setChecked(true);
 
-    drawBus(m_programGrid, next.program, m_shown ? m_shown->program : std::vector<ATEM::Panel::SourceButton>{},
-            StateColors::red(), true);
-    drawBus(m_previewGrid, next.preview, m_shown ? m_shown->preview : std::vector<ATEM::Panel::SourceButton>{},
-            StateColors::green(), false);
+    const bool program = drawBus(m_programGrid, next.program,
+                                 m_shown ? m_shown->program : std::vector<ATEM::Panel::SourceButton>{},
+                                 StateColors::red(), true);
+    const bool preview = drawBus(m_previewGrid, next.preview,
+                                 m_shown ? m_shown->preview : std::vector<ATEM::Panel::SourceButton>{},
+                                 StateColors::green(), false);
+    if (program || preview) ++m_sourceRebuilds;
     drawActions(next.actions);
     if (!m_shown || m_shown->macros != next.macros || m_shown->showsStop != next.showsStop)
         drawMacros(next.macros, next.showsStop);
     m_shown = std::move(next);
 }
 
-void ATEMView::drawBus(AdaptiveGrid* grid, const std::vector<ATEM::Panel::SourceButton>& buttons,
+bool ATEMView::drawBus(AdaptiveGrid* grid, const std::vector<ATEM::Panel::SourceButton>& buttons,
                        const std::vector<ATEM::Panel::SourceButton>& shown, const QColor& color, bool program) {
     const bool rebuild = !m_shown || !sameButtons(buttons, shown);
     if (rebuild) {
         std::vector<QWidget*> cells;
         for (const auto& source : buttons) {
-            QPushButton* button = sourceButton(source);
+            QPushButton* button = sourceButton(source, color);
             const std::uint16_t id = source.id;
             connect(button, &QPushButton::clicked, this, [this, id, program] {
                 program ? m_controller.pickProgram(id) : m_controller.pickPreview(id);
@@ -383,11 +375,10 @@ void ATEMView::drawBus(AdaptiveGrid* grid, const std::vector<ATEM::Panel::Source
         }
         grid->setCells(std::move(cells));
     }
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        if (!rebuild && shown[i].active == buttons[i].active) continue;
-        grid->cells()[i]->setStyleSheet(fill(buttons[i].active ? color : faded(secondary(), 0.35)));
-        grid->cells()[i]->setProperty("active", buttons[i].active);
-    }
+    if (rebuild) return true;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (shown[i].active != buttons[i].active) static_cast<ATEMSourceButton*>(grid->cells()[i])->setActive(buttons[i].active);
+    return false;
 }
 
 void ATEMView::drawActions(const ATEM::Panel::Actions& actions) {

@@ -3,7 +3,8 @@
 // status calls for: a message while idle or failed, progress while connecting, and the control surface
 // (M/E picker, Program and Preview rows, CUT, AUTO, FTB, Record and Stream, macros) once connected.
 // It draws only what the client publishes; every control sends one command and changes its look only
-// when the switcher reports the change. Redrawing is coalesced to once per event-loop turn.
+// when the switcher reports the change. Redrawing is coalesced to once per event-loop turn, and a burst of
+// changes that takes several turns to come in is drawn once, when it is in.
 #include <QWidget>
 
 #include <cstdint>
@@ -34,8 +35,12 @@ public:
     ATEMPanelController& controller() { return m_controller; }
     // Runs a pending redraw now (tests).
     void flush() { m_redraw.flush(); }
-    // How many times the content was drawn (tests and the benchmark).
+    // How many times the content was drawn, and how many times the source buttons were made anew (tests and
+    // the benchmark).
     int redraws() const { return m_redraws; }
+    int sourceRebuilds() const { return m_sourceRebuilds; }
+    // The most turns a redraw waits for a burst to end: a switcher that never stops is still drawn.
+    static constexpr int burstTurns = 64;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,7 +65,8 @@ private:
     void redraw();
     void drawHeader();
     void drawSurface();
-    void drawBus(AdaptiveGrid* grid, const std::vector<ATEM::Panel::SourceButton>& buttons,
+    // True when it made the buttons anew.
+    bool drawBus(AdaptiveGrid* grid, const std::vector<ATEM::Panel::SourceButton>& buttons,
                  const std::vector<ATEM::Panel::SourceButton>& shown, const QColor& color, bool program);
     void drawActions(const ATEM::Panel::Actions& actions);
     void drawMacros(const std::vector<ATEM::Panel::MacroButton>& macros, bool showsStop);
@@ -68,6 +74,8 @@ private:
     ATEMPanelController m_controller;
     Ui::CoalescedRebuild m_redraw;
     int m_redraws = 0;
+    int m_sourceRebuilds = 0;
+    int m_waitedTurns = 0;  // for the burst that is coming in
     std::optional<Surface> m_shown;
 
     ElidedLabel* m_title = nullptr;

@@ -139,9 +139,23 @@ std::vector<ConsoleCommand> deleted(std::vector<ConsoleCommand> commands, const 
     return commands;
 }
 
-std::string logMessage(const ConsolePayload::Bytes& bytes, const std::optional<std::string>& note, bool showHex) {
+namespace {
+
+// A count with its thousands grouped by commas, whatever the locale: 12,345.
+std::string grouped(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) digits.insert(std::size_t(at), 1, ',');
+    return digits;
+}
+
+}  // namespace
+
+std::string logMessage(const ConsolePayload::Bytes& bytes, const std::optional<std::string>& note, bool showHex,
+                       std::size_t omitted) {
     if (bytes.empty()) return note.value_or(std::string());
     std::string message = showHex ? ConsolePayload::hex(bytes) : ConsolePayload::display(bytes);
+    if (omitted > 0)
+        message += "\u2026 (" + grouped(omitted) + (omitted == 1 ? " more byte not shown)" : " more bytes not shown)");
     if (note) message += "  (" + *note + ")";
     return message;
 }

@@ -96,7 +96,9 @@ std::vector<ConsoleCommand> duplicated(std::vector<ConsoleCommand> commands, con
 std::vector<ConsoleCommand> deleted(std::vector<ConsoleCommand> commands, const Uuid& id);
 
 // A log line's message: the bytes as hex or escaped text (followed by two blanks and the note in
-// parentheses when there is one), or the note alone when there are no bytes.
-std::string logMessage(const ConsolePayload::Bytes& bytes, const std::optional<std::string>& note, bool showHex);
+// parentheses when there is one), or the note alone when there are no bytes. An entry that kept only the
+// first part of what came says after the bytes how much it left out: "… (12,345 more bytes not shown)".
+std::string logMessage(const ConsolePayload::Bytes& bytes, const std::optional<std::string>& note, bool showHex,
+                       std::size_t omitted = 0);
 
 }  // namespace DeviceDetailRules

@@ -57,23 +57,24 @@ void State::apply(std::string_view tag, const Bytes& body) {
     } else if (tag == "_top") {
         if (body.size() < Topology::minimum) return;
         const int banks = body[Topology::mixEffectsOffset];
-        mixEffects = banks == 0 ? 1 : banks;
+        mixEffects = std::clamp(banks, 1, mixEffectLimit);
         auxes = body[Topology::auxesOffset];
     } else if (tag == "InPr") {
         using namespace InputProperties;
         if (body.size() < minimum) return;
         Input input;
         input.id = u16(body, idOffset);
+        if (inputs.size() >= inputLimit && !inputs.contains(input.id)) return;
         input.longName = str(body, longNameOffset, longNameWidth);
         input.shortName = str(body, shortNameOffset, shortNameWidth);
         input.internalPortType = body[portTypeOffset];
         inputs[input.id] = std::move(input);
     } else if (tag == "PrgI" || tag == "PrvI") {
-        if (body.size() < BusSource::minimum) return;
+        if (body.size() < BusSource::minimum || body[BusSource::meOffset] >= mixEffectLimit) return;
         auto& bus = tag == "PrgI" ? program : preview;
         bus[body[BusSource::meOffset]] = u16(body, BusSource::sourceOffset);
     } else if (tag == "FtbS") {
-        if (body.size() < FadeToBlackState::minimum) return;
+        if (body.size() < FadeToBlackState::minimum || body[FadeToBlackState::meOffset] >= mixEffectLimit) return;
         fadeToBlack[body[FadeToBlackState::meOffset]] = body[FadeToBlackState::fullyBlackOffset] == 1;
     } else if (tag == "MPrp") {
         using namespace MacroProperties;
@@ -81,7 +82,7 @@ void State::apply(std::string_view tag, const Bytes& body) {
         const int index = u16(body, indexOffset);
         if (body[usedOffset] == 0)
             macros.erase(index);
-        else
+        else if (macros.size() < macroLimit || macros.contains(index))
             macros[index] = str(body, nameOffset, u16(body, nameLengthOffset));
     } else if (tag == "MRPr") {
         using namespace MacroRunState;

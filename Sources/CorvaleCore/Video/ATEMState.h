@@ -25,6 +25,13 @@ struct Input {
 };
 
 struct State {
+    // What the state keeps, far beyond any switcher (the largest have a few hundred sources, four M/Es and a
+    // hundred macros): a device that announces more gets the rest ignored, so that what it says cannot
+    // grow the state, or the panel that shows it, without end.
+    static constexpr std::size_t inputLimit = 1024;
+    static constexpr int mixEffectLimit = 8;
+    static constexpr std::size_t macroLimit = 1024;
+
     std::string product;
     int mixEffects = 1;
     int auxes = 0;
@@ -39,7 +46,8 @@ struct State {
     bool initComplete = false;                // the switcher has sent its whole initial state
 
     // Applies one block (its tag and the bytes after its 8-byte head). Unknown tags and bodies shorter
-    // than the tag needs change nothing.
+    // than the tag needs change nothing; nor do a new input or macro past its limit, or a bank past
+    // mixEffectLimit (a larger bank count is taken as the limit).
     void apply(std::string_view tag, const Bytes& body);
 
     // The inputs the buses offer, ascending by id.

@@ -2,13 +2,11 @@
 // self-signed certificate pinned on first use.
 #include "Support/ConsoleTestSupport.h"
 
-#include <QFile>
-#include <QSslKey>
-
 #include "Console/ConsoleSecrets.h"
 #include "Net/CertificatePins.h"
-#include "Support/TestHttpServer.h"
+#include "Support/FixtureTLS.h"
 #include "Support/KeychainSupport.h"
+#include "Support/TestHttpServer.h"
 
 namespace {
 
@@ -24,20 +22,6 @@ protected:
     }
     ConsoleSession session;
 };
-
-QSslConfiguration serverTLS(const char* name) {
-    const auto read = [](const QString& path) {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    };
-    const QString base = QStringLiteral(VANTREL_FIXTURES "/Console/") + QString::fromLatin1(name);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(QSslCertificate(read(base + ".pem"), QSsl::Pem));
-    tls.setPrivateKey(QSslKey(read(base + ".key"), QSsl::Ec, QSsl::Pem));
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-    return tls;
-}
 
 TEST_F(ConsoleHttpTest, RequestsTheirLogEntriesAndTheState) {
     TestHttpServer server([](const TestHttpServer::Request& r) {
@@ -121,7 +105,7 @@ TEST_F(ConsoleHttpTest, FailuresAndAddressesThatMakeNoURL) {
 
 TEST_F(ConsoleHttpTest, SelfSignedCertificateOnlyForDevicesMarkedTLS) {
     TestHttpServer secure([](const TestHttpServer::Request&) { return std::optional<Response>(Response(200, "on")); },
-                          serverTLS("device-a"));
+                          fixtureTLS("device-a"));
 
     // A plain HTTP device sent on to the HTTPS server does not get the exception.
     TestHttpServer plain([&](const TestHttpServer::Request&) {
@@ -147,7 +131,7 @@ TEST_F(ConsoleHttpTest, SelfSignedCertificateOnlyForDevicesMarkedTLS) {
 
 TEST_F(ConsoleHttpTest, CredentialsAreWithheldWhenTheCertificateChanges) {
     TestHttpServer secure([](const TestHttpServer::Request&) { return std::optional<Response>(Response(200, "ok")); },
-                          serverTLS("device-b"));
+                          fixtureTLS("device-b"));
     auto device = httpDevice(secure);
     device.tls = true;
     device.auth = ConsoleDevice::Auth::httpBasic;

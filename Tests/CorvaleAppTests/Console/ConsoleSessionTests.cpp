@@ -383,7 +383,9 @@ TEST_F(ConsoleSessionTest, AWebSocketMessageOverTheLimitIsRefusedNotDelivered) {
         session.connect(consoleDevice(Transport::websocket, "127.0.0.1", peer.server.serverPort()));
         if (!c.error) {
             ASSERT_TRUE(waitFor([&] { return session.log().size() == 4; }));
-            EXPECT_EQ(session.log()[2].bytes.size(), std::size_t(c.size));
+            // Delivered whole; the log keeps its first part and counts the rest.
+            EXPECT_EQ(session.log()[2].bytes.size(), ConsoleSession::entryByteLimit);
+            EXPECT_EQ(session.log()[2].bytes.size() + session.log()[2].omitted, std::size_t(c.size));
             EXPECT_EQ(session.state().kind, Kind::connected);
             continue;
         }
@@ -408,6 +410,36 @@ TEST_F(ConsoleSessionTest, LogKeepsTheNewestEntriesAndTellsListViewsWhatChanged)
     session.clearLog();
     EXPECT_TRUE(session.log().empty());
     EXPECT_EQ(cleared.count(), 1);
+}
+
+// Large entries: the log keeps no more than its bytes, dropping the oldest as it does past its entries (a
+// list view told of each); an entry longer than its bound keeps the first part and counts what it left out.
+TEST_F(ConsoleSessionTest, LogKeepsItsBytesAndTheFirstPartOfALongEntry) {
+    ConsoleSession session;
+    QSignalSpy appended(&session, &ConsoleSession::logAppended);
+    const std::size_t perEntry = ConsoleSession::logByteLimit / 256;
+    for (int i = 0; i < 300; ++i) {
+        std::vector<std::uint8_t> bytes(perEntry, std::uint8_t('a' + i % 26));
+        session.append(ConsoleSession::LogEntry::Kind::received, std::move(bytes));
+    }
+    EXPECT_EQ(session.log().size(), 256u);
+    EXPECT_EQ(session.logBytes(), ConsoleSession::logByteLimit);
+    EXPECT_EQ(session.log().back().bytes.front(), std::uint8_t('a' + 299 % 26));
+    EXPECT_EQ(appended.at(255).at(0).toInt(), 0);
+    EXPECT_EQ(appended.at(256).at(0).toInt(), 1);
+
+    // One long entry makes room for itself, however many of the oldest that takes.
+    std::vector<std::uint8_t> message(ConsoleSession::entryByteLimit + 12'345, 'x');
+    message[0] = '{';
+    session.append(ConsoleSession::LogEntry::Kind::received, std::move(message), QStringLiteral("HTTP 200"));
+    const auto& last = session.log().back();
+    EXPECT_EQ(last.bytes.size(), ConsoleSession::entryByteLimit);
+    EXPECT_EQ(last.bytes.front(), '{');
+    EXPECT_EQ(last.omitted, 12'345u);
+    EXPECT_LE(session.logBytes(), ConsoleSession::logByteLimit);
+    EXPECT_EQ(appended.last().at(0).toInt(), 2);
+    session.clearLog();
+    EXPECT_EQ(session.logBytes(), 0u);
 }
 
 // A device that asks for an option again after every refusal: the session refuses it a few times on one

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -9,6 +10,7 @@
 
 #include "Net/DatagramLink.h"
 #include "Net/StreamLink.h"
+#include "Support/FixtureTLS.h"
 
 TEST(StreamLink, ConnectsSendsAndHandsOverWhatArrives) {
     QTcpServer server;
@@ -157,4 +159,85 @@ TEST(DatagramLink, ARefusalFromThePeersHostFailsTheConnection) {
     EXPECT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0][0].toString(), QStringLiteral("Connection refused"));
     EXPECT_EQ(client.errorText(), QStringLiteral("Connection refused"));
+}
+
+// A peer that sends a megabyte at once and closes, in the clear and over TLS: the client gets it a read at a
+// time, none longer than the link's limit, all of it, in order, and only then the close.
+TEST(StreamLink, HandsOnAFloodAReadAtATimeWholeAndInOrderBeforeTheClose) {
+    QByteArray sent(1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < sent.size(); ++i) sent[i] = char(i % 251);
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "in the clear");
+        std::unique_ptr<QTcpServer> server;
+        if (tls) {
+            auto secure = std::make_unique<QSslServer>();
+            secure->setSslConfiguration(fixtureTLS("device-a"));
+            server = std::move(secure);
+        } else {
+            server = std::make_unique<QTcpServer>();
+        }
+        ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
+        // A TLS connection is pending only once its handshake is done.
+        const auto serve = [&] {
+            while (QTcpSocket* peer = server->nextPendingConnection()) {
+                peer->write(sent);
+                peer->disconnectFromHost();  // once all is written
+            }
+        };
+        QObject::connect(server.get(), &QTcpServer::newConnection, serve);
+        QObject::connect(server.get(), &QTcpServer::pendingConnectionAvailable, serve);
+
+        StreamLink link;
+        QByteArray received;
+        qsizetype largest = 0;
+        qsizetype atClose = -1;
+        QObject::connect(&link, &StreamLink::received, [&](const QByteArray& bytes) {
+            received += bytes;
+            largest = std::max(largest, bytes.size());
+        });
+        QObject::connect(&link, &StreamLink::stateChanged, [&](StreamLink::State state) {
+            if (state == StreamLink::State::closed) atClose = received.size();
+        });
+        StreamLink::Options options;
+        options.tls = tls;
+        options.acceptTLSErrors = [](const QList<QSslError>&, const QSslCertificate&) { return true; };
+        link.open(QStringLiteral("127.0.0.1"), server->serverPort(), options);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return link.state() == StreamLink::State::closed; }, 10000));
+        EXPECT_EQ(atClose, sent.size());
+        EXPECT_TRUE(received == sent);
+        EXPECT_LE(largest, StreamLink::readLimit);
+    }
+}
+
+// Datagrams that wait at once are handed on a turn's worth at a time, all of them, in the order they came.
+TEST(DatagramLink, HandsOnWaitingDatagramsATurnsWorthAtATimeInOrder) {
+    DatagramLink device;
+    ASSERT_TRUE(device.open(0, QHostAddress::LocalHost));
+    DatagramLink client;
+    ASSERT_TRUE(client.open(0, QHostAddress::LocalHost));
+    QList<QByteArray> atClient;
+    QObject::connect(&client, &DatagramLink::received,
+                     [&](const QByteArray& bytes, const QHostAddress&, quint16) { atClient << bytes; });
+
+    // Small ones: a turn takes as many as the link allows.
+    const int small = 3 * DatagramLink::datagramsPerTurn + 5;
+    QList<QByteArray> sent;
+    for (int i = 0; i < small; ++i) sent << QByteArray::number(i);
+    for (const QByteArray& datagram : sent) ASSERT_TRUE(device.sendTo(datagram, QHostAddress::LocalHost, client.localPort()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(atClient.size(), DatagramLink::datagramsPerTurn);
+    EXPECT_TRUE(client.hasWaiting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return atClient.size() == small; }, 5000));
+    EXPECT_EQ(atClient, sent);
+    EXPECT_FALSE(client.hasWaiting());
+
+    // Large ones: a turn takes one.
+    atClient.clear();
+    const QByteArray large(DatagramLink::bytesPerTurn / 2 + 1, 'x');
+    ASSERT_TRUE(device.sendTo(large + "1", QHostAddress::LocalHost, client.localPort()));
+    ASSERT_TRUE(device.sendTo(large + "2", QHostAddress::LocalHost, client.localPort()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(atClient.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return atClient.size() == 2; }, 5000));
+    EXPECT_EQ(atClient, (QList<QByteArray>{large + "1", large + "2"}));
 }

@@ -9,14 +9,20 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
+#include <QUdpSocket>
+#include <QWebSocket>
+#include <QWebSocketServer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,11 +35,14 @@
 #include "Cameras/ViscaCameraClient.h"
 #include "Console/ConsolePasswords.h"
 #include "Console/ConsoleSession.h"
+#include "Console/WebSocketConsoleConnection.h"
 #include "Displays/DisplayClient.h"
 #include "Displays/ProjectorClient.h"
 #include "LEDWalls/LEDWallClient.h"
 #include "Matrix/KumoClient.h"
 #include "Matrix/MatrixClient.h"
+#include "Net/DatagramLink.h"
+#include "Net/StreamLink.h"
 #include "Platform/Defaults.h"
 #include "Platform/DeviceSecret.h"
 #include "Platform/KeychainQueue.h"
@@ -41,6 +50,7 @@
 #include "Relay/NetworkRelayTransport.h"
 #include "Relay/RelayKeyStore.h"
 #include "Relay/WindowsRelayService.h"
+#include "Support/LoopbackPeer.h"
 #include "Support/ManualTimers.h"
 #include "Support/ModelHarness.h"
 #include "Support/ScriptedPeer.h"
@@ -624,10 +634,12 @@ const Client panasonic{
     },
 };
 
-// The console shows its connection state, and a login it gave up in its log.
+// The console shows its connection state, and a login it gave up in its log. `prepare` has the device and
+// the session before the session connects.
 class ConsoleSubject : public Subject {
 public:
-    ConsoleSubject(const World& world, ConsoleDevice::Transport transport, std::optional<ConsoleDevice::Auth> auth) {
+    ConsoleSubject(const World& world, ConsoleDevice::Transport transport, std::optional<ConsoleDevice::Auth> auth,
+                   const std::function<void(ConsoleDevice&, ConsoleSession&)>& prepare = {}) {
         ConsoleDevice device;
         device.id = Uuid::random();
         device.name = "Device";
@@ -639,9 +651,11 @@ public:
         auto passwords = std::make_shared<ConsolePasswords>();
         passwords->remember(password, device);
         m_session.setPasswords(passwords);
+        if (prepare) prepare(device, m_session);
         follow(&m_session, &ConsoleSession::stateChanged);
         m_session.connect(device);
     }
+    const ConsoleSession& session() const { return m_session; }
     Shown shown() const override {
         static const char* kinds[] = {"idle", "connecting", "connected", "failed"};
         QString message = m_session.state().message;
@@ -960,6 +974,309 @@ TEST_P(MisbehavingDevicesTest, StaysWithinItsBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MisbehavingDevicesTest, ::testing::ValuesIn(rows), rowName);
+
+// ---------------------------------------------------------------------------------------------------------
+// Devices that flood once logged in: text without a line end over TCP and Telnet, the largest datagrams over
+// UDP, the smallest messages over a WebSocket. However much waits, one read hands the client a bounded
+// amount, one turn of the event loop handles a bounded amount, nothing is lost or reordered, and the
+// console's log stays within its bytes. The bounds are on the work, not on time.
+
+constexpr qint64 floodBytes = 24 * 1024 * 1024;  // more than the console's log keeps
+constexpr qsizetype floodPiece = 256 * 1024;
+constexpr qsizetype floodDatagramSize = 65507;   // the largest UDP datagram over IPv4
+constexpr int floodDatagrams = 400;
+constexpr int floodDatagramsAtOnce = 3;          // as many as the client's receive buffer holds
+constexpr int floodMessages = 200'000;           // of a few bytes each: their numbers
+
+// Watches every stream and datagram link made while it lives, and the console links handed to it: the most
+// one read handed on, and the most bytes and pieces (datagrams, messages) handed on while one event was
+// handled (a turn of the event loop handles the news of a socket, or a queued call, as an event of its own).
+class ReadMeter : public QObject {
+public:
+    ReadMeter() {
+        QCoreApplication::instance()->installEventFilter(this);
+        s_current = this;
+    }
+    ~ReadMeter() override {
+        QCoreApplication::instance()->removeEventFilter(this);
+        s_current = nullptr;
+    }
+    static ReadMeter* current() { return s_current; }
+
+    // Messages are their numbers, counted from 0: any other is out of order.
+    void watchMessages(ConsoleConnection* connection) {
+        connect(connection, &ConsoleConnection::received, this, [this](const QByteArray& message) {
+            if (message != QByteArray::number(m_messages++)) ++m_outOfOrder;
+            count(message.size(), 1);
+        });
+    }
+
+    qint64 total() const { return m_total; }
+    qint64 largestRead() const { return m_largestRead; }
+    qint64 mostBytesInOneEvent() const { return std::max(m_mostBytes, m_bytes); }
+    int mostPiecesInOneEvent() const { return std::max(m_mostPieces, m_pieces); }
+    int messages() const { return m_messages; }
+    int outOfOrder() const { return m_outOfOrder; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        // These come from inside whatever runs; they start nothing of their own.
+        case QEvent::ChildAdded: watch(watched); break;
+        case QEvent::ChildRemoved:
+        case QEvent::ChildPolished: break;
+        default:
+            m_mostBytes = std::max(m_mostBytes, std::exchange(m_bytes, 0));
+            m_mostPieces = std::max(m_mostPieces, std::exchange(m_pieces, 0));
+        }
+        return false;
+    }
+
+private:
+    // A link gets its first child (its socket or timer) as it is made, before any read.
+    void watch(QObject* object) {
+        if (m_watched.contains(object)) return;
+        if (auto* stream = qobject_cast<StreamLink*>(object))
+            connect(stream, &StreamLink::received, this, [this](const QByteArray& bytes) { count(bytes.size(), 0); });
+        else if (auto* datagrams = qobject_cast<DatagramLink*>(object))
+            connect(datagrams, &DatagramLink::received, this, [this](const QByteArray& bytes) { count(bytes.size(), 1); });
+        else
+            return;
+        m_watched.insert(object);
+        connect(object, &QObject::destroyed, this, [this, object] { m_watched.erase(object); });
+    }
+    void count(qint64 bytes, int pieces) {
+        m_total += bytes;
+        m_largestRead = std::max(m_largestRead, bytes);
+        m_bytes += bytes;
+        m_pieces += pieces;
+    }
+
+    static inline ReadMeter* s_current = nullptr;
+    std::set<const QObject*> m_watched;
+    qint64 m_total = 0, m_largestRead = 0, m_bytes = 0, m_mostBytes = 0;
+    int m_pieces = 0, m_mostPieces = 0, m_messages = 0, m_outOfOrder = 0;
+};
+
+enum class FloodOver { tcp, udp, webSocket };
+
+// A device that answers its login and then floods. Over TCP, on a thread of its own and as fast as the
+// network takes it: each prompt, then a line from the client; then text without a line end until
+// floodBytes went out or the client hung up. Over UDP: once the client has written, the largest datagrams to
+// it, a few on every turn of the event loop. Over a WebSocket: floodMessages text messages, all at once.
+class FloodingDevice {
+public:
+    FloodingDevice(FloodOver over, std::vector<std::string> prompts) : m_prompts(std::move(prompts)) {
+        switch (over) {
+        case FloodOver::tcp:
+            m_tcp = std::make_unique<LoopbackPeer>(deviceAddress.toStdString(), [this](LoopbackPeer& peer, int fd) { serve(peer, fd); });
+            break;
+        case FloodOver::udp:
+            m_udp = std::make_unique<QUdpSocket>();
+            if (!m_udp->bind(QHostAddress(deviceAddress), 0)) return;
+            QObject::connect(m_udp.get(), &QUdpSocket::readyRead, m_udp.get(), [this] { heard(); });
+            m_pace.setInterval(0);
+            QObject::connect(&m_pace, &QTimer::timeout, &m_pace, [this] { sendSome(); });
+            break;
+        case FloodOver::webSocket:
+            m_webSocket = std::make_unique<QWebSocketServer>(QStringLiteral("device"), QWebSocketServer::NonSecureMode);
+            if (!m_webSocket->listen(QHostAddress(deviceAddress), 0)) return;
+            QObject::connect(m_webSocket.get(), &QWebSocketServer::newConnection, m_webSocket.get(), [this] {
+                QWebSocket* client = m_webSocket->nextPendingConnection();
+                client->setParent(m_webSocket.get());
+                m_flooding = true;
+                for (int i = 0; i < floodMessages; ++i) client->sendTextMessage(QString::number(i));
+                m_finished = true;
+            });
+            break;
+        }
+    }
+
+    bool listening() const {
+        if (m_tcp) return m_tcp->listening();
+        if (m_webSocket) return m_webSocket->isListening();
+        return m_udp && m_udp->localPort() != 0;
+    }
+    quint16 port() const {
+        if (m_tcp) return quint16(m_tcp->port());
+        return m_webSocket ? m_webSocket->serverPort() : m_udp->localPort();
+    }
+    bool flooding() const { return m_flooding; }
+    // Everything went out, or the client hung up.
+    bool finished() const { return m_finished; }
+
+private:
+    void serve(LoopbackPeer& peer, int fd) {
+        std::string unread;
+        for (const std::string& prompt : m_prompts) {
+            LoopbackPeer::send(fd, prompt);
+            if (!answered(peer, fd, unread)) return;
+        }
+        m_flooding = true;
+        const std::string piece(std::size_t(floodPiece), 'x');
+        for (qint64 sent = 0; sent < floodBytes && peer.sendAll(fd, piece); sent += floodPiece) {}
+        m_finished = true;
+        peer.drain(fd);
+    }
+
+    // Waits for a line that is not empty; false once the client has gone.
+    static bool answered(LoopbackPeer& peer, int fd, std::string& unread) {
+        const auto isEnd = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
+        while (!peer.stopping()) {
+            const auto start = std::find_if_not(unread.begin(), unread.end(), isEnd);
+            const auto end = std::find_if(start, unread.end(), isEnd);
+            if (end != unread.end()) {
+                unread.erase(unread.begin(), end);
+                return true;
+            }
+            pollfd poller{fd, POLLIN, 0};
+            if (::poll(&poller, 1, 20) <= 0) continue;
+            char buffer[512];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) return false;
+            unread.append(buffer, std::size_t(n));
+        }
+        return false;
+    }
+
+    void heard() {
+        while (m_udp->hasPendingDatagrams()) m_udp->readDatagram(nullptr, 0, &m_client, &m_clientPort);
+        if (m_flooding) return;
+        m_flooding = true;
+        m_pace.start();
+    }
+
+    void sendSome() {
+        const QByteArray datagram(floodDatagramSize, 'x');
+        for (int i = 0; i < floodDatagramsAtOnce && m_sentDatagrams < floodDatagrams; ++i, ++m_sentDatagrams)
+            m_udp->writeDatagram(datagram, m_client, m_clientPort);
+        if (m_sentDatagrams < floodDatagrams) return;
+        m_pace.stop();
+        m_finished = true;
+    }
+
+    std::vector<std::string> m_prompts;
+    std::atomic<bool> m_flooding{false};
+    std::atomic<bool> m_finished{false};
+    std::unique_ptr<QUdpSocket> m_udp;
+    QTimer m_pace;
+    QHostAddress m_client;
+    quint16 m_clientPort = 0;
+    int m_sentDatagrams = 0;
+    std::unique_ptr<QWebSocketServer> m_webSocket;
+    std::unique_ptr<LoopbackPeer> m_tcp;  // last: its thread may serve as soon as it is made
+};
+
+// Runs the event loop without pause (qWaitFor sleeps between its turns) until `done` holds, looked at every
+// few milliseconds, or until the time limit.
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    look.start(5);
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+struct FloodRow {
+    const char* name;
+    FloodOver over = FloodOver::tcp;
+    std::vector<std::string> prompts{};  // the login the device asks for before it floods
+    std::function<std::unique_ptr<Subject>(const World&)> make{};
+};
+
+void PrintTo(const FloodRow& row, std::ostream* out) { *out << row.name; }
+
+// A console whose UDP device is written to first (the connect handshake), so that it knows where to send,
+// and whose WebSocket links are handed to the meter.
+template <ConsoleDevice::Transport transport, ConsoleDevice::Auth auth = ConsoleDevice::Auth::none>
+std::unique_ptr<Subject> floodedConsole(const World& world) {
+    return std::make_unique<ConsoleSubject>(world, transport, auth, [](ConsoleDevice& device, ConsoleSession& session) {
+        if (device.transport == ConsoleDevice::Transport::udp) device.onConnectHex = "00";
+        session.setConnectionFactory([](const ConsoleConnection::Target& target) {
+            auto link = ConsoleConnection::open(target);
+            if (target.transport == ConsoleDevice::Transport::websocket && ReadMeter::current())
+                ReadMeter::current()->watchMessages(link.get());
+            return link;
+        });
+    });
+}
+
+const FloodRow floodRows[] = {
+    {"TelnetPower", FloodOver::tcp, {"User Name : ", "Password  : "},
+     [](const World& world) { return powerClient(world, Power::Brand::apc, world.hostAndPort()); }},
+    {"Matrix", FloodOver::tcp, {"Username:", "Password:"}, matrix.make},
+    {"ConsoleTcp", FloodOver::tcp, {}, floodedConsole<ConsoleDevice::Transport::tcp>},
+    {"ConsoleTelnet", FloodOver::tcp, {"login: ", "Password: "},
+     floodedConsole<ConsoleDevice::Transport::telnet, ConsoleDevice::Auth::telnetLogin>},
+    {"ConsoleUdp", FloodOver::udp, {}, floodedConsole<ConsoleDevice::Transport::udp>},
+    {"ConsoleWebSocket", FloodOver::webSocket, {}, floodedConsole<ConsoleDevice::Transport::websocket>},
+};
+
+class FloodingDevicesTest : public ModelTest, public ::testing::WithParamInterface<FloodRow> {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        world.host = deviceAddress;
+        world.timers = std::make_shared<ManualTimers>();
+        world.keychain = keychain;
+        world.folder = home.path();
+    }
+    void TearDown() override {
+        subject.reset();
+        DeviceSecret::waitForPending();
+        ModelTest::TearDown();
+    }
+
+    World world;
+    std::unique_ptr<Subject> subject;
+};
+
+TEST_P(FloodingDevicesTest, EachReadAndEachTurnHandBoundedWorkToTheClient) {
+    const FloodRow& row = GetParam();
+    FloodingDevice device(row.over, row.prompts);
+    ASSERT_TRUE(device.listening());
+    world.port = device.port();
+    ReadMeter meter;
+    subject = row.make(world);
+    ASSERT_TRUE(runUntil([&] { return device.flooding(); }, 10s)) << "the client never logged in";
+    ASSERT_TRUE(runUntil([&] { return device.finished(); }, 120s));
+
+    switch (row.over) {
+    case FloodOver::tcp:
+        EXPECT_GE(meter.total(), 4 * StreamLink::readLimit) << "the flood hardly reached the client";
+        EXPECT_LE(meter.largestRead(), StreamLink::readLimit);
+        EXPECT_LE(meter.mostBytesInOneEvent(), StreamLink::readLimit);
+        break;
+    case FloodOver::udp:
+        EXPECT_GE(meter.total(), 4 * floodDatagramSize) << "the flood hardly reached the client";
+        EXPECT_LE(meter.mostPiecesInOneEvent(), DatagramLink::datagramsPerTurn);
+        EXPECT_LE(meter.mostBytesInOneEvent(), std::max(DatagramLink::bytesPerTurn, floodDatagramSize));
+        break;
+    case FloodOver::webSocket:
+        ASSERT_TRUE(runUntil([&] { return meter.messages() == floodMessages; }, 120s)) << meter.messages();
+        EXPECT_EQ(meter.outOfOrder(), 0);
+        EXPECT_LE(meter.mostPiecesInOneEvent(), WebSocketConsoleConnection::messagesPerTurn);
+        break;
+    }
+    if (const auto* console = dynamic_cast<const ConsoleSubject*>(subject.get())) {
+        std::size_t bytes = 0;
+        std::size_t largest = 0;
+        for (const auto& entry : console->session().log()) {
+            bytes += entry.bytes.size();
+            largest = std::max(largest, entry.bytes.size());
+        }
+        EXPECT_LE(bytes, ConsoleSession::logByteLimit);
+        EXPECT_LE(largest, ConsoleSession::entryByteLimit);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FloodingDevicesTest, ::testing::ValuesIn(floodRows),
+                         [](const ::testing::TestParamInfo<FloodRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

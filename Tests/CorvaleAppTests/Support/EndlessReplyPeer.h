@@ -9,7 +9,6 @@
 #include <QUrl>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <string>
 
@@ -41,11 +40,11 @@ private:
         if (!readRequest(peer, fd)) return;
         const std::string head = "HTTP/1.1 " + std::to_string(m_status) +
                                  " Reply\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
-        if (!sendAll(peer, fd, head)) return;
+        if (!peer.sendAll(fd, head)) return;
         for (qint64 at = 0; !peer.stopping(); at += m_chunkSize) {
             const QByteArray data = body(at, m_chunkSize);
             const std::string chunk = QByteArray::number(m_chunkSize, 16).toStdString() + "\r\n" + data.toStdString() + "\r\n";
-            if (!sendAll(peer, fd, chunk)) return;
+            if (!peer.sendAll(fd, chunk)) return;
             m_sent += m_chunkSize;
             if (m_pause.count() > 0 && clientGone(fd, m_pause)) return;
         }
@@ -79,20 +78,6 @@ private:
             request.append(buffer, std::size_t(n));
         }
         return false;
-    }
-
-    // False once the client has gone (or the peer stops).
-    static bool sendAll(LoopbackPeer& peer, int fd, const std::string& bytes) {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            if (peer.stopping()) return false;
-            pollfd poller{fd, POLLOUT, 0};
-            if (::poll(&poller, 1, 20) <= 0) continue;
-            const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-            if (n > 0) done += std::size_t(n);
-        }
-        return true;
     }
 
     const int m_status;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -69,6 +70,19 @@ public:
     int finished() const { return m_finished; }
 
     static void send(int fd, const std::string& bytes) { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // Sends all the bytes, as fast as the client takes them; false once the client has gone (or the peer stops).
+    bool sendAll(int fd, const std::string& bytes) const {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            if (m_stop) return false;
+            pollfd poller{fd, POLLOUT, 0};
+            if (::poll(&poller, 1, 20) <= 0) continue;
+            const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+            if (n > 0) done += std::size_t(n);
+        }
+        return true;
+    }
     // Waits until the client closes (or the peer stops), keeping what it sent.
     void drain(int fd) {
         char buffer[256];

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -37,6 +40,17 @@ public:
     RelayProgram& operator=(const RelayProgram&) = delete;
 
     QString statePath() const { return m_dir.filePath("relay-state.json"); }
+
+    // Starts the program with this soft limit on open descriptors, as a service manager may set it.
+    void setDescriptorLimit(rlim_t limit) {
+        m_process.setChildProcessModifier([limit] {
+            rlimit r{};
+            getrlimit(RLIMIT_NOFILE, &r);
+            r.rlim_cur = std::min(limit, r.rlim_max);
+            setrlimit(RLIMIT_NOFILE, &r);
+        });
+    }
+    qint64 processId() const { return m_process.processId(); }
 
     // Starts on 127.0.0.1 with free ports, or inside `netns` on every address with the standard ports.
     bool start(const QStringList& extra = {}, const std::optional<QString>& netns = std::nullopt) {

@@ -14,10 +14,12 @@
 
 #include "ATEMTestSupport.h"
 #include "ATEM/FakeATEMSwitcher.h"
+#include "Net/DatagramLink.h"
 #include "Support/FakeNetwork.h"
 #include "Support/Screenshot.h"
 #include "Ui/AdaptiveGrid.h"
 #include "Ui/ElidedLabel.h"
+#include "Video/ATEMSourceButton.h"
 #include "Video/ATEMView.h"
 
 namespace ATEMViewTests {
@@ -77,6 +79,14 @@ protected:
         }, 10000);
     }
     bool connected() { return until([this] { return client->status() == Status::connected(); }); }
+    // The panel connected to a fake switcher with this setup, through its address field.
+    void connectTo(FakeATEMSwitcher::Setup setup = studio()) {
+        startSwitcher(std::move(setup));
+        makeView();
+        view->controller().setHostDraft(QStringLiteral("127.0.0.1"));
+        view->controller().connect();
+        ASSERT_TRUE(connected());
+    }
     // The fake's transitions move on by this many frames.
     void frames(int count) {
         fakeNow += count * fake->knobs().frame;
@@ -100,7 +110,7 @@ protected:
     QStringList rowTitles(const char* row) const {
         QStringList out;
         for (QWidget* cell : find<AdaptiveGrid>(row)->cells())
-            out << cell->findChild<ElidedLabel*>(QStringLiteral("sourceTitle"))->fullText();
+            out << static_cast<ATEMSourceButton*>(cell)->title();
         return out;
     }
     bool active(const char* row, int id) const { return source(row, id)->property("active").toBool(); }
@@ -199,11 +209,7 @@ TEST_F(ATEMViewTest, ConnectsToTheTrimmedAddressAndShowsTheSwitcher) {
 }
 
 TEST_F(ATEMViewTest, ThePickerChoosesTheBankAndABankBeyondASmallerSwitcherFallsBackToTheFirst) {
-    startSwitcher(studio(4));
-    makeView();
-    view->controller().setHostDraft(QStringLiteral("127.0.0.1"));
-    view->controller().connect();
-    ASSERT_TRUE(connected());
+    ASSERT_NO_FATAL_FAILURE(connectTo(studio(4)));
     auto* picker = find("mePicker");
     EXPECT_TRUE(picker->isVisible());
     const auto segments = picker->findChildren<QToolButton*>();
@@ -242,11 +248,7 @@ TEST_F(ATEMViewTest, ThePickerChoosesTheBankAndABankBeyondASmallerSwitcherFallsB
 TEST_F(ATEMViewTest, OneBankHidesThePickerAndTheTogglesFollowTheReports) {
     auto setup = studio(1);
     setup.recordingStatus.reset();
-    startSwitcher(setup);
-    makeView();
-    view->controller().setHostDraft(QStringLiteral("127.0.0.1"));
-    view->controller().connect();
-    ASSERT_TRUE(connected());
+    ASSERT_NO_FATAL_FAILURE(connectTo(setup));
     EXPECT_FALSE(find("mePicker")->isVisible());
     EXPECT_FALSE(find<QPushButton>("record")->isVisible());
     auto* stream = find<QPushButton>("stream");
@@ -273,11 +275,7 @@ TEST_F(ATEMViewTest, OneBankHidesThePickerAndTheTogglesFollowTheReports) {
 }
 
 TEST_F(ATEMViewTest, MacrosAreListedByIndexWithNumberedLabelsAndTheRunningOneMarked) {
-    startSwitcher();
-    makeView();
-    view->controller().setHostDraft(QStringLiteral("127.0.0.1"));
-    view->controller().connect();
-    ASSERT_TRUE(connected());
+    ASSERT_NO_FATAL_FAILURE(connectTo());
     const auto cells = find<AdaptiveGrid>("macroGrid")->cells();
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0]->findChild<ElidedLabel*>("macroLabel")->fullText(), "Opener");
@@ -349,11 +347,7 @@ TEST_F(ATEMViewTest, AFailureIsShownAndConnectIsOfferedAgain) {
 }
 
 TEST_F(ATEMViewTest, ManyChangesInOneTurnAreDrawnOnce) {
-    startSwitcher();
-    makeView();
-    view->controller().setHostDraft(QStringLiteral("127.0.0.1"));
-    view->controller().connect();
-    ASSERT_TRUE(connected());
+    ASSERT_NO_FATAL_FAILURE(connectTo());
     ASSERT_TRUE(until([this] { return fake->unacknowledged() == 0; }));
     const int before = view->redraws();
     // One datagram of 60 blocks, handed to the client's seam: 60 changes, one drawing.
@@ -369,6 +363,64 @@ TEST_F(ATEMViewTest, ManyChangesInOneTurnAreDrawnOnce) {
     QCoreApplication::processEvents();
     EXPECT_EQ(view->redraws(), before + 1);
     EXPECT_TRUE(active("program", 1));
+}
+
+// A switcher's whole start in one burst: a large real one shows every source and bank; one that announces
+// thousands of inputs and every bank shows what the state keeps. Either way the source buttons are made
+// once, when the switcher is in.
+TEST_F(ATEMViewTest, TheStartIsDrawnOnceAndShowsNoMoreThanTheStateKeeps) {
+    const struct {
+        const char* name;
+        int banks;
+        int inputs;
+        int shownBanks;
+        int shownSources;
+    } cases[] = {
+        {"a four-bank switcher with 300 sources", 4, 300, 4, 300},
+        {"a switcher announcing every bank and 6000 inputs", 255, 6000, ATEM::State::mixEffectLimit,
+         int(ATEM::State::inputLimit)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeATEMSwitcher::Setup setup = studio(c.banks);
+        setup.inputs.clear();
+        for (int id = 1; id <= c.inputs; ++id) {
+            const std::string number = std::to_string(id);
+            setup.inputs.push_back({std::uint16_t(id), "Input " + number, number, 0});
+        }
+        setup.blocksPerDatagram = 30;
+        view.reset();
+        client.reset();
+        ASSERT_NO_FATAL_FAILURE(connectTo(std::move(setup)));
+        EXPECT_EQ(view->sourceRebuilds(), 1);
+        EXPECT_EQ(find<AdaptiveGrid>("program")->cells().size(), std::size_t(c.shownSources));
+        EXPECT_EQ(find<AdaptiveGrid>("preview")->cells().size(), std::size_t(c.shownSources));
+        EXPECT_EQ(rowTitles("program").back(), QString::number(c.shownSources));
+        EXPECT_EQ(find<QWidget>("mePicker")->findChildren<QToolButton*>().size(), c.shownBanks);
+    }
+}
+
+// Changes that come in a burst (a switcher announcing sixty new sources at once, more than one turn of
+// the event loop takes) are drawn once, when the last is in.
+TEST_F(ATEMViewTest, ABurstOfChangesIsDrawnOnce) {
+    ASSERT_NO_FATAL_FAILURE(connectTo());
+    ASSERT_TRUE(until([this] { return fake->unacknowledged() == 0; }));
+    const int before = view->sourceRebuilds();
+    const int burst = 60;
+    static_assert(burst > DatagramLink::datagramsPerTurn);
+    for (int i = 0; i < burst; ++i) {
+        // An "InPr" body: the id, then the long name in its 20 bytes; no short name, port type 0.
+        const int id = 100 + i;
+        QByteArray body = QByteArray(1, char(id >> 8)) + char(id) + "Camera " + QByteArray::number(i);
+        body.resize(36, '\0');
+        fake->sendChange("InPr", body);
+    }
+    ASSERT_TRUE(until([this, burst] {
+        return client->state().inputs.size() == std::size_t(5 + burst) && !client->receiving();
+    }));
+    view->flush();
+    EXPECT_EQ(view->sourceRebuilds(), before + 1);
+    EXPECT_EQ(find<AdaptiveGrid>("program")->cells().size(), std::size_t(3 + burst));
 }
 
 }  // namespace

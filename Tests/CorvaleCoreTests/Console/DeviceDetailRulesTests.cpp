@@ -217,6 +217,12 @@ TEST(ConsoleDetailLog, LineMessages) {
     EXPECT_EQ(R::logMessage(hi, std::string("handshake"), false), "Hi\\r  (handshake)");
     EXPECT_EQ(R::logMessage({}, std::string("Connected."), true), "Connected.");
     EXPECT_EQ(R::logMessage({}, std::nullopt, false), "");
+    // An entry that kept only its first part says how much it left out, before its note.
+    EXPECT_EQ(R::logMessage(hi, std::string("HTTP 200"), false, 12345),
+              "Hi\\r\u2026 (12,345 more bytes not shown)  (HTTP 200)");
+    EXPECT_EQ(R::logMessage(hi, std::nullopt, true, 1234567), "48 69 0D\u2026 (1,234,567 more bytes not shown)");
+    EXPECT_EQ(R::logMessage(hi, std::nullopt, false, 999), "Hi\\r\u2026 (999 more bytes not shown)");
+    EXPECT_EQ(R::logMessage(hi, std::nullopt, false, 1), "Hi\\r\u2026 (1 more byte not shown)");
 }
 
 }  // namespace

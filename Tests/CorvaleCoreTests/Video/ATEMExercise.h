@@ -43,7 +43,11 @@ inline std::vector<std::string> exerciseATEM(const std::uint8_t* data, std::size
         at += length;
     }
 
-    check(state.mixEffects >= 1 && state.mixEffects <= 255, "bank count out of range");
+    check(state.mixEffects >= 1 && state.mixEffects <= ATEM::State::mixEffectLimit, "bank count out of range");
+    check(state.inputs.size() <= ATEM::State::inputLimit, "more inputs than the state keeps");
+    check(state.macros.size() <= ATEM::State::macroLimit, "more macros than the state keeps");
+    for (const auto* bus : {&state.program, &state.preview})
+        check(bus->empty() || bus->rbegin()->first < ATEM::State::mixEffectLimit, "a bank past the limit kept");
     check(state.auxes >= 0 && state.auxes <= 255, "aux count out of range");
     for (const auto& [id, input] : state.inputs) {
         check(id == input.id, "input filed under another id");

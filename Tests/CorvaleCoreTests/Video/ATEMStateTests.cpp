@@ -127,6 +127,44 @@ TEST(ATEMState, ReadsBusesFadeToBlackAndMacros) {
     EXPECT_EQ(state.macroRunning, std::nullopt);
 }
 
+// A device that announces every possible input, macro and bank: the state keeps its limits, the first
+// ones announced, and still renames what it keeps.
+TEST(ATEMState, KeepsNoMoreInputsMacrosAndBanksThanItsLimits) {
+    State state;
+    state.apply("_top", hexBytes("FF 00 00 FF"));
+    EXPECT_EQ(state.mixEffects, State::mixEffectLimit);
+    state.apply("_top", hexBytes("08 00 00 01"));
+    EXPECT_EQ(state.mixEffects, 8);
+    for (int id = 0; id <= 0xFFFF; ++id) {
+        state.apply("InPr", inputBody(static_cast<std::uint16_t>(id), "Input", "IN", 0));
+        state.apply("MPrp", macroBody(static_cast<std::uint16_t>(id), true, "Macro", 5));
+    }
+    ASSERT_EQ(state.inputs.size(), State::inputLimit);
+    EXPECT_EQ(state.inputs.rbegin()->first, State::inputLimit - 1);
+    EXPECT_EQ(state.busSources().size(), State::inputLimit);
+    ASSERT_EQ(state.macros.size(), State::macroLimit);
+    EXPECT_EQ(state.macros.rbegin()->first, static_cast<int>(State::macroLimit) - 1);
+
+    state.apply("InPr", inputBody(3, "Lectern", "LECT", 0));
+    EXPECT_EQ(state.inputs.at(3).longName, "Lectern");
+    // A macro that goes makes room for another.
+    state.apply("MPrp", macroBody(0, false, "", 0));
+    state.apply("MPrp", macroBody(0xFFFF, true, "Late", 4));
+    EXPECT_EQ(state.macros.at(0xFFFF), "Late");
+    EXPECT_EQ(state.macros.size(), State::macroLimit);
+
+    for (int me = 0; me < 256; ++me) {
+        const auto bank = static_cast<std::uint8_t>(me);
+        state.apply("PrgI", Bytes{bank, 0, 0, 1});
+        state.apply("PrvI", Bytes{bank, 0, 0, 2});
+        state.apply("FtbS", Bytes{bank, 1});
+    }
+    EXPECT_EQ(state.program.size(), std::size_t(State::mixEffectLimit));
+    EXPECT_EQ(state.preview.size(), std::size_t(State::mixEffectLimit));
+    EXPECT_EQ(state.fadeToBlack.size(), std::size_t(State::mixEffectLimit));
+    EXPECT_EQ(state.program.rbegin()->first, State::mixEffectLimit - 1);
+}
+
 TEST(ATEMState, ReadsRecordingStreamingAndTheEndOfTheInitialState) {
     const struct {
         const char* tag;

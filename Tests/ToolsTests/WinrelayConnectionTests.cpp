@@ -1,0 +1,178 @@
+// The relay program under connections that never finish their request, as a misbehaving machine on the
+// show network opens them: it keeps answering other addresses, holds no more than its ceilings, ends
+// silent connections, and does not spin when descriptors run out. How much it worked is read from its
+// own counts of accept calls and event-loop turns, never from the clock.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Support/RelayProgramHarness.h"
+
+namespace {
+
+// What a slow client sends: a request head that never ends.
+const QByteArray unfinishedHead = "GET /info HTTP/1.1\r\nHost: relay\r\n";
+
+class WinrelayConnections : public ::testing::Test {
+protected:
+    // A connection from `from` (an address of the loopback network) that writes `bytes` once it is up.
+    QTcpSocket* open(const QString& from, const QByteArray& bytes = unfinishedHead) {
+        auto& socket = m_sockets.emplace_back(std::make_unique<QTcpSocket>());
+        EXPECT_TRUE(socket->bind(QHostAddress(from)));
+        QTcpSocket* s = socket.get();
+        QObject::connect(s, &QTcpSocket::connected, s, [this, s, bytes] {
+            ++m_connected;
+            s->write(bytes);
+        });
+        s->connectToHost(QHostAddress::LocalHost, relay.httpPort);
+        return s;
+    }
+
+    // Waits until every connection opened so far has been taken by the relay's host; some may have been
+    // closed again since.
+    bool allUp() {
+        return QTest::qWaitFor([&] { return m_connected == m_sockets.size(); }, 60000);
+    }
+
+    // The status line of "GET /info" asked from `from`, or "" when no answer came.
+    std::string ask(const QString& from) {
+        QTcpSocket socket;
+        EXPECT_TRUE(socket.bind(QHostAddress(from)));
+        socket.connectToHost(QHostAddress::LocalHost, relay.httpPort);
+        socket.write("GET /info HTTP/1.1\r\nHost: relay\r\n\r\n");
+        QByteArray reply;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            reply += socket.readAll();
+            return reply.contains("\r\n") || socket.state() == QAbstractSocket::UnconnectedState;
+        }, 15000)) << "asked from " << from.toStdString();
+        return reply.left(reply.indexOf("\r\n")).toStdString();
+    }
+
+    // The numbers of one of the program's lines: "limits connections 48 per-address 32 …".
+    static std::map<std::string, long> numbers(const std::optional<QString>& line) {
+        std::map<std::string, long> out;
+        const QStringList words = line.value_or(QString()).split(' ');
+        for (qsizetype i = 1; i + 1 < words.size(); i += 2) out[words[i].toStdString()] = words[i + 1].toLong();
+        return out;
+    }
+    // The program says its limits before it says it listens.
+    std::map<std::string, long> limits() {
+        for (const QString& line : relay.lines())
+            if (line.startsWith("limits ")) return numbers(line);
+        return {};
+    }
+    std::map<std::string, long> counts() {
+        const qsizetype from = relay.lines().size();
+        if (!relay.command("connections")) return {};
+        return numbers(relay.waitForLine("connections ", from));
+    }
+
+    qsizetype closedByTheRelay() const {
+        qsizetype n = 0;
+        for (const auto& s : m_sockets) n += s->state() == QAbstractSocket::UnconnectedState;
+        return n;
+    }
+
+    // A flood costs a few accept calls and event-loop turns per connection (about two and two); a relay
+    // that spins on a listening socket it cannot accept from makes thousands a second.
+    static void expectLittleWork(const std::map<std::string, long>& c) {
+        EXPECT_LE(c.at("accept-calls"), 3 * c.at("accepted") + c.at("accept-failures") + 10);
+        EXPECT_LE(c.at("loop-turns"), 10 * c.at("accepted") + 100);
+    }
+
+    RelayProgram relay;
+
+private:
+    std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
+    std::size_t m_connected = 0;
+};
+
+TEST_F(WinrelayConnections, AFloodPastTheDescriptorLimitLeavesOtherAddressesServed) {
+    relay.setDescriptorLimit(64);
+    ASSERT_TRUE(relay.start());
+
+    // A hundred slow connections from four addresses, each address within its own ceiling: more than the
+    // process has descriptors.
+    for (int i = 0; i < 100; ++i) open(QStringLiteral("127.0.0.%1").arg(2 + i % 4));
+    ASSERT_TRUE(allUp());
+    EXPECT_EQ(ask("127.0.0.9"), "HTTP/1.1 200 OK");
+
+    const auto ceiling = limits();
+    const auto c = counts();
+    ASSERT_FALSE(ceiling.empty() || c.empty());
+    EXPECT_LT(ceiling.at("connections"), 64);
+    EXPECT_EQ(c.at("accept-failures"), 0) << "the ceiling keeps descriptors free";
+    EXPECT_LE(c.at("open"), ceiling.at("connections"));
+    EXPECT_GT(c.at("evicted") + c.at("timed-out"), 0);
+    expectLittleWork(c);
+}
+
+TEST_F(WinrelayConnections, AnAcceptThatFailsPausesAndAcceptingResumes) {
+    ASSERT_TRUE(relay.start());
+    // Something else took the descriptors: the relay may open only a dozen more than it holds now, far
+    // fewer than its ceiling.
+    const qint64 pid = relay.processId();
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    const auto held = descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    rlimit limit{};
+    ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &limit), 0);
+    limit.rlim_cur = static_cast<rlim_t>(held) + 12;
+    ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &limit, nullptr), 0);
+
+    for (int i = 0; i < 30; ++i) open("127.0.0.2");
+    ASSERT_TRUE(allUp());
+    EXPECT_EQ(ask("127.0.0.3"), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(relay.waitForLine("accept failed: "));
+
+    const auto c = counts();
+    ASSERT_FALSE(c.empty());
+    // Each failure brings the ceiling below what is open, so failures do not repeat while the descriptor
+    // table stays as it is.
+    EXPECT_GE(c.at("accept-failures"), 1);
+    EXPECT_LE(c.at("accept-failures"), 3);
+    EXPECT_TRUE(relay.waitForLine("connection limit lowered to "));
+    expectLittleWork(c);
+}
+
+TEST_F(WinrelayConnections, OneAddressPastItsCeilingIsClosedAndAnotherStillConnects) {
+    ASSERT_TRUE(relay.start({"--max-per-address", "5", "--head-time-limit", "30000"}));
+    for (int i = 0; i < 8; ++i) open("127.0.0.2");
+    ASSERT_TRUE(allUp());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedByTheRelay() == 3; }, 15000)) << closedByTheRelay();
+
+    EXPECT_EQ(ask("127.0.0.3"), "HTTP/1.1 200 OK");
+    const auto c = counts();
+    ASSERT_FALSE(c.empty());
+    EXPECT_EQ(c.at("refused"), 3);
+    EXPECT_EQ(c.at("open"), 5) << "the first five are held";
+    EXPECT_EQ(closedByTheRelay(), 3);
+}
+
+TEST_F(WinrelayConnections, AnUnfinishedHeadEndsTheConnectionWhileABodyMayTakeLonger) {
+    ASSERT_TRUE(relay.start({"--pair-code", "246810", "--head-time-limit", "1000"}));
+    QTcpSocket* body = open("127.0.0.2", "POST /pair/start HTTP/1.1\r\nContent-Length: 17\r\n\r\n{\"macPub\":");
+    QTcpSocket* head = open("127.0.0.2");
+    ASSERT_TRUE(allUp());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return head->state() == QAbstractSocket::UnconnectedState; }, 15000));
+
+    // Its head came in time: the rest of its body still may.
+    ASSERT_EQ(body->state(), QAbstractSocket::ConnectedState);
+    body->write("\"BAA=\"}");
+    QByteArray reply;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        reply += body->readAll();
+        return reply.contains("\r\n") || body->state() == QAbstractSocket::UnconnectedState;
+    }, 15000));
+    EXPECT_EQ(reply.left(reply.indexOf("\r\n")), "HTTP/1.1 400 Bad Request") << "the body was read";
+    EXPECT_EQ(counts().at("timed-out"), 1);
+}
+
+}  // namespace
