@@ -20,6 +20,7 @@
 #include "Model/AppModel.h"
 #include "Platform/QtText.h"
 #include "Ui/DetailWidgets.h"
+#include "Ui/ElidedLabel.h"
 #include "Ui/Icons.h"
 #include "Ui/LoginForm.h"
 #include "Ui/SearchListPage.h"
@@ -58,7 +59,8 @@ QWidget* componentRow(const QSYS::Component& component) {
     auto* layout = new QVBoxLayout(row);
     layout->setContentsMargins(6, 3, 6, 3);
     layout->setSpacing(1);
-    QLabel* name = Ui::plainLabel(qs(component.name));
+    // A long name is cut with "…", whole in its tooltip, rather than widening the list.
+    auto* name = new ElidedLabel(qs(component.name));
     name->setObjectName(QStringLiteral("componentName"));
     layout->addWidget(name);
     QLabel* type = Ui::secondaryLabel(qs(component.type));
@@ -170,11 +172,10 @@ QWidget* QSYSView::buildControls() {
     const SearchListPage::DetailLayout detail = SearchListPage::detailLayout(m_controlsPane, 8);
     QVBoxLayout* column = detail.column;
     QHBoxLayout* header = detail.header;
-    m_selectedName = Ui::plainLabel(QString());
+    m_selectedName = new ElidedLabel;
     m_selectedName->setObjectName(QStringLiteral("selectedName"));
     m_selectedName->setFont(Ui::scaledFont(m_selectedName->font(), 1.1, QFont::DemiBold));
-    header->addWidget(m_selectedName);
-    header->addStretch(1);
+    header->addWidget(m_selectedName, 1);
     m_error = Ui::plainLabel(QString());
     m_error->setObjectName(QStringLiteral("lastError"));
     m_error->setFont(Ui::scaledFont(m_error->font(), 0.8));
@@ -269,7 +270,7 @@ void QSYSView::drawControls() {
         return;
     }
     m_controlsPages->setCurrentWidget(m_controlsPane);
-    Ui::setPlainText(m_selectedName, qs(*client.selected()));
+    m_selectedName->setFullText(qs(*client.selected()));
     Ui::setPlainText(m_error, client.lastError() ? qs(*client.lastError()) : QString());
     m_error->setVisible(client.lastError().has_value());
     m_loading->setVisible(client.controls().empty());

@@ -8,6 +8,7 @@
 #include "Ui/Ui.h"
 
 class AppModel;
+class ElidedLabel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -57,7 +58,7 @@ private:
     QStackedWidget* m_controlsPages = nullptr;
     QWidget* m_selectNote = nullptr;
     QWidget* m_controlsPane = nullptr;
-    QLabel* m_selectedName = nullptr;
+    ElidedLabel* m_selectedName = nullptr;
     QLabel* m_error = nullptr;
     QProgressBar* m_loading = nullptr;
     QScrollArea* m_scroll = nullptr;

@@ -18,6 +18,7 @@
 #include "Audio/ShureAudioDCA.h"
 #include "Audio/ShureAudioScreen.h"
 #include "Platform/QtText.h"
+#include "Ui/FlowLayout.h"
 #include "Ui/Ui.h"
 
 namespace Screen = ShureAudio::Screen;
@@ -37,6 +38,21 @@ QComboBox* picker(const QString& name, QWidget* parent, int width) {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     box->setFixedWidth(width);
+    return box;
+}
+
+// A picker with its title before it, as one piece of a row that takes more rows where it is narrow.
+QComboBox* titledPicker(const QString& title, const QString& name, int width, FlowLayout* row, QWidget* parent,
+                        FlowLayout::Placement placement = FlowLayout::Placement::leading) {
+    auto* pair = new QWidget(parent);
+    pair->setObjectName(name + QStringLiteral("Pair"));
+    auto* layout = new QHBoxLayout(pair);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(new QLabel(title, pair));
+    QComboBox* box = picker(name, pair, width);
+    layout->addWidget(box);
+    row->addWidget(pair, placement);
     return box;
 }
 
@@ -61,12 +77,25 @@ QPushButton* toggleButton(const QString& name, const QString& text, bool on, QWi
     return button;
 }
 
-// Gives `kept` the layout and the children of `fresh`, in their order and with their stretch, and
+// Gives `kept` the layout and the children of `fresh`, in their order and with their stretch or place, and
 // deletes `twin`: `stay`, a child of `kept`, takes its twin's place without changing parent. The
-// layouts hold widgets and stretches only.
+// layouts hold widgets and stretches only (a flowing row, widgets only).
 void takeOver(QWidget* kept, QWidget* fresh, QWidget* stay, QWidget* twin) {
     for (QWidget* child : kept->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child != stay) delete child;
+    if (auto* flow = dynamic_cast<FlowLayout*>(fresh->layout())) {
+        delete kept->layout();
+        auto* to = new FlowLayout(kept, flow->gap());
+        to->setContentsMargins(flow->contentsMargins());
+        while (flow->count() > 0) {
+            const FlowLayout::Placement placement = flow->placementAt(0);
+            QLayoutItem* item = flow->takeAt(0);
+            if (QWidget* widget = item->widget()) to->addWidget(widget == twin ? stay : widget, placement);
+            delete item;
+        }
+        delete twin;
+        return;
+    }
     auto* from = qobject_cast<QBoxLayout*>(fresh->layout());
     delete kept->layout();
     auto* to = new QBoxLayout(from->direction(), kept);
@@ -227,9 +256,8 @@ QWidget* ShureAudioCard::makeControlsRow() {
     const ShureAudio::Device& device = m_client.device();
     auto* row = new QWidget(this);
     row->setObjectName(QStringLiteral("controls"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    // One row where the card is wide enough; the LED pickers go on a row of their own where it is not.
+    auto* layout = new FlowLayout(row, 10);
     if (device.deviceMuted) {
         const bool muted = *device.deviceMuted;
         QPushButton* mute = toggleButton(QStringLiteral("deviceMute"), muted ? tr("Device muted") : tr("Device live"), muted, row);
@@ -241,34 +269,27 @@ QWidget* ShureAudioCard::makeControlsRow() {
         layout->addWidget(mute);
     }
     if (const auto entries = Screen::presetEntries(device)) {
-        layout->addWidget(new QLabel(tr("Preset"), row));
-        QComboBox* box = picker(QStringLiteral("preset"), row, 200);
+        QComboBox* box = titledPicker(tr("Preset"), QStringLiteral("preset"), 200, layout, row);
         std::vector<std::pair<QVariant, QString>> items;
         for (const auto& entry : *entries) items.emplace_back(QVariant::fromValue<qint64>(entry.value), qs(entry.label));
         const bool dca = ShureAudio::DCA::isDCA(device.model);
         fill(box, items, QVariant::fromValue<qint64>(device.preset.value_or(0)), [this, dca](const QVariant& value) {
             m_client.send(ShureAudio::preset(value.toLongLong(), dca));
         });
-        layout->addWidget(box);
     }
-    layout->addStretch(1);
     if (device.ledBrightness) {
-        layout->addWidget(new QLabel(tr("LED"), row));
-        QComboBox* box = picker(QStringLiteral("ledBrightness"), row, 100);
+        QComboBox* box = titledPicker(tr("LED"), QStringLiteral("ledBrightness"), 100, layout, row, FlowLayout::Placement::trailing);
         std::vector<std::pair<QVariant, QString>> items;
         for (const auto& entry : Screen::ledBrightnessEntries()) items.emplace_back(QVariant::fromValue<qint64>(entry.value), qs(entry.label));
         fill(box, items, QVariant::fromValue<qint64>(*device.ledBrightness),
              [this](const QVariant& value) { m_client.send(ShureAudio::ledBrightness(value.toLongLong())); });
-        layout->addWidget(box);
     }
     if (device.ledColorMuted) {
-        layout->addWidget(new QLabel(tr("Muted"), row));
-        QComboBox* box = picker(QStringLiteral("ledColorMuted"), row, 120);
+        QComboBox* box = titledPicker(tr("Muted"), QStringLiteral("ledColorMuted"), 120, layout, row, FlowLayout::Placement::trailing);
         std::vector<std::pair<QVariant, QString>> items;
         for (std::string_view word : ShureAudio::ledColors) items.emplace_back(qs(word), qs(Screen::capitalised(word)));
         fill(box, items, qs(*device.ledColorMuted),
              [this](const QVariant& value) { m_client.send(ShureAudio::ledColor(true, value.toString().toStdString())); });
-        layout->addWidget(box);
     }
     return row;
 }
@@ -277,32 +298,25 @@ QWidget* ShureAudioCard::makeLEDRow() {
     const ShureAudio::Device& device = m_client.device();
     auto* row = new QWidget(this);
     row->setObjectName(QStringLiteral("ledRow"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    auto* layout = new FlowLayout(row, 10);
     layout->addWidget(caption(tr("LED"), row));
     if (device.ledColorUnmuted) {
-        layout->addWidget(new QLabel(tr("Live colour"), row));
-        QComboBox* box = picker(QStringLiteral("ledColorUnmuted"), row, 130);
+        QComboBox* box = titledPicker(tr("Live colour"), QStringLiteral("ledColorUnmuted"), 130, layout, row);
         std::vector<std::pair<QVariant, QString>> items;
         for (std::string_view word : ShureAudio::ledColors) items.emplace_back(qs(word), qs(Screen::capitalised(word)));
         fill(box, items, qs(*device.ledColorUnmuted),
              [this](const QVariant& value) { m_client.send(ShureAudio::ledColor(false, value.toString().toStdString())); });
-        layout->addWidget(box);
     }
     const auto ledState = [&](const QString& title, const QString& name, const std::optional<std::string>& state, bool muted) {
         if (!state) return;
-        layout->addWidget(new QLabel(title, row));
-        QComboBox* box = picker(name, row, 110);
+        QComboBox* box = titledPicker(title, name, 110, layout, row);
         std::vector<std::pair<QVariant, QString>> items;
         for (std::string_view word : ShureAudio::ledStates) items.emplace_back(qs(word), qs(Screen::capitalised(word)));
         fill(box, items, qs(*state),
              [this, muted](const QVariant& value) { m_client.send(ShureAudio::ledState(muted, value.toString().toStdString())); });
-        layout->addWidget(box);
     };
     ledState(tr("When live"), QStringLiteral("ledStateUnmuted"), device.ledStateUnmuted, false);
     ledState(tr("When muted"), QStringLiteral("ledStateMuted"), device.ledStateMuted, true);
-    layout->addStretch(1);
     return row;
 }
 
@@ -358,33 +372,48 @@ QWidget* ShureAudioCard::makeDCARow(int number) {
     const QString n = QString::number(number);
     auto* row = new QWidget(this);
     row->setObjectName(QStringLiteral("dca") + n);
-    auto* layout = new QHBoxLayout(row);
+    // Its switches and sliders go on as many rows as the card's width needs; a slider keeps its title and
+    // value beside it.
+    auto* layout = new FlowLayout(row, 12);
     layout->setContentsMargins(30, 0, 0, 0);
-    layout->setSpacing(12);
+    const auto group = [&](const QString& name) {
+        auto* widget = new QWidget(row);
+        widget->setObjectName(name + n);
+        auto* line = new QHBoxLayout(widget);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        layout->addWidget(widget);
+        return widget;
+    };
     // A switch asks for the opposite of the reported state and shows the report until the next one.
     const auto toggle = [&](QAbstractButton* button, bool on, std::function<std::string(int, bool)> build) {
         connect(button, &QAbstractButton::clicked, this, [this, button, number, on, build = std::move(build)] {
             button->setChecked(on);
             m_client.send(build(number, !on));
         });
-        layout->addWidget(button);
     };
     if (channel.pfl) {
         QPushButton* listen = toggleButton(QStringLiteral("listen") + n, tr("Listen"), *channel.pfl, row);
         listen->setToolTip(qs(Screen::pflHelp));
         toggle(listen, *channel.pfl, ShureAudio::DCA::pfl);
+        layout->addWidget(listen);
     }
-    const auto check = [&](const QString& name, const QString& text, bool on, std::function<std::string(int, bool)> build) {
-        auto* box = new QCheckBox(text, row);
+    const auto check = [&](QWidget* parent, const QString& name, const QString& text, bool on,
+                           std::function<std::string(int, bool)> build) {
+        auto* box = new QCheckBox(text, parent);
         box->setObjectName(name + n);
         box->setChecked(on);
         toggle(box, on, std::move(build));
+        return box;
     };
-    if (channel.monoAM) check(QStringLiteral("mono"), tr("Mono mix"), *channel.monoAM, ShureAudio::DCA::monoAM);
-    if (channel.stereoAM) check(QStringLiteral("stereo"), tr("Stereo mix"), *channel.stereoAM, ShureAudio::DCA::stereoAM);
+    if (channel.monoAM)
+        layout->addWidget(check(row, QStringLiteral("mono"), tr("Mono mix"), *channel.monoAM, ShureAudio::DCA::monoAM));
+    if (channel.stereoAM)
+        layout->addWidget(check(row, QStringLiteral("stereo"), tr("Stereo mix"), *channel.stereoAM, ShureAudio::DCA::stereoAM));
     if (channel.pan) {
-        layout->addWidget(caption(tr("Pan"), row));
-        auto* slider = new QSlider(Qt::Horizontal, row);
+        QWidget* pan = group(QStringLiteral("panGroup"));
+        pan->layout()->addWidget(caption(tr("Pan"), pan));
+        auto* slider = new QSlider(Qt::Horizontal, pan);
         slider->setObjectName(QStringLiteral("pan") + n);
         // Both DCA901 sliders work in tenths.
         slider->setRange(-1000, 1000);
@@ -394,16 +423,18 @@ QWidget* ShureAudioCard::makeDCARow(int number) {
         connect(slider, &QSlider::valueChanged, this, [this, number](int position) {
             m_client.sendLatest(Screen::panKey(number), ShureAudio::DCA::pan(number, Screen::roundPan(position / 10.0)));
         });
-        layout->addWidget(slider);
-        QLabel* label = caption(qs(Screen::panLabel(*channel.pan)), row, false);
+        pan->layout()->addWidget(slider);
+        QLabel* label = caption(qs(Screen::panLabel(*channel.pan)), pan, false);
         label->setObjectName(QStringLiteral("panLabel") + n);
         label->setFixedWidth(34);
-        layout->addWidget(label);
+        pan->layout()->addWidget(label);
     }
     if (channel.noiseReduction) {
-        check(QStringLiteral("noise"), tr("Noise reduction"), *channel.noiseReduction, ShureAudio::DCA::noiseReduction);
+        QWidget* noise = group(QStringLiteral("noiseGroup"));
+        noise->layout()->addWidget(check(noise, QStringLiteral("noise"), tr("Noise reduction"), *channel.noiseReduction,
+                                         ShureAudio::DCA::noiseReduction));
         if (channel.noiseStrength) {
-            auto* slider = new QSlider(Qt::Horizontal, row);
+            auto* slider = new QSlider(Qt::Horizontal, noise);
             slider->setObjectName(QStringLiteral("strength") + n);
             slider->setRange(0, 1000);
             slider->setFixedWidth(110);
@@ -413,13 +444,12 @@ QWidget* ShureAudioCard::makeDCARow(int number) {
                 m_client.sendLatest(Screen::strengthKey(number),
                                     ShureAudio::DCA::noiseStrength(number, Screen::truncateStrength(position / 10.0)));
             });
-            layout->addWidget(slider);
-            QLabel* label = caption(QString::number(*channel.noiseStrength), row, false);
+            noise->layout()->addWidget(slider);
+            QLabel* label = caption(QString::number(*channel.noiseStrength), noise, false);
             label->setObjectName(QStringLiteral("strengthLabel") + n);
             label->setFixedWidth(28);
-            layout->addWidget(label);
+            noise->layout()->addWidget(label);
         }
     }
-    layout->addStretch(1);
     return row;
 }

@@ -24,6 +24,7 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QUrl>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <charconv>
@@ -86,7 +87,8 @@ void syncText(QLineEdit* field, const QString& text) {
     if (field->text() == text) return;
     const int cursor = field->cursorPosition();
     field->setText(text);
-    if (field->hasFocus()) field->setCursorPosition(std::min(cursor, int(text.size())));
+    // Where the user is not typing, a text longer than the field shows its beginning, not its end.
+    field->setCursorPosition(field->hasFocus() ? std::min(cursor, int(text.size())) : 0);
 }
 
 struct Marker {
@@ -640,6 +642,8 @@ void ConsoleDeviceDetail::setPassword(const std::string& password, bool typed) {
 void ConsoleDeviceDetail::refresh() {
     const ConsoleDevice d = m_device.get();
     syncText(m_name, qs(d.name));
+    // The field cuts a long name at its edge: the tooltip has it whole.
+    m_name->setToolTip(d.name.empty() ? QString() : Qt::convertFromPlainText(qs(d.name), Qt::WhiteSpaceNormal));
     const bool collapsed = Defaults::boolValue(collapsedKey).value_or(false);
     Icons::setButtonSymbol(m_collapse, collapsed ? "chevron.down" : "chevron.up",
                            collapsed ? QStringLiteral("Show connection settings") : QStringLiteral("Hide connection settings"));

@@ -12,6 +12,7 @@
 #include "Displays/ProjectorsManager.h"
 #include "Model/AppModel.h"
 #include "Ui/CardFrame.h"
+#include "Ui/FlowLayout.h"
 #include "Ui/Ui.h"
 
 ProjectorsView::ProjectorsView(AppModel& model, ProjectorsManager& manager, QWidget* parent)

@@ -23,6 +23,8 @@
 #include "Platform/QtText.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/ElidedLabel.h"
+#include "Ui/FlowLayout.h"
+#include "Ui/HeaderBar.h"
 #include "Ui/Icons.h"
 #include "Ui/LoginForm.h"
 #include "Ui/NameDialog.h"
@@ -166,12 +168,13 @@ void MatrixView::showEvent(QShowEvent* event) {
 }
 
 QWidget* MatrixView::buildHeader() {
-    auto* header = new QWidget;
+    // The fields and buttons go under the titles where the pane is narrow.
+    auto* header = new HeaderBar;
     header->setObjectName(QStringLiteral("header"));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(14, 14, 14, 14);
-    row->setSpacing(10);
-    row->addWidget(Icons::symbolLabel("square.grid.3x3", StateColors::accent(), 22));
+    auto* titles = new QHBoxLayout(header->leading());
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->setSpacing(10);
+    titles->addWidget(Icons::symbolLabel("square.grid.3x3", StateColors::accent(), 22));
     // While connected the fields and buttons leave the title little room: a long brand name is cut there.
     m_title = new ElidedLabel;
     m_title->setObjectName(QStringLiteral("title"));
@@ -180,7 +183,8 @@ QWidget* MatrixView::buildHeader() {
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setFont(Ui::scaledFont(m_subtitle->font(), 0.85));
-    Ui::addTitles(row, m_title, m_subtitle);
+    Ui::addTitles(titles, m_title, m_subtitle);
+    FlowLayout* row = header->fields();
 
     m_brand = new QComboBox;
     m_brand->setObjectName(QStringLiteral("brand"));

@@ -63,6 +63,9 @@ MainSidebar::MainSidebar(AppModel& model, ToolVisibility& tools, QWidget* parent
     setContextMenuPolicy(Qt::CustomContextMenu);
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
+    // Rows differ in height (headers, two-line services): scrolled by the item, the row the keyboard moved
+    // to could stay partly below the bottom edge.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     // The add-tool menu sits at the trailing edge of the Tools header; the header's title is painted
     // underneath the transparent holder.
@@ -317,6 +320,25 @@ void MainSidebar::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTreeView::keyPressEvent(event);
+}
+
+QModelIndex MainSidebar::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex moved = QTreeView::moveCursor(action, modifiers);
+    if (action != MoveUp && action != MoveDown && action != MovePageUp && action != MovePageDown && action != MoveHome &&
+        action != MoveEnd)
+        return moved;
+    const auto choosable = [this](const QModelIndex& index) {
+        return index.isValid() && m_rows->flags(index).testFlag(Qt::ItemIsSelectable);
+    };
+    const auto walk = [&](QModelIndex index, bool down) {
+        while (index.isValid() && !choosable(index)) index = down ? indexBelow(index) : indexAbove(index);
+        return index;
+    };
+    // On in the key's direction; where only titles and buttons lie that way, back the other way.
+    const bool down = action == MoveDown || action == MovePageDown || action == MoveHome;
+    QModelIndex found = walk(moved, down);
+    if (!found.isValid()) found = walk(moved, !down);
+    return found.isValid() ? found : currentIndex();
 }
 
 // A tool that leaves the sidebar while selected hands the selection to the first visible service, in

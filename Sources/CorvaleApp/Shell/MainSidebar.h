@@ -60,6 +60,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The arrow and page keys pass over section titles and button rows to the next row that can be chosen.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void requestRefresh() { m_refresh.request(); }

@@ -64,8 +64,8 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
     outer->addWidget(m_pingPanel);
     outer->setStretchFactor(0, 1);
 
-    outer->setMinimumSize(minimumContentWidth, minimumContentHeight);
     setCentralWidget(outer);
+    holdLeastWidth();
 
     m_banner = new QLabel(m_detailColumn);
     m_banner->setObjectName(QStringLiteral("banner"));
@@ -76,7 +76,6 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
 
     connect(&m_model, &AppModel::bannerChanged, this, &MainWindow::showBanner);
     connect(&m_model, &AppModel::showPingChanged, this, &MainWindow::placePingPanel);
-    placePingPanel();
 
     // The frame and the splitters come back as they were left, as the Mac restores its windows.
     m_saveLayout = new QTimer(this);
@@ -105,9 +104,16 @@ void MainWindow::restoreLayout() {
     const QByteArray frame = QByteArray::fromBase64(Defaults::stringValue(geometryKey).value_or(QString()).toLatin1());
     // restoreGeometry keeps the window on a screen that is there now, within its available area.
     if (frame.isEmpty() || !restoreGeometry(frame)) {
-        resize(defaultWidth, defaultHeight);
+        // A first start with the panel open (a setting kept from before) makes room for it at once.
+        const int panel = m_model.showPing() ? m_outer->handleWidth() + pingPanelIdealWidth : 0;
+        resize(defaultWidth + panel, defaultHeight);
         Ui::fitToScreen(this);
+        if (panel > 0) {
+            m_grownBy = std::max(0, width() - int(defaultWidth));
+            m_grownTo = width();
+        }
     }
+    if (m_model.showPing()) sizePingPanel(width(), defaultWidth);
     const QStringList states = Defaults::stringList(splittersKey).value_or(QStringList());
     if (states.size() == 2) {
         m_inner->restoreState(QByteArray::fromBase64(states[0].toLatin1()));
@@ -138,14 +144,46 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-// The panel opens at its ideal width each time it is shown, narrower (down to its minimum) where the
-// sidebar and the detail would otherwise get less than they need; the user may then drag it between its
-// bounds.
+// Opening the panel widens the window by the panel's width, as far as the screen's free area allows, so
+// the sidebar and the tool beside it keep the room they had; closing it gives back what opening added, if
+// the window still has that width. Where the screen has no room left (or the window fills it), the panel
+// gives way, down to its minimum, and only then the detail, down to its own. The user may then drag the
+// panel between its bounds.
 void MainWindow::placePingPanel() {
-    if (!m_model.showPing()) return;
-    const int total = std::max(m_outer->width(), defaultWidth) - m_outer->handleWidth();
-    const int besides = sidebarMinimumWidth + detailMinimumWidth + m_inner->handleWidth();
-    const int panel = std::clamp(total - besides, int(PingPanel::minimumWidth), pingPanelIdealWidth);
+    const bool free = !isMaximized() && !isFullScreen();
+    holdLeastWidth();
+    if (!m_model.showPing()) {
+        layout()->activate();  // the window's least size without the panel, before it narrows
+        if (m_grownBy > 0 && free && width() == m_grownTo) resize(width() - m_grownBy, height());
+        m_grownBy = 0;
+        return;
+    }
+    // All of it sidebar and detail until now; a window not yet shown has not laid its splitter out.
+    const int before = m_outer->isVisible() ? m_outer->width() : width();
+    m_grownBy = 0;
+    if (free) {
+        const int was = width();
+        resize(was + m_outer->handleWidth() + pingPanelIdealWidth, height());
+        Ui::fitToScreen(this);
+        m_grownBy = std::max(0, width() - was);
+        m_grownTo = width();
+    }
+    sizePingPanel(before + m_grownBy, std::min(before, int(defaultWidth)));
+}
+
+// The content is never narrower than the window's least size, nor than the sidebar, the detail and, while
+// it is shown, the panel at their least widths: a splitter squeezed below that would cut what it holds.
+void MainWindow::holdLeastWidth() {
+    const int besides = sidebarMinimumWidth + m_inner->handleWidth() + detailMinimumWidth;
+    const int panel = m_model.showPing() ? m_outer->handleWidth() + int(PingPanel::minimumWidth) : 0;
+    m_outer->setMinimumSize(std::max(int(minimumContentWidth), besides + panel), minimumContentHeight);
+}
+
+// The panel at its ideal width where sidebar and detail keep `keep` of the splitter's `width`, else
+// narrower down to its minimum.
+void MainWindow::sizePingPanel(int width, int keep) {
+    const int total = width - m_outer->handleWidth();
+    const int panel = std::clamp(total - keep, int(PingPanel::minimumWidth), pingPanelIdealWidth);
     m_outer->setSizes({std::max(0, total - panel), panel});
 }
 

@@ -70,6 +70,8 @@ private:
     void handOnScanRequest();
     void showBridgeCheck();
     void placePingPanel();
+    void sizePingPanel(int width, int keep);
+    void holdLeastWidth();
     void restoreLayout();
 
     AppModel& m_model;
@@ -79,6 +81,10 @@ private:
     QSplitter* m_inner = nullptr;
     QTimer* m_saveLayout = nullptr;
     bool m_restoring = false;
+    // What opening the ping panel added to the window's width, and the width it made: closing the panel
+    // gives it back while the window still has that width.
+    int m_grownBy = 0;
+    int m_grownTo = 0;
     MainSidebar* m_sidebar = nullptr;
     QWidget* m_detailColumn = nullptr;
     DetailArea* m_detail = nullptr;

@@ -192,8 +192,8 @@ Header header(QWidget* card, QMenu* menu) {
 }
 
 QHBoxLayout* addBar(QWidget* owner, std::string_view symbolName, const QString& title, const QString& captionText) {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(14, 14, 14, 14);
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addWidget(symbol(symbolName, StateColors::accent(), 24, owner));
     QLabel* name = Ui::plainLabel(title, owner);

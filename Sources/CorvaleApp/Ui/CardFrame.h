@@ -91,8 +91,8 @@ struct Header {
 };
 Header header(QWidget* card, QMenu* menu);
 
-// The bar above a list of cards: the tool's symbol in the accent colour, then its name over a caption line
-// that wraps in the room the fields leave; the caller adds its fields after it.
+// The titles of the bar above a list of cards, laid out on `owner`: the tool's symbol in the accent colour,
+// then its name over a caption line that wraps in the room the fields leave.
 QHBoxLayout* addBar(QWidget* owner, std::string_view symbolName, const QString& title, const QString& caption);
 // The line under the add bar.
 QFrame* divider(QWidget* parent);

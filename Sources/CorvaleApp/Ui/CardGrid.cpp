@@ -1,5 +1,6 @@
 #include "Ui/CardGrid.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -72,6 +73,18 @@ QWidget* CardGrid::card(const QString& key) const {
     return found == m_cards.end() ? nullptr : found->second;
 }
 
+bool CardGrid::focusNextPrevChild(bool next) {
+    // A card that hides the control holding the focus (its controls go while it connects again) would have
+    // the focus handed to the next control and the list scrolled to it, away from where the user is: the
+    // list itself takes the focus instead.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && !focused->isVisible() && widget()->isAncestorOf(focused)) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QScrollArea::focusNextPrevChild(next);
+}
+
 void CardGrid::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     place();
@@ -94,6 +107,21 @@ void CardGrid::place() {
     const int column = (room - (m_columns - 1) * spacing) / m_columns;
     const int top = verticalScrollBar()->value();
     const int bottom = top + viewport()->height();
+    // A list scrolled to its end stays at its end; otherwise the first widget in sight keeps its place on
+    // screen. A card that grows or shrinks (one connecting again) moves the cards around it, not the list
+    // the user scrolled to.
+    const bool atEnd = top > 0 && top >= verticalScrollBar()->maximum();
+    const QWidget* anchor = nullptr;
+    int anchorOffset = 0;
+    const auto consider = [&](const QWidget* widget) {
+        if (!widget || !widget->isVisible() || widget->geometry().bottom() < top) return;
+        if (!anchor || widget->y() < anchor->y()) {
+            anchor = widget;
+            anchorOffset = widget->y() - top;
+        }
+    };
+    consider(m_header);
+    for (const auto& [key, card] : m_cards) consider(card);
 
     int y = margin;
     if (m_header) {
@@ -129,4 +157,8 @@ void CardGrid::place() {
         y += rowHeight + spacing;
     }
     m_content->resize(width, y - spacing + margin);
+    if (atEnd)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    else if (anchor && top > 0)
+        verticalScrollBar()->setValue(anchor->y() - anchorOffset);
 }

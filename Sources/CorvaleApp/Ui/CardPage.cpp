@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "Ui/CardFrame.h"
+#include "Ui/FlowLayout.h"
+#include "Ui/HeaderBar.h"
 #include "Ui/Ui.h"
 
 namespace {
@@ -23,8 +25,12 @@ CardPage::CardPage(std::string_view symbol, const QString& title, const QString&
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_addRow = CardStyle::addBar(this, symbol, title, caption);
-    m_layout->addLayout(m_addRow);
+    // The fields go under the titles where the pane is narrow.
+    auto* bar = new HeaderBar(this);
+    bar->setObjectName(QStringLiteral("addBar"));
+    CardStyle::addBar(bar->leading(), symbol, title, caption);
+    m_addRow = bar->fields();
+    m_layout->addWidget(bar);
 }
 
 void CardPage::addBrandPicker(const std::vector<std::pair<std::string_view, int>>& brands) {

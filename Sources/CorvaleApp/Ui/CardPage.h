@@ -1,8 +1,9 @@
 #pragma once
 // The screen of a tool that lists saved devices as cards: the add bar (the tool's symbol, name and caption,
-// then the fields the screen adds: a brand picker, the address field and "Add", more of its own), a line,
-// and a scrolling grid with one card per client, a hint above it while there is none. It takes the model's
-// request from other tools when shown and whenever the requested host changes while shown.
+// then the fields the screen adds: a brand picker, the address field and "Add", more of its own; these on a
+// row of their own where the pane is narrow), a line, and a scrolling grid with one card per client, a hint
+// above it while there is none. It takes the model's request from other tools when shown and whenever the
+// requested host changes while shown.
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 #include "Foundation/RawEnum.h"
 #include "Ui/CardGrid.h"
 
+class FlowLayout;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -43,7 +45,7 @@ public:
     QLabel* hint() const { return m_hint; }
 
 protected:
-    QHBoxLayout* addRow() const { return m_addRow; }
+    FlowLayout* addRow() const { return m_addRow; }
     // The brand picker (one entry per brand, in declared order) and the address field with "Add" in the add
     // bar; adding hands the address read and the chosen brand to `add`.
     template <typename Brand>
@@ -132,7 +134,7 @@ private:
     void refreshAddButton();
 
     QVBoxLayout* m_layout = nullptr;
-    QHBoxLayout* m_addRow = nullptr;
+    FlowLayout* m_addRow = nullptr;
     QComboBox* m_brand = nullptr;
     QLineEdit* m_host = nullptr;
     QPushButton* m_add = nullptr;

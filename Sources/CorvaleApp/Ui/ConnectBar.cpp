@@ -16,8 +16,9 @@
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
-ConnectBar::ConnectBar(Setup setup, QWidget* parent) : QWidget(parent), m_setup(std::move(setup)) {
-    const DetailWidgets::PaneHeader header = headerRow(this, m_setup.icon);
+ConnectBar::ConnectBar(Setup setup, QWidget* parent) : HeaderBar(parent), m_setup(std::move(setup)) {
+    const DetailWidgets::PaneHeader header = headerRow(leading(), m_setup.icon);
+    header.row->setContentsMargins(0, 0, 0, 0);
     m_icon = header.icon;
     m_icon->setObjectName(QStringLiteral("barIcon"));
     m_title = header.title;
@@ -29,13 +30,13 @@ ConnectBar::ConnectBar(Setup setup, QWidget* parent) : QWidget(parent), m_setup(
     connect(m_address, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(m_address, &QLineEdit::textEdited, this, [this](const QString& text) { emit hostEdited(text); });
     connect(m_address, &QLineEdit::returnPressed, this, [this] { go(); });
-    header.row->addWidget(m_address);
+    fields()->addWidget(m_address);
 
     m_recent = recentButton(this, [this] { return recent(); }, [this](const QString& host) {
         setHost(host);
         go();
     });
-    header.row->addWidget(m_recent);
+    fields()->addWidget(m_recent);
 
     m_button = new QPushButton;
     m_button->setObjectName(QStringLiteral("connect"));
@@ -45,7 +46,7 @@ ConnectBar::ConnectBar(Setup setup, QWidget* parent) : QWidget(parent), m_setup(
         else
             go();
     });
-    header.row->addWidget(m_button);
+    fields()->addWidget(m_button);
 
     setTitle(m_setup.title, m_setup.subtitle);
     refresh();
@@ -127,7 +128,7 @@ void ConnectBar::prefill() {
 }
 
 void ConnectBar::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    HeaderBar::showEvent(event);
     prefill();
     refresh();
 }

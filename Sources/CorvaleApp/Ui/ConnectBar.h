@@ -1,10 +1,10 @@
 #pragma once
 // The header row of a device panel: the family's symbol, title and subtitle, an address field, a menu of
-// the hosts used last and a Connect or Disconnect button. It owns no connection: Return, Connect and a
-// recent host all clean the typed address (spaces and tabs around it), put it first in the panel's
-// recent-host list (user defaults under `recentKey`) and hand it to the panel's connect action.
+// the hosts used last and a Connect or Disconnect button, these three on a row of their own where the panel
+// is narrow. It owns no connection: Return, Connect and a recent host all clean the typed address (spaces
+// and tabs around it), put it first in the panel's recent-host list (user defaults under `recentKey`) and
+// hand it to the panel's connect action.
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Ui/DetailWidgets.h"
+#include "Ui/HeaderBar.h"
 
 class ElidedLabel;
 class QLabel;
@@ -19,7 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class ConnectBar : public QWidget {
+class ConnectBar : public HeaderBar {
     Q_OBJECT
 public:
     // Fields left out of a designated initializer stay empty.

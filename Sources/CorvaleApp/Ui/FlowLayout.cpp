@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), m_spacing(spacing) {}
+FlowLayout::FlowLayout(QWidget* parent, int spacing, Placement placement)
+    : QLayout(parent), m_spacing(spacing), m_placement(placement) {}
 
 FlowLayout::~FlowLayout() {
     while (QLayoutItem* item = takeAt(0)) delete item;
@@ -19,7 +20,7 @@ void FlowLayout::addWidget(QWidget* widget, Placement placement) {
 
 void FlowLayout::addItem(QLayoutItem* item) {
     m_items.append(item);
-    m_placements.append(Placement::leading);
+    m_placements.append(m_placement);
 }
 
 int FlowLayout::count() const { return int(m_items.size()); }

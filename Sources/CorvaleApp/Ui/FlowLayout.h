@@ -10,10 +10,15 @@ class FlowLayout : public QLayout {
 public:
     enum class Placement { leading, trailing, fill };
 
-    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8);
+    // `placement`: where widgets added without one of their own go.
+    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8, Placement placement = Placement::leading);
     ~FlowLayout() override;
 
-    void addWidget(QWidget* widget, Placement placement = Placement::leading);
+    void addWidget(QWidget* widget) { addWidget(widget, m_placement); }
+    void addWidget(QWidget* widget, Placement placement);
+    Placement placementAt(int index) const { return m_placements.value(index, Placement::leading); }
+    // The room between items and between rows.
+    int gap() const { return m_spacing; }
 
     void addItem(QLayoutItem* item) override;
     int count() const override;
@@ -36,4 +41,5 @@ private:
     QList<QLayoutItem*> m_items;
     QList<Placement> m_placements;
     int m_spacing;
+    Placement m_placement;
 };

@@ -1,7 +1,10 @@
 #include "Video/HyperDeckClipList.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "Platform/QtText.h"
 #include "Ui/DetailWidgets.h"
@@ -15,12 +18,8 @@ constexpr int spacing = 6;
 constexpr int marginX = 6;
 constexpr int marginY = 3;
 
-struct Fonts {
-    QFont name, id, duration;
-};
-
-Fonts fontsFor(const QFont& base, bool current) {
-    Fonts fonts{base, DetailWidgets::monospacedFont(base), DetailWidgets::monospacedFont(base)};
+HyperDeckClipDelegate::Fonts fontsFor(const QFont& base, bool current) {
+    HyperDeckClipDelegate::Fonts fonts{base, DetailWidgets::monospacedFont(base), DetailWidgets::monospacedFont(base)};
     if (fonts.duration.pointSizeF() > 0) fonts.duration.setPointSizeF(fonts.duration.pointSizeF() * 0.85);
     for (QFont* font : {&fonts.name, &fonts.id, &fonts.duration}) font->setWeight(current ? QFont::DemiBold : QFont::Normal);
     return fonts;
@@ -55,6 +54,21 @@ QVariant HyperDeckClipListModel::data(const QModelIndex& index, int role) const 
     }
 }
 
+HyperDeckClipDelegate::Layout HyperDeckClipDelegate::layoutOf(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    Layout layout;
+    layout.fonts = fontsFor(option.font, index.data(HyperDeckClipListModel::currentRole).toBool());
+    const QRect r = option.rect.adjusted(marginX, marginY, -marginX, -marginY);
+    layout.id = QRect(r.left(), r.top(), idWidth, r.height());
+    const QString duration = index.data(HyperDeckClipListModel::durationRole).toString();
+    const int durationWidth = QFontMetrics(layout.fonts.duration).horizontalAdvance(duration);
+    layout.duration = QRect(r.right() + 1 - durationWidth, r.top(), durationWidth, r.height());
+    const int nameLeft = layout.id.right() + 1 + spacing;
+    layout.name = QRect(nameLeft, r.top(), std::max(0, r.right() + 1 - durationWidth - spacing - nameLeft), r.height());
+    const QString name = index.data(Qt::DisplayRole).toString();
+    layout.shownName = QFontMetrics(layout.fonts.name).elidedText(name, Qt::ElideRight, layout.name.width());
+    return layout;
+}
+
 void HyperDeckClipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem base = option;
     initStyleOption(&base, index);
@@ -64,31 +78,40 @@ void HyperDeckClipDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     style->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
 
     painter->save();
-    const Fonts fonts = fontsFor(option.font, index.data(HyperDeckClipListModel::currentRole).toBool());
+    const Layout layout = layoutOf(option, index);
     // On the selection's background every text takes the highlighted-text colour.
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const QColor text = selected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text);
     const QColor secondary = selected ? text : StateColors::grey();
-    const QRect r = option.rect.adjusted(marginX, marginY, -marginX, -marginY);
 
-    const QRect id(r.left(), r.top(), idWidth, r.height());
-    painter->setFont(fonts.id);
+    painter->setFont(layout.fonts.id);
     painter->setPen(secondary);
-    painter->drawText(id, Qt::AlignRight | Qt::AlignVCenter, QString::number(index.data(HyperDeckClipListModel::idRole).toLongLong()));
-
-    const QString duration = index.data(HyperDeckClipListModel::durationRole).toString();
-    const int durationWidth = QFontMetrics(fonts.duration).horizontalAdvance(duration);
-    painter->setFont(fonts.duration);
-    painter->drawText(QRect(r.right() + 1 - durationWidth, r.top(), durationWidth, r.height()), Qt::AlignRight | Qt::AlignVCenter,
-                      duration);
-
-    const int nameLeft = id.right() + 1 + spacing;
-    const QRect name(nameLeft, r.top(), std::max(0, r.right() + 1 - durationWidth - spacing - nameLeft), r.height());
-    painter->setFont(fonts.name);
+    painter->drawText(layout.id, Qt::AlignRight | Qt::AlignVCenter,
+                      QString::number(index.data(HyperDeckClipListModel::idRole).toLongLong()));
+    // The duration keeps its whole width; the name gives way, cut with "…" and whole in the tooltip.
+    painter->setFont(layout.fonts.duration);
+    painter->drawText(layout.duration, Qt::AlignRight | Qt::AlignVCenter,
+                      index.data(HyperDeckClipListModel::durationRole).toString());
+    painter->setFont(layout.fonts.name);
     painter->setPen(text);
-    painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(fonts.name).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, name.width()));
+    painter->drawText(layout.name, Qt::AlignLeft | Qt::AlignVCenter, layout.shownName);
     painter->restore();
+}
+
+bool HyperDeckClipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) {
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), toolTip(option, index), view);
+    return true;
+}
+
+QString HyperDeckClipDelegate::toolTip(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const QString help = index.data(Qt::ToolTipRole).toString();
+    const QString name = index.data(Qt::DisplayRole).toString();
+    if (layoutOf(option, index).shownName == name) return help;
+    // Plain text: a clip's name comes from the deck.
+    return QStringLiteral("<p style='white-space:pre-wrap'>%1</p><p>%2</p>").arg(name.toHtmlEscaped(), help.toHtmlEscaped());
 }
 
 QSize HyperDeckClipDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {

@@ -34,7 +34,23 @@ public:
 class HyperDeckClipDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
+    struct Fonts {
+        QFont name, id, duration;
+    };
+    // Where a row's texts go: the duration whole at the right, the name in what is left, cut with "…".
+    struct Layout {
+        Fonts fonts;
+        QRect id, name, duration;
+        QString shownName;
+    };
+
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    static Layout layoutOf(const QStyleOptionViewItem& option, const QModelIndex& index);
+    // The row's help; a name cut in the row leads it, whole.
+    static QString toolTip(const QStyleOptionViewItem& option, const QModelIndex& index);
 };

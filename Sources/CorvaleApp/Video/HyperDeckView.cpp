@@ -1,5 +1,7 @@
 #include "Video/HyperDeckView.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -14,10 +17,12 @@
 #include "Model/AppModel.h"
 #include "Platform/QtText.h"
 #include "Ui/DetailWidgets.h"
+#include "Ui/ElidedLabel.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/StatusPlaceholder.h"
 #include "Ui/Ui.h"
+#include "Ui/WidthWatcher.h"
 #include "Video/HyperDeckClient.h"
 #include "Video/HyperDeckClipList.h"
 
@@ -26,6 +31,9 @@ namespace {
 namespace Panel = HyperDeck::Panel;
 
 using Ui::rgba;
+
+// The room a value of the format and slot lines wraps in, at the least.
+constexpr int infoValueWidth = 220;
 
 QColor named(const std::string& color) {
     if (color == "red") return StateColors::red();
@@ -37,7 +45,7 @@ QColor named(const std::string& color) {
 QPushButton* bigButton(const char* name, std::string_view symbol, const QString& help) {
     auto* button = new QPushButton;
     button->setObjectName(QString::fromLatin1(name));
-    button->setFixedSize(54, 40);
+    button->setFixedSize(52, 40);
     button->setIcon(Icons::icon(symbol));
     button->setIconSize(QSize(22, 22));
     button->setToolTip(help);
@@ -73,15 +81,23 @@ HyperDeckView::HyperDeckView(AppModel& model, HyperDeckClient& client, HyperDeck
 }
 
 QWidget* HyperDeckView::buildDeck() {
+    // The deck scrolls up and down only: beside each other while the transport column and the clip list
+    // both fit, the list under the column where they do not.
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("deck"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* deck = new QWidget;
-    deck->setObjectName(QStringLiteral("deck"));
-    auto* layout = new QHBoxLayout(deck);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    m_deckLayout = new QBoxLayout(QBoxLayout::LeftToRight, deck);
+    m_deckLayout->setContentsMargins(0, 0, 0, 0);
+    m_deckLayout->setSpacing(0);
 
     auto* column = new QWidget;
+    m_transport = column;
     auto* transport = new QVBoxLayout(column);
-    transport->setContentsMargins(24, 24, 24, 24);
+    // As narrow as the timecode and the five buttons allow, so that the column fits the narrowest pane.
+    transport->setContentsMargins(16, 20, 16, 20);
     transport->setSpacing(18);
     m_timecode = Ui::plainLabel(QString());
     m_timecode->setObjectName(QStringLiteral("timecode"));
@@ -103,15 +119,18 @@ QWidget* HyperDeckView::buildDeck() {
     m_speed->setFont(DetailWidgets::monospacedFont(m_speed->font()));
     m_speed->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
     statusLine->addWidget(m_speed);
-    m_clip = Ui::plainLabel(QString());
+    // A long clip name is cut with "…", whole in the tooltip; the timecode above is never cut.
+    m_clip = new ElidedLabel;
     m_clip->setObjectName(QStringLiteral("clipText"));
+    // Its whole width where the line has room, centred with the badge; what the line has left where not.
+    m_clip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_clip->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
     statusLine->addWidget(m_clip);
     statusLine->addStretch(1);
     transport->addLayout(statusLine);
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
+    buttons->setSpacing(8);
     buttons->addStretch(1);
     const auto add = [&](QPushButton* button, auto action) {
         connect(button, &QPushButton::clicked, this, action);
@@ -160,7 +179,11 @@ QWidget* HyperDeckView::buildDeck() {
     m_infoGrid->setContentsMargins(0, 0, 0, 0);
     m_infoGrid->setHorizontalSpacing(12);
     m_infoGrid->setVerticalSpacing(4);
-    transport->addWidget(m_info, 0, Qt::AlignHCenter);
+    // Centred by the empty columns on either side, not by the layout's alignment: the grid then spans the
+    // column, and a value that wraps is given the height its lines need at the width it gets.
+    m_infoGrid->setColumnStretch(0, 1);
+    m_infoGrid->setColumnStretch(3, 1);
+    transport->addWidget(m_info);
 
     m_remoteWarning = new QWidget;
     m_remoteWarning->setObjectName(QStringLiteral("remoteWarning"));
@@ -171,6 +194,7 @@ QWidget* HyperDeckView::buildDeck() {
     warningRow->addWidget(Icons::symbolLabel("exclamationmark.triangle", StateColors::orange(), 16));
     QLabel* warningText = Ui::plainLabel(qs(Panel::remoteOffText));
     warningText->setObjectName(QStringLiteral("remoteWarningText"));
+    warningText->setWordWrap(true);
     warningText->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::orange())));
     warningRow->addWidget(warningText);
     warningRow->addStretch(1);
@@ -184,16 +208,18 @@ QWidget* HyperDeckView::buildDeck() {
     m_error = Ui::plainLabel(QString());
     m_error->setObjectName(QStringLiteral("lastError"));
     m_error->setAlignment(Qt::AlignHCenter);
+    m_error->setWordWrap(true);
     m_error->setFont(Ui::scaledFont(m_error->font(), 0.85));
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::orange())));
     transport->addWidget(m_error);
     transport->addStretch(1);
-    layout->addWidget(column, 1);
+    m_deckLayout->addWidget(column, 1);
 
-    layout->addWidget(Ui::divider(QFrame::VLine));
+    m_divider = Ui::divider(QFrame::VLine);
+    m_deckLayout->addWidget(m_divider);
 
     auto* list = new QWidget;
-    list->setFixedWidth(340);
+    m_clipPane = list;
     auto* listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
@@ -226,9 +252,22 @@ QWidget* HyperDeckView::buildDeck() {
     connect(m_clips, &QListView::doubleClicked, this,
             [this, idOf](const QModelIndex& index) { m_controller.clipDoubleClicked(idOf(index)); });
     listLayout->addWidget(m_clips, 1);
-    layout->addWidget(list);
-    return deck;
+    m_deckLayout->addWidget(list);
+    area->setWidget(deck);
+    new WidthWatcher(area, [this] { placeClips(); });
+    return area;
 }
+
+void HyperDeckView::placeClips() {
+    const int beside = m_transport->minimumSizeHint().width() + m_divider->sizeHint().width() + clipListMinimumWidth;
+    const bool under = m_deck->width() < beside;
+    m_deckLayout->setDirection(under ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_divider->setFrameShape(under ? QFrame::HLine : QFrame::VLine);
+    m_clipPane->setMinimumSize(under ? 0 : clipListMinimumWidth, under ? clipListMinimumHeight : 0);
+    m_clipPane->setMaximumWidth(under ? QWIDGETSIZE_MAX : clipListWidth);
+}
+
+
 
 void HyperDeckView::redraw() {
     HyperDeckClient& client = m_controller.client();
@@ -258,7 +297,7 @@ void HyperDeckView::drawTransport(const HyperDeck::State& state) {
     Ui::setPlainText(m_speed, qs(speed));
     m_speed->setVisible(!speed.empty());
     const std::string clip = Panel::clipText(state);
-    Ui::setPlainText(m_clip, qs(clip));
+    m_clip->setFullText(qs(clip));
     m_clip->setVisible(!clip.empty());
 
     tint(m_play, state.isPlaying() ? StateColors::green() : StateColors::grey(), false);
@@ -286,9 +325,13 @@ void HyperDeckView::drawTransport(const HyperDeck::State& state) {
             name->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::grey())));
             QLabel* text = Ui::plainLabel(value);
             text->setObjectName(QStringLiteral("infoValue"));
+            // A long volume name takes a second line, the minutes free staying whole; a value wraps no
+            // narrower than the column's room for it (a wrapping label would ask for a quarter of a line).
+            text->setWordWrap(true);
+            text->setMinimumWidth(std::min(text->fontMetrics().horizontalAdvance(value), infoValueWidth));
             text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            m_infoGrid->addWidget(name, row, 0);
-            m_infoGrid->addWidget(text, row, 1);
+            m_infoGrid->addWidget(name, row, 1, Qt::AlignTop);
+            m_infoGrid->addWidget(text, row, 2);
             ++row;
         }
         m_infoRows = std::move(info);
@@ -298,6 +341,7 @@ void HyperDeckView::drawTransport(const HyperDeck::State& state) {
     m_remoteWarning->setVisible(Panel::showsRemoteWarning(state));
     Ui::setPlainText(m_error, qs(state.lastError.value_or(std::string())));
     m_error->setVisible(state.lastError.has_value());
+    placeClips();  // what the column shows sets the width it needs
 }
 
 void HyperDeckView::drawClips(const HyperDeck::State& state) {

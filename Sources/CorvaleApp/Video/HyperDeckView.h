@@ -10,9 +10,12 @@
 #include "Video/HyperDeckPanelController.h"
 
 class AppModel;
+class ElidedLabel;
 class HyperDeckClient;
 class HyperDeckClipListModel;
+class QBoxLayout;
 class QCheckBox;
+class QFrame;
 class QGridLayout;
 class QLabel;
 class QListView;
@@ -29,7 +32,14 @@ public:
     HyperDeckClipListModel* clipModel() const { return m_clipModel; }
 
 private:
+    // The clip list beside the transport column: at most this wide, at least the minimum; under the column
+    // (at least the minimum height) where the deck is narrower than both need.
+    static constexpr int clipListWidth = 340;
+    static constexpr int clipListMinimumWidth = 220;
+    static constexpr int clipListMinimumHeight = 240;
+
     QWidget* buildDeck();
+    void placeClips();
     void redraw() override;
     void drawTransport(const HyperDeck::State& state);
     void drawClips(const HyperDeck::State& state);
@@ -38,10 +48,14 @@ private:
 
     StatusPlaceholder* m_placeholder = nullptr;
     QWidget* m_deck = nullptr;
+    QBoxLayout* m_deckLayout = nullptr;
+    QWidget* m_transport = nullptr;
+    QFrame* m_divider = nullptr;
+    QWidget* m_clipPane = nullptr;
     QLabel* m_timecode = nullptr;
     QLabel* m_badge = nullptr;
     QLabel* m_speed = nullptr;
-    QLabel* m_clip = nullptr;
+    ElidedLabel* m_clip = nullptr;
     QPushButton* m_play = nullptr;
     QPushButton* m_record = nullptr;
     QCheckBox* m_loop = nullptr;

@@ -90,7 +90,12 @@ protected:
         EXPECT_TRUE(found) << name;
         return found;
     }
-    QString text(const char* name) const { return find<QLabel>(name)->text(); }
+    // What a label says, whole where it is cut with "…".
+    QString text(const char* name) const {
+        auto* label = find<QLabel>(name);
+        const auto* elided = qobject_cast<ElidedLabel*>(label);
+        return elided ? elided->fullText() : label->text();
+    }
     QString page() const { return find<QStackedWidget>("content")->currentWidget()->objectName(); }
     QStringList listedNames() const {
         QStringList out;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "Ui/CardGrid.h"
 #include "Displays/DisplaysTestSupport.h"
@@ -13,7 +14,9 @@
 #include "Displays/ProjectorsView.h"
 #include "Platform/CancelToken.h"
 #include "Platform/DevicePassword.h"
+#include "Support/WidgetChecks.h"
 #include "Ui/ElidedLabel.h"
+#include "Ui/HeaderBar.h"
 
 namespace ProjectorsViewTests {
 
@@ -316,6 +319,86 @@ TEST_F(ProjectorsViewTest, AFailureIsShownAndRemoveTakesOnlyThatCard) {
     ASSERT_TRUE(eventually([&] { return otherView.card(ownAddress(3)) == nullptr; }));
     EXPECT_TRUE(otherView.card(ownAddress(4)));
     EXPECT_EQ(other.hosts(), std::vector<std::string>{ownAddress(4).toStdString()});
+}
+
+// Where the pane is narrow (the ping panel open beside it), the address field, "Add" and "Find on Network"
+// go under the titles, whole; where it is wide they are beside them.
+TEST_F(ProjectorsViewTest, TheAddBarsFieldsGoUnderTheTitlesWhereThePaneIsNarrow) {
+    WidgetChecks::Holder holder(view.get(), QSize(900, 700));
+    ASSERT_TRUE(holder.exposed());
+    auto* bar = view->findChild<HeaderBar*>("addBar");
+    ASSERT_TRUE(bar);
+    auto* host = view->findChild<QLineEdit*>("host");
+    auto* find = view->findChild<QWidget*>("find");
+    for (const int width : {340, 900}) {
+        holder.give(width, 700);
+        EXPECT_EQ(WidgetChecks::cutAtTheRight(bar).join(" | ").toStdString(), "") << width;
+        EXPECT_EQ(WidgetChecks::cutTexts(bar).join(" | ").toStdString(), "") << width;
+        EXPECT_FALSE(host->geometry().intersects(view->addButton()->geometry())) << width;
+        EXPECT_GE(find->width(), find->sizeHint().width()) << width;
+        EXPECT_EQ(qobject_cast<HeaderBar*>(bar)->fieldsUnder(), width == 340) << width;
+    }
+}
+
+// A projector that serves one command a connection goes to "connecting" and back every few seconds, its card
+// losing its controls and getting them back; the list scrolled to its end stays at its end meanwhile. It
+// went back by the height the card lost (to its top where that was more than it had scrolled), and to the
+// next card when the focus was on a control the card hid.
+TEST_F(ProjectorsViewTest, AListScrolledToItsEndStaysThereWhileACardReconnects) {
+    FakeProjector oneAnswer(ownAddress(20));
+    oneAnswer.knobs.answersPerConnection = 1;
+    ASSERT_TRUE(oneAnswer.listening());
+    FakeProjector hallB(ownAddress(21), oneAnswer.port());
+    FakeProjector hallC(ownAddress(22), oneAnswer.port());
+    FakeProjector hallD(ownAddress(23), oneAnswer.port());
+    FakeProjector hallE(ownAddress(24), oneAnswer.port());
+    for (FakeProjector* fake : {&hallB, &hallC, &hallD, &hallE}) {
+        ASSERT_TRUE(fake->listening());
+        fake->power = 1;
+    }
+    ProjectorsManager::Options options;
+    options.client.timers = timers;
+    options.client.port = oneAnswer.port();
+    ProjectorsManager manager(options);
+    ProjectorsView list(*model, manager);
+    list.resize(420, 420);  // one column, much taller than the area
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    for (int n : {20, 21, 22, 23, 24}) manager.add(ownAddress(n).toStdString());
+    ProjectorCard* top = list.card(ownAddress(20));
+    ASSERT_TRUE(top);
+    ProjectorClient* flaky = top->client();
+    const auto connected = [](const ProjectorClient* client) { return client->status().kind == Kind::connected; };
+    ASSERT_TRUE(eventually([&] { return connected(flaky) && oneAnswer.connections() >= 1; }));
+    // The user last pressed a button on that card, so the focus is on one of the controls it hides.
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    auto* on = top->findChild<QPushButton*>("on");
+    ASSERT_TRUE(eventually([&] { return on->isEnabled(); }));
+    on->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(on->hasFocus());
+    QScrollBar* bar = list.grid()->verticalScrollBar();
+    // Down to the end, the lower cards made as they come into view and connected there.
+    ASSERT_TRUE(eventually([&] {
+        bar->setValue(bar->maximum());
+        ProjectorCard* b = list.card(ownAddress(21));
+        ProjectorCard* c = list.card(ownAddress(24));
+        return b && c && connected(b->client()) && connected(c->client()) && c->client()->queue().empty() &&
+               !c->client()->awaitingReply() && bar->value() == bar->maximum() && bar->maximum() > 0;
+    }));
+
+    // Each reconnect: the delay passes, the card says "connecting", then shows its controls again.
+    for (int round = 0; round < 3; ++round) {
+        const int connections = oneAnswer.connections();
+        ASSERT_TRUE(eventually([&] {
+            timers->advance(Ms(4000));
+            return oneAnswer.connections() > connections;
+        })) << round;
+        ASSERT_TRUE(eventually([&] { return connected(flaky) && top->findChild<QWidget*>("controls")->isVisible(); }))
+            << round;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), bar->maximum()) << round;
+    }
 }
 
 }  // namespace

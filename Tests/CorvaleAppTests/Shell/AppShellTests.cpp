@@ -444,7 +444,8 @@ TEST_F(ShellTest, TheMainWindowOpensAtItsDefaultSizeAndListsWhatIsVisible) {
 
 // At the default size, with the ping panel open and a service shown, nothing in the detail is cut: the
 // buttons keep their width (the footer takes a second row instead), no sideways scroll bar, and every
-// button of only a picture has a tooltip and an accessible name.
+// button of only a picture has a tooltip and an accessible name. A first start with the panel open makes
+// room for it beside the default width.
 TEST_F(ShellTest, AtTheDefaultSizeWithThePingPanelOpenNothingIsCut) {
     makeModel();
     model->setPresets({manualPreset(usbLAN, "Show LAN", "10.0.50.20"), dhcpPreset(usbLAN, "Office")});
@@ -452,8 +453,11 @@ TEST_F(ShellTest, AtTheDefaultSizeWithThePingPanelOpenNothingIsCut) {
     makeWindow().show();
     model->setSelection(SidebarItem::service(usbLAN));
     QCoreApplication::processEvents();
-    ASSERT_EQ(window->size(), QSize(MainWindow::defaultWidth, MainWindow::defaultHeight));
+    const int handle = qobject_cast<QSplitter*>(window->centralWidget())->handleWidth();
+    ASSERT_EQ(window->size(), QSize(MainWindow::defaultWidth + handle + MainWindow::pingPanelIdealWidth,
+                                    MainWindow::defaultHeight));
     ASSERT_TRUE(window->pingPanel()->isVisible());
+    ASSERT_EQ(window->pingPanel()->width(), MainWindow::pingPanelIdealWidth);
     QWidget* pane = window->detail()->currentPane();
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(WidgetChecks::cutButtons(pane), QStringList());
@@ -503,6 +507,57 @@ TEST_F(ShellTest, AtTheDefaultSizeAConnectedConsoleDeviceIsNotCut) {
     EXPECT_EQ(WidgetChecks::cutAtTheRight(window->detail()).join(" | ").toStdString(), "");
     EXPECT_LE(std::abs(address->geometry().center().y() - detail->statusPill()->geometry().center().y()), 1)
         << "the address sits beside the pill";
+}
+
+// Opening the ping panel widens the window by the panel's width within the screen's free area, so the tool
+// beside it keeps its room; closing it gives that back, unless the window was resized meanwhile.
+TEST_F(ShellTest, ThePingPanelWidensTheWindowAndClosingItGivesTheWidthBack) {
+    makeModel();
+    makeWindow().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QRect area = window->screen()->availableGeometry();
+    // Against the screen's right edge: the wider window moves left to stay on it.
+    window->move(area.right() + 1 - window->width(), area.top() + 40);
+    const QRect closed = window->geometry();
+    const int detail = window->detail()->width();
+    const int handle = qobject_cast<QSplitter*>(window->centralWidget())->handleWidth();
+
+    window->pingButton()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->width(), closed.width() + handle + MainWindow::pingPanelIdealWidth);
+    EXPECT_EQ(window->pingPanel()->width(), MainWindow::pingPanelIdealWidth);
+    EXPECT_EQ(window->detail()->width(), detail);
+    EXPECT_TRUE(area.contains(window->geometry())) << "on the screen";
+
+    window->pingButton()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->width(), closed.width());
+    EXPECT_EQ(window->detail()->width(), detail);
+
+    // A window resized while the panel was open keeps its new width: the detail takes the panel's room.
+    window->pingButton()->trigger();
+    QCoreApplication::processEvents();
+    window->resize(1300, window->height());
+    window->pingButton()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->width(), 1300);
+
+    // Narrowed as far as it goes with the panel open, the window still holds the sidebar, the detail and the
+    // panel at their least widths, none of them reaching past its right edge.
+    window->pingButton()->trigger();
+    QCoreApplication::processEvents();
+    window->resize(MainWindow::minimumContentWidth, window->height());
+    QCoreApplication::processEvents();
+    EXPECT_GE(window->width(), MainWindow::sidebarMinimumWidth + MainWindow::detailMinimumWidth + PingPanel::minimumWidth);
+    EXPECT_GE(window->detail()->width(), MainWindow::detailMinimumWidth);
+    EXPECT_EQ(window->pingPanel()->width(), PingPanel::minimumWidth);
+    EXPECT_LE(window->pingPanel()->mapTo(window.get(), QPoint(window->pingPanel()->width(), 0)).x(), window->width());
+    // Closed again, it may be as narrow as the content's least size.
+    window->pingButton()->trigger();
+    QCoreApplication::processEvents();
+    window->resize(MainWindow::minimumContentWidth, window->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->width(), MainWindow::minimumContentWidth);
 }
 
 // The window opens where it was left, at its size, with its splitters where they were dragged.

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -295,3 +296,45 @@ TEST_F(SidebarTest, TheAddToolMenuListsHiddenToolsByGroupAndSelectsTheChosenOne)
 }
 
 }  // namespace
+
+// Moved by the arrow keys past the part in sight, the list follows: the current row is always in sight,
+// also a row of which only a sliver showed at the bottom edge. The keys pass over section titles and button
+// rows, from the interfaces into the tools and back.
+TEST_F(SidebarTest, TheRowChosenByTheKeyboardStaysInSight) {
+    tools->showAll();
+    makeSidebar();
+    sidebar->resize(260, 600);
+    sidebar->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sidebar.get()));
+    const QModelIndex firstTool = sidebar->indexOfTitle("Tools", "Service Order");
+    ASSERT_TRUE(firstTool.isValid());
+    const QModelIndex lastInterface = sidebar->indexAbove(sidebar->indexAbove(firstTool));  // above the title
+    ASSERT_TRUE(sidebar->rows()->row(lastInterface) && sidebar->rows()->row(lastInterface)->item);
+    choose(lastInterface);
+    settle();
+    sidebar->resize(260, sidebar->visualRect(sidebar->indexOfTitle("Tools", "Dante Devices")).top() + 4);
+    settle();
+    // Qt's own scrolling by the pixel leaves the row's last pixel (blank padding) at the edge.
+    const auto inSight = [&] {
+        const QRect row = sidebar->visualRect(sidebar->currentIndex());
+        return row.isValid() && sidebar->viewport()->rect().contains(row.adjusted(0, 0, 0, -1));
+    };
+    ASSERT_TRUE(inSight());
+    QTest::keyClick(sidebar.get(), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(model->selection(), Tool(Tool::serviceOrder).sidebarItem()) << "past the Tools title";
+    int moves = 1;
+    for (; moves < 40 && Tool::of(model->selection()) != Tool::console; ++moves) {
+        QTest::keyClick(sidebar.get(), Qt::Key_Down);
+        settle();
+        EXPECT_TRUE(inSight()) << sidebar->currentIndex().data().toString().toStdString();
+    }
+    ASSERT_EQ(Tool::of(model->selection()), Tool::console) << "went down to the last tool";
+    EXPECT_GT(sidebar->verticalScrollBar()->value(), 0);
+    for (; moves > 0; --moves) {
+        QTest::keyClick(sidebar.get(), Qt::Key_Up);
+        settle();
+        EXPECT_TRUE(inSight()) << sidebar->currentIndex().data().toString().toStdString();
+    }
+    EXPECT_EQ(sidebar->currentIndex(), lastInterface);
+}

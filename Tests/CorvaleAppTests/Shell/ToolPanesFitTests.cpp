@@ -1,18 +1,37 @@
 // Every tool of the sidebar in the main window at its default size, as a new user first sees it: each
 // text whole, wrapped, or cut with "…" and whole in its tooltip, and no control out of sight, both empty
-// and, for the device panels, connected to their fakes. With VANTREL_SHOT_DIR set, each window is also
-// saved there as a picture.
+// and, for the device panels, connected to their fakes; each with the ping panel closed and open beside
+// it. With VANTREL_SHOT_DIR set, each window is also saved there as a picture.
 #include <QCoreApplication>
 #include <QDir>
+#include <QScrollBar>
 
+#include "ATEM/FakeATEMSwitcher.h"
+#include "Audio/ManualShureClock.h"
+#include "Audio/QSYSTestSupport.h"
+#include "Audio/QSYSView.h"
+#include "Audio/ShureAudioCard.h"
+#include "Audio/ShureAudioManager.h"
+#include "Audio/ShureAudioView.h"
+#include "Audio/ShureWirelessManager.h"
+#include "Audio/ShureWirelessView.h"
+#include "Audio/TesiraClient.h"
+#include "Audio/TesiraView.h"
 #include "Cameras/ViscaCameraClient.h"
 #include "Cameras/ViscaCameraView.h"
+#include "Console/CommandConsoleView.h"
+#include "Console/ConsoleDeviceDetail.h"
+#include "Console/ConsoleTemplates.h"
 #include "DMX/DMXTestSupport.h"
 #include "DMX/DMXViewerView.h"
+#include "Displays/ProjectorCard.h"
+#include "Displays/ProjectorsManager.h"
+#include "Displays/ProjectorsView.h"
 #include "DMXFakePackets.h"
 #include "Displays/DisplaysManager.h"
 #include "Displays/DisplaysView.h"
 #include "FakeDisplay.h"
+#include "FakeProjector.h"
 #include "FakeTelnetPdu.h"
 #include "LEDWalls/LEDWallManager.h"
 #include "LEDWalls/LEDWallView.h"
@@ -30,9 +49,21 @@
 #include "Shell/MainWindow.h"
 #include "Shell/Tool.h"
 #include "Support/AppShellHarness.h"
+#include "Support/ConsoleTestSupport.h"
 #include "Support/ManualTimers.h"
 #include "Support/WidgetChecks.h"
+#include "HyperDeck/FakeHyperDeck.h"
+#include "Shure/FakeShureAudio.h"
+#include "Shure/FakeShureReceiver.h"
+#include "Tesira/FakeTesira.h"
 #include "Tessera/FakeTessera.h"
+#include "Video/ATEMClient.h"
+#include "Video/ATEMView.h"
+#include "Video/HyperDeckClient.h"
+#include "Video/HyperDeckView.h"
+#include "Video/VideohubClient.h"
+#include "Video/VideohubView.h"
+#include "Videohub/FakeVideohub.h"
 #include "Ui/ConnectBar.h"
 #include "Visca/FakeViscaCamera.h"
 
@@ -44,7 +75,8 @@ using Ms = std::chrono::milliseconds;
 
 QString titleOf(Tool tool) { return QString::fromUtf8(tool.title().data(), qsizetype(tool.title().size())); }
 
-class ToolPanesFitTest : public ModelTest {
+// The parameter: whether the ping panel is open.
+class ToolPanesFitTest : public ModelTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
@@ -58,6 +90,14 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_EQ(window->size(), QSize(MainWindow::defaultWidth, MainWindow::defaultHeight));
+        if (GetParam()) {
+            // Opened as a user does, with its toolbar button: the tool keeps the room it had.
+            const int detail = window->detail()->width();
+            window->pingButton()->trigger();
+            settle();
+            ASSERT_TRUE(window->pingPanel()->isVisible());
+            ASSERT_EQ(window->detail()->width(), detail);
+        }
     }
     void TearDown() override {
         pane.reset();
@@ -130,8 +170,10 @@ protected:
         EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")), "PNG")) << name.toStdString();
     }
     void expectWhole(Tool tool, const char* state, const char* allowed = "") {
-        EXPECT_EQ(cuts().toStdString(), allowed) << titleOf(tool).toStdString() << ", " << state;
-        shoot(QString::fromUtf8(tool.id().data(), qsizetype(tool.id().size())) + QLatin1Char('-') + QLatin1String(state));
+        EXPECT_EQ(cuts().toStdString(), allowed)
+            << titleOf(tool).toStdString() << ", " << state << (GetParam() ? ", ping panel open" : "");
+        shoot(QString::fromUtf8(tool.id().data(), qsizetype(tool.id().size())) + QLatin1Char('-') + QLatin1String(state) +
+              (GetParam() ? QStringLiteral("-ping") : QString()));
     }
 
     std::unique_ptr<ToolVisibility> tools;
@@ -143,7 +185,7 @@ protected:
     std::unique_ptr<QWidget> pane;  // a pane on the test's own client, in front of the model's
 };
 
-TEST_F(ToolPanesFitTest, EveryToolOfTheSidebarIsWholeWhenEmpty) {
+TEST_P(ToolPanesFitTest, EveryToolOfTheSidebarIsWholeWhenEmpty) {
     ASSERT_EQ(tools->visible().size(), Tool::count);
     for (const Tool tool : tools->visible()) {
         ASSERT_NO_FATAL_FAILURE(select(tool));
@@ -152,7 +194,7 @@ TEST_F(ToolPanesFitTest, EveryToolOfTheSidebarIsWholeWhenEmpty) {
     }
 }
 
-TEST_F(ToolPanesFitTest, ConnectedVISCACamerasAreWhole) {
+TEST_P(ToolPanesFitTest, ConnectedVISCACamerasAreWhole) {
     for (const auto& [tool, brand] : {std::pair{Tool(Tool::sonyPTZ), ViscaCamera::Brand::sony},
                                       std::pair{Tool(Tool::birddog), ViscaCamera::Brand::birddog}}) {
         FakeViscaCamera camera;
@@ -172,7 +214,7 @@ TEST_F(ToolPanesFitTest, ConnectedVISCACamerasAreWhole) {
     }
 }
 
-TEST_F(ToolPanesFitTest, APowerControllerWithLongOutletNamesIsWhole) {
+TEST_P(ToolPanesFitTest, APowerControllerWithLongOutletNamesIsWhole) {
     FakeTelnetPdu wattbox(FakeTelnetPdu::Maker::wattbox);
     wattbox.knobs.user = QStringLiteral("wattbox");
     wattbox.outlets = {{QStringLiteral("Amp rack A \u2014 left array"), true},
@@ -191,7 +233,7 @@ TEST_F(ToolPanesFitTest, APowerControllerWithLongOutletNamesIsWhole) {
     expectWhole(Tool::power, "connected");
 }
 
-TEST_F(ToolPanesFitTest, AConnectedDisplayIsWhole) {
+TEST_P(ToolPanesFitTest, AConnectedDisplayIsWhole) {
     FakeDisplay samsung(FakeDisplay::Dialect::samsung);
     samsung.power = true;
     samsung.volume = 35;
@@ -212,7 +254,7 @@ TEST_F(ToolPanesFitTest, AConnectedDisplayIsWhole) {
     expectWhole(Tool::displays, "connected");
 }
 
-TEST_F(ToolPanesFitTest, ConnectedLEDWallsAreWhole) {
+TEST_P(ToolPanesFitTest, ConnectedLEDWallsAreWhole) {
     FakeNovaStar nova;
     ASSERT_TRUE(nova.listen());
     FakeTessera tessera;
@@ -235,7 +277,7 @@ TEST_F(ToolPanesFitTest, ConnectedLEDWallsAreWhole) {
     expectWhole(Tool::ledWalls, "connected");
 }
 
-TEST_F(ToolPanesFitTest, AConnectedMatrixWithLongNamesIsWhole) {
+TEST_P(ToolPanesFitTest, AConnectedMatrixWithLongNamesIsWhole) {
     FakeMatrix fake(FakeMatrix::Maker::extron);
     fake.inputs = 8;
     fake.outputs = 4;
@@ -261,7 +303,7 @@ TEST_F(ToolPanesFitTest, AConnectedMatrixWithLongNamesIsWhole) {
     expectWhole(Tool::matrix, "connected");
 }
 
-TEST_F(ToolPanesFitTest, ADMXViewerReceivingIsWhole) {
+TEST_P(ToolPanesFitTest, ADMXViewerReceivingIsWhole) {
     DMXViewerController::Environment env;
     env.receiver.sacnPort = DMXTest::freePort();
     env.receiver.artNetPort = DMXTest::freePort();
@@ -289,6 +331,266 @@ TEST_F(ToolPanesFitTest, ADMXViewerReceivingIsWhole) {
     // list at this size: the slot grid alone scrolls sideways, its header line wrapping in sight.
     expectWhole(Tool::dmx, "receiving", "sideways scroll bar: slotArea");
 }
+
+TEST_P(ToolPanesFitTest, AHyperDeckPlayingWithLongClipNamesIsWhole) {
+    FakeHyperDeck::Setup setup;
+    setup.name = "Stage left playback deck \u2014 rehearsal room B";
+    setup.clips = {{"Walk-in loop with the sponsor reel and the long countdown.mov", "00:00:00:00", "01:12:45:17"},
+                   {"Act 1 opener", "01:12:45:17", "00:03:12:04"},
+                   {"Interval music \u2014 playlist 3 (strings only, no vocals)", "01:15:57:21", "00:20:00:00"},
+                   {"Bows", "01:35:57:21", "00:00:45:00"}};
+    setup.mediaSlots = {{1, {{"status", "mounted"}, {"volume name", "Stage left SSD \u2014 show copy"},
+                             {"recording time", "7260"}, {"video format", "1080p30"}}},
+                        {2, {{"status", "mounted"}, {"volume name", "Backup"}, {"recording time", "35999"},
+                             {"video format", "1080p30"}}}};
+    setup.timecode = "00:00:11:00";
+    FakeHyperDeck deck(setup);
+    ASSERT_TRUE(deck.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
+    LineConnection::Options options;
+    options.timers = timers;
+    auto& client = keep(std::make_unique<HyperDeckClient>(options));
+    auto& view = show(Tool::hyperdeck, std::make_unique<HyperDeckView>(*model, client));
+    view.bar()->setHost(QStringLiteral("127.0.0.1"));
+    client.line().connectTo(QStringLiteral("127.0.0.1"), deck.port());
+    ASSERT_TRUE(until([&] {
+        view.flush();
+        const HyperDeck::State& state = client.state();
+        return client.status().is(LineStatus::Kind::connected) && state.clips.size() == 4 &&
+               state.remoteEnabled.has_value() && state.mediaSlots.size() == 2;
+    }));
+    deck.setStatus("play");  // the timecode runs
+    timers->advance(Ms(500));
+    ASSERT_TRUE(until([&] {
+        view.flush();
+        return client.state().isPlaying();
+    }));
+    expectWhole(Tool::hyperdeck, "connected");
+}
+
+TEST_P(ToolPanesFitTest, AConnectedVideohubWithLongLabelsIsWhole) {
+    FakeVideohub::Setup setup;
+    setup.model = "Blackmagic Universal Videohub 72";
+    setup.inputs = 12;
+    setup.outputs = 8;
+    setup.inputLabels = {{0, "Camera 1 \u2014 wide shot from the back of the hall"}, {1, "Graphics"},
+                         {2, "Playback deck A (stage left, rehearsal room B)"}};
+    setup.outputLabels = {{0, "Projector L \u2014 main screen over the stage"}, {1, "Record"},
+                          {2, "Confidence monitor downstage right"}};
+    setup.routing = {{0, 2}, {1, 0}, {2, 1}};
+    FakeVideohub router(setup);
+    ASSERT_TRUE(router.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
+    LineConnection::Options options;
+    options.timers = timers;
+    auto& client = keep(std::make_unique<VideohubClient>(options));
+    auto& view = show(Tool::videohub, std::make_unique<VideohubView>(*model, client));
+    view.bar()->setHost(QStringLiteral("127.0.0.1"));
+    client.line().connectTo(QStringLiteral("127.0.0.1"), router.port());
+    ASSERT_TRUE(until([&] {
+        view.flush();
+        const Videohub::State& state = client.state();
+        return client.status().is(LineStatus::Kind::connected) && state.routing.size() == 3 &&
+               state.inputLabels.count(2) == 1 && state.outputLabels.count(2) == 1;
+    }));
+    expectWhole(Tool::videohub, "connected");
+}
+
+TEST_P(ToolPanesFitTest, AConnectedATEMWithLongSourceNamesIsWhole) {
+    FakeATEMSwitcher::Setup setup;
+    setup.product = "ATEM 2 M/E Constellation HD \u2014 studio B";
+    setup.mixEffects = 2;
+    setup.macros = {{0, "Opener with the long lower third"}, {1, "Close"}};
+    setup.inputs = {{1, "Camera 1 \u2014 wide from the back", "CAM1", 0}, {2, "Camera 2", "", 0},
+                    {3, "Playback deck with a long name", "PLAY", 0}, {3010, "Media Player 1", "MP1", 4},
+                    {10010, "ME 1 Prog", "PGM", 128}};
+    FakeATEMSwitcher switcher(setup);
+    ASSERT_TRUE(switcher.listen(QHostAddress::LocalHost, 0));
+    ATEMClient::Options options;
+    options.port = switcher.port();
+    options.runTimer = false;
+    auto& client = keep(std::make_unique<ATEMClient>(options));
+    auto& view = show(Tool::atem, std::make_unique<ATEMView>(*model, client));
+    view.controller().setHostDraft(QStringLiteral("127.0.0.1"));
+    view.controller().connect();
+    ASSERT_TRUE(until([&] {
+        view.flush();
+        return client.status() == ATEMClient::Status::connected();
+    }));
+    expectWhole(Tool::atem, "connected");
+}
+
+TEST_P(ToolPanesFitTest, AConnectedQSYSCoreIsWhole) {
+    std::unique_ptr<FakeQSYSCore> core = startCore();
+    core->knobs().autoPollTimer = false;
+    core->design()[0].name = "Main gain \u2014 left and right arrays with the front fills";
+    auto& client = keep(qsysClient(*core, timers));
+    auto& view = show(Tool::qsys, std::make_unique<QSYSView>(*model, client));
+    view.bar()->setHost(core->host());
+    view.bar()->go();
+    ASSERT_TRUE(until([&] {
+        view.flush();
+        return client.components().size() == core->design().size();
+    }));
+    client.select(core->design()[0].name);
+    ASSERT_TRUE(until([&] {
+        view.flush();
+        return !client.controls().empty();
+    }));
+    expectWhole(Tool::qsys, "connected");
+}
+
+TEST_P(ToolPanesFitTest, AConnectedTesiraWithLongAliasesIsWhole) {
+    FakeTesira server;
+    server.blocks.front().alias = QStringLiteral("Lobby ceiling speakers \u2014 zone 3 level");
+    server.blocks.front().channels = 4;
+    TesiraClient::Options options;
+    options.timers = timers;
+    auto& client = keep(std::make_unique<TesiraClient>(options));
+    auto& view = show(Tool::tesira, std::make_unique<TesiraView>(*model, client));
+    view.bar()->setHost(server.host());
+    view.bar()->go();
+    ASSERT_TRUE(until([&] {
+        view.flush();
+        const Tesira::Block* block = client.selected() ? client.block(*client.selected()) : nullptr;
+        return client.status().kind == TesiraClient::Status::Kind::connected && !client.probing() &&
+               client.blocks().size() == 2 && block && int(block->mutes.size()) == block->channels;
+    }));
+    expectWhole(Tool::tesira, "connected");
+}
+
+TEST_P(ToolPanesFitTest, ConnectedShureDevicesWithLongNamesAreWhole) {
+    auto clock = std::make_shared<ManualShureClock>();
+    FakeShureAudio mic(QStringLiteral("MXA910"));
+    ASSERT_TRUE(mic.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    mic.channels()[1].name = QStringLiteral("Lectern \u2014 presenter");
+    ShureAudioManager::Options audioOptions;
+    audioOptions.port = mic.port();
+    audioOptions.clock = clock;
+    // A DCA901 beside it, on the same port of another loopback address: its channels have the most controls.
+    FakeShureAudio dca(QStringLiteral("DCA901"));
+    ASSERT_TRUE(dca.listen(QHostAddress(QStringLiteral("127.0.0.2")), mic.port()));
+    dca.channels()[1].name = QStringLiteral("Panel moderator");
+    dca.channels()[1].noiseReduction = true;
+    auto& audio = keep(std::make_unique<ShureAudioManager>(audioOptions));
+    audio.add(mic.host());
+    audio.add(dca.host());
+    auto& audioView = show(Tool::shureAudio, std::make_unique<ShureAudioView>(*model, audio));
+    ASSERT_TRUE(until([&] {
+        const auto cards = audioView.cards();
+        return cards.size() == 2 && std::all_of(cards.begin(), cards.end(), [](ShureAudioCard* card) {
+                   return card->client().status() == ShureAudioClient::Status::connected() &&
+                          !card->client().device().channels.empty() && card->body() &&
+                          card->body()->findChild<QWidget*>(QStringLiteral("channel1"));
+               });
+    }));
+    expectWhole(Tool::shureAudio, "connected");
+
+    FakeShureReceiver receiver(QStringLiteral("ULXD4Q"));
+    ASSERT_TRUE(receiver.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    receiver.channels()[1].name = QStringLiteral("Lead Vox");
+    ShureWirelessManager::Options wirelessOptions;
+    wirelessOptions.port = receiver.port();
+    wirelessOptions.clock = clock;
+    wirelessOptions.quitWait = [] {};
+    auto& wireless = keep(std::make_unique<ShureWirelessManager>(wirelessOptions));
+    wireless.add(receiver.host());
+    ShureReceiverSection::Options sectionOptions;
+    sectionOptions.clock = clock;
+    sectionOptions.probe = [](const QString&, double, std::function<void(std::optional<ShureNetworkProbe::Result>)> done) {
+        done(std::nullopt);
+    };
+    auto& wirelessView = show(Tool::shureWireless, std::make_unique<ShureWirelessView>(*model, wireless, sectionOptions));
+    ASSERT_TRUE(until([&] {
+        const auto sections = wirelessView.sections();
+        for (auto* section : sections) section->flush();
+        return !sections.empty() && sections[0]->controller().link() == ShureWireless::Screen::Link::connected &&
+               sections[0]->stripCount() == 4;
+    }));
+    expectWhole(Tool::shureWireless, "connected");
+}
+
+TEST_P(ToolPanesFitTest, ConnectedProjectorsAreWhole) {
+    FakeProjector hall(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(hall.listening());
+    hall.name = QStringLiteral("Main hall \u2014 left projector over the balcony rail");
+    hall.manufacturer = QStringLiteral("Panasonic Connect");
+    hall.product = QStringLiteral("PT-RQ35K with the ET-D3LEW850 lens");
+    hall.power = 1;
+    hall.errors = QStringLiteral("210000");
+    ProjectorsManager::Options options;
+    options.client.timers = timers;
+    options.client.port = hall.port();
+    auto& manager = keep(std::make_unique<ProjectorsManager>(options));
+    manager.add("127.0.0.1");
+    auto& view = show(Tool::projectors, std::make_unique<ProjectorsView>(*model, manager));
+    ProjectorClient* client = manager.clients().front();
+    ASSERT_TRUE(until([&] {
+        return client->status().kind == ProjectorClient::Status::Kind::connected && client->queue().empty() &&
+               !client->awaitingReply() && client->state().errors.has_value() && !client->state().lampHours.empty();
+    }));
+    ASSERT_TRUE(view.card(QStringLiteral("127.0.0.1")));
+    expectWhole(Tool::projectors, "connected");
+}
+
+TEST_P(ToolPanesFitTest, AConnectedConsoleDeviceWithALongNameIsWhole) {
+    TcpPeer peer;
+    auto device = ConsoleTemplates::find(std::string("pjlink"))
+                      ->makeDevice(std::string("Booth projector \u2014 balcony rail, house left"), "127.0.0.1");
+    device.port = peer.port();
+    device.auth = ConsoleDevice::Auth::none;
+    model->setConsoleDevices({device});
+    ASSERT_NO_FATAL_FAILURE(select(Tool::console));
+    auto* console = window->findChild<CommandConsoleView*>();
+    ASSERT_NE(console, nullptr);
+    ConsoleDeviceDetail* detail = console->detail();
+    ASSERT_NE(detail, nullptr);
+    detail->connectButton()->click();
+    ASSERT_TRUE(until([&] { return detail->statusPill()->text() == "Connected" && !detail->commandButtons().empty(); }));
+    expectWhole(Tool::console, "connected");
+}
+
+// For scripts/screenshot-fit, on the system's clock as a user meets it: a projector that serves one command
+// a connection, listed first, connects again every few seconds between two that keep theirs; the list,
+// scrolled to its end, stays there each time, as the pictures show.
+TEST_P(ToolPanesFitTest, DISABLED_AProjectorConnectingAgainLeavesTheScrolledListAlone) {
+    FakeProjector flaky(QStringLiteral("127.0.0.1"));
+    flaky.knobs.answersPerConnection = 1;
+    ASSERT_TRUE(flaky.listening());
+    FakeProjector hallB(QStringLiteral("127.0.0.2"), flaky.port());
+    FakeProjector hallC(QStringLiteral("127.0.0.3"), flaky.port());
+    for (FakeProjector* fake : {&hallB, &hallC}) {
+        ASSERT_TRUE(fake->listening());
+        fake->power = 1;
+    }
+    hallC.name = QStringLiteral("Hall C \u2014 the last card in the list");
+    ProjectorsManager::Options options;
+    options.client.port = flaky.port();
+    auto& manager = keep(std::make_unique<ProjectorsManager>(options));
+    for (const char* host : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) manager.add(host);
+    auto& view = show(Tool::projectors, std::make_unique<ProjectorsView>(*model, manager));
+    QScrollBar* bar = view.grid()->verticalScrollBar();
+    const auto connected = [&](const char* host) {
+        const ProjectorCard* card = view.card(QString::fromLatin1(host));
+        return card && card->client()->status().kind == ProjectorClient::Status::Kind::connected;
+    };
+    ASSERT_TRUE(until([&] {
+        bar->setValue(bar->maximum());  // down the list as a user scrolls, the cards made as they show
+        return connected("127.0.0.1") && connected("127.0.0.2") && connected("127.0.0.3") && bar->maximum() > 0 &&
+               bar->value() == bar->maximum();
+    }));
+    const QString panel = GetParam() ? QStringLiteral("-ping") : QString();
+    shoot(QStringLiteral("projectors-scrolled") + panel);
+    ProjectorClient* client = view.card(QStringLiteral("127.0.0.1"))->client();
+    for (int round = 1; round <= 3; ++round) {
+        const int connections = flaky.connections();
+        ASSERT_TRUE(until([&] { return flaky.connections() > connections && connected("127.0.0.1"); })) << round;
+        EXPECT_EQ(client->status().kind, ProjectorClient::Status::Kind::connected);
+        EXPECT_EQ(bar->value(), bar->maximum()) << round;
+        shoot(QStringLiteral("projectors-reconnected-%1").arg(round) + panel);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PingPanel, ToolPanesFitTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Open" : "Closed"; });
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -17,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWidget>
@@ -74,7 +76,8 @@ inline std::optional<QString> controlName(const QWidget* widget) {
 }
 
 // The controls under `root` that `outside` finds reaching out of a widget that holds them, climbing up to
-// `root`; `stop` ends the climb at a holder that brings what it holds into sight (a scrolling area).
+// `root`; `stop` ends the climb at a holder that brings what it holds into sight (a scrolling area's
+// viewport, which is not asked whether it shows them now).
 template <class Outside, class Stop>
 QStringList controlsReachingOut(const QWidget* root, Outside outside, Stop stop) {
     QStringList out;
@@ -82,12 +85,12 @@ QStringList controlsReachingOut(const QWidget* root, Outside outside, Stop stop)
         if (!widget->isVisible() || widget->width() == 0 || widget->height() == 0) continue;
         const auto name = controlName(widget);
         if (!name) continue;
-        for (const QWidget* holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
+        for (const QWidget* holder = widget->parentWidget(); holder && !stop(holder); holder = holder->parentWidget()) {
             if (outside(widget, holder)) {
                 out << *name;
                 break;
             }
-            if (holder == root || stop(holder)) break;
+            if (holder == root) break;
         }
     }
     return out;
@@ -107,7 +110,8 @@ inline QStringList cutAtTheRight(const QWidget* root) {
 }
 
 // Texts, fields and buttons that reach below the bottom of a widget that holds them, where nothing scrolls
-// them into sight: their lower part is never drawn.
+// them into sight: their lower part is never drawn. What lies below the part of a scrolling area in sight
+// is scrolled to.
 inline QStringList cutAtTheBottom(const QWidget* root) {
     return Detail::controlsReachingOut(
         root,
@@ -218,5 +222,33 @@ inline QStringList sidewaysScrollers(const QWidget* root) {
             out << (area->objectName().isEmpty() ? QString::fromLatin1(area->metaObject()->className()) : area->objectName());
     return out;
 }
+
+// A window that gives a pane the test owns any width the test sets, whatever the pane's least size, as the
+// main window's detail column does. The pane goes back to the test, without a parent, with the holder.
+class Holder {
+public:
+    explicit Holder(QWidget* pane, QSize size) : m_pane(pane) {
+        m_window.resize(size);
+        pane->setParent(&m_window);
+        pane->show();
+        m_window.show();
+    }
+    ~Holder() {
+        if (m_pane) m_pane->setParent(nullptr);
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+    bool exposed() { return QTest::qWaitForWindowExposed(&m_window); }
+    // The pane at that size, laid out.
+    void give(int width, int height) {
+        m_pane->setGeometry(0, 0, width, height);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    QWidget m_window;
+    QPointer<QWidget> m_pane;
+};
 
 }  // namespace WidgetChecks

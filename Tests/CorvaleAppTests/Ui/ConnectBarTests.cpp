@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "Platform/Defaults.h"
+#include "Support/WidgetChecks.h"
 #include "Ui/ConnectBar.h"
 
 namespace ConnectBarTests {
@@ -116,6 +117,36 @@ TEST_F(ConnectBarTest, WhileConnectedOffersDisconnectAndReturnConnectsAgain) {
     bar->setConnected(false);
     EXPECT_EQ(button()->text(), "Connect");
     EXPECT_TRUE(button()->isEnabled());
+}
+
+// Where the panel is narrow (the ping panel open beside it), the address, the recent hosts and the button
+// take a row of their own, none cut or laid over another, the titles above them; wide, they are beside.
+TEST_F(ConnectBarTest, ANarrowBarPutsItsFieldsUnderTheTitles) {
+    Defaults::set(key, QStringLiteral("10.0.0.7"));
+    makeBar();
+    bar->setTitle(QStringLiteral("Stage left playback deck \u2014 rehearsal room B"),
+                  QStringLiteral("127.0.0.1 \u00B7 HyperDeck Studio HD Plus"));
+    bar->setConnected(true);
+    auto* recent = find<QToolButton>("recent");
+    ASSERT_TRUE(recent->isVisible());
+    // The panel gives the bar its width, as the main window's detail column does.
+    WidgetChecks::Holder holder(bar.get(), QSize(900, 200));
+    ASSERT_TRUE(holder.exposed());
+    for (const int width : {340, 420, 800}) {
+        holder.give(width, 160);
+        const QRect address = field()->geometry();
+        const QRect history = recent->geometry();
+        const QRect connect = button()->geometry();
+        EXPECT_FALSE(address.intersects(history) || history.intersects(connect) || address.intersects(connect)) << width;
+        EXPECT_EQ(WidgetChecks::cutAtTheRight(bar.get()).join(" | ").toStdString(), "") << width;
+        EXPECT_EQ(WidgetChecks::cutTexts(bar.get()).join(" | ").toStdString(), "") << width;
+        EXPECT_GE(field()->width(), field()->minimumSizeHint().width()) << width;
+        EXPECT_EQ(bar->fieldsUnder(), width < 600) << width;
+        const QWidget* title = find<QWidget>("barTitle");
+        if (bar->fieldsUnder()) {
+            EXPECT_GT(field()->mapTo(bar.get(), QPoint()).y(), title->mapTo(bar.get(), QPoint()).y()) << width;
+        }
+    }
 }
 
 }  // namespace

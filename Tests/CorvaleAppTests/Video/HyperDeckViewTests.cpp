@@ -15,6 +15,7 @@
 #include "Support/FakeNetwork.h"
 #include "Support/ManualTimers.h"
 #include "Support/Screenshot.h"
+#include "Support/WidgetChecks.h"
 #include "Ui/ConnectBar.h"
 #include "Ui/ElidedLabel.h"
 #include "Video/HyperDeckClient.h"
@@ -80,7 +81,12 @@ protected:
         EXPECT_TRUE(found) << name;
         return found;
     }
-    QString text(const char* name) const { return find<QLabel>(name)->text(); }
+    // What a label says, whole where it is cut with "…".
+    QString text(const char* name) const {
+        auto* label = find<QLabel>(name);
+        const auto* elided = qobject_cast<ElidedLabel*>(label);
+        return elided ? elided->fullText() : label->text();
+    }
     QWidget* page() const { return find<QStackedWidget>("content")->currentWidget(); }
     QStringList infoTexts() const {
         QStringList out;
@@ -280,6 +286,54 @@ TEST_F(HyperDeckViewTest, AnotherToolsRequestConnectsOnShowAndLeavesTheRecentLis
     EXPECT_EQ(view->bar()->host(), "127.0.0.1");
     EXPECT_EQ(client->line().port(), 9993);
     EXPECT_FALSE(Defaults::contains(QStringLiteral("hyperdeck.recent")));
+}
+
+// The timecode and the clips' durations are never cut: where the panel is narrow the clip list goes under the
+// transport, and a clip's name gives way to its duration, cut with "…" and whole in the row's tooltip.
+TEST_F(HyperDeckViewTest, ANarrowDeckKeepsTheTimecodeAndTheDurationsWhole) {
+    FakeHyperDeck::Setup setup;
+    setup.clips = {{"Walk-in loop with the sponsor reel and the long countdown.mov", "00:00:00:00", "01:12:45:17"},
+                   {"Bows", "01:12:45:17", "00:00:45:00"}};
+    startDeck(setup);
+    makeView();
+    connectToFake();
+    ASSERT_TRUE(ready(2));
+    // The panel gets the width the window gives it, as in the main window's detail column.
+    WidgetChecks::Holder holder(view.get(), QSize(960, 640));
+    ASSERT_TRUE(holder.exposed());
+    auto* timecode = find<QLabel>("timecode");
+    auto* clips = find<QListView>("clips");
+    const auto whole = [&] {
+        return timecode->width() >= timecode->fontMetrics().horizontalAdvance(timecode->text()) &&
+               timecode->mapTo(view.get(), QPoint(timecode->width(), 0)).x() <= view->width();
+    };
+    const auto rowOf = [&](int row) {
+        QStyleOptionViewItem option;
+        option.initFrom(clips);
+        option.rect = clips->visualRect(clips->model()->index(row, 0));
+        return option;
+    };
+    for (const int width : {960, 600, 420, 340}) {
+        holder.give(width, 640);
+        view->flush();
+        EXPECT_TRUE(whole()) << width;
+        EXPECT_EQ(WidgetChecks::cutAtTheRight(view.get()).join(" | ").toStdString(), "") << width;
+        // The current clip's line keeps room for some of its name.
+        auto* clip = find<ElidedLabel>("clipText");
+        EXPECT_GE(clip->width(), clip->minimumSizeHint().width()) << width;
+        // The list lies in sight, the durations drawn inside it.
+        EXPECT_LE(clips->mapTo(view.get(), QPoint(clips->width(), 0)).x(), view->width()) << width;
+        const auto layout = HyperDeckClipDelegate::layoutOf(rowOf(0), clips->model()->index(0, 0));
+        EXPECT_LE(layout.duration.right(), clips->viewport()->width()) << width;
+        EXPECT_EQ(layout.duration.width(), QFontMetrics(layout.fonts.duration).horizontalAdvance("01:12:45:17")) << width;
+    }
+    // At 340 the list is under the transport column; its long name is cut and whole in the tooltip.
+    EXPECT_GT(clips->mapTo(view.get(), QPoint()).y(), timecode->mapTo(view.get(), QPoint()).y() + timecode->height());
+    const QModelIndex longName = clips->model()->index(0, 0);
+    EXPECT_NE(HyperDeckClipDelegate::layoutOf(rowOf(0), longName).shownName, longName.data().toString());
+    EXPECT_TRUE(HyperDeckClipDelegate::toolTip(rowOf(0), longName).contains(longName.data().toString()));
+    EXPECT_TRUE(HyperDeckClipDelegate::toolTip(rowOf(0), longName).contains("double-click to play"));
+    EXPECT_EQ(HyperDeckClipDelegate::toolTip(rowOf(1), clips->model()->index(1, 0)), "Click to cue, double-click to play");
 }
 
 class HyperDeckScreenshots : public HyperDeckViewTest {};
