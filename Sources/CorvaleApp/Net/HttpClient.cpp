@@ -7,6 +7,9 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <atomic>
+#include <utility>
+
 #include "Net/CertificatePins.h"
 #include "Net/HttpReply.h"
 
@@ -61,7 +64,20 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
 }
 
+namespace {
+
+std::atomic<int> callsLeft{0};
+
+}  // namespace
+
+int callsUnderWay() { return callsLeft; }
+
 struct Call::State {
+    State() { ++callsLeft; }
+    ~State() { end(); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
     Request request;
     QPointer<QObject> context;
     bool hasContext = false;
@@ -74,10 +90,16 @@ struct Call::State {
     int hops = 0;
     Failure pending = Failure::none;  // set when this side ended the transfer
     std::optional<int> keptStatus;    // the status of a reply this side ended once its kept part was in
+    bool ended = false;               // answered, cancelled or gone: no longer under way
+
+    void end() {
+        if (!std::exchange(ended, true)) --callsLeft;
+    }
 
     void deliver(const Result& result) {
         if (finished || cancelled) return;
         finished = true;
+        end();
         // The callback goes once it has run: what it holds must not live on with a handle kept to the call
         // (a caller that keeps its calls' handles would otherwise keep itself alive through them).
         const auto callback = std::move(done);
@@ -91,7 +113,11 @@ void Call::cancel() {
     if (!m_state) return;
     m_state->cancelled = true;
     m_state->done = nullptr;
-    if (m_state->reply) m_state->reply->abort();
+    m_state->end();
+    // The reply is let go, which ends its transfer, rather than aborted: Qt takes an abort as an error of the
+    // reply's own, and an answer already on its way back from the network's thread (one that crossed the
+    // cancel, as when one refusal cancels the other calls of a poll) as a second error, which it complains of.
+    if (m_state->reply) m_state->reply->deleteLater();
 }
 
 bool Call::active() const { return m_state && !m_state->finished && !m_state->cancelled; }
@@ -196,15 +222,23 @@ bool pinAccepts(const Request::Pin& pin, const QNetworkReply& reply) {
     return CertificatePins(pin.store).check(pin.key, peer) != CertificatePins::Verdict::changed;
 }
 
+// Whether this side may still end the transfer: not once it has, nor once Qt has with an error, whose
+// finish is then on its way.
+bool underWay(const Call::State& state, const QNetworkReply& reply) {
+    return state.pending == Failure::none && !state.keptStatus && reply.error() == QNetworkReply::NoError;
+}
+
 // Ends a reply whose kept part is complete, or whose time is up, with what was kept.
 void endKept(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
-    if (state->pending != Failure::none || state->keptStatus) return;
+    if (!underWay(*state, *reply)) return;
     state->keptStatus = HttpReply::status(*reply);
     reply->abort();
 }
 
-void refuseByPin(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
-    if (state->pending == Failure::none) state->pending = Failure::refusedByPin;
+// The abort finishes the reply at once, with the failure set here.
+void endWith(const std::shared_ptr<Call::State>& state, QNetworkReply* reply, Failure failure) {
+    if (!underWay(*state, *reply)) return;
+    state->pending = failure;
     reply->abort();
 }
 
@@ -221,8 +255,10 @@ void start(const std::shared_ptr<Call::State>& state) {
     // A reply that goes unfinished (its network went first) never calls back: what the callback holds is let
     // go with it. A redirect's earlier reply goes while the call continues, so only the current hop counts.
     QObject::connect(reply, &QObject::destroyed, [weak = std::weak_ptr<Call::State>(state), hop = state->hops] {
-        if (const auto current = weak.lock(); current && current->hops == hop && !current->finished)
+        if (const auto current = weak.lock(); current && current->hops == hop && !current->finished) {
             current->done = nullptr;
+            current->end();
+        }
     });
 
     auto* timer = new QTimer(reply);
@@ -231,8 +267,7 @@ void start(const std::shared_ptr<Call::State>& state) {
     QObject::connect(timer, &QTimer::timeout, reply, [state, reply] {
         // A body kept in part has one time-out from the reply's head: a slow endless one ends too.
         if (state->request.truncateBody && HttpReply::status(*reply)) return endKept(state, reply);
-        if (state->pending == Failure::none) state->pending = Failure::timedOut;
-        reply->abort();
+        endWith(state, reply, Failure::timedOut);
     });
     auto progress = [timer] { timer->start(); };
     QObject::connect(reply, &QNetworkReply::uploadProgress, timer, progress);
@@ -256,17 +291,14 @@ void start(const std::shared_ptr<Call::State>& state) {
             return;
         }
         state->body += reply->readAll();
-        if (state->body.size() > cap) {
-            state->pending = Failure::tooLarge;
-            reply->abort();
-        }
+        if (state->body.size() > cap) endWith(state, reply, Failure::tooLarge);
     });
     QObject::connect(reply, &QNetworkReply::sslErrors, reply, [state, reply](const QList<QSslError>& errors) {
         if (state->request.pin) {
             if (pinAccepts(*state->request.pin, *reply))
                 reply->ignoreSslErrors(errors);
             else
-                refuseByPin(state, reply);
+                endWith(state, reply, Failure::refusedByPin);
             return;
         }
         if (state->request.acceptTLSErrors &&
@@ -275,7 +307,7 @@ void start(const std::shared_ptr<Call::State>& state) {
     });
     if (request.pin)
         QObject::connect(reply, &QNetworkReply::encrypted, reply, [state, reply] {
-            if (state->pending == Failure::none && !pinAccepts(*state->request.pin, *reply)) refuseByPin(state, reply);
+            if (!pinAccepts(*state->request.pin, *reply)) endWith(state, reply, Failure::refusedByPin);
         });
     QObject::connect(reply, &QNetworkReply::finished, reply, [state, reply] {
         reply->deleteLater();

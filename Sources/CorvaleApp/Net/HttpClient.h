@@ -113,6 +113,10 @@ private:
 Call send(Request request, QObject* context, std::function<void(const Result&)> done,
           QNetworkAccessManager* network = nullptr);
 
+// Calls started in this process and neither answered nor cancelled yet: tests wait for none before they move
+// a fake clock on, so that an answer's place in their time does not depend on the network thread's pace.
+int callsUnderWay();
+
 // Drops a pin (the next certificate is pinned then) and the network's open connections, so that the
 // next request meets the server's certificate afresh. `network`: none is the shared one.
 void forgetPin(const Request::Pin& pin, QNetworkAccessManager* network = nullptr);

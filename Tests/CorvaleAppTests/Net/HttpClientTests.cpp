@@ -16,7 +16,9 @@ namespace {
 
 HttpClient::Result sendAndWait(HttpClient::Request request) {
     std::optional<HttpClient::Result> result;
-    HttpClient::send(std::move(request), nullptr, [&](const HttpClient::Result& r) { result = r; });
+    // The call ends with this function: an answer that comes after a time-out finds no one to write to.
+    QObject context;
+    HttpClient::send(std::move(request), &context, [&](const HttpClient::Result& r) { result = r; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 20'000));
     return result.value_or(HttpClient::Result());
 }
@@ -94,11 +96,12 @@ TEST(HttpClient, ACallbackIsLetGoOnceItHasRunOrItsCallIsCancelled) {
     TestHttpServer server([](const auto&) { return Response{200, "ok"}; });
     auto held = std::make_shared<int>(1);
     const std::weak_ptr<int> watch = held;
-    bool answered = false;
+    // Kept by the callback too, as the call has no context that would end it with the test.
+    const auto answered = std::make_shared<bool>(false);
     const HttpClient::Call answeredCall =
-        HttpClient::send(get(server.url("/")), nullptr, [held, &answered](const HttpClient::Result&) { answered = true; });
+        HttpClient::send(get(server.url("/")), nullptr, [held, answered](const HttpClient::Result&) { *answered = true; });
     held.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *answered; }, 20'000));
     EXPECT_TRUE(watch.expired());
 
     TestHttpServer silent([](const auto&) { return std::nullopt; });
@@ -202,8 +205,9 @@ TEST(HttpClient, RedirectPolicies) {
 
 TEST(HttpClient, ACancelledCallNeverCallsBack) {
     TestHttpServer silent([](const auto&) { return std::nullopt; });
+    QObject context;  // ends the calls with the test, whatever assertion ends it
     bool called = false;
-    auto call = HttpClient::send(get(silent.url("/")), nullptr, [&](const auto&) { called = true; });
+    auto call = HttpClient::send(get(silent.url("/")), &context, [&](const auto&) { called = true; });
     QSignalSpy received(&silent, &TestHttpServer::received);
     ASSERT_TRUE(received.wait(5000));
     EXPECT_TRUE(call.active());
@@ -215,7 +219,7 @@ TEST(HttpClient, ACancelledCallNeverCallsBack) {
     ASSERT_TRUE(closed.wait(5000));
     TestHttpServer answering([](const auto&) { return TestHttpServer::Response(200, "later"); });
     std::optional<QByteArray> later;
-    HttpClient::send(get(answering.url("/")), nullptr, [&](const auto& result) { later = result.body; });
+    HttpClient::send(get(answering.url("/")), &context, [&](const auto& result) { later = result.body; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return later.has_value(); }, 5000));
     EXPECT_EQ(*later, "later");
     EXPECT_FALSE(called);

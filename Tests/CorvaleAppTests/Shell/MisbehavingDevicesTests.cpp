@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include "LEDWalls/LEDWallClient.h"
 #include "Matrix/KumoClient.h"
 #include "Matrix/MatrixClient.h"
+#include "Net/HttpClient.h"
 #include "Platform/Defaults.h"
 #include "Platform/DeviceSecret.h"
 #include "Platform/KeychainQueue.h"
@@ -853,11 +855,12 @@ const Row rows[] = {
     {&consoleTelnet, B::renegotiates, {.connections = 1, .negotiationsPerConnection = 10}, {"connected"}},
 
     // Luminex: a refusal, also one partway through a poll, waits for a login; a failed poll is polled again a
-    // pause after its round.
+    // pause after its round. A poll asks for the device, then for its fourteen reads at once: the refusal of
+    // the first read calls off those the network's thread has not sent by then, which may be none of them.
     {&luminex, B::http401, {.requests = 2}, {"needsLogin", {}, true}},
     {&luminex, B::http403, {.requests = 2}, {"needsLogin", {}, true}},
     {&luminex, B::http500, {.requests = 4, .requestsPerSecond = 2}, {"failed", {}, true}},
-    {&luminex, B::refusesPartway, {.requests = 15}, {"needsLogin"}},
+    {&luminex, B::refusesPartway, {.requests = 16}, {"needsLogin"}},
 
     // The relay's refresh loop: one request per pass, whatever the PC answers.
     {&relay, B::http401, {.requests = 5, .requestsPerSecond = 1}, {"failed", "Pair again.", true}},
@@ -881,12 +884,19 @@ protected:
         ModelTest::TearDown();
     }
 
-    // Serves events until a few short turns pass with none (the HTTP and keychain threads answer within
-    // them; an answer later than that comes in at the next step), or until the client runs away.
+    // Serves events until every HTTP request the client made has had its answer handled and a few short
+    // turns pass with none (the keychain's thread answers within them), or until the client runs away. The
+    // network's thread brings an answer back at its own pace: the clock waits for it, so that the load of the
+    // machine never decides at which step an answer comes.
     void settle() {
         int quiet = 0;
         while (quiet < 2 && peer->events() < runaway) {
             if (!KeychainQueue::idle()) KeychainQueue::waitUntilIdle();
+            if (HttpClient::callsUnderWay() > 0 &&
+                !QTest::qWaitFor([this] { return HttpClient::callsUnderWay() == 0 || peer->events() >= runaway; }, 20000)) {
+                ADD_FAILURE() << "an HTTP request went without an answer";
+                return;
+            }
             const std::size_t before = counter.count();
             QEventLoop loop;
             QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -944,7 +954,10 @@ TEST_P(MisbehavingDevicesTest, StaysWithinItsBounds) {
     };
     within(bounds.connections, int(peer->connections().size()), "connections in all");
     within(bounds.connectionsPerSecond, mostInASecond(peer->connections()), "connections in one second");
-    within(bounds.requests, int(peer->requests().size()), "requests in all");
+    std::string log;
+    for (const auto& request : peer->requests())
+        log += "\n  " + std::to_string(request.at.count()) + " ms: " + request.text.left(80).toStdString();
+    within(bounds.requests, int(peer->requests().size()), ("requests in all:" + log).c_str());
     within(bounds.requestsPerSecond, mostInASecond(timesOf(peer->requests())), "requests in one second");
     within(bounds.passwordsPerConnection, peer->passwordsPerConnection(), "passwords on one connection");
     within(bounds.negotiationsPerConnection, mostPerConnection(peer->negotiations()), "negotiation answers on one connection");
