@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 
 #include "Net/HttpClient.h"
+#include "Support/CompressedBodies.h"
 #include "Support/EndlessReplyPeer.h"
 #include "Support/TestHttpServer.h"
 
@@ -14,12 +20,47 @@ using Response = TestHttpServer::Response;
 
 namespace {
 
-HttpClient::Result sendAndWait(HttpClient::Request request) {
+// The network's replies, as they are made: the most any one of them was allowed to read ahead.
+class WatchedNetwork : public QNetworkAccessManager {
+public:
+    qint64 mostReadAhead() const { return m_mostReadAhead; }
+    int replies() const { return m_replies; }
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override {
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(operation, request, data);
+        ++m_replies;
+        // Read whenever the reply has news, before the client takes it: 0 is no limit at all.
+        const auto note = [this, reply] {
+            const qint64 size = reply->readBufferSize();
+            m_mostReadAhead = std::max(m_mostReadAhead, size == 0 ? std::numeric_limits<qint64>::max() : size);
+        };
+        connect(reply, &QNetworkReply::readyRead, this, note);
+        connect(reply, &QNetworkReply::metaDataChanged, this, note);
+        return reply;
+    }
+
+private:
+    qint64 m_mostReadAhead = 0;
+    int m_replies = 0;
+};
+
+HttpClient::Result sendAndWait(HttpClient::Request request, QNetworkAccessManager* network = nullptr) {
     std::optional<HttpClient::Result> result;
-    // The call ends with this function: an answer that comes after a time-out finds no one to write to.
-    QObject context;
-    HttpClient::send(std::move(request), &context, [&](const HttpClient::Result& r) { result = r; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 20'000));
+    // An event loop, as the application runs, that ends with the answer: a wait that sleeps between its looks
+    // would stretch a body read in many small turns. The call ends with the loop, so that an answer after the
+    // hang guard finds no one to write to.
+    QEventLoop loop;
+    HttpClient::send(
+        std::move(request), &loop,
+        [&](const HttpClient::Result& r) {
+            result = r;
+            loop.quit();
+        },
+        network);
+    QTimer::singleShot(20'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(result.has_value());
     return result.value_or(HttpClient::Result());
 }
 
@@ -153,6 +194,75 @@ TEST(HttpClient, AKeptFirstPartEndsAnEndlessBody) {
     EXPECT_EQ(cut.status, 503);
     EXPECT_LT(cut.body.size(), 64 * 1024);  // not full: the time ended it
     EXPECT_EQ(cut.body, EndlessReplyPeer::body(0, cut.body.size()));
+}
+
+TEST(HttpClient, HostileBodiesFailAndTheClientHoldsLittleOfThem) {
+    using CompressedBodies::Format;
+    using Reply = EndlessReplyPeer::Reply;
+    constexpr qint64 kilobyte = 1024;
+    constexpr qint64 megabyte = 1024 * kilobyte;
+    // An endless stream of pieces, ended after `limit` bytes all the same, so that a client without the bound
+    // fails the test rather than the machine.
+    const auto stream = [](const CompressedBodies::Endless& endless, qint64 limit) {
+        return [endless, limit](qint64 sent) {
+            return sent >= limit ? QByteArray() : sent == 0 ? endless.start : endless.again;
+        };
+    };
+    const auto encoded = [](Format format) { return "Content-Encoding: " + CompressedBodies::name(format); };
+    const auto letters = [](qint64 sent) { return EndlessReplyPeer::body(sent, 64 * kilobyte); };
+    Reply plentiful{200, {}, letters};
+    plentiful.sendBuffer = std::nullopt;  // thirty-two megabytes would crawl through a small one
+    const QByteArray json = R"({"outlets":[)" + QByteArray(5 * megabyte, '1') + "]}";
+    struct Case {
+        const char* name;
+        Reply reply;
+        qint64 cap;
+        HttpClient::Failure failure;
+        QString text;
+        qint64 mostSent;  // of the body, what the network may take from the peer: the cap (compressed, where it
+                          // is), the read-ahead, and what loopback's buffers hold
+    };
+    const Case cases[] = {
+        // Inflating twenty-fold, as fast as it is taken: "too large" once the cap is inflated.
+        {"endless gzip", {200, {encoded(Format::gzip)}, stream(CompressedBodies::showData(Format::gzip), 64 * megabyte)},
+         4 * megabyte, HttpClient::Failure::tooLarge, HttpClient::tooLargeText, 2 * megabyte},
+        {"endless deflate", {200, {encoded(Format::deflate)}, stream(CompressedBodies::showData(Format::deflate), 64 * megabyte)},
+         32 * megabyte, HttpClient::Failure::tooLarge, HttpClient::tooLargeText, 4 * megabyte},
+        // An endless plain body, against a device's small cap and the switch services' large one.
+        {"endless plain, small cap", {200, {}, letters}, 64 * kilobyte, HttpClient::Failure::tooLarge,
+         HttpClient::tooLargeText, 1 * megabyte},
+        {"endless plain, large cap", plentiful, 32 * megabyte, HttpClient::Failure::tooLarge, HttpClient::tooLargeText,
+         40 * megabyte},
+        // Zeros, a thousand-fold, under a cap Qt's own check comes before: the body cannot be read.
+        {"stopped bomb", {200, {encoded(Format::gzip)}, stream(CompressedBodies::zeros(Format::gzip), 10 * megabyte)},
+         32 * megabyte, HttpClient::Failure::transport, HttpClient::unreadableText, 2 * megabyte},
+        {"damaged gzip", {200, {encoded(Format::gzip)}, {}, CompressedBodies::damaged(CompressedBodies::compressed(json, Format::gzip))},
+         4 * megabyte, HttpClient::Failure::transport, HttpClient::unreadableText, 1 * megabyte},
+        // A body past the cap that comes whole, plain or inflating at once from a few kilobytes.
+        {"over the cap in one piece", {200, {}, {}, json}, 64 * kilobyte, HttpClient::Failure::tooLarge,
+         HttpClient::tooLargeText, 2 * megabyte},
+        {"inflating past the cap in one piece", {200, {encoded(Format::gzip)}, {}, CompressedBodies::compressed(json, Format::gzip)},
+         4 * megabyte, HttpClient::Failure::tooLarge, HttpClient::tooLargeText, 2 * megabyte},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndlessReplyPeer peer(c.reply);
+        WatchedNetwork network;
+        auto request = get(peer.url("/"));
+        request.maxBodyBytes = c.cap;
+        const auto result = sendAndWait(request, &network);
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_EQ(result.errorText, c.text);
+        EXPECT_FALSE(result.status.has_value());  // never a 200
+        EXPECT_TRUE(result.body.isEmpty());
+        // What the client held: the network's thread read no further ahead than a small buffer, and took
+        // from the peer little more than the cap.
+        EXPECT_EQ(network.replies(), 1);
+        EXPECT_GT(network.mostReadAhead(), 0);
+        EXPECT_LE(network.mostReadAhead(), std::min(c.cap, 64 * kilobyte));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer.finished(); }, 20'000));
+        EXPECT_LE(peer.bodyBytesSent(), c.mostSent);
+    }
 }
 
 TEST(HttpClient, NotAllowedAddressesAreRefusedBeforeAnyConnection) {
