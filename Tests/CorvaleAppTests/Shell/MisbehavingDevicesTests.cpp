@@ -214,8 +214,9 @@ Peer::Script script(const Client& client, Behaviour behaviour) {
 // fails its row rather than the machine.
 constexpr qint64 endlessLimit = 32 * 1024 * 1024;
 // The most of it a client may take in one reply: the largest cap (the switch services' 32 MB) compressed
-// twenty-fold, what the network's thread reads ahead, and what loopback's buffers hold.
-constexpr qint64 endlessTaken = 8 * 1024 * 1024;
+// twenty-fold, what the network's thread reads ahead, and what loopback's buffers hold (they grow to several
+// megabytes each way while a transfer runs fast, before the cap is reached).
+constexpr qint64 endlessTaken = 16 * 1024 * 1024;
 
 TestHttpServer::Response inflatingEndlessly() {
     static const auto stream = CompressedBodies::showData(CompressedBodies::Format::deflate);
