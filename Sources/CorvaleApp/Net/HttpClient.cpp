@@ -7,6 +7,10 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
 #include "Net/CertificatePins.h"
 #include "Net/HttpReply.h"
 
@@ -14,6 +18,8 @@ namespace HttpClient {
 namespace {
 
 constexpr int maxRedirects = 10;
+// The most the network's thread holds of a body beyond what was taken, and the most of it inflated at once.
+constexpr qint64 readAhead = 64 * 1024;
 
 QNetworkAccessManager& sharedNetwork() {
     static QNetworkAccessManager* network = new QNetworkAccessManager(QCoreApplication::instance());
@@ -61,23 +67,60 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
 }
 
+namespace {
+
+std::atomic<int> callsLeft{0};
+
+}  // namespace
+
+int callsUnderWay() { return callsLeft; }
+
 struct Call::State {
+    State() { ++callsLeft; }
+    ~State() { end(); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
     Request request;
     QPointer<QObject> context;
     bool hasContext = false;
     std::function<void(const Result&)> done;
     QNetworkAccessManager* network = nullptr;
     QPointer<QNetworkReply> reply;
-    QByteArray body;
+    // The body taken so far, kept as it came: growing one array would copy it whole now and then, which
+    // holds a large body twice for a moment.
+    QList<QByteArray> body;
+    qint64 taken = 0;
     bool cancelled = false;
     bool finished = false;
     int hops = 0;
     Failure pending = Failure::none;  // set when this side ended the transfer
     std::optional<int> keptStatus;    // the status of a reply this side ended once its kept part was in
+    bool ended = false;               // answered, cancelled or gone: no longer under way
+
+    void end() {
+        if (!std::exchange(ended, true)) --callsLeft;
+    }
+
+    void dropBody() {
+        body.clear();
+        taken = 0;
+    }
+
+    // The body in one array, its pieces let go as they are copied.
+    QByteArray joinedBody() {
+        QByteArray joined;
+        joined.reserve(taken);
+        for (QByteArray& piece : body) joined += std::exchange(piece, QByteArray());
+        dropBody();
+        return joined;
+    }
 
     void deliver(const Result& result) {
         if (finished || cancelled) return;
         finished = true;
+        end();
+        dropBody();
         // The callback goes once it has run: what it holds must not live on with a handle kept to the call
         // (a caller that keeps its calls' handles would otherwise keep itself alive through them).
         const auto callback = std::move(done);
@@ -91,7 +134,11 @@ void Call::cancel() {
     if (!m_state) return;
     m_state->cancelled = true;
     m_state->done = nullptr;
-    if (m_state->reply) m_state->reply->abort();
+    m_state->end();
+    // The reply is let go, which ends its transfer, rather than aborted: Qt takes an abort as an error of the
+    // reply's own, and an answer already on its way back from the network's thread (one that crossed the
+    // cancel, as when one refusal cancels the other calls of a poll) as a second error, which it complains of.
+    if (m_state->reply) m_state->reply->deleteLater();
 }
 
 bool Call::active() const { return m_state && !m_state->finished && !m_state->cancelled; }
@@ -140,6 +187,21 @@ std::optional<Request> redirectedRequest(const Request& current, int status, con
     return next;
 }
 
+// Takes what the reply holds, a piece at a time, so that a compressed body is inflated no further than the cap
+// allows however much of it has come: a kept part up to the cap, any other body one byte past it at most,
+// which tells that it is too large.
+void takeBody(Call::State& state, QNetworkReply& reply) {
+    const qint64 limit = state.request.maxBodyBytes + (state.request.truncateBody ? 0 : 1);
+    if (state.taken >= limit) return;
+    QByteArray buffer(qsizetype(std::min(readAhead, limit - state.taken)), Qt::Uninitialized);
+    while (state.taken < limit) {
+        const qint64 read = reply.read(buffer.data(), std::min<qint64>(buffer.size(), limit - state.taken));
+        if (read <= 0) return;
+        state.body.append(QByteArray(buffer.constData(), qsizetype(read)));  // as long as what came, no longer
+        state.taken += read;
+    }
+}
+
 void finish(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
     Result result;
     result.url = reply->url();
@@ -147,39 +209,36 @@ void finish(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
     if (const auto certificate = reply->sslConfiguration().peerCertificate(); !certificate.isNull())
         result.peerCertificate = certificate;
 
-    if (state->pending != Failure::none) {
-        result.failure = state->pending;
-        result.errorText = state->pending == Failure::timedOut       ? timedOutText
-                           : state->pending == Failure::refusedByPin ? refusedByPinText
-                                                                     : tooLargeText;
+    const auto fail = [&](Failure failure, const QString& text) {
+        result.failure = failure;
+        result.errorText = text;
         state->deliver(result);
-        return;
+    };
+    if (state->pending != Failure::none) {
+        return fail(state->pending, state->pending == Failure::timedOut       ? timedOutText
+                                    : state->pending == Failure::refusedByPin ? refusedByPinText
+                                                                              : tooLargeText);
     }
-    if (!state->keptStatus) {
-        if (state->body.size() < state->request.maxBodyBytes || !state->request.truncateBody)
-            state->body += reply->readAll();
-        if (state->request.truncateBody && state->body.size() > state->request.maxBodyBytes)
-            state->body.truncate(state->request.maxBodyBytes);
-    }
+    // The rest of the body first: reading it may show that it cannot be read.
+    if (!state->keptStatus) takeBody(*state, *reply);
 
     // A reply ended here once its kept part was in arrived as far as the caller is concerned.
-    result.status = state->keptStatus ? state->keptStatus : HttpReply::status(*reply);
+    const std::optional<int> status = state->keptStatus ? state->keptStatus : HttpReply::status(*reply);
+    if (!status) return fail(Failure::transport, HttpReply::unreadable(*reply) ? unreadableText : reply->errorString());
+    // The cap holds to the end: a body that came with the reply's end is no exception.
+    if (!state->request.truncateBody && state->taken > state->request.maxBodyBytes)
+        return fail(Failure::tooLarge, tooLargeText);
+    result.status = status;
     if (state->keptStatus) result.networkError = QNetworkReply::NoError;
-    if (!result.status) {
-        result.failure = Failure::transport;
-        result.errorText = reply->errorString();
-        state->deliver(result);
-        return;
-    }
     result.headers = reply->rawHeaderPairs();
-    result.body = state->body;
+    result.body = state->joinedBody();
 
     if (isRedirectStatus(*result.status) && state->hops < maxRedirects) {
         if (const auto location = result.header("location")) {
             const QUrl target = reply->url().resolved(QUrl::fromEncoded(location->trimmed()));
             if (auto next = redirectedRequest(state->request, *result.status, target)) {
                 state->request = std::move(*next);
-                state->body.clear();
+                state->dropBody();
                 state->keptStatus.reset();
                 ++state->hops;
                 start(state);
@@ -196,15 +255,23 @@ bool pinAccepts(const Request::Pin& pin, const QNetworkReply& reply) {
     return CertificatePins(pin.store).check(pin.key, peer) != CertificatePins::Verdict::changed;
 }
 
+// Whether this side may still end the transfer: not once it has, nor once Qt has with an error, whose
+// finish is then on its way.
+bool underWay(const Call::State& state, const QNetworkReply& reply) {
+    return state.pending == Failure::none && !state.keptStatus && reply.error() == QNetworkReply::NoError;
+}
+
 // Ends a reply whose kept part is complete, or whose time is up, with what was kept.
 void endKept(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
-    if (state->pending != Failure::none || state->keptStatus) return;
+    if (!underWay(*state, *reply)) return;
     state->keptStatus = HttpReply::status(*reply);
     reply->abort();
 }
 
-void refuseByPin(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
-    if (state->pending == Failure::none) state->pending = Failure::refusedByPin;
+// The abort finishes the reply at once, with the failure set here.
+void endWith(const std::shared_ptr<Call::State>& state, QNetworkReply* reply, Failure failure) {
+    if (!underWay(*state, *reply)) return;
+    state->pending = failure;
     reply->abort();
 }
 
@@ -221,8 +288,10 @@ void start(const std::shared_ptr<Call::State>& state) {
     // A reply that goes unfinished (its network went first) never calls back: what the callback holds is let
     // go with it. A redirect's earlier reply goes while the call continues, so only the current hop counts.
     QObject::connect(reply, &QObject::destroyed, [weak = std::weak_ptr<Call::State>(state), hop = state->hops] {
-        if (const auto current = weak.lock(); current && current->hops == hop && !current->finished)
+        if (const auto current = weak.lock(); current && current->hops == hop && !current->finished) {
             current->done = nullptr;
+            current->end();
+        }
     });
 
     auto* timer = new QTimer(reply);
@@ -231,42 +300,48 @@ void start(const std::shared_ptr<Call::State>& state) {
     QObject::connect(timer, &QTimer::timeout, reply, [state, reply] {
         // A body kept in part has one time-out from the reply's head: a slow endless one ends too.
         if (state->request.truncateBody && HttpReply::status(*reply)) return endKept(state, reply);
-        if (state->pending == Failure::none) state->pending = Failure::timedOut;
-        reply->abort();
+        endWith(state, reply, Failure::timedOut);
     });
     auto progress = [timer] { timer->start(); };
     QObject::connect(reply, &QNetworkReply::uploadProgress, timer, progress);
     if (!request.truncateBody) QObject::connect(reply, &QNetworkReply::downloadProgress, timer, progress);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, progress);
-    // The network's thread reads no further ahead than what is kept. It hears of the limit only once the
-    // request has started, which a request with a body does on the next turn: so the limit is set now, and
-    // again right after that start.
-    if (request.truncateBody) {
-        reply->setReadBufferSize(request.maxBodyBytes);
-        QMetaObject::invokeMethod(
-            reply, [reply, cap = request.maxBodyBytes] { reply->setReadBufferSize(cap); }, Qt::QueuedConnection);
-    }
+    // The network's thread reads no further ahead of what was taken than a small buffer (the cap, when that is
+    // smaller): it would otherwise read, and inflate, a body as fast as it comes, whatever the cap. It hears of
+    // the limit only once the request has started, which a request with a body does on the next turn: so the
+    // limit is set now, and again right after that start.
+    const qint64 buffer = std::clamp<qint64>(request.maxBodyBytes, 1, readAhead);
+    reply->setReadBufferSize(buffer);
+    QMetaObject::invokeMethod(reply, [reply, buffer] { reply->setReadBufferSize(buffer); }, Qt::QueuedConnection);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [state, reply] {
         if (state->pending != Failure::none || state->keptStatus) return;
+        takeBody(*state, *reply);
         const qint64 cap = state->request.maxBodyBytes;
         if (state->request.truncateBody) {
-            const QByteArray chunk = reply->readAll();
-            state->body += chunk.left(cap - state->body.size());
-            if (state->body.size() >= cap) endKept(state, reply);
-            return;
+            if (state->taken >= cap) endKept(state, reply);
+        } else if (state->taken > cap) {
+            endWith(state, reply, Failure::tooLarge);
         }
-        state->body += reply->readAll();
-        if (state->body.size() > cap) {
-            state->pending = Failure::tooLarge;
-            reply->abort();
-        }
+    });
+    // Qt ends a body it cannot inflate with an error but may never finish the reply (its buffer stays full),
+    // and raises the error while a read is under way: the call ends on the next turn, and the reply is let go
+    // (an abort would be a second error).
+    QObject::connect(reply, &QNetworkReply::errorOccurred, reply, [state, reply] {
+        if (state->pending != Failure::none || state->keptStatus || !HttpReply::unreadable(*reply)) return;
+        QMetaObject::invokeMethod(
+            reply,
+            [state, reply] {
+                reply->deleteLater();
+                if (!state->cancelled && !state->finished) finish(state, reply);
+            },
+            Qt::QueuedConnection);
     });
     QObject::connect(reply, &QNetworkReply::sslErrors, reply, [state, reply](const QList<QSslError>& errors) {
         if (state->request.pin) {
             if (pinAccepts(*state->request.pin, *reply))
                 reply->ignoreSslErrors(errors);
             else
-                refuseByPin(state, reply);
+                endWith(state, reply, Failure::refusedByPin);
             return;
         }
         if (state->request.acceptTLSErrors &&
@@ -275,7 +350,7 @@ void start(const std::shared_ptr<Call::State>& state) {
     });
     if (request.pin)
         QObject::connect(reply, &QNetworkReply::encrypted, reply, [state, reply] {
-            if (state->pending == Failure::none && !pinAccepts(*state->request.pin, *reply)) refuseByPin(state, reply);
+            if (!pinAccepts(*state->request.pin, *reply)) endWith(state, reply, Failure::refusedByPin);
         });
     QObject::connect(reply, &QNetworkReply::finished, reply, [state, reply] {
         reply->deleteLater();

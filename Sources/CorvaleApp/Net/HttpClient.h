@@ -3,6 +3,8 @@
 // last sign of progress, a cap on the reply body and a redirect policy; credentials and request bodies
 // never follow a redirect to another host. The outcome tells a transfer that failed on the way
 // (connection, TLS, time-out, policy) from a reply that arrived with any HTTP status, 4xx and 5xx included.
+// A body counts against its cap as it is decoded, however it is compressed, and the network's thread reads
+// no more than a small buffer ahead of what was taken; a reply whose body could not be read is a failure.
 #include <QByteArray>
 #include <QList>
 #include <QNetworkReply>
@@ -70,7 +72,7 @@ enum class Failure {
     timedOut,      // no progress within the idle time-out
     notAllowed,    // the address (or a redirect's) is refused by the scheme policy
     tooLarge,      // the body went past maxBodyBytes
-    transport,     // connection, TLS, proxy or a broken reply
+    transport,     // connection, TLS, proxy, a broken reply, or a body that could not be read (unreadableText)
     refusedByPin,  // the certificate did not match the request's pin (or it had no key)
 };
 
@@ -92,9 +94,10 @@ struct Result {
 inline const QString timedOutText = QStringLiteral("The request timed out.");
 inline const QString notAllowedText = QStringLiteral("The address is not allowed.");
 inline const QString tooLargeText = QStringLiteral("The reply was too large.");
+inline const QString unreadableText = QStringLiteral("The reply could not be read.");
 inline const QString refusedByPinText = QStringLiteral("The server's certificate is not the one trusted for it.");
 
-// A request under way. Cancelling it aborts the transfer; its callback is then never called.
+// A request under way. Cancelling it ends the transfer; its callback is then never called.
 class Call {
 public:
     struct State;
@@ -112,6 +115,10 @@ private:
 // `context` is gone by then or the call was cancelled. `network`: none uses the application's shared one.
 Call send(Request request, QObject* context, std::function<void(const Result&)> done,
           QNetworkAccessManager* network = nullptr);
+
+// Calls started in this process and neither answered nor cancelled yet: tests wait for none before they move
+// a fake clock on, so that an answer's place in their time does not depend on the network thread's pace.
+int callsUnderWay();
 
 // Drops a pin (the next certificate is pinned then) and the network's open connections, so that the
 // next request meets the server's certificate afresh. `network`: none is the shared one.

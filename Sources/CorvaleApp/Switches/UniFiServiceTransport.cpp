@@ -12,8 +12,9 @@
 
 namespace {
 
-// A whole list of integration records can run to several megabytes; a reply beyond this is refused.
-constexpr qint64 maxReplyBytes = 64 * 1024 * 1024;
+// A whole list of integration records can run to several megabytes; a reply beyond this is refused. The
+// other switch services' cap: two requests at once that go on without end stay within a hundred megabytes.
+constexpr qint64 maxReplyBytes = 32 * 1024 * 1024;
 constexpr int integrationPageSize = 200;
 
 template <class T>

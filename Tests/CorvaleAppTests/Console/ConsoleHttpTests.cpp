@@ -4,6 +4,7 @@
 
 #include "Console/ConsoleSecrets.h"
 #include "Net/CertificatePins.h"
+#include "Support/CompressedBodies.h"
 #include "Support/FixtureTLS.h"
 #include "Support/KeychainSupport.h"
 #include "Support/TestHttpServer.h"
@@ -95,6 +96,20 @@ TEST_F(ConsoleHttpTest, FailuresAndAddressesThatMakeNoURL) {
     ASSERT_TRUE(waitFor([&] { return session.state().kind == Kind::failed; }));
     EXPECT_EQ(session.state().message, QStringLiteral("The request timed out."));
     EXPECT_EQ(logLines(session), (Lines{"sent / [GET]", "error Request failed: The request timed out."}));
+
+    // A body damaged on its way cannot be read: a failure, never an answer with its status.
+    QByteArray numbers;
+    for (int i = 0; i < 20000; ++i) numbers += QByteArray::number(i) + ',';
+    const QByteArray damaged = CompressedBodies::damaged(CompressedBodies::compressed(numbers, CompressedBodies::Format::gzip));
+    TestHttpServer garbling([&](const TestHttpServer::Request&) {
+        return std::optional<Response>(Response(200, damaged, {{"Content-Encoding", "gzip"}}));
+    });
+    session.clearLog();
+    session.sendHTTP({}, "/", std::nullopt, httpDevice(garbling));
+    ASSERT_TRUE(waitFor([&] { return logLines(session).size() == 2; }));
+    EXPECT_EQ(session.state().kind, Kind::failed);
+    EXPECT_EQ(session.state().message, QStringLiteral("The reply could not be read."));
+    EXPECT_EQ(logLines(session), (Lines{"sent / [GET]", "error Request failed: The reply could not be read."}));
 
     session.clearLog();
     auto bad = consoleDevice(Transport::http, " bad host ", 80);

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 
 #include "Net/HttpClient.h"
+#include "Support/CompressedBodies.h"
 #include "Support/EndlessReplyPeer.h"
 #include "Support/TestHttpServer.h"
 
@@ -14,10 +20,47 @@ using Response = TestHttpServer::Response;
 
 namespace {
 
-HttpClient::Result sendAndWait(HttpClient::Request request) {
+// The network's replies, as they are made: the most any one of them was allowed to read ahead.
+class WatchedNetwork : public QNetworkAccessManager {
+public:
+    qint64 mostReadAhead() const { return m_mostReadAhead; }
+    int replies() const { return m_replies; }
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override {
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(operation, request, data);
+        ++m_replies;
+        // Read whenever the reply has news, before the client takes it: 0 is no limit at all.
+        const auto note = [this, reply] {
+            const qint64 size = reply->readBufferSize();
+            m_mostReadAhead = std::max(m_mostReadAhead, size == 0 ? std::numeric_limits<qint64>::max() : size);
+        };
+        connect(reply, &QNetworkReply::readyRead, this, note);
+        connect(reply, &QNetworkReply::metaDataChanged, this, note);
+        return reply;
+    }
+
+private:
+    qint64 m_mostReadAhead = 0;
+    int m_replies = 0;
+};
+
+HttpClient::Result sendAndWait(HttpClient::Request request, QNetworkAccessManager* network = nullptr) {
     std::optional<HttpClient::Result> result;
-    HttpClient::send(std::move(request), nullptr, [&](const HttpClient::Result& r) { result = r; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 20'000));
+    // An event loop, as the application runs, that ends with the answer: a wait that sleeps between its looks
+    // would stretch a body read in many small turns. The call ends with the loop, so that an answer after the
+    // hang guard finds no one to write to.
+    QEventLoop loop;
+    HttpClient::send(
+        std::move(request), &loop,
+        [&](const HttpClient::Result& r) {
+            result = r;
+            loop.quit();
+        },
+        network);
+    QTimer::singleShot(20'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(result.has_value());
     return result.value_or(HttpClient::Result());
 }
 
@@ -94,11 +137,12 @@ TEST(HttpClient, ACallbackIsLetGoOnceItHasRunOrItsCallIsCancelled) {
     TestHttpServer server([](const auto&) { return Response{200, "ok"}; });
     auto held = std::make_shared<int>(1);
     const std::weak_ptr<int> watch = held;
-    bool answered = false;
+    // Kept by the callback too, as the call has no context that would end it with the test.
+    const auto answered = std::make_shared<bool>(false);
     const HttpClient::Call answeredCall =
-        HttpClient::send(get(server.url("/")), nullptr, [held, &answered](const HttpClient::Result&) { answered = true; });
+        HttpClient::send(get(server.url("/")), nullptr, [held, answered](const HttpClient::Result&) { *answered = true; });
     held.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *answered; }, 20'000));
     EXPECT_TRUE(watch.expired());
 
     TestHttpServer silent([](const auto&) { return std::nullopt; });
@@ -152,6 +196,75 @@ TEST(HttpClient, AKeptFirstPartEndsAnEndlessBody) {
     EXPECT_EQ(cut.body, EndlessReplyPeer::body(0, cut.body.size()));
 }
 
+TEST(HttpClient, HostileBodiesFailAndTheClientHoldsLittleOfThem) {
+    using CompressedBodies::Format;
+    using Reply = EndlessReplyPeer::Reply;
+    constexpr qint64 kilobyte = 1024;
+    constexpr qint64 megabyte = 1024 * kilobyte;
+    // An endless stream of pieces, ended after `limit` bytes all the same, so that a client without the bound
+    // fails the test rather than the machine.
+    const auto stream = [](const CompressedBodies::Endless& endless, qint64 limit) {
+        return [endless, limit](qint64 sent) {
+            return sent >= limit ? QByteArray() : sent == 0 ? endless.start : endless.again;
+        };
+    };
+    const auto encoded = [](Format format) { return "Content-Encoding: " + CompressedBodies::name(format); };
+    const auto letters = [](qint64 sent) { return EndlessReplyPeer::body(sent, 64 * kilobyte); };
+    Reply plentiful{200, {}, letters};
+    plentiful.sendBuffer = std::nullopt;  // thirty-two megabytes would crawl through a small one
+    const QByteArray json = R"({"outlets":[)" + QByteArray(5 * megabyte, '1') + "]}";
+    struct Case {
+        const char* name;
+        Reply reply;
+        qint64 cap;
+        HttpClient::Failure failure;
+        QString text;
+        qint64 mostSent;  // of the body, what the network may take from the peer: the cap (compressed, where it
+                          // is), the read-ahead, and what loopback's buffers hold
+    };
+    const Case cases[] = {
+        // Inflating twenty-fold, as fast as it is taken: "too large" once the cap is inflated.
+        {"endless gzip", {200, {encoded(Format::gzip)}, stream(CompressedBodies::showData(Format::gzip), 64 * megabyte)},
+         4 * megabyte, HttpClient::Failure::tooLarge, HttpClient::tooLargeText, 2 * megabyte},
+        {"endless deflate", {200, {encoded(Format::deflate)}, stream(CompressedBodies::showData(Format::deflate), 64 * megabyte)},
+         32 * megabyte, HttpClient::Failure::tooLarge, HttpClient::tooLargeText, 4 * megabyte},
+        // An endless plain body, against a device's small cap and the switch services' large one.
+        {"endless plain, small cap", {200, {}, letters}, 64 * kilobyte, HttpClient::Failure::tooLarge,
+         HttpClient::tooLargeText, 1 * megabyte},
+        {"endless plain, large cap", plentiful, 32 * megabyte, HttpClient::Failure::tooLarge, HttpClient::tooLargeText,
+         40 * megabyte},
+        // Zeros, a thousand-fold, under a cap Qt's own check comes before: the body cannot be read.
+        {"stopped bomb", {200, {encoded(Format::gzip)}, stream(CompressedBodies::zeros(Format::gzip), 10 * megabyte)},
+         32 * megabyte, HttpClient::Failure::transport, HttpClient::unreadableText, 2 * megabyte},
+        {"damaged gzip", {200, {encoded(Format::gzip)}, {}, CompressedBodies::damaged(CompressedBodies::compressed(json, Format::gzip))},
+         4 * megabyte, HttpClient::Failure::transport, HttpClient::unreadableText, 1 * megabyte},
+        // A body past the cap that comes whole, plain or inflating at once from a few kilobytes.
+        {"over the cap in one piece", {200, {}, {}, json}, 64 * kilobyte, HttpClient::Failure::tooLarge,
+         HttpClient::tooLargeText, 2 * megabyte},
+        {"inflating past the cap in one piece", {200, {encoded(Format::gzip)}, {}, CompressedBodies::compressed(json, Format::gzip)},
+         4 * megabyte, HttpClient::Failure::tooLarge, HttpClient::tooLargeText, 2 * megabyte},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndlessReplyPeer peer(c.reply);
+        WatchedNetwork network;
+        auto request = get(peer.url("/"));
+        request.maxBodyBytes = c.cap;
+        const auto result = sendAndWait(request, &network);
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_EQ(result.errorText, c.text);
+        EXPECT_FALSE(result.status.has_value());  // never a 200
+        EXPECT_TRUE(result.body.isEmpty());
+        // What the client held: the network's thread read no further ahead than a small buffer, and took
+        // from the peer little more than the cap.
+        EXPECT_EQ(network.replies(), 1);
+        EXPECT_GT(network.mostReadAhead(), 0);
+        EXPECT_LE(network.mostReadAhead(), std::min(c.cap, 64 * kilobyte));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer.finished(); }, 20'000));
+        EXPECT_LE(peer.bodyBytesSent(), c.mostSent);
+    }
+}
+
 TEST(HttpClient, NotAllowedAddressesAreRefusedBeforeAnyConnection) {
     auto request = get(QUrl("http://192.0.2.1/feed.json"));
     request.schemes = HttpClient::Schemes::httpsOrLoopback;
@@ -202,8 +315,9 @@ TEST(HttpClient, RedirectPolicies) {
 
 TEST(HttpClient, ACancelledCallNeverCallsBack) {
     TestHttpServer silent([](const auto&) { return std::nullopt; });
+    QObject context;  // ends the calls with the test, whatever assertion ends it
     bool called = false;
-    auto call = HttpClient::send(get(silent.url("/")), nullptr, [&](const auto&) { called = true; });
+    auto call = HttpClient::send(get(silent.url("/")), &context, [&](const auto&) { called = true; });
     QSignalSpy received(&silent, &TestHttpServer::received);
     ASSERT_TRUE(received.wait(5000));
     EXPECT_TRUE(call.active());
@@ -215,7 +329,7 @@ TEST(HttpClient, ACancelledCallNeverCallsBack) {
     ASSERT_TRUE(closed.wait(5000));
     TestHttpServer answering([](const auto&) { return TestHttpServer::Response(200, "later"); });
     std::optional<QByteArray> later;
-    HttpClient::send(get(answering.url("/")), nullptr, [&](const auto& result) { later = result.body; });
+    HttpClient::send(get(answering.url("/")), &context, [&](const auto& result) { later = result.body; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return later.has_value(); }, 5000));
     EXPECT_EQ(*later, "later");
     EXPECT_FALSE(called);

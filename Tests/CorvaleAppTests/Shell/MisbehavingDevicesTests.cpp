@@ -1,15 +1,19 @@
 // Every client that connects on its own, against devices that misbehave: each row runs one client for eight
 // seconds of fake time against one scripted device (it closes at once, greets and closes, answers one request
 // and closes, answers every request with an error, asks for the login again, repeats a Telnet option after
-// every refusal, says nothing, answers HTTP 401, 403 or 500, refuses partway through a poll, or floods
-// without a line end after its login) and bounds what the device saw: connections, requests or datagrams in
-// all and in any one second, passwords and negotiation answers per connection; then it checks what the
-// client shows, and for a flood what its login judge searched and held. The guard against reconnect,
-// request and login loops.
+// every refusal, says nothing, answers HTTP 401, 403 or 500, refuses partway through a poll, floods
+// without a line end after its login, or answers with an endless compressed body) and bounds what the
+// device saw: connections, requests or datagrams in all and in any one second, passwords and negotiation
+// answers per connection, the body a client took; then it checks what the client shows, and for a flood
+// what its login judge searched and held. The guard against reconnect, request and login loops, and
+// against replies that would fill the memory.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEventLoop>
+#include <QNetworkReply>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
@@ -20,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,11 +44,14 @@
 #include "Console/WebSocketConsoleConnection.h"
 #include "Displays/DisplayClient.h"
 #include "Displays/ProjectorClient.h"
+#include "Http/FakeHttpServer.h"
+#include "Http/TestCertificates.h"
 #include "LEDWalls/LEDWallClient.h"
 #include "Matrix/KumoClient.h"
 #include "Matrix/MatrixClient.h"
 #include "Net/DatagramLink.h"
 #include "Net/StreamLink.h"
+#include "Net/HttpClient.h"
 #include "Platform/Defaults.h"
 #include "Platform/DeviceSecret.h"
 #include "Platform/KeychainQueue.h"
@@ -52,10 +60,14 @@
 #include "Relay/RelayKeyStore.h"
 #include "Relay/WindowsRelayService.h"
 #include "Support/LoopbackPeer.h"
+#include "Support/CompressedBodies.h"
 #include "Support/ManualTimers.h"
 #include "Support/ModelHarness.h"
 #include "Support/ScriptedPeer.h"
 #include "Switches/LuminexService.h"
+#include "Switches/NetgearService.h"
+#include "Switches/UniFiService.h"
+#include "Updates/UpdateController.h"
 #include "Video/ATEMClient.h"
 #include "Video/HyperDeckClient.h"
 #include "Video/VideohubClient.h"
@@ -153,6 +165,7 @@ enum class Behaviour {
     http500,
     refusesPartway,       // HTTP: answers the first request, then 401 to every other
     floodsAfterLogin,     // asks for user and password, then sends megabytes without a line end
+    inflatesEndlessly,    // HTTP: answers every request with an endless deflate body, twenty-fold
 };
 
 const char* name(Behaviour behaviour) {
@@ -169,6 +182,7 @@ const char* name(Behaviour behaviour) {
     case Behaviour::http500: return "Http500";
     case Behaviour::refusesPartway: return "RefusesPartway";
     case Behaviour::floodsAfterLogin: return "FloodsAfterLogin";
+    case Behaviour::inflatesEndlessly: return "InflatesEndlessly";
     }
     return "";
 }
@@ -186,6 +200,7 @@ struct Client {
     QByteArray refusal{};   // what comes before the login is asked for again
     QByteArray again{};     // the prompt asked again, after the refusal and after every line; none: the user prompt
     Peer::Script login{};   // the device's own way of asking again, where it is not a text prompt
+    bool tls = false;       // HTTP over TLS, with a certificate of its own
     std::function<std::unique_ptr<Subject>(const World&)> make{};
 };
 
@@ -214,9 +229,25 @@ Peer::Script script(const Client& client, Behaviour behaviour) {
     case Behaviour::http401:
     case Behaviour::http403:
     case Behaviour::http500:
-    case Behaviour::refusesPartway: return {Peer::hold()};
+    case Behaviour::refusesPartway:
+    case Behaviour::inflatesEndlessly: return {Peer::hold()};
     }
     return {};
+}
+
+// Past this much of an endless body the device ends it all the same, so that a client that takes it all
+// fails its row rather than the machine.
+constexpr qint64 endlessLimit = 32 * 1024 * 1024;
+// The most of it a client may take in one reply: the largest cap (the switch services' 32 MB) compressed
+// twenty-fold, what the network's thread reads ahead, and what loopback's buffers hold (they grow to several
+// megabytes each way while a transfer runs fast, before the cap is reached).
+constexpr qint64 endlessTaken = 16 * 1024 * 1024;
+
+TestHttpServer::Response inflatingEndlessly() {
+    static const auto stream = CompressedBodies::showData(CompressedBodies::Format::deflate);
+    TestHttpServer::Response response(200, {}, {{"Content-Encoding", "deflate"}});
+    response.next = [](qint64 sent) { return sent >= endlessLimit ? QByteArray() : sent == 0 ? stream.start : stream.again; };
+    return response;
 }
 
 // What an HTTP device answers, request by request, the last answer for every later one.
@@ -225,6 +256,7 @@ std::vector<TestHttpServer::Response> httpAnswers(const Client& client, Behaviou
     case Behaviour::http401: return {TestHttpServer::Response(401)};
     case Behaviour::http403: return {TestHttpServer::Response(403)};
     case Behaviour::refusesPartway: return {TestHttpServer::Response(200, client.answer), TestHttpServer::Response(401)};
+    case Behaviour::inflatesEndlessly: return {inflatingEndlessly()};
     default: return {TestHttpServer::Response(500)};
     }
 }
@@ -274,22 +306,31 @@ int mostInASecond(std::vector<Ms> times) {
     return most;
 }
 
-// Counts the events this thread's objects get, but those of one timer of the test's own.
+// Counts the events this thread's objects get, but those of one timer of the test's own; and, of every HTTP
+// reply its network thread hands something, how far ahead of the client that thread may read.
 class EventCounter : public QObject {
 public:
     explicit EventCounter(const QObject* ignored) : m_ignored(ignored) { QCoreApplication::instance()->installEventFilter(this); }
     ~EventCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
     std::size_t count() const { return m_count; }
+    // The most any reply may read ahead; a reply without a limit counts as the most there is.
+    qint64 mostReadAhead() const { return m_mostReadAhead; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent*) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != m_ignored) ++m_count;
+        const auto* reply = event->type() == QEvent::MetaCall ? qobject_cast<const QNetworkReply*>(watched) : nullptr;
+        if (reply) {
+            const qint64 size = reply->readBufferSize();
+            m_mostReadAhead = std::max(m_mostReadAhead, size == 0 ? std::numeric_limits<qint64>::max() : size);
+        }
         return false;
     }
 
 private:
     const QObject* m_ignored;
     std::size_t m_count = 0;
+    qint64 m_mostReadAhead = 0;
 };
 
 std::vector<Ms> timesOf(const std::vector<Peer::Request>& requests) {
@@ -675,7 +716,11 @@ public:
         m_session.setPasswords(passwords);
         if (prepare) prepare(device, m_session);
         follow(&m_session, &ConsoleSession::stateChanged);
-        m_session.connect(device);
+        // An HTTP device is asked once, as a command sent to it does.
+        if (transport == ConsoleDevice::Transport::http)
+            m_session.sendHTTP({}, "/status", "GET", device);
+        else
+            m_session.connect(device);
     }
     const ConsoleSession& session() const { return m_session; }
     Shown shown() const override {
@@ -715,6 +760,25 @@ const Client consoleTcpLogin{
     .passwordPrompt = "Password: ",
     .make = [](const World& world) -> std::unique_ptr<Subject> {
         return std::make_unique<ConsoleSubject>(world, ConsoleDevice::Transport::tcp, ConsoleDevice::Auth::telnetLogin);
+    },
+};
+
+// A device's own certificate, made once.
+std::optional<QSslConfiguration> deviceCertificate() {
+    static const QTemporaryDir folder;
+    static const std::optional<QSslConfiguration> made = [] () -> std::optional<QSslConfiguration> {
+        const auto files = FakeHttp::Certificates::make(folder.path(), QStringLiteral("device"));
+        if (!files) return std::nullopt;
+        return FakeHttp::tlsFromFiles(files->certificate, files->key);
+    }();
+    return made;
+}
+
+const Client consoleHttp{
+    .name = "ConsoleHttp",
+    .transport = Client::Transport::http,
+    .make = [](const World& world) -> std::unique_ptr<Subject> {
+        return std::make_unique<ConsoleSubject>(world, ConsoleDevice::Transport::http, std::nullopt);
     },
 };
 
@@ -759,6 +823,101 @@ const Client luminex{
     .name = "Luminex",
     .transport = Client::Transport::http,
     .make = [](const World& world) -> std::unique_ptr<Subject> { return std::make_unique<LuminexSubject>(world); },
+};
+
+// A NETGEAR switch with a saved login, read once: over HTTPS, its first certificate pinned.
+class NetgearSubject : public Subject {
+public:
+    explicit NetgearSubject(const World& world) {
+        NetgearService::Options options;
+        options.port = world.port;
+        options.readARP = [](const std::string&) { return std::string(); };
+        m_service = std::make_unique<NetgearService>(options);
+        follow(m_service.get(), &SwitchService::changed);
+        const auto record = m_service->add(world.host.toStdString());
+        m_id = record.id;
+        m_service->saveLogin({user, password}, record);
+        m_service->refresh(m_id);
+    }
+    Shown shown() const override { return shownOf(m_service->state(m_id)); }
+
+private:
+    std::unique_ptr<NetgearService> m_service;
+    Uuid m_id;
+};
+
+const Client netgear{
+    .name = "Netgear",
+    .transport = Client::Transport::http,
+    .tls = true,
+    .make = [](const World& world) -> std::unique_ptr<Subject> { return std::make_unique<NetgearSubject>(world); },
+};
+
+// A UniFi account whose Site Manager answers on this machine (plain HTTP, which loopback allows), connected once.
+class UniFiSubject : public Subject {
+public:
+    explicit UniFiSubject(const World& world) {
+        world.keychain->store(UniFiService::keychainService, UniFiService::keychainAccount, "UniFi", password);
+        UniFiService::Options options;
+        options.siteManagerBase = ("http://" + world.hostAndPort() + "/v1").toStdString();
+        options.readGatewayMAC = [] { return std::optional<std::string>("00:50:c2:aa:bb:cc"); };
+        options.now = [] { return QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC); };
+        m_service = std::make_unique<UniFiService>(options);
+        follow(m_service.get(), &UniFiService::changed);
+        m_service->reloadKey([service = m_service.get()] { service->connectAccount(); });
+    }
+    Shown shown() const override {
+        if (const auto& error = m_service->error()) return {"failed", QString::fromStdString(*error)};
+        if (m_service->busy()) return {"connecting", {}};
+        return {m_service->consoles().empty() ? "idle" : "connected", {}};
+    }
+
+private:
+    std::unique_ptr<UniFiService> m_service;
+};
+
+const Client unifi{
+    .name = "UniFi",
+    .transport = Client::Transport::http,
+    .make = [](const World& world) -> std::unique_ptr<Subject> { return std::make_unique<UniFiSubject>(world); },
+};
+
+// The update feed, checked as the user asks: what failed is told.
+class UpdateFeedSubject : public Subject {
+public:
+    explicit UpdateFeedSubject(const World& world) {
+        UpdateConfig config;
+        config.feedURL = QUrl(QStringLiteral("http://%1/appcast.xml").arg(world.hostAndPort()));
+        config.currentVersion = QStringLiteral("1.0");
+        config.downloadFolder = world.folder + QStringLiteral("/Downloads");
+        auto presenter = std::make_unique<Presenter>();
+        m_presenter = presenter.get();
+        m_controller = std::make_unique<UpdateController>(config, std::move(presenter));
+        follow(m_controller.get(), &UpdateController::canCheckChanged);
+        m_controller->start();
+        m_controller->checkForUpdates();
+    }
+    Shown shown() const override {
+        if (m_presenter->failure) return {"failed", *m_presenter->failure};
+        return {m_controller->canCheck() ? "idle" : "connecting", {}};
+    }
+
+private:
+    struct Presenter : UpdatePresenter {
+        std::optional<QString> failure;
+        void upToDate(const QString&) override {}
+        void offer(const UpdateItem&, const QString&, std::function<void(bool)> answer) override { answer(false); }
+        void failed(const QString& message) override { failure = message; }
+        void downloaded(const UpdateItem&, const QString&) override {}
+    };
+    Presenter* m_presenter = nullptr;
+    std::unique_ptr<UpdateController> m_controller;
+};
+
+const Client updateFeed{
+    .name = "UpdateFeed",
+    .transport = Client::Transport::http,
+    .make = [](const World& world) -> std::unique_ptr<Subject> { return std::make_unique<UpdateFeedSubject>(world); },
 };
 
 // A paired PC whose relay program refuses or fails every request; the refresh loop runs every 2 s here.
@@ -900,11 +1059,12 @@ const Row rows[] = {
     {&consoleTelnet, B::renegotiates, {.connections = 1, .negotiationsPerConnection = 10}, {"connected"}},
 
     // Luminex: a refusal, also one partway through a poll, waits for a login; a failed poll is polled again a
-    // pause after its round.
+    // pause after its round. A poll asks for the device, then for its fourteen reads at once: the refusal of
+    // the first read calls off those the network's thread has not sent by then, which may be none of them.
     {&luminex, B::http401, {.requests = 2}, {"needsLogin", {}, true}},
     {&luminex, B::http403, {.requests = 2}, {"needsLogin", {}, true}},
     {&luminex, B::http500, {.requests = 4, .requestsPerSecond = 2}, {"failed", {}, true}},
-    {&luminex, B::refusesPartway, {.requests = 15}, {"needsLogin"}},
+    {&luminex, B::refusesPartway, {.requests = 16}, {"needsLogin"}},
 
     // The relay's refresh loop: one request per pass, whatever the PC answers.
     {&relay, B::http401, {.requests = 5, .requestsPerSecond = 1}, {"failed", "Pair again.", true}},
@@ -917,6 +1077,27 @@ const Row rows[] = {
     {&matrix, B::floodsAfterLogin, {.connections = 1, .passwordsPerConnection = 1}, {"connected", {}, false, true}},
     {&consoleTelnet, B::floodsAfterLogin, {.connections = 1, .passwordsPerConnection = 1}, {"connected", {}, false, true}},
     {&consoleTcpLogin, B::floodsAfterLogin, {.connections = 1, .passwordsPerConnection = 1}, {"connected", {}, false, true}},
+
+    // Every HTTP client against an endless body that inflates twenty-fold: it takes no more of it than its
+    // cap allows (compressed, plus what the network's thread reads ahead and loopback holds), ends the request
+    // with a failure and shows it, never "connected".
+    {&httpPower, B::inflatesEndlessly, {.requests = 2, .requestsPerSecond = 1},
+     {"failed", HttpClient::tooLargeText, true}},
+    {&raritan, B::inflatesEndlessly, {.requests = 2, .requestsPerSecond = 1},
+     {"failed", HttpClient::tooLargeText, true}},
+    {&kumo, B::inflatesEndlessly, {.requests = 1}, {"failed", HttpClient::tooLargeText, true}},
+    {&tessera, B::inflatesEndlessly, {.requests = 24, .requestsPerSecond = 12},
+     {"failed", HttpClient::tooLargeText, true}},
+    {&panasonic, B::inflatesEndlessly, {.requests = 1}, {"failed", HttpClient::tooLargeText, true}},
+    {&consoleHttp, B::inflatesEndlessly, {.requests = 1},
+     {"failed", "Request failed: " + HttpClient::tooLargeText, true}},
+    {&luminex, B::inflatesEndlessly, {.requests = 4, .requestsPerSecond = 2},
+     {"failed", HttpClient::tooLargeText, true}},
+    {&netgear, B::inflatesEndlessly, {.requests = 2}, {"failed", HttpClient::tooLargeText, true}},
+    {&unifi, B::inflatesEndlessly, {.requests = 2}, {"failed", HttpClient::tooLargeText, true}},
+    {&relay, B::inflatesEndlessly, {.requests = 5, .requestsPerSecond = 1},
+     {"failed", "No answer from Stage PC", true}},
+    {&updateFeed, B::inflatesEndlessly, {.requests = 1}, {"failed", UpdateController::badFeedMessage, true}},
 };
 
 class MisbehavingDevicesTest : public ModelTest, public ::testing::WithParamInterface<Row> {
@@ -936,12 +1117,19 @@ protected:
         ModelTest::TearDown();
     }
 
-    // Serves events until a few short turns pass with none (the HTTP and keychain threads answer within
-    // them; an answer later than that comes in at the next step), or until the client runs away.
+    // Serves events until every HTTP request the client made has had its answer handled and a few short
+    // turns pass with none (the keychain's thread answers within them), or until the client runs away. The
+    // network's thread brings an answer back at its own pace: the clock waits for it, so that the load of the
+    // machine never decides at which step an answer comes.
     void settle() {
         int quiet = 0;
         while (quiet < 2 && peer->events() < runaway) {
             if (!KeychainQueue::idle()) KeychainQueue::waitUntilIdle();
+            if (HttpClient::callsUnderWay() > 0 &&
+                !QTest::qWaitFor([this] { return HttpClient::callsUnderWay() == 0 || peer->events() >= runaway; }, 20000)) {
+                ADD_FAILURE() << "an HTTP request went without an answer";
+                return;
+            }
             const std::size_t before = counter.count();
             QEventLoop loop;
             QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -970,6 +1158,10 @@ TEST_P(MisbehavingDevicesTest, StaysWithinItsBounds) {
     options.password = QByteArray::fromStdString(password);
     options.timers = timers;
     options.now = [timers = timers] { return timers->now(); };
+    if (client.tls) {
+        ASSERT_TRUE(deviceCertificate()) << "openssl could not make the device's certificate";
+        options.tls = deviceCertificate();
+    }
     if (client.transport == Client::Transport::http)
         peer = std::make_unique<Peer>(options, httpAnswers(client, row.behaviour));
     else
@@ -999,10 +1191,18 @@ TEST_P(MisbehavingDevicesTest, StaysWithinItsBounds) {
     };
     within(bounds.connections, int(peer->connections().size()), "connections in all");
     within(bounds.connectionsPerSecond, mostInASecond(peer->connections()), "connections in one second");
-    within(bounds.requests, int(peer->requests().size()), "requests in all");
+    std::string log;
+    for (const auto& request : peer->requests())
+        log += "\n  " + std::to_string(request.at.count()) + " ms: " + request.text.left(80).toStdString();
+    within(bounds.requests, int(peer->requests().size()), ("requests in all:" + log).c_str());
     within(bounds.requestsPerSecond, mostInASecond(timesOf(peer->requests())), "requests in one second");
     within(bounds.passwordsPerConnection, peer->passwordsPerConnection(), "passwords on one connection");
     within(bounds.negotiationsPerConnection, mostPerConnection(peer->negotiations()), "negotiation answers on one connection");
+    if (row.behaviour == Behaviour::inflatesEndlessly) {
+        EXPECT_LE(peer->mostStreamed(), endlessTaken) << "body bytes taken in one reply";
+    }
+    // Whatever a device sends, the network's thread holds little of it beyond what the client took.
+    EXPECT_LE(counter.mostReadAhead(), 64 * 1024) << "an HTTP reply read ahead without a bound";
     EXPECT_LT(peer->events(), runaway) << "the client ran away";
 
     const Shown shown = subject->shown();

@@ -2,23 +2,42 @@
 // An HTTP server on a loopback address whose reply never ends: it reads one request, answers with a status
 // and a chunked body that goes on for ever (as fast as the client takes it, or one chunk per pause), and
 // stops only when the client goes or the peer is destroyed. It counts the body bytes the network took.
-// Loopback's own buffers hold a few hundred kilobytes of them at most.
+// Loopback's own buffers hold a few hundred kilobytes of them at most. Given a reply of the test's own, it
+// sends that instead: a body made piece by piece (a compressed stream, say), or one body whole.
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <QByteArray>
+#include <QList>
 #include <QUrl>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "Support/LoopbackPeer.h"
 
 class EndlessReplyPeer {
 public:
+    struct Reply {
+        int status = 200;
+        QList<QByteArray> headers{};  // further lines of the head ("Content-Encoding: gzip")
+        // The body's next piece, given the body bytes sent before it; an empty one ends the body.
+        std::function<QByteArray(qint64 sent)> next{};
+        // Instead of pieces: this body with its length, written at once.
+        std::optional<QByteArray> whole{};
+        std::chrono::milliseconds pause{};  // between two pieces
+        // The peer's send buffer: small, so that what the network took is close to what the client read;
+        // none, the system's own, for a large body that would crawl through a small one.
+        std::optional<int> sendBuffer = 16 * 1024;
+    };
+
     explicit EndlessReplyPeer(int status = 200, std::chrono::milliseconds pause = {}, qint64 chunkSize = 65536)
-        : m_status(status), m_pause(pause), m_chunkSize(chunkSize),
-          m_peer("127.0.0.1", [this](LoopbackPeer& peer, int fd) { serve(peer, fd); }) {}
+        : EndlessReplyPeer(Reply{status, {}, [chunkSize](qint64 sent) { return body(sent, chunkSize); }, std::nullopt, pause}) {}
+    explicit EndlessReplyPeer(Reply reply)
+        : m_reply(std::move(reply)), m_peer("127.0.0.1", [this](LoopbackPeer& peer, int fd) { serve(peer, fd); }) {}
 
     QUrl url(const QString& path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_peer.port()).arg(path)); }
     // Body bytes handed to the network so far; final once the client has gone (finished()).
@@ -34,20 +53,37 @@ public:
 
 private:
     void serve(LoopbackPeer& peer, int fd) {
-        // A small send buffer, so that what the network took is close to what the client read.
-        const int small = 16 * 1024;
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        if (m_reply.sendBuffer) ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &*m_reply.sendBuffer, sizeof *m_reply.sendBuffer);
         if (!readRequest(peer, fd)) return;
-        const std::string head = "HTTP/1.1 " + std::to_string(m_status) +
-                                 " Reply\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
-        if (!peer.sendAll(fd, head)) return;
-        for (qint64 at = 0; !peer.stopping(); at += m_chunkSize) {
-            const QByteArray data = body(at, m_chunkSize);
-            const std::string chunk = QByteArray::number(m_chunkSize, 16).toStdString() + "\r\n" + data.toStdString() + "\r\n";
-            if (!peer.sendAll(fd, chunk)) return;
-            m_sent += m_chunkSize;
-            if (m_pause.count() > 0 && clientGone(fd, m_pause)) return;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(m_reply.status) + " Reply\r\nContent-Type: application/json\r\n";
+        for (const QByteArray& line : m_reply.headers) head += line + "\r\n";
+        if (m_reply.whole) {
+            head += "Content-Length: " + QByteArray::number(m_reply.whole->size()) + "\r\nConnection: close\r\n\r\n";
+            if (peer.sendAll(fd, head.toStdString())) sendCounted(peer, fd, *m_reply.whole);
+            return;
         }
+        if (!peer.sendAll(fd, (head + "Transfer-Encoding: chunked\r\n\r\n").toStdString())) return;
+        while (!peer.stopping()) {
+            const QByteArray data = m_reply.next(m_sent);
+            if (data.isEmpty()) {
+                if (peer.sendAll(fd, "0\r\n\r\n")) peer.drain(fd);
+                return;
+            }
+            if (!peer.sendAll(fd, QByteArray::number(data.size(), 16).toStdString() + "\r\n")) return;
+            if (!sendCounted(peer, fd, data) || !peer.sendAll(fd, "\r\n")) return;
+            if (m_reply.pause.count() > 0 && clientGone(fd, m_reply.pause)) return;
+        }
+    }
+
+    // Sends body bytes, counting them as they go.
+    bool sendCounted(LoopbackPeer& peer, int fd, const QByteArray& bytes) {
+        constexpr qsizetype step = 16 * 1024;
+        for (qsizetype at = 0; at < bytes.size(); at += step) {
+            const QByteArray part = bytes.mid(at, step);
+            if (!peer.sendAll(fd, part.toStdString())) return false;
+            m_sent += part.size();
+        }
+        return true;
     }
 
     // Waits out the pace between two chunks, or less when the client hangs up first (it sends nothing after
@@ -80,9 +116,7 @@ private:
         return false;
     }
 
-    const int m_status;
-    const std::chrono::milliseconds m_pause;
-    const qint64 m_chunkSize;
+    const Reply m_reply;
     std::atomic<qint64> m_sent{0};
     LoopbackPeer m_peer;  // last: its thread may run the script as soon as it is made
 };

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -66,6 +67,8 @@ public:
         std::shared_ptr<Timers> timers;
         // Stands for the current time of `timers`.
         std::function<Ms()> now;
+        // HTTP: served over TLS with this certificate and key.
+        std::optional<QSslConfiguration> tls;
     };
 
     struct Request {
@@ -97,10 +100,12 @@ public:
     // An HTTP device: the n-th request gets the n-th answer, every later one the last. `address` and
     // `requests` of the options are not used.
     ScriptedPeer(Options options, std::vector<TestHttpServer::Response> answers) : m_options(std::move(options)) {
-        m_http = std::make_unique<TestHttpServer>([this, answers = std::move(answers)](const TestHttpServer::Request& request) {
-            m_requests.push_back({now(), int(m_requests.size()), request.method + ' ' + request.path});
-            return answers.at(std::min(m_requests.size(), answers.size()) - 1);
-        });
+        m_http = std::make_unique<TestHttpServer>(
+            [this, answers = std::move(answers)](const TestHttpServer::Request& request) {
+                m_requests.push_back({now(), int(m_requests.size()), request.method + ' ' + request.path});
+                return answers.at(std::min(m_requests.size(), answers.size()) - 1);
+            },
+            m_options.tls);
         m_port = m_http->port();
     }
     ScriptedPeer(const ScriptedPeer&) = delete;
@@ -124,6 +129,8 @@ public:
                 most = std::max(most, ++count[request.connection]);
         return most;
     }
+    // HTTP: the most body bytes one streamed answer sent.
+    qint64 mostStreamed() const { return m_http ? m_http->mostStreamed() : 0; }
     // Everything the peer counted so far: what a runaway client drives up.
     std::size_t events() const { return m_accepted.size() + m_requests.size() + m_negotiations.size(); }
 

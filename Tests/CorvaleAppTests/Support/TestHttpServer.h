@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for the application's web clients: it answers each request from
 // a handler (or never, to test time-outs) and records what it received. Given a TLS configuration (a
-// certificate and its key) it serves HTTPS instead.
+// certificate and its key) it serves HTTPS instead. A reply may stream its body piece by piece, as fast as
+// the client takes it, for as long as the pieces go on.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -9,11 +10,14 @@
 #include <QObject>
 #include <QSslConfiguration>
 #include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class TestHttpServer : public QObject {
@@ -31,6 +35,9 @@ public:
         int status;
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
+        // Instead of `body`: the body's next piece, given the body bytes sent before it, sent chunked
+        // whenever little is left to write; an empty one ends the body.
+        std::function<QByteArray(qint64 sent)> next = {};
     };
     // None: keep the connection open and never answer.
     using Handler = std::function<std::optional<Response>(const Request&)>;
@@ -66,6 +73,8 @@ public:
     }
     quint16 port() const { return m_server->serverPort(); }
     const QList<Request>& requests() const { return m_requests; }
+    // The most body bytes one streamed reply has sent so far.
+    qint64 mostStreamed() const { return m_mostStreamed; }
 
 signals:
     void received();
@@ -96,11 +105,38 @@ private:
         const std::optional<Response> response = m_handler(request);
         if (!response) return;  // silent
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response->status) + " Status\r\n";
-        out += "Content-Length: " + QByteArray::number(response->body.size()) + "\r\nConnection: close\r\n";
+        out += response->next ? QByteArray("Transfer-Encoding: chunked")
+                              : "Content-Length: " + QByteArray::number(response->body.size());
+        out += "\r\nConnection: close\r\n";
         for (const auto& [name, value] : response->headers) out += name + ": " + value + "\r\n";
-        out += "\r\n" + response->body;
+        out += "\r\n" + (response->next ? QByteArray() : response->body);
         socket->write(out);
+        if (response->next) return stream(socket, response->next);
         socket->disconnectFromHost();
+    }
+
+    void stream(QTcpSocket* socket, std::function<QByteArray(qint64)> next) {
+        auto sent = std::make_shared<qint64>(0);
+        // A TLS socket encrypts what it is given at once: what waits is then its encrypted bytes.
+        auto* secure = qobject_cast<QSslSocket*>(socket);
+        const auto waiting = [socket, secure] { return socket->bytesToWrite() + (secure ? secure->encryptedBytesToWrite() : 0); };
+        const auto topUp = [this, socket, next = std::move(next), sent, waiting] {
+            while (*sent >= 0 && waiting() < 256 * 1024) {
+                const QByteArray piece = next(*sent);
+                if (piece.isEmpty()) {
+                    *sent = -1;
+                    socket->write("0\r\n\r\n");
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+                *sent += piece.size();
+                m_mostStreamed = std::max(m_mostStreamed, *sent);
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+        if (secure) connect(secure, &QSslSocket::encryptedBytesWritten, socket, topUp);
+        topUp();
     }
 
     Handler m_handler;
@@ -108,4 +144,5 @@ private:
     QTcpServer* m_server = nullptr;
     QMap<QTcpSocket*, QByteArray> m_buffers;
     QList<Request> m_requests;
+    qint64 m_mostStreamed = 0;
 };
