@@ -96,6 +96,12 @@ TEST(NetgearOpenSSLPeer, ItsCertificateIsPinnedAndAnotherOneIsRefused) {
     options.port = replaced.port();
     NetgearService service(options);
     const auto record = service.add("127.0.0.2");
+    // Adding reads the keychain for a saved login, which has none: that look ends before the login is
+    // typed, as a person's would, so its "log in" cannot land after the login's own answer.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto state = service.state(record.id);
+        return state && state->kind == NetgearService::State::Kind::needsLogin;
+    }));
     bool over = false;
     service.logIn(record.id, "admin", "pw", [&] { over = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return over; }, 60000));
