@@ -44,16 +44,7 @@ protected:
 
     // The status line of "GET /info" asked from `from`, or "" when no answer came.
     std::string ask(const QString& from) {
-        QTcpSocket socket;
-        EXPECT_TRUE(socket.bind(QHostAddress(from)));
-        socket.connectToHost(QHostAddress::LocalHost, relay.httpPort);
-        socket.write("GET /info HTTP/1.1\r\nHost: relay\r\n\r\n");
-        QByteArray reply;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            reply += socket.readAll();
-            return reply.contains("\r\n") || socket.state() == QAbstractSocket::UnconnectedState;
-        }, 15000)) << "asked from " << from.toStdString();
-        return reply.left(reply.indexOf("\r\n")).toStdString();
+        return relay.statusLine("GET /info HTTP/1.1\r\nHost: relay\r\n\r\n", QHostAddress(from));
     }
 
     // The numbers of one of the program's lines: "limits connections 48 per-address 32 …".

@@ -2,7 +2,6 @@
 // sessions, the checks on signed requests, and requests it cannot read.
 #include <gtest/gtest.h>
 
-#include <QTcpSocket>
 #include <QTest>
 
 #include "Foundation/Base64.h"
@@ -86,20 +85,6 @@ protected:
 
     static bool signedFor(const Answer& a, const WindowsRelay::Key& key, const std::string& nonce) {
         return a.signature && WindowsRelay::verify(key, WindowsRelay::responseCanonical(a.status, nonce, a.body), *a.signature);
-    }
-
-    // Writes raw bytes and returns the status line of the reply.
-    std::string raw(const QByteArray& bytes) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, relay->httpPort);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 15000));
-        socket.write(bytes);
-        QByteArray reply;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            reply += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState || reply.contains("\r\n");
-        }, 15000));
-        return reply.left(reply.indexOf("\r\n")).toStdString();
     }
 
     std::unique_ptr<RelayProgram> relay;
@@ -250,7 +235,7 @@ TEST_F(Winrelay, RequestsItCannotReadAreRefused) {
         {"HTTP/1.1 200 OK", "GET /info HTTP/1.1\r\nHost: x\r\n\r\n"},
         {"HTTP/1.1 405 Method Not Allowed", "POST /info HTTP/1.1\r\nContent-Length: 0\r\n\r\n"},
     };
-    for (const auto& [status, bytes] : cases) EXPECT_EQ(raw(bytes), status) << bytes.left(60).toStdString();
+    for (const auto& [status, bytes] : cases) EXPECT_EQ(relay->statusLine(bytes), status) << bytes.left(60).toStdString();
 }
 
 TEST_F(Winrelay, TheInfoAndTheProbeReplyAgree) {

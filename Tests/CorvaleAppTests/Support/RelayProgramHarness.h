@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,6 +97,21 @@ public:
         return ended ? found : std::nullopt;
     }
     const QStringList& lines() const { return m_lines; }
+
+    // Sends `request` on a connection of its own from `from` (an address of the loopback network) and returns
+    // the status line of the reply, or "" when the program closed the connection without one.
+    std::string statusLine(const QByteArray& request, const QHostAddress& from = QHostAddress::LocalHost) const {
+        QTcpSocket socket;
+        EXPECT_TRUE(socket.bind(from));
+        socket.connectToHost(QHostAddress::LocalHost, httpPort);
+        socket.write(request);
+        QByteArray reply;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            reply += socket.readAll();
+            return reply.contains("\r\n") || socket.state() == QAbstractSocket::UnconnectedState;
+        }, 15000)) << "sent from " << from.toString().toStdString();
+        return reply.left(reply.indexOf("\r\n")).toStdString();
+    }
 
     // The state file as the program last wrote it.
     nlohmann::json state() const {
