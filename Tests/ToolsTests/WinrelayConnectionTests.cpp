@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <map>
@@ -149,7 +150,14 @@ TEST_F(WinrelayConnections, OneAddressPastItsCeilingIsClosedAndAnotherStillConne
 
 TEST_F(WinrelayConnections, AnUnfinishedHeadEndsTheConnectionWhileABodyMayTakeLonger) {
     ASSERT_TRUE(relay.start({"--pair-code", "246810", "--head-time-limit", "1000"}));
+    // The relay is held still while this connection sends its head, so the head is already waiting when the
+    // relay takes the connection, however slowly this test runs.
+    const auto pid = static_cast<pid_t>(relay.processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
     QTcpSocket* body = open("127.0.0.2", "POST /pair/start HTTP/1.1\r\nContent-Length: 17\r\n\r\n{\"macPub\":");
+    ASSERT_TRUE(allUp());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return body->bytesToWrite() == 0; }, 15000));
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
     QTcpSocket* head = open("127.0.0.2");
     ASSERT_TRUE(allUp());
     ASSERT_TRUE(QTest::qWaitFor([&] { return head->state() == QAbstractSocket::UnconnectedState; }, 15000));
