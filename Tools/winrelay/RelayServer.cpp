@@ -165,9 +165,8 @@ void RelayServer::acceptPending() {
 
 void RelayServer::acceptFailed(int error) {
     ++m_counters.acceptFailures;
-    const bool tableFull = error == EMFILE || error == ENFILE;
-    if (tableFull) releaseSpare();
-    if (tableFull) {
+    if (error == EMFILE || error == ENFILE) {
+        releaseSpare();
         // The ceiling was too high for the descriptors this process really gets: bring it below what is open
         // and make room, so that the connections waiting in the backlog (a Mac's among them) can be taken.
         const int room = std::max(1, m_counters.open - descriptorMargin);
