@@ -219,7 +219,7 @@ void RelayServer::admit(int descriptor, const QHostAddress& peer) {
     ++m_perAddress[peer];
     ++m_counters.open;
     connection->timer->setSingleShot(true);
-    connection->timer->start(std::min(m_limits.head, m_limits.request));
+    connection->timer->start(m_limits.head);
     connect(connection->timer, &QTimer::timeout, this, [this, connection] {
         ++m_counters.timedOut;
         close(connection);

@@ -44,8 +44,6 @@ public:
     bool listen(const QHostAddress& address, quint16 httpPort, quint16 udpPort, QString& error);
     quint16 httpPort() const;
     quint16 udpPort() const;
-    // The limits as they stand: the overall ceiling comes down when descriptors run out.
-    const ConnectionLimits& limits() const { return m_limits; }
     const Counters& counters() const { return m_counters; }
 
     std::function<void(const std::string&)> onEvent;  // one line for whoever runs the program
