@@ -185,14 +185,14 @@ void ConsoleSession::holdUnread(const std::vector<std::uint8_t>& chunk) {
     m_unread.push_back(chunk);
     m_unreadBytes += chunk.size();
     // The newest is kept: a prompt to answer stands at the end of what came.
-    while (m_unreadBytes > unreadByteLimit && m_unread.size() > 1) {
+    while ((m_unreadBytes > unreadByteLimit && m_unread.size() > 1) || m_unread.size() > unreadChunkLimit) {
         m_unreadBytes -= m_unread.front().size();
         m_unreadLeftOut += m_unread.front().size();
-        m_unread.erase(m_unread.begin());
+        m_unread.pop_front();
     }
 }
 
-std::vector<std::vector<std::uint8_t>> ConsoleSession::takeUnread() {
+std::deque<std::vector<std::uint8_t>> ConsoleSession::takeUnread() {
     if (const std::size_t leftOut = std::exchange(m_unreadLeftOut, 0))
         append(LogEntry::Kind::info, {},
                QStringLiteral("%1 received while the password was being read %2 left out.")

@@ -65,9 +65,11 @@ public:
     static constexpr std::size_t logByteLimit = 16 * 1024 * 1024;
     // The bytes one entry keeps: a whole stream chunk or datagram; of more, the first part.
     static constexpr std::size_t entryByteLimit = 65536;
-    // What may wait while the password is read (the keyring may sit at its unlock window): past it the
-    // oldest of it goes, and the log says how much.
+    // What may wait while the password is read (the keyring may sit at its unlock window), in bytes and in
+    // chunks (a device that trickles sends many tiny ones): past either the oldest of it goes, and the log
+    // says how much.
     static constexpr std::size_t unreadByteLimit = 1024 * 1024;
+    static constexpr std::size_t unreadChunkLimit = 1024;
     static constexpr int loginPolls = 20;
     static constexpr int telnetPolls = 60;
     static constexpr int telnetPromptPolls = 15;  // polls a Telnet device gets to show a prompt at all
@@ -154,10 +156,10 @@ private:
     void handleClosedByPeer(ConsoleConnection* from);
     void endConnection();
     void teardown();
-    // What arrives while the password is being read waits, up to unreadByteLimit; taking it logs how much
-    // was left out past that.
+    // What arrives while the password is being read waits, up to unreadByteLimit and unreadChunkLimit; taking
+    // it logs how much was left out past them.
     void holdUnread(const std::vector<std::uint8_t>& chunk);
-    std::vector<std::vector<std::uint8_t>> takeUnread();
+    std::deque<std::vector<std::uint8_t>> takeUnread();
     void write(const std::vector<std::uint8_t>& bytes, const std::optional<QString>& note, bool quiet);
     void startKeepalive();
     void resumeWaiters(bool ready);
@@ -199,9 +201,9 @@ private:
     std::optional<std::string> m_password;          // as taken for the current connection
     bool m_secretsPending = false;                  // a read is under way
     std::uint64_t m_secretsRead = 0;                // counts reads: an answer for an earlier one is dropped
-    std::vector<std::vector<std::uint8_t>> m_unread;  // received while the password was being read
-    std::size_t m_unreadBytes = 0;                    // in m_unread
-    std::size_t m_unreadLeftOut = 0;                  // received meanwhile past unreadByteLimit, dropped
+    std::deque<std::vector<std::uint8_t>> m_unread;  // received while the password was being read
+    std::size_t m_unreadBytes = 0;                   // in m_unread
+    std::size_t m_unreadLeftOut = 0;                 // received meanwhile past the limits, dropped
     QTimer m_keepalive;
     std::vector<std::uint8_t> m_keepaliveBytes;
     std::uint32_t m_viscaSequence = 0;

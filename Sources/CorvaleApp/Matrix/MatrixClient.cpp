@@ -42,14 +42,6 @@ bool extronReply(const std::string& line) {
     return tokens.size() == 1 && (tagged(first, "Rpr") || tagged(first, "Spr"));
 }
 
-TelnetLogin::Rules loginRules(const MatrixClient::Options& options) {
-    TelnetLogin::Rules rules = Matrix::loginRules();
-    rules.connectQuiet = options.loginQuiet;
-    rules.passwordQuiet = options.passwordQuiet;
-    rules.settle = options.promptSettle;
-    return rules;
-}
-
 }  // namespace
 
 MatrixClient::MatrixClient(QObject* parent) : MatrixClient(Options{}, parent) {}
@@ -58,7 +50,7 @@ MatrixClient::MatrixClient(Options options, QObject* parent)
     : QObject(parent), m_options(std::move(options)),
       m_link(this, [this](StreamLink::State state) { linkState(int(state)); },
              [this](const QByteArray& bytes) { handleBytes(bytes); }),
-      m_login(loginRules(m_options)),
+      m_login(Matrix::loginRules()),
       m_password(this, DeviceSecret::matrix) {
     if (!m_options.timers) m_options.timers = Timers::system();
 }

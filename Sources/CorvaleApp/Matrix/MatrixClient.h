@@ -53,11 +53,6 @@ public:
 
     struct Options {
         std::shared_ptr<Timers> timers;  // none: the event loop's
-        std::chrono::milliseconds loginQuiet{1200};      // connected without a prompt this long: no login needed
-        std::chrono::milliseconds passwordQuiet{1000};   // no rejection this long after the password: logged in
-        // A prompt after the password counts once nothing more has come this long: a banner that arrives in
-        // pieces ("Last login:", then the rest) is no prompt.
-        std::chrono::milliseconds promptSettle{500};
         std::chrono::milliseconds lightwareProbe{1500};  // no outputs known this long after a poll: V1 tree
         std::chrono::milliseconds nameGap{120};          // between Extron name queries
         std::chrono::milliseconds routeSettle{400};      // from a route to the poll that reads it back

@@ -28,14 +28,6 @@ std::optional<std::string> usableRid(const std::string& rid) {
     return rid;
 }
 
-TelnetLogin::Rules sessionRules(Power::Brand brand, const PowerClient::Options& options) {
-    TelnetLogin::Rules rules = Power::loginRules(brand);
-    rules.connectQuiet = options.loginQuiet;
-    rules.passwordQuiet = options.passwordQuiet;
-    rules.settle = options.promptSettle;
-    return rules;
-}
-
 // Keeps the last `limit` bytes, starting at a whole character.
 void keepTail(std::string& text, std::size_t limit) {
     if (text.size() <= limit) return;
@@ -53,7 +45,7 @@ PowerClient::PowerClient(Power::Config config, Options options, QObject* parent)
       m_options(std::move(options)), m_password(this, DeviceSecret::power, m_config.host),
       m_link(this, [this](StreamLink::State state) { linkStateChanged(state); },
              [this](const QByteArray& bytes) { handleBytes(bytes); }),
-      m_login(sessionRules(m_config.brand, m_options)) {
+      m_login(Power::loginRules(m_config.brand)) {
     if (!m_options.timers) m_options.timers = Timers::system();
 }
 

@@ -48,11 +48,6 @@ public:
     struct Options {
         std::shared_ptr<Timers> timers;  // default: the event loop's
         std::chrono::milliseconds pollInterval{5000};
-        std::chrono::milliseconds loginQuiet{1200};     // no prompt this long after connecting: no login needed
-        std::chrono::milliseconds passwordQuiet{1000};  // no new prompt this long after the password: logged in
-        // A prompt or a refusal after the password counts once nothing more has come this long: a banner that
-        // arrives in pieces ("Last login:", then the rest) is no prompt.
-        std::chrono::milliseconds promptSettle{500};
         std::chrono::milliseconds replyTimeout{4000};
         std::chrono::milliseconds actionSettle{1000};   // from an outlet action to the poll that reads it back
         std::chrono::milliseconds httpTimeout{4000};

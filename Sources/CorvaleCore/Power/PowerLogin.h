@@ -1,6 +1,7 @@
 #pragma once
-// How a power controller's Telnet login is judged: its prompts, its refusal words and how often it is
-// answered. One password per connection: a controller that asks again after it has refused it.
+// How a power controller's Telnet login is judged: its prompts, its refusal words, how often it is answered
+// and its waits (no prompt 1.2 s after connecting: no login needed; none 1 s after the password: logged
+// in). One password per connection: a controller that asks again after it has refused it.
 #include <optional>
 #include <string_view>
 

@@ -402,33 +402,45 @@ private:
 };
 
 // A device that floods while the keyring still reads the password (it may sit at its unlock window): what
-// waits is bounded, the newest kept, so a prompt at its end is still answered; the log says how much went.
+// waits is bounded in bytes and in chunks, the newest kept, so a prompt at its end is still answered; the
+// log says how much went. Tiny chunks, each a record of its own, are bounded as big ones are.
 TEST_F(ConsoleLoginTest, WhatArrivesWhileThePasswordIsReadIsBounded) {
-    auto device = consoleDevice(Transport::telnet, "10.0.0.5", 23);
-    device.auth = Auth::telnetLogin;
-    device.user = "admin";
-    session.setConnectionFactory(FakeConsoleConnection::factory(nullptr, &links));
-    session.connect(device);
-    emit links.back()->ready();
-    session.clearLog();
+    const struct {
+        std::size_t pieceSize;
+        std::size_t pieces;
+    } cases[] = {{64 * 1024, 3 * ConsoleSession::unreadByteLimit / (64 * 1024)},
+                 {1, 4 * ConsoleSession::unreadChunkLimit}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pieceSize);
+        auto device = consoleDevice(Transport::telnet, "10.0.0.5", 23);
+        device.auth = Auth::telnetLogin;
+        device.user = "admin";
+        session.setConnectionFactory(FakeConsoleConnection::factory(nullptr, &links));
+        session.connect(device);
+        emit links.back()->ready();
+        session.clearLog();
 
-    // No event is handled meanwhile, so the read's answer waits.
-    const std::vector<std::uint8_t> piece(64 * 1024, 'x');
-    const std::size_t pieces = 3 * ConsoleSession::unreadByteLimit / piece.size();
-    for (std::size_t i = 0; i < pieces; ++i) session.handleBytes(piece);
-    session.handleBytes(bytesOf("\r\nlogin: "));
-    settleKeychain();
+        // No event is handled meanwhile, so the read's answer waits.
+        const std::vector<std::uint8_t> piece(c.pieceSize, 'x');
+        for (std::size_t i = 0; i < c.pieces; ++i) session.handleBytes(piece);
+        session.handleBytes(bytesOf("\r\nlogin: "));
+        settleKeychain();
 
-    std::size_t received = 0;
-    for (const auto& entry : session.log())
-        if (entry.kind == ConsoleSession::LogEntry::Kind::received) received += entry.bytes.size() + entry.omitted;
-    EXPECT_LE(received, ConsoleSession::unreadByteLimit);
-    const std::size_t leftOut = pieces * piece.size() + 9 - received;
-    const Lines lines = logLines(session);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "info " + Text::formatGrouped(leftOut) +
-                                 " bytes received while the password was being read were left out.");
-    EXPECT_EQ(lines.back(), "sent admin\\r\\n [login: user]");
+        std::size_t received = 0, chunks = 0;
+        for (const auto& entry : session.log()) {
+            if (entry.kind != ConsoleSession::LogEntry::Kind::received) continue;
+            received += entry.bytes.size() + entry.omitted;
+            ++chunks;
+        }
+        EXPECT_LE(received, ConsoleSession::unreadByteLimit);
+        EXPECT_LE(chunks, ConsoleSession::unreadChunkLimit);
+        const std::size_t leftOut = c.pieces * c.pieceSize + 9 - received;
+        const Lines lines = logLines(session);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "info " + Text::formatGrouped(leftOut) +
+                                     " bytes received while the password was being read were left out.");
+        EXPECT_EQ(lines.back(), "sent admin\\r\\n [login: user]");
+    }
 }
 
 TEST_F(ConsoleLoginTest, TelnetLoginOnALoopbackDevice) {

@@ -134,20 +134,11 @@ TEST(TelnetLogin, PowerControllers) {
         {"refusal within the second", Family::apc,
          {connect(0), text(5, "Username: "), text(10, "Password: "), text(100, "\r\nAccess denied\r\nUsername: ")},
          "user@5 password@10 refused@100"},
-        {"refusal after 1.5 s", Family::apc,
-         {connect(0), text(5, "Username: "), text(10, "Password: "), text(1500, "\r\nAccess denied\r\nUsername: ")},
-         "user@5 password@10 loggedIn@1010 settling@1500 refused@2000"},
-        {"silent refusal after 1.5 s", Family::apc,
-         {connect(0), text(5, "Username: "), text(10, "Password: "), text(1500, "\r\nUsername: ")},
-         "user@5 password@10 loggedIn@1010 settling@1500 refused@2000"},
         {"refusal words, no prompt", Family::iboot,
          {connect(0), text(5, "Password: "), text(100, "\r\nAccess denied\r\n")}, "password@5 refused@100"},
         {"refusal words without a line end, and a hang-up", Family::iboot,
          {connect(0), text(5, "Password: "), text(100, "\r\nAccess denied"), hangUp(110)},
          "password@5 settling@100 refused@110"},
-        {"refusal after 1.5 s and hang-up", Family::apc,
-         {connect(0), text(5, "Username: "), text(10, "Password: "), text(1500, "\r\nAccess denied\r\n"), hangUp(1600)},
-         "user@5 password@10 loggedIn@1010 settling@1500 refused@1600"},
         {"a refusal the controller takes back with an answer", Family::iboot,
          {connect(0), text(5, "Password: "), text(1200, "Invalid command\r\n"), text(1300, "\r\niBoot-PDU>"),
           answered(1300), hangUp(5000)},
@@ -191,6 +182,28 @@ TEST(TelnetLogin, PowerControllers) {
     });
 }
 
+// A refusal after a fail delay of 1.5 s, at a controller or a switcher that polls: in words and a new prompt,
+// by a prompt alone, or in words and a hang-up. The login stood from the quiet second on, unproven, and is
+// refused once what came has settled, or at the hang-up.
+TEST(TelnetLogin, ALateRefusalAtADeviceThatIsPolled) {
+    const struct {
+        Family family;
+        std::string words;
+    } families[] = {{Family::apc, "Access denied"}, {Family::matrix, "Login incorrect"}};
+    for (const auto& f : families) {
+        SCOPED_TRACE(f.words);
+        const std::vector<Event> login{connect(0), text(5, "Username: "), text(10, "Password: ")};
+        check({
+            {"in words, then a prompt", f.family, joined(login, {text(1500, "\r\n" + f.words + "\r\nUsername: ")}),
+             "user@5 password@10 loggedIn@1010 settling@1500 refused@2000"},
+            {"by a prompt alone", f.family, joined(login, {text(1500, "\r\n\r\nUsername: ")}),
+             "user@5 password@10 loggedIn@1010 settling@1500 refused@2000"},
+            {"in words, then a hang-up", f.family, joined(login, {text(1500, "\r\n" + f.words + "\r\n"), hangUp(1600)}),
+             "user@5 password@10 loggedIn@1010 settling@1500 refused@1600"},
+        });
+    }
+}
+
 // A controller the client sends nothing on its own: its login stands once the quiet second has passed, so
 // an idle session's log-out later is no refusal.
 TEST(TelnetLogin, ACyberPowerLogsAnIdleSessionOut) {
@@ -232,18 +245,9 @@ TEST(TelnetLogin, MatrixSwitchers) {
         {"refusal within the second", Family::matrix,
          {connect(0), text(5, "Username: "), text(10, "Password: "), text(100, "\r\nLogin incorrect\r\n"), hangUp(100)},
          "user@5 password@10 refused@100"},
-        {"refusal after 1.5 s", Family::matrix,
-         {connect(0), text(5, "Username: "), text(10, "Password: "), text(1500, "\r\nLogin incorrect\r\nUsername: ")},
-         "user@5 password@10 loggedIn@1010 settling@1500 refused@2000"},
-        {"silent refusal after 1.5 s", Family::matrix,
-         {connect(0), text(5, "Username: "), text(10, "Password: "), text(1500, "\r\n\r\nUsername: ")},
-         "user@5 password@10 loggedIn@1010 settling@1500 refused@2000"},
         {"refusal words, no prompt", Family::matrix,
          {connect(0), text(5, "Username: "), text(10, "Password: "), text(100, "\r\nAccess denied\r\n")},
          "user@5 password@10 refused@100"},
-        {"refusal after 1.5 s and hang-up", Family::matrix,
-         {connect(0), text(5, "Username: "), text(10, "Password: "), text(1500, "\r\nAccess denied\r\n"), hangUp(1510)},
-         "user@5 password@10 loggedIn@1010 settling@1500 refused@1510"},
         {"banner in pieces", Family::matrix,
          {connect(0), text(5, "Username: "), text(10, "Password: "), text(20, lastLogin), text(170, lastLoginRest)},
          "user@5 password@10 settling@20 pending@170 loggedIn@1010"},
