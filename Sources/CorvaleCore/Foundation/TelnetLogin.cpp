@@ -223,6 +223,14 @@ TelnetLogin::Answer TelnetLogin::settled(Ms now) {
         return Answer::none;
     }
     if (asked && m_proven) {
+        // A prompt after the login stood is the device logging an idle session out, unless refusal words
+        // stand on it or on the line before it: a device slow to check the password turns it down after
+        // the quiet time.
+        const bool onItsOwnLine = showsSomething(m_line);
+        if (refuses(said()) || (onItsOwnLine && refuses(m_lastLine))) {
+            refuse(refuses(said()) ? said() : std::string_view(m_lastLine));
+            return Answer::none;
+        }
         m_refusal = Text::trimmedAll(said());
         m_state = State::loggedOut;
         return Answer::none;

@@ -21,7 +21,7 @@
 //   (commandAnswered()), or, for a family that sends nothing on its own, until the quiet time after the
 //   password has passed without a prompt or refusal; never longer than unprovenLimit. Until then a prompt or
 //   refusal words are the device turning the login down late; after it, a prompt is the device's own
-//   log-out (for the families that watch for one).
+//   log-out (for the families that watch for one), unless refusal words stand on it or on the line before.
 // - Commands wait while a login is pending or something the device said is being judged (mayCommand()).
 #include <chrono>
 #include <cstddef>

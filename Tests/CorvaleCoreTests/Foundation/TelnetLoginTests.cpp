@@ -215,6 +215,17 @@ TEST(TelnetLogin, ACyberPowerLogsAnIdleSessionOut) {
         {"a refusal within the second is still one", Family::cyberpower,
          {connect(0), text(5, "Username: "), text(10, "Password: "), text(600, "\r\nUsername: ")},
          "user@5 password@10 settling@600 refused@1100"},
+        // One slow to check the password turns it down after the second: its words tell it from a log-out.
+        {"a refusal in words after the second", Family::cyberpower,
+         {connect(0), text(5, "Username: "), text(10, "Password: "), text(1500, "\r\nLogin incorrect\r\n\r\nUsername: ")},
+         "user@5 password@10 loggedIn@1010 proven@1010 settling@1500 refused@2000"},
+        {"refusal words on the prompt's own line", Family::cyberpower,
+         {connect(0), text(5, "Username: "), text(10, "Password: "), text(1500, "\r\nAccess denied. Username: ")},
+         "user@5 password@10 loggedIn@1010 proven@1010 settling@1500 refused@2000"},
+        {"a log-out that says why is still a log-out", Family::cyberpower,
+         {connect(0), text(5, "Username: "), text(10, "Password: "), text(20, "\r\nCyberPower > "),
+          text(3010, "\r\nSession timed out.\r\nUsername: ")},
+         "user@5 password@10 loggedIn@20 proven@1010 settling@3010 loggedOut@3510"},
         // One that polls would have its answers prove the login; until they do, the same text is a refusal.
         {"the same text at a controller that polls", Family::apc,
          {connect(0), text(5, "Username: "), text(10, "Password: "), text(20, "\r\napc>"), text(3010, "\r\nUsername: ")},
