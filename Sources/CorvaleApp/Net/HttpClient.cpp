@@ -171,22 +171,23 @@ std::optional<Request> redirectedRequest(const Request& current, int status, con
 }
 
 // Takes what the reply holds, a piece at a time, so that a compressed body is inflated no further than the cap
-// allows however much of it has come: a kept part up to the cap, any other body one byte past it at most,
-// which tells that it is too large.
-void takeBody(Call::State& state, QNetworkReply& reply) {
+// allows however much of it has come: a kept part up to the cap, any other body one byte past it at most.
+// Whether the body is past its cap, and so too large (a kept part never is).
+bool takeBody(Call::State& state, QNetworkReply& reply) {
     QByteArray& body = state.body;
-    const qint64 limit = state.request.maxBodyBytes + (state.request.truncateBody ? 0 : 1);
-    if (body.size() >= limit) return;
+    const qint64 cap = state.request.maxBodyBytes;
+    const qint64 limit = state.request.truncateBody ? cap : cap + 1;
     QByteArray buffer(qsizetype(std::min(readAhead, limit - body.size())), Qt::Uninitialized);
     while (body.size() < limit) {
         const qint64 read = reply.read(buffer.data(), std::min<qint64>(buffer.size(), limit - body.size()));
-        if (read <= 0) return;
+        if (read <= 0) break;
         // The room doubles as the body grows, but never past the limit: a body that reaches it is not copied
         // into twice the room it needs.
         if (body.capacity() - body.size() < read)
             body.reserve(qsizetype(std::min(limit, std::max(2 * body.capacity(), body.size() + read))));
         body.append(buffer.constData(), qsizetype(read));
     }
+    return body.size() > cap;
 }
 
 void finish(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
@@ -206,15 +207,13 @@ void finish(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
                                     : state->pending == Failure::refusedByPin ? refusedByPinText
                                                                               : tooLargeText);
     }
-    // The rest of the body first: reading it may show that it cannot be read.
-    if (!state->keptStatus) takeBody(*state, *reply);
+    // The rest of the body first: reading it may show that it cannot be read, or that it is too large.
+    const bool tooLarge = !state->keptStatus && takeBody(*state, *reply);
 
     // A reply ended here once its kept part was in arrived as far as the caller is concerned.
     const std::optional<int> status = state->keptStatus ? state->keptStatus : HttpReply::status(*reply);
     if (!status) return fail(Failure::transport, HttpReply::unreadable(*reply) ? unreadableText : reply->errorString());
-    // The cap holds to the end: a body that came with the reply's end is no exception.
-    if (!state->request.truncateBody && state->body.size() > state->request.maxBodyBytes)
-        return fail(Failure::tooLarge, tooLargeText);
+    if (tooLarge) return fail(Failure::tooLarge, tooLargeText);
     result.status = status;
     if (state->keptStatus) result.networkError = QNetworkReply::NoError;
     result.headers = reply->rawHeaderPairs();
@@ -301,13 +300,8 @@ void start(const std::shared_ptr<Call::State>& state) {
     QMetaObject::invokeMethod(reply, [reply, buffer] { reply->setReadBufferSize(buffer); }, Qt::QueuedConnection);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [state, reply] {
         if (state->pending != Failure::none || state->keptStatus) return;
-        takeBody(*state, *reply);
-        const qint64 cap = state->request.maxBodyBytes;
-        if (state->request.truncateBody) {
-            if (state->body.size() >= cap) endKept(state, reply);
-        } else if (state->body.size() > cap) {
-            endWith(state, reply, Failure::tooLarge);
-        }
+        if (takeBody(*state, *reply)) return endWith(state, reply, Failure::tooLarge);
+        if (state->request.truncateBody && state->body.size() >= state->request.maxBodyBytes) endKept(state, reply);
     });
     // Qt ends a body it cannot inflate with an error but may never finish the reply (its buffer stays full),
     // and raises the error while a read is under way: the call ends on the next turn, and the reply is let go
