@@ -87,10 +87,7 @@ struct Call::State {
     std::function<void(const Result&)> done;
     QNetworkAccessManager* network = nullptr;
     QPointer<QNetworkReply> reply;
-    // The body taken so far, kept as it came: growing one array would copy it whole now and then, which
-    // holds a large body twice for a moment.
-    QList<QByteArray> body;
-    qint64 taken = 0;
+    QByteArray body;  // taken so far
     bool cancelled = false;
     bool finished = false;
     int hops = 0;
@@ -102,25 +99,11 @@ struct Call::State {
         if (!std::exchange(ended, true)) --callsLeft;
     }
 
-    void dropBody() {
-        body.clear();
-        taken = 0;
-    }
-
-    // The body in one array, its pieces let go as they are copied.
-    QByteArray joinedBody() {
-        QByteArray joined;
-        joined.reserve(taken);
-        for (QByteArray& piece : body) joined += std::exchange(piece, QByteArray());
-        dropBody();
-        return joined;
-    }
-
     void deliver(const Result& result) {
         if (finished || cancelled) return;
         finished = true;
         end();
-        dropBody();
+        body.clear();
         // The callback goes once it has run: what it holds must not live on with a handle kept to the call
         // (a caller that keeps its calls' handles would otherwise keep itself alive through them).
         const auto callback = std::move(done);
@@ -188,18 +171,23 @@ std::optional<Request> redirectedRequest(const Request& current, int status, con
 }
 
 // Takes what the reply holds, a piece at a time, so that a compressed body is inflated no further than the cap
-// allows however much of it has come: a kept part up to the cap, any other body one byte past it at most,
-// which tells that it is too large.
-void takeBody(Call::State& state, QNetworkReply& reply) {
-    const qint64 limit = state.request.maxBodyBytes + (state.request.truncateBody ? 0 : 1);
-    if (state.taken >= limit) return;
-    QByteArray buffer(qsizetype(std::min(readAhead, limit - state.taken)), Qt::Uninitialized);
-    while (state.taken < limit) {
-        const qint64 read = reply.read(buffer.data(), std::min<qint64>(buffer.size(), limit - state.taken));
-        if (read <= 0) return;
-        state.body.append(QByteArray(buffer.constData(), qsizetype(read)));  // as long as what came, no longer
-        state.taken += read;
+// allows however much of it has come: a kept part up to the cap, any other body one byte past it at most.
+// Whether the body is past its cap, and so too large (a kept part never is).
+bool takeBody(Call::State& state, QNetworkReply& reply) {
+    QByteArray& body = state.body;
+    const qint64 cap = state.request.maxBodyBytes;
+    const qint64 limit = state.request.truncateBody ? cap : cap + 1;
+    QByteArray buffer(qsizetype(std::min(readAhead, limit - body.size())), Qt::Uninitialized);
+    while (body.size() < limit) {
+        const qint64 read = reply.read(buffer.data(), std::min<qint64>(buffer.size(), limit - body.size()));
+        if (read <= 0) break;
+        // The room doubles as the body grows, but never past the limit: a body that reaches it is not copied
+        // into twice the room it needs.
+        if (body.capacity() - body.size() < read)
+            body.reserve(qsizetype(std::min(limit, std::max(2 * body.capacity(), body.size() + read))));
+        body.append(buffer.constData(), qsizetype(read));
     }
+    return body.size() > cap;
 }
 
 void finish(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
@@ -219,26 +207,23 @@ void finish(const std::shared_ptr<Call::State>& state, QNetworkReply* reply) {
                                     : state->pending == Failure::refusedByPin ? refusedByPinText
                                                                               : tooLargeText);
     }
-    // The rest of the body first: reading it may show that it cannot be read.
-    if (!state->keptStatus) takeBody(*state, *reply);
+    // The rest of the body first: reading it may show that it cannot be read, or that it is too large.
+    const bool tooLarge = !state->keptStatus && takeBody(*state, *reply);
 
     // A reply ended here once its kept part was in arrived as far as the caller is concerned.
     const std::optional<int> status = state->keptStatus ? state->keptStatus : HttpReply::status(*reply);
     if (!status) return fail(Failure::transport, HttpReply::unreadable(*reply) ? unreadableText : reply->errorString());
-    // The cap holds to the end: a body that came with the reply's end is no exception.
-    if (!state->request.truncateBody && state->taken > state->request.maxBodyBytes)
-        return fail(Failure::tooLarge, tooLargeText);
+    if (tooLarge) return fail(Failure::tooLarge, tooLargeText);
     result.status = status;
     if (state->keptStatus) result.networkError = QNetworkReply::NoError;
     result.headers = reply->rawHeaderPairs();
-    result.body = state->joinedBody();
+    result.body = std::exchange(state->body, QByteArray());
 
     if (isRedirectStatus(*result.status) && state->hops < maxRedirects) {
         if (const auto location = result.header("location")) {
             const QUrl target = reply->url().resolved(QUrl::fromEncoded(location->trimmed()));
             if (auto next = redirectedRequest(state->request, *result.status, target)) {
                 state->request = std::move(*next);
-                state->dropBody();
                 state->keptStatus.reset();
                 ++state->hops;
                 start(state);
@@ -315,13 +300,8 @@ void start(const std::shared_ptr<Call::State>& state) {
     QMetaObject::invokeMethod(reply, [reply, buffer] { reply->setReadBufferSize(buffer); }, Qt::QueuedConnection);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [state, reply] {
         if (state->pending != Failure::none || state->keptStatus) return;
-        takeBody(*state, *reply);
-        const qint64 cap = state->request.maxBodyBytes;
-        if (state->request.truncateBody) {
-            if (state->taken >= cap) endKept(state, reply);
-        } else if (state->taken > cap) {
-            endWith(state, reply, Failure::tooLarge);
-        }
+        if (takeBody(*state, *reply)) return endWith(state, reply, Failure::tooLarge);
+        if (state->request.truncateBody && state->body.size() >= state->request.maxBodyBytes) endKept(state, reply);
     });
     // Qt ends a body it cannot inflate with an error but may never finish the reply (its buffer stays full),
     // and raises the error while a read is under way: the call ends on the next turn, and the reply is let go
