@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <charconv>
+#include <limits>
 
 #include "Console/CommandEditorSheet.h"
 #include "Console/CommandGridButton.h"
@@ -153,6 +154,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         auto* field = new QLineEdit(parent);
         field->setReadOnly(true);
+        field->setMaxLength(std::numeric_limits<int>::max());  // a field keeps 32767 characters unless told
         field->setFrame(false);
         field->setFont(option.font);
         field->setTextMargins(0, 0, 0, 0);

@@ -170,7 +170,7 @@ TEST_F(DetailTest, ALogLinesMessageCanBeSelectedAndCopied) {
 }
 
 // A device that floods fills the log with entries of 64 KB: each line is as wide as the list whatever its
-// message, and the list follows the newest line without scrolling sideways.
+// message, the list follows the newest line without scrolling sideways, and a long message still opens whole.
 TEST_F(DetailTest, ALogLineIsAsWideAsTheListHoweverLongItsMessage) {
     auto& view = open(device("Projector", "127.0.0.1", 9));
     auto* log = view.logList();
@@ -182,6 +182,12 @@ TEST_F(DetailTest, ALogLineIsAsWideAsTheListHoweverLongItsMessage) {
     for (const QModelIndex& line : {first, last}) EXPECT_LE(log->visualRect(line).width(), log->viewport()->width());
     EXPECT_EQ(log->horizontalScrollBar()->maximum(), 0);
     EXPECT_TRUE(log->viewport()->rect().contains(log->visualRect(last)));
+
+    // Opened to be copied, the message is whole.
+    log->edit(last);
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (field = log->viewport()->findChild<QLineEdit*>()) && field->isVisible(); }));
+    EXPECT_EQ(field->text(), QString(qsizetype(flood.size()), u'x'));
 }
 
 TEST_F(DetailTest, TheLogListFollowsTheSessionRowByRowUpToItsLimit) {
