@@ -1,13 +1,17 @@
 // A console device that floods, measured by hand: over TCP, text without a line end as fast as the session
-// reads it; over UDP, the largest datagrams as fast as the loopback takes them. The device is a child
-// process (its memory is not the session's). Reports how far the main thread's event loop falls behind (a
+// reads it; over UDP, the largest datagrams as fast as the loopback takes them; over a WebSocket, small
+// text messages (their numbers) all at once, then it closes. The device is a child process (its memory is
+// not the session's). Reports how far the main thread's event loop falls behind (a
 // 10 ms timer's longest gap), how much the process grows, and what the log holds. With --view the device's
 // detail pane, its log list included, is shown as well (offscreen unless a display is set).
 //   build-release/Benchmarks/ConsoleFloodBenchmark tcp [megabytes, default 256] [--view]
 //   build-release/Benchmarks/ConsoleFloodBenchmark udp [seconds, default 10] [--view]
+//   build-release/Benchmarks/ConsoleFloodBenchmark websocket [messages, default 200000] [--view]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -50,8 +54,28 @@ int bound(int type, sockaddr_in& address) {
 
 // The device, in the child: it tells its port through `portOut`, floods, then tells of the end through
 // `doneOut` and waits to be ended.
-[[noreturn]] void device(bool tcp, long long amount, int portOut, int doneOut) {
+[[noreturn]] void device(ConsoleDevice::Transport transport, long long amount, int portOut, int doneOut) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // gone with the session, however it ends
+    const char done = 1;
+    if (transport == ConsoleDevice::Transport::websocket) {
+        int argc = 1;
+        char name[] = "device";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        QWebSocketServer server(QStringLiteral("device"), QWebSocketServer::NonSecureMode);
+        if (!server.listen(QHostAddress::LocalHost, 0)) _exit(2);
+        const std::uint16_t port = server.serverPort();
+        if (::write(portOut, &port, sizeof port) != sizeof port) _exit(2);
+        QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
+            QWebSocket* client = server.nextPendingConnection();
+            for (long long i = 0; i < amount; ++i) client->sendTextMessage(QString::number(i));
+            client->close();
+            if (::write(doneOut, &done, 1) != 1) _exit(2);
+        });
+        app.exec();
+        _exit(0);
+    }
+    const bool tcp = transport == ConsoleDevice::Transport::tcp;
     sockaddr_in address;
     const int fd = bound(tcp ? SOCK_STREAM : SOCK_DGRAM, address);
     const std::uint16_t port = ntohs(address.sin_port);
@@ -76,7 +100,6 @@ int bound(int type, sockaddr_in& address) {
         while (std::chrono::steady_clock::now() < end)
             ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&client), length);
     }
-    const char done = 1;
     if (::write(doneOut, &done, 1) != 1) _exit(2);
     for (;;) ::pause();
 }
@@ -85,17 +108,22 @@ int bound(int type, sockaddr_in& address) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const bool tcp = args.empty() || args[0] != "udp";
+    using Transport = ConsoleDevice::Transport;
+    const Transport transport = args.empty() || args[0] == "tcp" ? Transport::tcp
+                                : args[0] == "udp"               ? Transport::udp
+                                                                 : Transport::websocket;
     const bool view = std::find(args.begin(), args.end(), "--view") != args.end();
-    const long long amount =
-        args.size() > 1 && args[1] != "--view" ? std::stoll(args[1]) : (tcp ? 256 : 10);
-    const long long deviceAmount = tcp ? amount * 1024 * 1024 : amount;
+    const long long amount = args.size() > 1 && args[1] != "--view" ? std::stoll(args[1])
+                             : transport == Transport::tcp        ? 256
+                             : transport == Transport::udp        ? 10
+                                                                  : 200000;
+    const long long deviceAmount = transport == Transport::tcp ? amount * 1024 * 1024 : amount;
 
     // The device goes first, before any thread of the application exists.
     int portPipe[2], donePipe[2];
     if (::pipe(portPipe) != 0 || ::pipe(donePipe) != 0) return 1;
     const pid_t child = ::fork();
-    if (child == 0) device(tcp, deviceAmount, portPipe[1], donePipe[1]);
+    if (child == 0) device(transport, deviceAmount, portPipe[1], donePipe[1]);
     std::uint16_t port = 0;
     if (::read(portPipe[0], &port, sizeof port) != sizeof port) return 1;
     ::fcntl(donePipe[0], F_SETFL, O_NONBLOCK);
@@ -109,8 +137,8 @@ int main(int argc, char** argv) {
     device.name = "Flood";
     device.host = "127.0.0.1";
     device.port = port;
-    device.transport = tcp ? ConsoleDevice::Transport::tcp : ConsoleDevice::Transport::udp;
-    if (!tcp) device.onConnectHex = "00";
+    device.transport = transport;
+    if (transport == Transport::udp) device.onConnectHex = "00";
     bench.model().setConsoleDevices({device});
     ConsoleSession* session = bench.model().console()->session(device.id);
     std::unique_ptr<ConsoleDeviceDetail> detail;
@@ -122,11 +150,13 @@ int main(int argc, char** argv) {
         detail->resize(760, 560);
         detail->show();
     }
-    qint64 received = 0;
+    qint64 received = 0, pieces = 0;
     std::size_t mostEntries = 0, mostLogBytes = 0;
     QObject::connect(session, &ConsoleSession::logAppended, [&] {
         const auto& entry = session->log().back();
-        if (entry.kind == ConsoleSession::LogEntry::Kind::received) received += qint64(entry.bytes.size() + entry.omitted);
+        if (entry.kind != ConsoleSession::LogEntry::Kind::received) return;
+        received += qint64(entry.bytes.size() + entry.omitted);
+        ++pieces;
         mostEntries = std::max(mostEntries, session->log().size());
         mostLogBytes = std::max(mostLogBytes, session->logBytes());
     });
@@ -145,18 +175,22 @@ int main(int argc, char** argv) {
         longest = std::max(longest, now - last);
         last = now;
         char done = 0;
-        // Once the device has sent all, a few seconds for the session to drain the socket.
+        // Once the device has sent all, a few seconds for the session to drain the socket; a WebSocket device
+        // closes, and the session takes all it sent before it sees the close.
         if (floodEnd < 0 && ::read(donePipe[0], &done, 1) == 1) floodEnd = now;
-        if ((floodEnd >= 0 && now - floodEnd > 3000) || now > 300000) app.quit();
+        const bool drained = transport == Transport::websocket
+                                 ? floodEnd >= 0 && session->state().kind != ConsoleSession::State::Kind::connected
+                                 : floodEnd >= 0 && now - floodEnd > 3000;
+        if (drained || now > 300000) app.quit();
     });
     tick.start(10);
     app.exec();
 
-    std::printf("%s%s: %lld MB received in %.1f s; longest pause of the event loop %lld ms; resident %.0f MB before, "
-                "%.0f MB peak (+%.0f), %.0f MB at the end; log: %zu entries, %.1f MB at most\n",
-                tcp ? "TCP" : "UDP", view ? " with the log shown" : "", received / (1024 * 1024), double(floodEnd) / 1000.0,
-                longest, before, peakResidentMB(), peakResidentMB() - before, residentMB(), mostEntries,
-                double(mostLogBytes) / (1024.0 * 1024.0));
+    std::printf("%s%s: %.1f MB in %lld pieces received, the flood sent in %.1f s; longest pause of the event loop %lld ms; resident "
+                "%.0f MB before, %.0f MB peak (+%.0f), %.0f MB at the end; log: %zu entries, %.1f MB at most\n",
+                std::string(toRaw(transport)).c_str(), view ? " with the log shown" : "", double(received) / (1024.0 * 1024.0),
+                pieces, double(floodEnd) / 1000.0, longest, before, peakResidentMB(), peakResidentMB() - before,
+                residentMB(), mostEntries, double(mostLogBytes) / (1024.0 * 1024.0));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     session->disconnect(true);
