@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <charconv>
+#include <limits>
 
 #include "Console/CommandEditorSheet.h"
 #include "Console/CommandGridButton.h"
@@ -138,18 +139,22 @@ public:
         r.setLeft(r.left() + QFontMetrics(bold).horizontalAdvance(marker.text) + 6);
         painter->setFont(opt.font);
         painter->setPen(marker.message);
-        painter->drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, index.data(Qt::DisplayRole).toString());
+        // A row shows the message's first line: of a long one (a flood's entry holds 64 KB) no more is laid out
+        // than that line could hold if every character were half the average width.
+        const qsizetype fits = r.width() / std::max(1, opt.fontMetrics.averageCharWidth() / 2) + 1;
+        const QString message = index.data(Qt::DisplayRole).toString();
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, message.left(fits));
         painter->restore();
     }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(option.fontMetrics.lineSpacing() + 2);
-        return size;
+    // One line as wide as the list: the message's own width neither widens the rows nor is measured.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {0, option.fontMetrics.lineSpacing() + 2};
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         auto* field = new QLineEdit(parent);
         field->setReadOnly(true);
+        field->setMaxLength(std::numeric_limits<int>::max());  // a field keeps 32767 characters unless told
         field->setFrame(false);
         field->setFont(option.font);
         field->setTextMargins(0, 0, 0, 0);

@@ -85,29 +85,32 @@ void WebSocketConsoleConnection::nextTurn() {
     m_turnQueued = false;
     m_turnMessages = 0;
     m_turnBytes = 0;
-    while (!m_done && !m_waiting.empty() && fitsThisTurn(m_waiting.front())) {
+    // Each message may lead the session to cancel the link, which empties what waits.
+    while (!m_waiting.empty() && fitsThisTurn(m_waiting.front())) {
         const QByteArray message = std::move(m_waiting.front());
         m_waiting.pop_front();
         m_waitingBytes -= upkeep(message);
         handOn(message);
     }
-    if (m_done) return;
-    if (m_waiting.empty()) {
+    if (!m_waiting.empty()) {
+        m_turnQueued = true;
+        QMetaObject::invokeMethod(this, &WebSocketConsoleConnection::nextTurn, Qt::QueuedConnection);
+    } else if (m_end) {
+        std::exchange(m_end, {})();
+    } else if (!m_done) {
         setReading(true);
-        return;
     }
-    m_turnQueued = true;
-    QMetaObject::invokeMethod(this, &WebSocketConsoleConnection::nextTurn, Qt::QueuedConnection);
 }
 
-void WebSocketConsoleConnection::handOnAll() {
-    while (!m_done && !m_waiting.empty()) {
-        const QByteArray message = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        emit received(message);
-    }
-    m_waiting.clear();
-    m_waitingBytes = 0;
+// The end of the link is told once everything the device sent before it has been handed on, a turn's
+// worth at a time as ever (and at once when nothing waits).
+void WebSocketConsoleConnection::finish(std::function<void()> report) {
+    m_done = true;
+    m_connectLimit.stop();
+    if (m_waiting.empty())
+        report();
+    else
+        m_end = std::move(report);
 }
 
 // The socket underneath reads a byte at a time while it should not read: a whole message can then not come
@@ -120,17 +123,14 @@ void WebSocketConsoleConnection::setReading(bool reading) {
 
 void WebSocketConsoleConnection::endIfNotReading() {
     if (m_done || m_socket.bytesToWrite() <= unsentLimit) return;
-    handOnAll();
-    if (m_done) return;
-    m_done = true;
-    m_connectLimit.stop();
-    // Said before the socket goes, so that what waited can still be seen.
-    emit failed(stoppedReadingText);
+    // Said before the socket goes, so that what waited to be sent can still be seen.
+    finish([this] { emit failed(stoppedReadingText); });
     m_socket.abort();
 }
 
 void WebSocketConsoleConnection::cancel() {
     m_done = true;
+    m_end = {};
     m_waiting.clear();
     m_waitingBytes = 0;
     m_connectLimit.stop();
@@ -151,29 +151,23 @@ std::optional<QString> WebSocketConsoleConnection::write(const QByteArray& bytes
 
 void WebSocketConsoleConnection::onError(QAbstractSocket::SocketError) {
     if (m_done) return;
-    handOnAll();
-    if (m_done) return;
-    m_done = true;
-    m_connectLimit.stop();
+    const QString description = m_socket.errorString();
     if (!m_ready)
-        emit unreachable(m_socket.errorString());
+        finish([this, description] { emit unreachable(description); });
     else
-        emit receiveError(m_socket.errorString());
+        finish([this, description] { emit receiveError(description); });
 }
 
 void WebSocketConsoleConnection::onDisconnected() {
     if (m_done) return;
-    handOnAll();
-    if (m_done) return;
-    m_done = true;
-    m_connectLimit.stop();
     if (!m_ready) {
-        emit unreachable(m_socket.errorString());
+        finish([this, description = m_socket.errorString()] { emit unreachable(description); });
         return;
     }
     // A close frame from the device ends the message stream like a failed receive.
     const QString reason = m_socket.closeReason();
-    emit receiveError(reason.isEmpty() ? QStringLiteral("The device closed the WebSocket (code %1).")
-                                             .arg(int(m_socket.closeCode()))
-                                       : reason);
+    const QString description =
+        reason.isEmpty() ? QStringLiteral("The device closed the WebSocket (code %1).").arg(int(m_socket.closeCode()))
+                         : reason;
+    finish([this, description] { emit receiveError(description); });
 }

@@ -3,13 +3,15 @@
 // the socket itself. Both directions are bounded: a longer message (or frame) from the device ends the
 // connection undelivered, and so does a device that stops reading while unsent bytes (the pongs to its
 // pings among them) pile up past a limit. Messages are handed on a bounded number per turn of the event
-// loop, the rest on the next turns in the order they came; while many wait, the socket stops reading.
+// loop, the rest on the next turns in the order they came; while many wait, the socket stops reading. The
+// end of the link is told after the last of them.
 #include <QAbstractSocket>
 #include <QPointer>
 #include <QTimer>
 #include <QWebSocket>
 
 #include <deque>
+#include <functional>
 
 #include "Console/ConsoleConnection.h"
 
@@ -53,10 +55,10 @@ private:
     // What a waiting message counts against waitingLimit.
     static qsizetype upkeep(const QByteArray& message);
     void handOn(const QByteArray& message);
-    // A new turn's worth: what waits, up to the limits of a turn.
+    // A new turn's worth: what waits, up to the limits of a turn; the end once nothing waits.
     void nextTurn();
-    // Hands on everything that waits, before the end of the connection is reported.
-    void handOnAll();
+    // Takes nothing more from the socket and reports the end through `report` once nothing waits.
+    void finish(std::function<void()> report);
     void setReading(bool reading);
 
     Target m_target;
@@ -70,5 +72,6 @@ private:
     int m_turnMessages = 0;            // handed on since the turn began
     qsizetype m_turnBytes = 0;
     bool m_turnQueued = false;         // nextTurn() is queued
+    std::function<void()> m_end;       // the end of the link, told once nothing waits
     bool m_reading = true;
 };

@@ -4,6 +4,7 @@
 
 #include "Platform/QtText.h"
 #include "Ui/StateColors.h"
+#include "Ui/Ui.h"
 
 namespace {
 
@@ -33,20 +34,9 @@ void ATEMSourceButton::setActive(bool active) {
     update();
 }
 
-QFont ATEMSourceButton::titleFont() const {
-    QFont font = this->font();
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
+QFont ATEMSourceButton::titleFont() const { return Ui::scaledFont(font(), 1.0, QFont::DemiBold); }
 
-QFont ATEMSourceButton::subtitleFont() const {
-    QFont font = this->font();
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * 0.8);
-    else
-        font.setPixelSize(static_cast<int>(font.pixelSize() * 0.8));
-    return font;
-}
+QFont ATEMSourceButton::subtitleFont() const { return Ui::scaledFont(font(), 0.8); }
 
 // Measured once for the font it has: the layout of a row of hundreds asks each button many times.
 QSize ATEMSourceButton::sizeHint() const {

@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -166,6 +167,27 @@ TEST_F(DetailTest, ALogLinesMessageCanBeSelectedAndCopied) {
     log->setFocus();
     QTest::keySequence(log, QKeySequence::Copy);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "48 69 0D");
+}
+
+// A device that floods fills the log with entries of 64 KB: each line is as wide as the list whatever its
+// message, the list follows the newest line without scrolling sideways, and a long message still opens whole.
+TEST_F(DetailTest, ALogLineIsAsWideAsTheListHoweverLongItsMessage) {
+    auto& view = open(device("Projector", "127.0.0.1", 9));
+    auto* log = view.logList();
+    const std::vector<std::uint8_t> flood(ConsoleSession::entryByteLimit, 'x');
+    view.session()->append(ConsoleSession::LogEntry::Kind::info, {}, QStringLiteral("Connected."));
+    view.session()->append(ConsoleSession::LogEntry::Kind::received, flood);
+    const QModelIndex first = log->model()->index(0, 0), last = log->model()->index(1, 0);
+    ASSERT_TRUE(waitFor([&] { return log->visualRect(last).isValid() && !log->visualRect(last).isEmpty(); }));
+    for (const QModelIndex& line : {first, last}) EXPECT_LE(log->visualRect(line).width(), log->viewport()->width());
+    EXPECT_EQ(log->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(log->viewport()->rect().contains(log->visualRect(last)));
+
+    // Opened to be copied, the message is whole.
+    log->edit(last);
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (field = log->viewport()->findChild<QLineEdit*>()) && field->isVisible(); }));
+    EXPECT_EQ(field->text(), QString(qsizetype(flood.size()), u'x'));
 }
 
 TEST_F(DetailTest, TheLogListFollowsTheSessionRowByRowUpToItsLimit) {

@@ -1312,7 +1312,8 @@ enum class FloodOver { tcp, udp, webSocket };
 // A device that answers its login and then floods. Over TCP, on a thread of its own and as fast as the
 // network takes it: each prompt, then a line from the client; then text without a line end until
 // floodStreamBytes went out or the client hung up. Over UDP: once the client has written, the largest
-// datagrams to it, a few on every turn of the event loop. Over a WebSocket: floodMessages text messages, all at once.
+// datagrams to it, a few on every turn of the event loop. Over a WebSocket: floodMessages text messages, all at
+// once, then it closes.
 class FloodingDevice {
 public:
     FloodingDevice(FloodOver over, std::vector<std::string> prompts) : m_prompts(std::move(prompts)) {
@@ -1335,6 +1336,7 @@ public:
                 client->setParent(m_webSocket.get());
                 m_flooding = true;
                 for (int i = 0; i < floodMessages; ++i) client->sendTextMessage(QString::number(i));
+                client->close();
                 m_finished = true;
             });
             break;
@@ -1510,6 +1512,16 @@ TEST_P(FloodingDevicesTest, EachReadAndEachTurnHandBoundedWorkToTheClient) {
         ASSERT_TRUE(runUntil([&] { return meter.messages() == floodMessages; }, 120s)) << meter.messages();
         EXPECT_EQ(meter.outOfOrder(), 0);
         EXPECT_LE(meter.mostPiecesInOneEvent(), WebSocketConsoleConnection::messagesPerTurn);
+        if (const auto* console = dynamic_cast<const ConsoleSubject*>(subject.get())) {
+            // The close comes after the last message, however many waited when the device closed.
+            ASSERT_TRUE(runUntil([&] { return !console->session().hasConnection(); }, 10s));
+            const auto& log = console->session().log();
+            ASSERT_GE(log.size(), 2u);
+            const auto& lastMessage = log[log.size() - 2];
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(lastMessage.bytes.data()), qsizetype(lastMessage.bytes.size())),
+                      QByteArray::number(floodMessages - 1));
+            EXPECT_TRUE(log.back().note && log.back().note->startsWith(QStringLiteral("Receive error: ")));
+        }
         break;
     }
     if (const auto* console = dynamic_cast<const ConsoleSubject*>(subject.get())) {
