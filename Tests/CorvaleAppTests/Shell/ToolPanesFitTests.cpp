@@ -39,6 +39,7 @@
 #include "Matrix/MatrixClient.h"
 #include "Matrix/MatrixView.h"
 #include "NovaStar/FakeNovaStar.h"
+#include "Platform/CancelToken.h"
 #include "Platform/DeviceSecret.h"
 #include "Platform/Migration.h"
 #include "Platform/ToolVisibility.h"
@@ -519,13 +520,21 @@ TEST_P(ToolPanesFitTest, ConnectedProjectorsAreWhole) {
     ProjectorsManager::Options options;
     options.client.timers = timers;
     options.client.port = hall.port();
+    // The search finds a room full of projectors not added yet: their addresses go above the cards.
+    options.search = [](const std::vector<std::string>&, std::chrono::milliseconds, const CancelToken&) {
+        std::vector<std::string> found;
+        for (int last = 11; last <= 22; ++last) found.push_back("127.100.100." + std::to_string(last));
+        return found;
+    };
     auto& manager = keep(std::make_unique<ProjectorsManager>(options));
     manager.add("127.0.0.1");
     auto& view = show(Tool::projectors, std::make_unique<ProjectorsView>(*model, manager));
+    manager.search({"127.255.255.255"});
     ProjectorClient* client = manager.clients().front();
     ASSERT_TRUE(until([&] {
         return client->status().kind == ProjectorClient::Status::Kind::connected && client->queue().empty() &&
-               !client->awaitingReply() && client->state().errors.has_value() && !client->state().lampHours.empty();
+               !client->awaitingReply() && client->state().errors.has_value() && !client->state().lampHours.empty() &&
+               !manager.searching() && manager.found().size() == 12;
     }));
     ASSERT_TRUE(view.card(QStringLiteral("127.0.0.1")));
     expectWhole(Tool::projectors, "connected");
