@@ -161,6 +161,7 @@ protected:
         add("past the right", WidgetChecks::cutAtTheRight(detail));
         add("below the bottom", WidgetChecks::cutAtTheBottom(detail));
         add("text cut", WidgetChecks::cutTexts(detail));
+        add("laid over", WidgetChecks::overlapping(detail));
         add("sideways scroll bar", WidgetChecks::sidewaysScrollers(detail));
         return out.join(QStringLiteral(" | "));
     }
@@ -423,6 +424,10 @@ TEST_P(ToolPanesFitTest, AConnectedQSYSCoreIsWhole) {
     std::unique_ptr<FakeQSYSCore> core = startCore();
     core->knobs().autoPollTimer = false;
     core->design()[0].name = "Main gain \u2014 left and right arrays with the front fills";
+    // A long control name beside a long text from the Core: each keeps to its line, cut with "…".
+    const std::string fault = "Fault \u2014 amplifier channel 3 does not answer on the left array";
+    core->design()[0].controls.push_back(
+        {"amplifier.channel.3.fault.message", "String", fault, fault, std::nullopt, std::nullopt, "Read Only"});
     auto& client = keep(qsysClient(*core, timers));
     auto& view = show(Tool::qsys, std::make_unique<QSYSView>(*model, client));
     view.bar()->setHost(core->host());
