@@ -285,7 +285,8 @@ TEST_P(ToolPanesFitTest, AConnectedMatrixWithLongNamesIsWhole) {
     fake.outputs = 4;
     fake.routes = {{1, 3}, {2, 1}, {3, 8}, {4, 0}};
     fake.inputNames = {{1, QStringLiteral("Camera 1")}, {8, QStringLiteral("A very long name for the confidence feed")}};
-    fake.outputNames = {{1, QStringLiteral("Projector L")}, {3, QStringLiteral("Stage monitor downstage right")}};
+    fake.outputNames = {{1, QStringLiteral("Projector L")},
+                        {3, QStringLiteral("Stage monitor downstage right \u2014 the drum riser wedge mix")}};
     MatrixClient::Options options;
     options.timers = timers;
     auto& client = keep(std::make_unique<MatrixClient>(options));
