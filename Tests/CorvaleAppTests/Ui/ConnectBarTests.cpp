@@ -149,6 +149,10 @@ TEST_F(ConnectBarTest, ANarrowBarPutsItsFieldsUnderTheTitles) {
         const QWidget* title = find<QWidget>("barTitle");
         if (bar->fieldsUnder()) {
             EXPECT_GT(field()->mapTo(bar.get(), QPoint()).y(), title->mapTo(bar.get(), QPoint()).y()) << width;
+        } else {
+            // Beside the titles, the fields stand level with the symbol.
+            const auto middle = [&](const QWidget* widget) { return widget->mapTo(bar.get(), widget->rect().center()).y(); };
+            EXPECT_LE(std::abs(middle(button()) - middle(find<QWidget>("barIcon"))), 1) << width;
         }
     }
 }
