@@ -42,6 +42,7 @@
 #include "Platform/CancelToken.h"
 #include "Platform/DeviceSecret.h"
 #include "Platform/Migration.h"
+#include "Ping/PingPanel.h"
 #include "Platform/ToolVisibility.h"
 #include "Power/PowerManager.h"
 #include "Power/PowerView.h"
