@@ -1,5 +1,7 @@
 #include "Audio/QSYSControlRow.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,12 +12,28 @@
 #include "Audio/QSYSPanelController.h"
 #include "Platform/QtText.h"
 #include "Ui/DetailWidgets.h"
+#include "Ui/ElidedLabel.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
 namespace {
 
 using Widget = QSYSPanelController::Widget;
+
+// The least room for the value's text, where the row is too narrow for all of it.
+constexpr int valueLeastWidth = 80;
+constexpr int nameColumnWidth = 180;
+
+// The names make a column of their own width where the row has room; where a slider leaves less, the
+// name gives way rather than lying under the slider.
+class NameLabel : public ElidedLabel {
+public:
+    explicit NameLabel(const QString& text) : ElidedLabel(text) {
+        setMaximumWidth(nameColumnWidth);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return {nameColumnWidth, ElidedLabel::sizeHint().height()}; }
+};
 
 }  // namespace
 
@@ -25,9 +43,9 @@ QSYSControlRow::QSYSControlRow(const QSYS::Control& control, const Actions& acti
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    QLabel* name = Ui::plainLabel(qs(control.name));
+    // A long name, or a long text from the Core, keeps to its line: cut with "…", whole in the tooltip.
+    auto* name = new NameLabel(qs(control.name));
     name->setObjectName(QStringLiteral("controlName"));
-    name->setFixedWidth(180);
     name->setFont(Ui::scaledFont(name->font(), 0.95));
     layout->addWidget(name);
 
@@ -58,11 +76,13 @@ QSYSControlRow::QSYSControlRow(const QSYS::Control& control, const Actions& acti
         break;
     }
 
-    m_value = Ui::secondaryLabel(QString());
+    // The value takes the room the row leaves, "read-only" at the far end: a long text gives way down to
+    // the least width, a short one (a level) stays whole.
+    m_value = new ElidedLabel;
+    m_value->setForegroundRole(QPalette::PlaceholderText);
     m_value->setObjectName(QStringLiteral("valueText"));
     m_value->setFont(DetailWidgets::monospacedFont(Ui::scaledFont(m_value->font(), 0.95)));
-    layout->addWidget(m_value);
-    layout->addStretch(1);
+    layout->addWidget(m_value, 1);
     if (!control.writable) {
         m_readOnly = Ui::plainLabel(QStringLiteral("read-only"));
         m_readOnly->setObjectName(QStringLiteral("readOnly"));
@@ -78,7 +98,8 @@ QSYSControlRow::QSYSControlRow(const QSYS::Control& control, const Actions& acti
 bool QSYSControlRow::present(const QSYS::Control& control) {
     if (int(QSYSPanelController::widget(control)) != m_kind || control.writable != m_control.writable) return false;
     m_control = control;
-    Ui::setPlainText(m_value, qs(control.string));
+    m_value->setFullText(qs(control.string));
+    m_value->setMinimumWidth(std::min(m_value->sizeHint().width(), valueLeastWidth));
     if (m_toggle) {
         const QSignalBlocker quiet(m_toggle);
         m_toggle->setChecked(QSYSPanelController::switchOn(control));

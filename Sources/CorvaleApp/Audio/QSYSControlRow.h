@@ -8,6 +8,7 @@
 
 #include "Audio/QSYS.h"
 
+class ElidedLabel;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -31,7 +32,7 @@ public:
     QPushButton* triggerButton() const { return m_trigger; }
     QCheckBox* toggle() const { return m_toggle; }
     QSlider* slider() const { return m_slider; }
-    QLabel* valueText() const { return m_value; }
+    ElidedLabel* valueText() const { return m_value; }
     QLabel* readOnly() const { return m_readOnly; }
 
 private:
@@ -40,7 +41,7 @@ private:
     QPushButton* m_trigger = nullptr;
     QCheckBox* m_toggle = nullptr;
     QSlider* m_slider = nullptr;
-    QLabel* m_value = nullptr;
+    ElidedLabel* m_value = nullptr;
     QLabel* m_readOnly = nullptr;
 };
 

@@ -1,6 +1,5 @@
 #include "Displays/ProjectorsView.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -82,8 +81,8 @@ void ProjectorsView::refreshSearch() {
     if (area == ProjectorCardRules::SearchArea::offeredHosts) {
         header = new QWidget;
         header->setObjectName(QStringLiteral("found"));
-        auto* row = new QHBoxLayout(header);
-        row->setContentsMargins(0, 0, 0, 0);
+        // A search that finds many takes more rows rather than squeezing the addresses.
+        auto* row = new FlowLayout(header);
         QLabel* label = Ui::plainLabel(QStringLiteral("Found: "), header);
         CardStyle::headline(label);
         row->addWidget(label);
@@ -96,7 +95,6 @@ void ProjectorsView::refreshSearch() {
             connect(button, &QPushButton::clicked, this, [this, host] { m_manager.add(host); });
             row->addWidget(button);
         }
-        row->addStretch(1);
     } else if (area == ProjectorCardRules::SearchArea::hint) {
         header = hintLabel(QStringLiteral(
             "Add a projector by IP, or Find on Network. In the projector's network menu, PJLink must be on (it "

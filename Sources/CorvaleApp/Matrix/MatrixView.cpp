@@ -295,12 +295,12 @@ QWidget* MatrixView::buildContent() {
     QLabel* sourceFor = Ui::plainLabel(QStringLiteral("Source for "));
     sourceFor->setFont(Ui::scaledFont(sourceFor->font(), 1.0, QFont::DemiBold));
     title->addWidget(sourceFor);
-    m_sourceName = Ui::plainLabel(QString());
+    // A long output name is cut with "…", whole in its tooltip.
+    m_sourceName = new ElidedLabel;
     m_sourceName->setObjectName(QStringLiteral("sourceName"));
     m_sourceName->setFont(Ui::scaledFont(m_sourceName->font(), 1.0, QFont::DemiBold));
     m_sourceName->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::accent())));
-    title->addWidget(m_sourceName);
-    title->addStretch(1);
+    title->addWidget(m_sourceName, 1);
     pane->addWidget(m_sourceHeader);
 
     auto* grid = new InputGrid;
@@ -415,7 +415,7 @@ void MatrixView::drawInputs() {
     m_sourceHeader->setVisible(selected.has_value());
     m_inputs->setVisible(selected.has_value());
     if (!selected) return;
-    Ui::setPlainText(m_sourceName, m_controller.sourceTitle());
+    m_sourceName->setFullText(m_controller.sourceTitle());
     const MatrixClient& client = m_controller.client();
     const auto lit = m_controller.litInput();
     const std::int64_t count = client.inputs();

@@ -73,7 +73,7 @@ private:
 
     QListWidget* m_outputs = nullptr;
     QWidget* m_sourceHeader = nullptr;
-    QLabel* m_sourceName = nullptr;
+    ElidedLabel* m_sourceName = nullptr;
     QListWidget* m_inputs = nullptr;
     QWidget* m_presetDivider = nullptr;
     QWidget* m_presetBar = nullptr;

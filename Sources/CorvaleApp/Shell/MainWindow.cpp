@@ -104,16 +104,13 @@ void MainWindow::restoreLayout() {
     const QByteArray frame = QByteArray::fromBase64(Defaults::stringValue(geometryKey).value_or(QString()).toLatin1());
     // restoreGeometry keeps the window on a screen that is there now, within its available area.
     if (frame.isEmpty() || !restoreGeometry(frame)) {
-        // A first start with the panel open (a setting kept from before) makes room for it at once.
-        const int panel = m_model.showPing() ? m_outer->handleWidth() + pingPanelIdealWidth : 0;
-        resize(defaultWidth + panel, defaultHeight);
+        resize(defaultWidth, defaultHeight);
         Ui::fitToScreen(this);
-        if (panel > 0) {
-            m_grownBy = std::max(0, width() - int(defaultWidth));
-            m_grownTo = width();
-        }
+        // A first start with the panel open (a setting kept from before) makes room for it as opening does.
+        if (m_model.showPing()) placePingPanel();
+    } else if (m_model.showPing()) {
+        sizePingPanel(width(), defaultWidth);
     }
-    if (m_model.showPing()) sizePingPanel(width(), defaultWidth);
     const QStringList states = Defaults::stringList(splittersKey).value_or(QStringList());
     if (states.size() == 2) {
         m_inner->restoreState(QByteArray::fromBase64(states[0].toLatin1()));

@@ -11,6 +11,7 @@
 #include "Platform/Defaults.h"
 #include "Ui/DetailWidgets.h"
 #include "Ui/ElidedLabel.h"
+#include "Ui/FlowLayout.h"
 #include "Ui/Icons.h"
 #include "Ui/MenuText.h"
 #include "Ui/StateColors.h"

@@ -1,5 +1,7 @@
 #include "Ui/ElidedLabel.h"
 
+#include <cmath>
+
 #include <QFontMetrics>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -29,8 +31,9 @@ QSize ElidedLabel::minimumSizeHint() const {
 }
 
 QSize ElidedLabel::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(m_fullText) + 2 * margin(), QLabel::sizeHint().height()};
+    // Rounded up: given just this width, the whole text is shown, not cut for a fraction of a pixel.
+    const int text = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_fullText)));
+    return {text + 2 * margin(), QLabel::sizeHint().height()};
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {

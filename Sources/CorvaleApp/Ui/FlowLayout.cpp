@@ -5,7 +5,10 @@
 #include <algorithm>
 
 FlowLayout::FlowLayout(QWidget* parent, int spacing, Placement placement)
-    : QLayout(parent), m_spacing(spacing), m_placement(placement) {}
+    : QLayout(parent), m_spacing(spacing), m_placement(placement) {
+    // A row inside a pane that has its own margins: none of the style's around it, unless asked for.
+    setContentsMargins(0, 0, 0, 0);
+}
 
 FlowLayout::~FlowLayout() {
     while (QLayoutItem* item = takeAt(0)) delete item;

@@ -10,7 +10,7 @@ class FlowLayout : public QLayout {
 public:
     enum class Placement { leading, trailing, fill };
 
-    // `placement`: where widgets added without one of their own go.
+    // `placement`: where widgets added without one of their own go. No margins until some are set.
     explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8, Placement placement = Placement::leading);
     ~FlowLayout() override;
 

@@ -24,7 +24,7 @@ HeaderBar::HeaderBar(QWidget* parent, int titlesMinimum) : QWidget(parent), m_ti
     m_fieldsRow = new FlowLayout(m_fields, 10, FlowLayout::Placement::trailing);
     // A field shown, hidden or resized (a picker's new entries) changes the room the fields need.
     m_fields->installEventFilter(this);
-    m_top->addWidget(m_fields);
+    m_top->addWidget(m_fields, 0, Qt::AlignVCenter);
 }
 
 void HeaderBar::resizeEvent(QResizeEvent* event) {
@@ -50,6 +50,6 @@ void HeaderBar::place() {
     } else {
         m_bottom->removeWidget(m_fields);
         while (QLayoutItem* item = m_bottom->takeAt(0)) delete item;
-        m_top->addWidget(m_fields);
+        m_top->addWidget(m_fields, 0, Qt::AlignVCenter);  // level with the titles
     }
 }

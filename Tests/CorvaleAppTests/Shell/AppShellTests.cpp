@@ -445,7 +445,7 @@ TEST_F(ShellTest, TheMainWindowOpensAtItsDefaultSizeAndListsWhatIsVisible) {
 // At the default size, with the ping panel open and a service shown, nothing in the detail is cut: the
 // buttons keep their width (the footer takes a second row instead), no sideways scroll bar, and every
 // button of only a picture has a tooltip and an accessible name. A first start with the panel open makes
-// room for it beside the default width.
+// room for it beside the default width, and closing the panel gives that room back.
 TEST_F(ShellTest, AtTheDefaultSizeWithThePingPanelOpenNothingIsCut) {
     makeModel();
     model->setPresets({manualPreset(usbLAN, "Show LAN", "10.0.50.20"), dhcpPreset(usbLAN, "Office")});
@@ -469,6 +469,10 @@ TEST_F(ShellTest, AtTheDefaultSizeWithThePingPanelOpenNothingIsCut) {
     if (title->text() != title->fullText()) {
         EXPECT_LT(title->width(), title->fontMetrics().horizontalAdvance(title->fullText()));
     }
+    // Closed, the panel gives back the room it was given.
+    window->pingButton()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->width(), MainWindow::defaultWidth);
 }
 
 // At the default size, a console device that is connected shows whole: the header's address, pill and

@@ -39,8 +39,10 @@
 #include "Matrix/MatrixClient.h"
 #include "Matrix/MatrixView.h"
 #include "NovaStar/FakeNovaStar.h"
+#include "Platform/CancelToken.h"
 #include "Platform/DeviceSecret.h"
 #include "Platform/Migration.h"
+#include "Ping/PingPanel.h"
 #include "Platform/ToolVisibility.h"
 #include "Power/PowerManager.h"
 #include "Power/PowerView.h"
@@ -160,6 +162,7 @@ protected:
         add("past the right", WidgetChecks::cutAtTheRight(detail));
         add("below the bottom", WidgetChecks::cutAtTheBottom(detail));
         add("text cut", WidgetChecks::cutTexts(detail));
+        add("laid over", WidgetChecks::overlapping(detail));
         add("sideways scroll bar", WidgetChecks::sidewaysScrollers(detail));
         return out.join(QStringLiteral(" | "));
     }
@@ -283,7 +286,8 @@ TEST_P(ToolPanesFitTest, AConnectedMatrixWithLongNamesIsWhole) {
     fake.outputs = 4;
     fake.routes = {{1, 3}, {2, 1}, {3, 8}, {4, 0}};
     fake.inputNames = {{1, QStringLiteral("Camera 1")}, {8, QStringLiteral("A very long name for the confidence feed")}};
-    fake.outputNames = {{1, QStringLiteral("Projector L")}, {3, QStringLiteral("Stage monitor downstage right")}};
+    fake.outputNames = {{1, QStringLiteral("Projector L")},
+                        {3, QStringLiteral("Stage monitor downstage right \u2014 the drum riser wedge mix")}};
     MatrixClient::Options options;
     options.timers = timers;
     auto& client = keep(std::make_unique<MatrixClient>(options));
@@ -422,6 +426,10 @@ TEST_P(ToolPanesFitTest, AConnectedQSYSCoreIsWhole) {
     std::unique_ptr<FakeQSYSCore> core = startCore();
     core->knobs().autoPollTimer = false;
     core->design()[0].name = "Main gain \u2014 left and right arrays with the front fills";
+    // A long control name beside a long text from the Core: each keeps to its line, cut with "…".
+    const std::string fault = "Fault \u2014 amplifier channel 3 does not answer on the left array";
+    core->design()[0].controls.push_back(
+        {"amplifier.channel.3.fault.message", "String", fault, fault, std::nullopt, std::nullopt, "Read Only"});
     auto& client = keep(qsysClient(*core, timers));
     auto& view = show(Tool::qsys, std::make_unique<QSYSView>(*model, client));
     view.bar()->setHost(core->host());
@@ -519,13 +527,21 @@ TEST_P(ToolPanesFitTest, ConnectedProjectorsAreWhole) {
     ProjectorsManager::Options options;
     options.client.timers = timers;
     options.client.port = hall.port();
+    // The search finds a room full of projectors not added yet: their addresses go above the cards.
+    options.search = [](const std::vector<std::string>&, std::chrono::milliseconds, const CancelToken&) {
+        std::vector<std::string> found;
+        for (int last = 11; last <= 22; ++last) found.push_back("127.100.100." + std::to_string(last));
+        return found;
+    };
     auto& manager = keep(std::make_unique<ProjectorsManager>(options));
     manager.add("127.0.0.1");
     auto& view = show(Tool::projectors, std::make_unique<ProjectorsView>(*model, manager));
+    manager.search({"127.255.255.255"});
     ProjectorClient* client = manager.clients().front();
     ASSERT_TRUE(until([&] {
         return client->status().kind == ProjectorClient::Status::Kind::connected && client->queue().empty() &&
-               !client->awaitingReply() && client->state().errors.has_value() && !client->state().lampHours.empty();
+               !client->awaitingReply() && client->state().errors.has_value() && !client->state().lampHours.empty() &&
+               !manager.searching() && manager.found().size() == 12;
     }));
     ASSERT_TRUE(view.card(QStringLiteral("127.0.0.1")));
     expectWhole(Tool::projectors, "connected");

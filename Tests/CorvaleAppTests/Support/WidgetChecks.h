@@ -214,6 +214,30 @@ inline QStringList cutTexts(const QWidget* root) {
     return out;
 }
 
+// Texts, fields and buttons laid over another beside them (in the same holder): where they meet, one hides
+// part of the other. Each pair is named "first / second", by the names the other checks use.
+inline QStringList overlapping(const QWidget* root) {
+    QStringList out;
+    const auto shown = [](const QWidget* widget) {
+        return widget->isVisible() && widget->width() > 0 && widget->height() > 0 ? Detail::controlName(widget)
+                                                                                  : std::nullopt;
+    };
+    QList<const QWidget*> holders{root};
+    for (const QWidget* widget : root->findChildren<QWidget*>()) holders << widget;
+    for (const QWidget* holder : holders) {
+        const QList<QWidget*> children = holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (qsizetype i = 0; i < children.size(); ++i) {
+            const auto first = shown(children[i]);
+            if (!first) continue;
+            for (qsizetype k = i + 1; k < children.size(); ++k) {
+                const auto second = shown(children[k]);
+                if (second && children[i]->geometry().intersects(children[k]->geometry())) out << *first + " / " + *second;
+            }
+        }
+    }
+    return out;
+}
+
 // Scroll areas that show a sideways scroll bar.
 inline QStringList sidewaysScrollers(const QWidget* root) {
     QStringList out;

@@ -142,9 +142,17 @@ TEST_F(ConnectBarTest, ANarrowBarPutsItsFieldsUnderTheTitles) {
         EXPECT_EQ(WidgetChecks::cutTexts(bar.get()).join(" | ").toStdString(), "") << width;
         EXPECT_GE(field()->width(), field()->minimumSizeHint().width()) << width;
         EXPECT_EQ(bar->fieldsUnder(), width < 600) << width;
+        // The button keeps to the bar's margin at the right edge, as the symbol does at the left.
+        EXPECT_EQ(bar->width() - button()->mapTo(bar.get(), QPoint(button()->width(), 0)).x(),
+                  find<QWidget>("barIcon")->mapTo(bar.get(), QPoint()).x())
+            << width;
         const QWidget* title = find<QWidget>("barTitle");
         if (bar->fieldsUnder()) {
             EXPECT_GT(field()->mapTo(bar.get(), QPoint()).y(), title->mapTo(bar.get(), QPoint()).y()) << width;
+        } else {
+            // Beside the titles, the fields stand level with the symbol.
+            const auto middle = [&](const QWidget* widget) { return widget->mapTo(bar.get(), widget->rect().center()).y(); };
+            EXPECT_LE(std::abs(middle(button()) - middle(find<QWidget>("barIcon"))), 1) << width;
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "Ui/DetailWidgets.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/Ui.h"
 
@@ -71,6 +72,25 @@ TEST(ElidedLabel, ALongNameIsCutAndKeptInTheTooltip) {
     EXPECT_EQ(label->text(), QStringLiteral("<b>Show</b>"));
     EXPECT_TRUE(label->toolTip().isEmpty());
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+// Given just the width it asks for, a label shows its whole text, whatever fractions of a pixel its
+// font's letters take.
+TEST(ElidedLabel, GivenTheWidthItAsksForTheWholeTextShows) {
+    QWidget holder;
+    auto* label = new ElidedLabel(QString(), &holder);
+    holder.show();
+    const QFont base = label->font();
+    const QFont fonts[] = {base, DetailWidgets::monospacedFont(Ui::scaledFont(base, 0.95)),
+                           Ui::scaledFont(base, 1.1, QFont::DemiBold), Ui::scaledFont(base, 0.85)};
+    for (const QFont& font : fonts) {
+        label->setFont(font);
+        for (const char* text : {"-10.0dB", "20.0dB", "Main Gain", "Camera 1 \u2014 wide shot", "00:03:12:04"}) {
+            label->setFullText(QString::fromUtf8(text));
+            label->resize(label->sizeHint());
+            EXPECT_EQ(label->text(), label->fullText()) << font.toString().toStdString();
+        }
+    }
 }
 
 }  // namespace
