@@ -85,7 +85,9 @@ inline std::vector<std::string> logLines(const ConsoleSession& session) {
     return out;
 }
 
-inline bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
+// Waits for an event; the time given only ends a test that would otherwise hang, so it is long enough for a
+// machine under heavy load (an 8 MB WebSocket message through a loaded loopback took over 5 s).
+inline bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 60000); }
 
 // A TCP device on 127.0.0.1: it keeps what it received from its latest client and answers through a script.
 class TcpPeer : public QObject {
