@@ -27,12 +27,16 @@
 #include "Shell/ShureScanProbe.h"
 #include "Platform/ToolVisibility.h"
 #include "Ui/Ui.h"
+#include "Ui/WheelGuard.h"
 
 CorvaleApp::CorvaleApp() : CorvaleApp(Options{}) {}
 
 CorvaleApp::CorvaleApp(Options options) : m_options(std::move(options)) {
     // First of all, so that the model starts with the settings carried over.
     Migration::run();
+    // Before any window is built: the wheel scrolls panes over every control of the application, and
+    // changes a control only once the user has chosen it. It goes with the application object.
+    new WheelGuard(this);
 
     m_trayAvailable = m_options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
     // Without a tray there is nothing left to reach the application by once its windows are closed.

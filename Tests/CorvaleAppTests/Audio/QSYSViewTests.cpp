@@ -21,8 +21,10 @@
 #include "Platform/DeviceSecret.h"
 #include "Support/FakeNetwork.h"
 #include "Support/Screenshot.h"
+#include "Support/WheelSupport.h"
 #include "Ui/ConnectBar.h"
 #include "Ui/ElidedLabel.h"
+#include "Ui/WheelGuard.h"
 
 namespace QSYSViewTests {
 
@@ -246,6 +248,34 @@ TEST_F(QSYSViewTest, RowsAreBuiltAsTheyScrollIntoView) {
     ASSERT_TRUE(view->rows()->built(299));
     EXPECT_EQ(view->rows()->built(299)->control().name, "input.300.gain");
     EXPECT_LT(view->rows()->builtCount(), 120u);
+}
+
+// Scrolling a long component's controls passes the pointer over their sliders: the wheel scrolls the list and
+// never moves a live gain.
+TEST_F(QSYSViewTest, TheWheelOverAGainSliderScrollsTheControlsAndSetsNothing) {
+    const WheelGuard guard;  // as the application makes it at start-up, before any window
+    FakeQSYSCore::Component big{"Big Mixer", "mixer", {}};
+    for (int i = 1; i <= 40; ++i)
+        big.controls.push_back({"input." + std::to_string(i) + ".gain", "Float", -10.0, "", -100.0, 20.0, "Read/Write"});
+    core->design().push_back(big);
+    makeView();
+    connectFromBar();
+    ASSERT_TRUE(listed());
+    ASSERT_TRUE(selectRow("Big Mixer"));
+    QSYSControlRow* gain = row("input.2.gain");
+    ASSERT_TRUE(gain && gain->slider());
+    const int position = gain->slider()->value();
+    QScrollBar* bar = find<QScrollArea>("controlsScroll")->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    const int sets = requestCount(*core, "Component.Set");
+
+    WheelSupport::turn(gain->slider());
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(gain->slider()->value(), position);
+    // The client keeps what it sets at once, before the Core hears of it.
+    EXPECT_EQ(findControl(*client, "input.2.gain")->value, -10.0);
+    view->flush();
+    EXPECT_EQ(requestCount(*core, "Component.Set"), sets);
 }
 
 TEST_F(QSYSViewTest, TheLoginFormSendsWhatWasTyped) {

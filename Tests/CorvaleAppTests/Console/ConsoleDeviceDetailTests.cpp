@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +22,8 @@
 #include "Ui/StateColors.h"
 #include "ConsoleViewTestSupport.h"
 #include "Support/KeychainSupport.h"
+#include "Support/WheelSupport.h"
+#include "Ui/WheelGuard.h"
 
 namespace {
 
@@ -74,6 +77,31 @@ TEST_F(DetailTest, AGridButtonSendsToTheDeviceAndTheLogShowsTheArrow) {
 
 // The header names the address the connection goes to; a host typed meanwhile waits for the next Connect
 // and is never shown as the connected one.
+// Scrolling the settings and the command grid passes the pointer over the Login box: the wheel scrolls the
+// area and never changes how the device logs in.
+TEST_F(DetailTest, TheWheelOverTheLoginBoxScrollsAndChangesNothing) {
+    const WheelGuard guard;  // as the application makes it at start-up, before any window
+    auto d = device("Projector", "10.0.0.5", 23);
+    for (int i = 1; i <= 40; ++i) d.commands.push_back(textCommand("Cue", "GO"));
+    auto& view = open(d);
+    QComboBox* login = nullptr;
+    for (auto* box : view.findChildren<QComboBox*>())
+        if (box->findText(QStringLiteral("OBS WebSocket")) >= 0) login = box;
+    ASSERT_TRUE(login);
+    ASSERT_EQ(login->currentText(), "None");
+    QScrollBar* bar = view.findChild<QScrollArea*>(QStringLiteral("upperScroll"))->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_EQ(bar->value(), 0);
+    const ConsoleDevice before = current();
+    const QByteArray saved = readLibrary();
+
+    WheelSupport::turn(login);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(login->currentText(), "None");
+    EXPECT_EQ(current(), before);
+    EXPECT_EQ(readLibrary(), saved);
+}
+
 TEST_F(DetailTest, TheHeaderNamesTheAddressOfTheOpenConnection) {
     TcpPeer peer;
     auto& view = open(device("Projector", "127.0.0.1", peer.port()));

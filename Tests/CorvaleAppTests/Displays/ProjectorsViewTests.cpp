@@ -14,9 +14,11 @@
 #include "Displays/ProjectorsView.h"
 #include "Platform/CancelToken.h"
 #include "Platform/DevicePassword.h"
+#include "Support/WheelSupport.h"
 #include "Support/WidgetChecks.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/HeaderBar.h"
+#include "Ui/WheelGuard.h"
 
 namespace ProjectorsViewTests {
 
@@ -399,6 +401,44 @@ TEST_F(ProjectorsViewTest, AListScrolledToItsEndStaysThereWhileACardReconnects) 
         QCoreApplication::processEvents();
         EXPECT_EQ(bar->value(), bar->maximum()) << round;
     }
+}
+
+// The user scrolls the list with the pointer over a card: the wheel passes the Input box on its way and must
+// not switch the projector's input.
+TEST_F(ProjectorsViewTest, TheWheelOverACardsInputBoxScrollsTheListAndSendsNothing) {
+    const WheelGuard guard;  // as the application makes it at start-up, before any window
+    projector.power = 1;
+    ProjectorsManager::Options options;
+    options.client.timers = timers;
+    options.client.port = projector.port();
+    ProjectorsManager projectors(options);
+    ProjectorsView list(*model, projectors);
+    list.resize(420, 420);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    // Nothing answers at the other addresses: their cards make the list taller than the area.
+    for (const QString& host : {QStringLiteral("127.0.0.1"), ownAddress(30), ownAddress(31), ownAddress(32)})
+        projectors.add(host.toStdString());
+    ProjectorCard* card = list.card(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(eventually([&] {
+        return projector.commands().size() >= 9 && card->client()->queue().empty() && !card->client()->awaitingReply();
+    }));
+    auto* input = part<QComboBox>(card, "input");
+    ASSERT_TRUE(eventually([&] { return input->isEnabled() && input->count() == 3; }));
+    ASSERT_EQ(input->currentText(), QStringLiteral("Digital 1"));
+    QScrollBar* bar = list.grid()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_EQ(bar->value(), 0);
+    const qsizetype sent = projector.commands().size();
+
+    WheelSupport::turn(input);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(input->currentText(), QStringLiteral("Digital 1"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(card->client()->queue().empty());
+    EXPECT_FALSE(card->client()->awaitingReply());
+    EXPECT_EQ(projector.commands().size(), sent);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
@@ -11,8 +12,11 @@
 #include <QMessageBox>
 #include <QSplitter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "Presets/GlobalDetail.h"
 #include "Shell/AboutPanel.h"
@@ -38,6 +42,7 @@
 #include "Shell/Tool.h"
 #include "Platform/ToolVisibility.h"
 #include "Shell/ToolsMenu.h"
+#include "Support/WheelSupport.h"
 #include "Support/WidgetChecks.h"
 #include "Ui/ElidedLabel.h"
 #include "Ui/Ui.h"
@@ -935,6 +940,30 @@ TEST_F(EntryTest, TheFormerProductsSettingsArriveBeforeTheModelReadsThem) {
     EXPECT_TRUE(app->mainWindow()->pingPanel()->isVisible());
     QCoreApplication::processEvents();
     for (const QString& row : app->mainWindow()->sidebar()->rowTexts("Interfaces")) EXPECT_FALSE(row.startsWith("Wi-Fi"));
+}
+
+// Every control made while the application runs, in any window, leaves the wheel to the pane around it
+// until the user chooses it.
+TEST_F(EntryTest, TheWheelOverAControlNotChosenScrollsItsPane) {
+    auto app = makeApp(true);
+    waitForFirstRefresh(*app);
+    QScrollArea pane;
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* box = new QComboBox;
+    box->addItems({QStringLiteral("RGB 1"), QStringLiteral("Digital 1"), QStringLiteral("Digital 2")});
+    box->setCurrentIndex(1);
+    column->addSpacing(40);
+    column->addWidget(box);
+    column->addSpacing(1500);
+    pane.setWidget(page);
+    pane.setWidgetResizable(true);
+    pane.resize(300, 200);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    WheelSupport::turn(box);
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_GT(pane.verticalScrollBar()->value(), 0);
 }
 
 TEST_F(EntryTest, WithoutATrayClosingTheWindowsEndsTheApplication) {
