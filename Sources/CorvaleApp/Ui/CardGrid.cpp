@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -26,7 +27,10 @@ CardGrid::CardGrid(Factory factory, QWidget* parent, int minimumColumn)
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);
     setWidget(m_content);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_relayout.request(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_placing) notePlace();
+        m_relayout.request();
+    });
     // The bar showing or hiding changes the room the columns share.
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { m_relayout.request(); });
 }
@@ -86,7 +90,11 @@ bool CardGrid::focusNextPrevChild(bool next) {
 }
 
 void CardGrid::resizeEvent(QResizeEvent* event) {
-    QScrollArea::resizeEvent(event);
+    {
+        // A taller area may cut the list's range short; the place kept is still the user's.
+        const QScopedValueRollback placing(m_placing, true);
+        QScrollArea::resizeEvent(event);
+    }
     place();
 }
 
@@ -107,21 +115,6 @@ void CardGrid::place() {
     const int column = (room - (m_columns - 1) * spacing) / m_columns;
     const int top = verticalScrollBar()->value();
     const int bottom = top + viewport()->height();
-    // A list scrolled to its end stays at its end; otherwise the first widget in sight keeps its place on
-    // screen. A card that grows or shrinks (one connecting again) moves the cards around it, not the list
-    // the user scrolled to.
-    const bool atEnd = top > 0 && top >= verticalScrollBar()->maximum();
-    const QWidget* anchor = nullptr;
-    int anchorOffset = 0;
-    const auto consider = [&](const QWidget* widget) {
-        if (!widget || !widget->isVisible() || widget->geometry().bottom() < top) return;
-        if (!anchor || widget->y() < anchor->y()) {
-            anchor = widget;
-            anchorOffset = widget->y() - top;
-        }
-    };
-    consider(m_header);
-    for (const auto& [key, card] : m_cards) consider(card);
 
     int y = margin;
     if (m_header) {
@@ -156,9 +149,56 @@ void CardGrid::place() {
         }
         y += rowHeight + spacing;
     }
+    const QScopedValueRollback placing(m_placing, true);
     m_content->resize(width, y - spacing + margin);
-    if (atEnd)
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    else if (anchor && top > 0)
-        verticalScrollBar()->setValue(anchor->y() - anchorOffset);
+    // The place the user scrolled to is kept, not the scroll bar's value: a card that grows or shrinks (one
+    // connecting again) moves the cards around it, not the cards the user looks at, and a list cut short for a
+    // moment, which the bar follows, comes back to that place when it grows again.
+    QScrollBar* bar = verticalScrollBar();
+    switch (m_place) {
+    case Place::top: bar->setValue(0); break;
+    case Place::end: bar->setValue(bar->maximum()); break;
+    case Place::widget:
+        if (m_anchor && m_anchor->parentWidget() == m_content && !m_anchor->isHidden()) {
+            bar->setValue(m_anchor->y() - m_anchorOffset);
+        } else {
+            // The widget went: the list stays where it is, and that is the place from now on.
+            notePlace();
+        }
+        break;
+    }
+}
+
+void CardGrid::notePlace() {
+    const QScrollBar* bar = verticalScrollBar();
+    const int top = bar->value();
+    m_anchor = nullptr;
+    if (top <= 0) {
+        m_place = Place::top;
+    } else if (top >= bar->maximum()) {
+        m_place = Place::end;
+    } else if (QWidget* anchor = firstInView(top)) {
+        m_place = Place::widget;
+        m_anchor = anchor;
+        m_anchorOffset = anchor->y() - top;
+    } else {
+        m_place = Place::top;
+    }
+}
+
+QWidget* CardGrid::firstInView(int top) const {
+    const int bottom = top + viewport()->height();
+    QWidget* whole = nullptr;
+    QWidget* partly = nullptr;
+    const auto earlier = [](const QWidget* a, const QWidget* b) {
+        return !b || a->y() < b->y() || (a->y() == b->y() && a->x() < b->x());
+    };
+    const auto consider = [&](QWidget* widget) {
+        if (!widget || widget->isHidden() || widget->y() > bottom || widget->geometry().bottom() < top) return;
+        if (widget->y() >= top && earlier(widget, whole)) whole = widget;
+        if (earlier(widget, partly)) partly = widget;
+    };
+    consider(m_header);
+    for (const auto& [key, card] : m_cards) consider(card);
+    return whole ? whole : partly;
 }

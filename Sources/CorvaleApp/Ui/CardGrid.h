@@ -1,7 +1,10 @@
 #pragma once
 // A scrolling grid of device cards in adaptive columns (each at least `minimumColumn` wide, sharing the
 // width; one column as wide as the area where that is narrower), with an optional header above them. Cards are made only when they first come into view, by
-// the factory, and kept from then on; they are identified by a key and follow the order of the keys.
+// the factory, and kept from then on; they are identified by a key and follow the order of the keys. The list
+// keeps the user's place: at its top, at its end, or the first card wholly in view where it is on screen while
+// cards above it grow, shrink, come or go.
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
 
@@ -39,7 +42,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the user left the list: at its top, at its end, or with a widget at a distance from the area's top.
+    enum class Place { top, end, widget };
+
     void place();
+    // Notes the place the list is scrolled to now as the one to keep.
+    void notePlace();
+    // The first widget wholly in view with the area scrolled to `top`; where none is (a card taller than the
+    // area), the first partly in view.
+    QWidget* firstInView(int top) const;
 
     Factory m_factory;
     int m_minimumColumn;
@@ -51,4 +62,9 @@ private:
     int m_maximumColumns = 0;
     int m_estimate = 180;  // the height of a card not made yet
     Ui::CoalescedRebuild m_relayout;
+    Place m_place = Place::top;
+    QPointer<QWidget> m_anchor;
+    int m_anchorOffset = 0;
+    // Set while the grid moves the list itself: only the user's scrolling changes the place to keep.
+    bool m_placing = false;
 };

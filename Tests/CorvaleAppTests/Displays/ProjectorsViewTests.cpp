@@ -441,6 +441,79 @@ TEST_F(ProjectorsViewTest, TheWheelOverACardsInputBoxScrollsTheListAndSendsNothi
     EXPECT_EQ(projector.commands().size(), sent);
 }
 
+enum class Scrolled { top, partWay, end };
+
+class ProjectorListPlaceTest : public ProjectorsViewTest, public ::testing::WithParamInterface<Scrolled> {};
+
+// Three projectors, the first serving one command a connection so that it connects again and again, its card
+// shrinking while it connects: the list a little taller than the area keeps the user's place through each
+// reconnect, wherever it was scrolled.
+TEST_P(ProjectorListPlaceTest, TheListKeepsItsPlaceWhileTheCardAboveReconnects) {
+    FakeProjector oneAnswer(ownAddress(20));
+    oneAnswer.knobs.answersPerConnection = 1;
+    ASSERT_TRUE(oneAnswer.listening());
+    FakeProjector hallB(ownAddress(21), oneAnswer.port());
+    FakeProjector hallC(ownAddress(22), oneAnswer.port());
+    for (FakeProjector* fake : {&oneAnswer, &hallB, &hallC}) fake->power = 1;
+    ASSERT_TRUE(hallB.listening() && hallC.listening());
+    ProjectorsManager::Options options;
+    options.client.timers = timers;
+    options.client.port = oneAnswer.port();
+    ProjectorsManager manager(options);
+    ProjectorsView list(*model, manager);
+    list.resize(420, 900);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    for (int n : {20, 21, 22}) manager.add(ownAddress(n).toStdString());
+    // Connected with its controls shown; the others have also had all their first answers.
+    const auto connected = [](const ProjectorCard* card) {
+        return card && card->client()->status().kind == Kind::connected && card->findChild<QWidget*>("controls")->isVisible();
+    };
+    const auto settled = [&](const ProjectorCard* card) {
+        return connected(card) && card->client()->queue().empty() && !card->client()->awaitingReply();
+    };
+    ProjectorCard* flaky = list.card(ownAddress(20));
+    ProjectorCard* held = list.card(ownAddress(21));
+    ASSERT_TRUE(eventually([&] { return connected(flaky) && settled(held) && settled(list.card(ownAddress(22))); }));
+    QCoreApplication::processEvents();
+
+    // The area a little shorter than the list: scrolled part-way, the first card is partly out of sight and
+    // the second wholly in view.
+    CardGrid* grid = list.grid();
+    const int content = grid->widget()->height();
+    list.resize(list.width(), list.height() - (grid->viewport()->height() - (content - 40)));
+    QCoreApplication::processEvents();
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_EQ(bar->maximum(), 40);
+    bar->setValue(GetParam() == Scrolled::top ? 0 : GetParam() == Scrolled::end ? 40 : 20);
+    QCoreApplication::processEvents();
+    const int onScreen = held->y() - bar->value();
+    ASSERT_GE(onScreen, 0);
+
+    for (int round = 0; round < 3; ++round) {
+        const int connections = oneAnswer.connections();
+        ASSERT_TRUE(eventually([&] {
+            timers->advance(Ms(4000));
+            return oneAnswer.connections() > connections;
+        })) << round;
+        ASSERT_TRUE(eventually([&] { return connected(flaky); })) << round;
+        QCoreApplication::processEvents();
+        switch (GetParam()) {
+        case Scrolled::top: EXPECT_EQ(bar->value(), 0) << round; break;
+        case Scrolled::end: EXPECT_EQ(bar->value(), bar->maximum()) << round; break;
+        case Scrolled::partWay: EXPECT_EQ(held->y() - bar->value(), onScreen) << round; break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scrolled, ProjectorListPlaceTest,
+                         ::testing::Values(Scrolled::top, Scrolled::partWay, Scrolled::end),
+                         [](const ::testing::TestParamInfo<Scrolled>& info) {
+                             return std::string(info.param == Scrolled::top       ? "atTheTop"
+                                                : info.param == Scrolled::partWay ? "partWay"
+                                                                                  : "atTheEnd");
+                         });
+
 }  // namespace
 
 }  // namespace ProjectorsViewTests

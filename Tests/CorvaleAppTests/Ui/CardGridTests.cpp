@@ -1,11 +1,14 @@
 // The card grid measures each card at its column width, again whenever a card's content changes, so that
-// no card is drawn shorter than its content.
+// no card is drawn shorter than its content, and keeps the place the user scrolled to while cards change.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "Ui/CardFrame.h"
 #include "Ui/CardGrid.h"
@@ -81,5 +84,104 @@ TEST(CardGrid, ACardIsMeasuredAgainWhenItsErrorLineAppears) {
     EXPECT_EQ(made[1]->height(), before);
     EXPECT_GT(made[2]->y(), card.geometry().bottom());
 }
+
+namespace {
+
+// A card of a set height, which the test changes as a card connecting again changes its own.
+struct SizedCard : QWidget {
+    static constexpr int tall = 150;
+    QWidget* filler = new QWidget;
+
+    SizedCard() {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        filler->setFixedHeight(tall);
+        layout->addWidget(filler);
+    }
+    void setFill(int fill) {
+        filler->setFixedHeight(fill);
+        QCoreApplication::processEvents();
+    }
+};
+
+enum class Scrolled { top, partWay, end };
+
+struct PlaceCase {
+    const char* name;
+    Scrolled scrolled;
+    // Changes the list above the place the user scrolled to: the grid and its cards by key.
+    std::function<void(CardGrid&, std::map<QString, SizedCard*>&)> change;
+};
+
+const std::vector<QString> threeCards = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+
+void growFirst(CardGrid&, std::map<QString, SizedCard*>& cards) { cards["a"]->setFill(SizedCard::tall + 60); }
+// Connecting again: its controls go for a moment, long enough for the list to be too short to stay put.
+void reconnectFirst(CardGrid&, std::map<QString, SizedCard*>& cards) {
+    cards["a"]->setFill(30);
+    cards["a"]->setFill(SizedCard::tall);
+}
+void addAbove(CardGrid& grid, std::map<QString, SizedCard*>&) {
+    grid.setKeys({QStringLiteral("new"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QCoreApplication::processEvents();
+}
+void removeFirst(CardGrid& grid, std::map<QString, SizedCard*>&) {
+    grid.setKeys({QStringLiteral("b"), QStringLiteral("c")});
+    QCoreApplication::processEvents();
+}
+
+const PlaceCase placeCases[] = {
+    {"topGrow", Scrolled::top, growFirst},           {"topReconnect", Scrolled::top, reconnectFirst},
+    {"topAdd", Scrolled::top, addAbove},             {"topRemove", Scrolled::top, removeFirst},
+    {"partWayGrow", Scrolled::partWay, growFirst},   {"partWayReconnect", Scrolled::partWay, reconnectFirst},
+    {"partWayAdd", Scrolled::partWay, addAbove},     {"partWayRemove", Scrolled::partWay, removeFirst},
+    {"endGrow", Scrolled::end, growFirst},           {"endReconnect", Scrolled::end, reconnectFirst},
+    {"endAdd", Scrolled::end, addAbove},             {"endRemove", Scrolled::end, removeFirst},
+};
+
+class CardGridPlace : public ::testing::TestWithParam<PlaceCase> {};
+
+}  // namespace
+
+// Three cards in one column, the list a little taller than the area: at its top it stays at its top, at its end
+// at its end, and part-way the first card wholly in view keeps its place on screen, as far as the list's
+// length allows, while a card above it changes.
+TEST_P(CardGridPlace, TheListKeepsTheUsersPlaceWhileACardAboveChanges) {
+    const PlaceCase& c = GetParam();
+    std::map<QString, SizedCard*> cards;
+    CardGrid grid([&](const QString& key) {
+        auto* card = new SizedCard;
+        cards[key] = card;
+        return card;
+    });
+    grid.setMaximumColumns(1);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid.resize(420, 400);
+    grid.setKeys(threeCards);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QCoreApplication::processEvents();
+    QScrollBar* bar = grid.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 60);
+    ASSERT_LT(bar->maximum(), SizedCard::tall);
+
+    // Part-way: the first card partly out of sight above, the second wholly in view.
+    bar->setValue(c.scrolled == Scrolled::top ? 0 : c.scrolled == Scrolled::end ? bar->maximum() : 40);
+    QCoreApplication::processEvents();
+    const QWidget* held = cards["b"];
+    const int onScreen = held->y() - bar->value();
+
+    c.change(grid, cards);
+    switch (c.scrolled) {
+    case Scrolled::top: EXPECT_EQ(bar->value(), 0); break;
+    case Scrolled::end: EXPECT_EQ(bar->value(), bar->maximum()); break;
+    case Scrolled::partWay:
+        EXPECT_EQ(bar->value(), std::clamp(held->y() - onScreen, 0, bar->maximum()));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CardGridPlace, ::testing::ValuesIn(placeCases),
+                         [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace CardGridTests
