@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Foundation/Text.h"
+#include "Ui/ElidedLineEdit.h"
 #include "Ui/Icons.h"
 #include "Ui/SymbolText.h"
 #include "Ping/HistoryBar.h"
@@ -64,7 +65,8 @@ PingRow::PingRow(QWidget* parent) : QWidget(parent) {
     outer->addLayout(column, 1);
 
     auto* first = new QHBoxLayout;
-    m_name = new QLineEdit(this);
+    // A long name or host shows its start, cut with "…" and whole in the tooltip, until the user edits it.
+    m_name = new ElidedLineEdit(this);
     m_name->setPlaceholderText(QStringLiteral("Name"));
     m_name->setFrame(false);
     QFont medium = m_name->font();
@@ -83,7 +85,7 @@ PingRow::PingRow(QWidget* parent) : QWidget(parent) {
     first->addWidget(m_remove);
     column->addLayout(first);
 
-    m_host = new QLineEdit(this);
+    m_host = new ElidedLineEdit(this);
     m_host->setPlaceholderText(QStringLiteral("IP or host"));
     m_host->setFrame(false);
     m_host->setFont(captionFont());

@@ -11,9 +11,9 @@
 
 #include "Ping/PingMonitor.h"
 
+class ElidedLineEdit;
 class HistoryBar;
 class QLabel;
-class QLineEdit;
 class QToolButton;
 class SymbolText;
 
@@ -49,8 +49,8 @@ public:
 
     QLabel* status() const { return m_status; }
     SymbolText* routeLabel() const { return m_route; }
-    QLineEdit* nameField() const { return m_name; }
-    QLineEdit* hostField() const { return m_host; }
+    ElidedLineEdit* nameField() const { return m_name; }
+    ElidedLineEdit* hostField() const { return m_host; }
     QToolButton* removeButton() const { return m_remove; }
     HistoryBar* historyBar() const { return m_history; }
     QColor dotColor() const { return m_dotColor; }
@@ -71,8 +71,8 @@ private:
     QColor m_dotColor;
     bool m_hovering = false;
     QLabel* m_dot = nullptr;
-    QLineEdit* m_name = nullptr;
-    QLineEdit* m_host = nullptr;
+    ElidedLineEdit* m_name = nullptr;
+    ElidedLineEdit* m_host = nullptr;
     QLabel* m_status = nullptr;
     QToolButton* m_remove = nullptr;
     HistoryBar* m_history = nullptr;

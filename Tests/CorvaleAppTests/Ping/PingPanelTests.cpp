@@ -19,6 +19,7 @@
 #include "Ping/PingRow.h"
 #include "Support/ModelHarness.h"
 #include "Support/TestSupport.h"
+#include "Ui/ElidedLineEdit.h"
 
 namespace {
 
@@ -237,6 +238,40 @@ TEST_F(PingPanelTest, RowsFollowTheMonitorInPlace) {
     for (auto* row : rows) EXPECT_EQ(row->status()->text(), "Paused");
     EXPECT_EQ(panel->summaryLabel()->text(), "0 of 3 responding");
     EXPECT_TRUE(panel->pauseButton()->text().endsWith("Resume"));
+}
+
+// A name longer than its field shows its start, cut at the end with "…", and whole in the tooltip; the field
+// still holds, and edits, the whole name. A host likewise.
+TEST_F(PingPanelTest, ALongNameShowsItsStartCutAtTheEndAndWholeInTheTooltip) {
+    const QString name = QStringLiteral("Main Stage Downstage Left Confidence Monitor Processor");
+    const QString host = QStringLiteral("confidence-monitor-processor-downstage-left.stage.example.net");
+    addDevice(name, host);
+    addDevice(QStringLiteral("Console"), QStringLiteral("10.10.0.9"));
+    panel->resize(330, 500);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    const auto rows = panel->rows();
+    ASSERT_EQ(rows.size(), 2u);
+
+    for (ElidedLineEdit* field : {rows[0]->nameField(), rows[0]->hostField()}) {
+        const QString whole = field->text();
+        EXPECT_EQ(whole, field == rows[0]->nameField() ? name : host);
+        const QString shown = field->shownText();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+        EXPECT_TRUE(whole.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_GT(shown.size(), 6);
+        EXPECT_EQ(field->toolTip(), whole);
+    }
+    // A name that fits is shown whole, without a tooltip repeating it.
+    EXPECT_EQ(rows[1]->nameField()->shownText(), "Console");
+    EXPECT_TRUE(rows[1]->nameField()->toolTip().isEmpty());
+
+    // Typed at, the field edits the whole name, and the tooltip follows what it holds.
+    rows[0]->nameField()->setFocus();
+    rows[0]->nameField()->selectAll();
+    QTest::keyClicks(rows[0]->nameField(), "FOH");
+    EXPECT_EQ(model->currentPingGroup()->targets[0].name, "FOH");
+    EXPECT_TRUE(rows[0]->nameField()->toolTip().isEmpty());
 }
 
 TEST_F(PingPanelTest, AllRespondingReadsGreen) {
