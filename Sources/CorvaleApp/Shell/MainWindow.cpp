@@ -34,6 +34,10 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
     m_pingButton = toolbar->addAction(QStringLiteral("Ping"), this, [this] { m_model.setShowPing(!m_model.showPing()); });
     m_pingButton->setToolTip(QStringLiteral("Show or hide the ping panel"));
     m_pingButton->setIcon(Icons::icon("dot.radiowaves.left.and.right"));
+    // Pressed while the panel is open, whichever way it was opened.
+    m_pingButton->setCheckable(true);
+    m_pingButton->setChecked(m_model.showPing());
+    connect(&m_model, &AppModel::showPingChanged, m_pingButton, [this] { m_pingButton->setChecked(m_model.showPing()); });
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     // [ [sidebar | detail] | ping panel ]: the panel stands beside the whole split, the banner covers

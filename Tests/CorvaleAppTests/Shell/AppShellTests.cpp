@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "Presets/GlobalDetail.h"
@@ -375,18 +377,34 @@ TEST_F(ShellTest, ThePingPanelItemNamesWhatItWillDo) {
     makeModel();
     makeWindow();
     window->show();
+    // The toolbar's button looks pressed exactly while the panel is open, however it was opened.
+    auto* button = qobject_cast<QToolButton*>(window->findChild<QToolBar*>()->widgetForAction(window->pingButton()));
+    ASSERT_TRUE(button);
     EXPECT_EQ(menus().pingPanel()->text(), "Show Ping Panel");
     EXPECT_FALSE(window->pingPanel()->isVisible());
+    EXPECT_FALSE(button->isChecked());
     menus().pingPanel()->trigger();
     EXPECT_TRUE(model->showPing());
     EXPECT_EQ(Defaults::boolValue("showPing"), true);
     EXPECT_EQ(menus().pingPanel()->text(), "Hide Ping Panel");
     EXPECT_TRUE(window->pingPanel()->isVisible());
+    EXPECT_TRUE(button->isChecked());
     window->pingButton()->trigger();  // the toolbar's button does the same
     EXPECT_FALSE(model->showPing());
     EXPECT_EQ(menus().pingPanel()->text(), "Show Ping Panel");
     EXPECT_FALSE(window->pingPanel()->isVisible());
+    EXPECT_FALSE(button->isChecked());
+    button->click();
+    EXPECT_TRUE(model->showPing());
+    EXPECT_TRUE(button->isChecked());
     EXPECT_EQ(window->pingButton()->toolTip(), "Show or hide the ping panel");
+
+    // A window opened with the panel shown (kept from the last run) opens with the button pressed.
+    window.reset();
+    makeWindow();
+    button = qobject_cast<QToolButton*>(window->findChild<QToolBar*>()->widgetForAction(window->pingButton()));
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isChecked());
 }
 
 TEST_F(ShellTest, TheOtherItemsReachTheModelAndTheWindows) {
