@@ -23,7 +23,14 @@ QByteArray storedBytes(const QVariant& stored) {
 }  // namespace
 
 MatrixPanelController::MatrixPanelController(AppModel& model, MatrixClient& client, QObject* parent)
-    : QObject(parent), m_model(model), m_client(client) {}
+    : QObject(parent), m_model(model), m_client(client) {
+    // The client outlives the panel, which is built anew each time the tool is shown: the address and brand
+    // are those of the switcher it is connected to, or was last, not a blank form beside its title.
+    if (const auto& config = m_client.config()) {
+        m_host = qs(config->host);
+        m_brand = config->brand;
+    }
+}
 
 void MatrixPanelController::change() { emit changed(); }
 

@@ -37,6 +37,7 @@ public:
     static inline const QString brandsText = QStringLiteral("AVPro \u00B7 Atlona \u00B7 Extron \u00B7 Kramer \u00B7 Lightware");
     static constexpr std::int64_t inputChoices[] = {4, 8, 16, 32, 64};
 
+    // The address and brand start as the client's set-up, when it has one.
     MatrixPanelController(AppModel& model, MatrixClient& client, QObject* parent = nullptr);
 
     MatrixClient& client() const { return m_client; }

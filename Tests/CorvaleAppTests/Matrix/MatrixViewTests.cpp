@@ -216,6 +216,41 @@ TEST_F(MatrixViewTest, ARequestFromAnotherToolIsTakenWhenShownAndWhileOpen) {
     EXPECT_EQ(mx->config()->brand, Brand::lightware);
 }
 
+// The panel is built anew each time the tool is shown, the client stays: the address and brand shown are those
+// of the switcher it is connected to, also after Disconnect, never the blank form of a first launch.
+TEST_F(MatrixViewTest, TheAddressAndBrandAreTheConnectionsWhenThePanelComesBack) {
+    FakeMatrix fake(Maker::extron, QStringLiteral("127.0.0.9"));
+    makeView();
+    connectTo(fake, Brand::extron);
+    panel().setBrand(Brand::avpro);  // left changed in the picker, never connected with
+    view.reset();
+
+    const auto shows = [&](const MatrixPanelController& controller) {
+        return controller.host() == fake.host() && controller.brand() == Brand::extron;
+    };
+    EXPECT_TRUE(shows(MatrixPanelController(*model, *mx)));
+    makeView();
+    EXPECT_EQ(find<QLabel>("title")->text(), "Extron (SIS) matrix");
+    EXPECT_EQ(find<QComboBox>("brand")->currentText(), "Extron (SIS)");
+    EXPECT_EQ(find<QLineEdit>("host")->text(), fake.host());
+    EXPECT_TRUE(find<QPushButton>("disconnect")->isVisible());
+
+    find<QPushButton>("disconnect")->click();
+    view->flush();
+    EXPECT_EQ(mx->status().kind, Kind::idle);
+    EXPECT_EQ(find<QComboBox>("brand")->currentText(), "Extron (SIS)");
+    EXPECT_EQ(find<QLineEdit>("host")->text(), fake.host());
+    EXPECT_TRUE(find<QPushButton>("connect")->isEnabled());
+    view.reset();
+    EXPECT_TRUE(shows(MatrixPanelController(*model, *mx)));
+
+    // Connect again from the panel built after Disconnect: the same switcher, nothing picked or typed.
+    makeView();
+    find<QPushButton>("connect")->click();
+    EXPECT_EQ(mx->config()->host, fake.host().toStdString());
+    EXPECT_EQ(mx->config()->brand, Brand::extron);
+}
+
 TEST_F(MatrixViewTest, LabelsAndPicksNeedASetUpAndSaveTrimmed) {
     makeView();
     // Without a set-up: the dialog only closes.
