@@ -18,6 +18,8 @@
 #include "Model/AppModel.h"
 #include "Platform/QtText.h"
 #include "Ui/AdaptiveGrid.h"
+#include "Ui/ElidedLabel.h"
+#include "Ui/FlowLayout.h"
 #include "Ui/Icons.h"
 #include "Ui/MenuText.h"
 #include "Ui/NameDialog.h"
@@ -94,12 +96,27 @@ QWidget* VideohubView::buildRouter() {
     auto* area = new QVBoxLayout(m_inputArea);
     area->setContentsMargins(0, 0, 0, 0);
     area->setSpacing(10);
-    auto* header = new QHBoxLayout;
-    m_sourceFor = new QLabel;
+    // The title and the lock line stay whole: where the row has no room for both, the lock line goes under the
+    // title; only an output name longer than the row is cut, with "…" and whole in its tooltip.
+    auto* headerBox = new QWidget;
+    auto* header = new FlowLayout(headerBox, 8);
+    auto* titleBox = new QWidget;
+    auto* title = new QHBoxLayout(titleBox);
+    title->setContentsMargins(0, 0, 0, 0);
+    title->setSpacing(0);
+    m_sourceFor = Ui::plainLabel(QStringLiteral("Source for "));
     m_sourceFor->setObjectName(QStringLiteral("sourceFor"));
-    m_sourceFor->setTextFormat(Qt::RichText);
-    m_sourceFor->setFont(Ui::scaledFont(m_sourceFor->font(), 1.0, QFont::DemiBold));
-    header->addWidget(m_sourceFor, 1);
+    m_sourceName = new ElidedLabel;
+    m_sourceName->setObjectName(QStringLiteral("sourceName"));
+    // Its whole width is what the title asks for, so that the row knows when the lock line must go under it.
+    m_sourceName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_sourceName->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::accent())));
+    for (QLabel* label : {m_sourceFor, static_cast<QLabel*>(m_sourceName)}) {
+        label->setFont(Ui::scaledFont(label->font(), 1.0, QFont::DemiBold));
+        title->addWidget(label);
+    }
+    title->setStretch(1, 1);
+    header->addWidget(titleBox, FlowLayout::Placement::leading);
     m_locked = new QWidget;
     m_locked->setObjectName(QStringLiteral("lockedByOther"));
     auto* lockedRow = new QHBoxLayout(m_locked);
@@ -110,8 +127,8 @@ QWidget* VideohubView::buildRouter() {
     lockedText->setFont(Ui::scaledFont(lockedText->font(), 0.85));
     lockedText->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(StateColors::red())));
     lockedRow->addWidget(lockedText);
-    header->addWidget(m_locked);
-    area->addLayout(header);
+    header->addWidget(m_locked, FlowLayout::Placement::trailing);
+    area->addWidget(headerBox);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -175,8 +192,7 @@ void VideohubView::drawInputs(const Videohub::State& state) {
     if (!selected) return;
     const long long output = *selected;
     const auto lock = Panel::lockOf(state, output);
-    m_sourceFor->setText(QStringLiteral("Source for <span style='color:%1'>%2</span>")
-                             .arg(StateColors::accent().name(), qs(state.outputName(output)).toHtmlEscaped()));
+    m_sourceName->setFullText(qs(state.outputName(output)));
     const bool foreign = lock == Videohub::Lock::lockedByOther;
     m_locked->setVisible(foreign);
     const std::vector<long long> inputs = state.inputs();
@@ -192,6 +208,7 @@ void VideohubView::drawInputs(const Videohub::State& state) {
             labels->setContentsMargins(4, 3, 4, 3);
             labels->setSpacing(1);
             QLabel* number = Ui::plainLabel(QString::number(input + 1));
+            number->setObjectName(QStringLiteral("inputNumber"));
             number->setFont(Ui::scaledFont(number->font(), 0.75));
             number->setAlignment(Qt::AlignCenter);
             QLabel* name = Ui::plainLabel(QString());
@@ -220,20 +237,34 @@ void VideohubView::drawInputs(const Videohub::State& state) {
         const long long input = inputs[i];
         const InputCell& cell = m_inputCells[i];
         const bool active = routed != state.routing.end() && routed->second == input;
-        if (cell.button->property("active").toBool() != active || cell.button->styleSheet().isEmpty()) {
-            cell.button->setProperty("active", active);
-            const QColor tint = active ? StateColors::accent() : StateColors::grey();
-            cell.button->setStyleSheet(
-                QStringLiteral("QPushButton { background-color: %1; border: none; border-radius: 6px; padding: 4px; }"
-                               "QPushButton:disabled { background-color: %2; }"
-                               "QLabel { background: transparent; color: %3; }"
-                               "QPushButton:disabled QLabel { color: palette(mid); }")
-                    .arg(rgba(tint, active ? 1.0 : 0.35), rgba(StateColors::grey(), 0.2),
-                         active ? QStringLiteral("white") : QStringLiteral("palette(button-text)")));
-        }
-        Ui::setPlainText(cell.name, qs(state.inputName(input)));
         cell.button->setEnabled(!foreign);
+        cell.button->setProperty("active", active);
+        drawInputLook(cell.button, active, !foreign);
+        Ui::setPlainText(cell.name, qs(state.inputName(input)));
     }
+}
+
+void VideohubView::drawInputLook(QPushButton* button, bool active, bool enabled) {
+    // Each look is set outright: a style sheet cannot tell labels by the state of the button around them.
+    // The source of the output is filled with the accent; another input, which a click routes, with the grey
+    // tint and its name at full strength; every input of an output another client locked, faded.
+    const QString look = QStringLiteral("%1%2").arg(int(active)).arg(int(enabled));
+    if (button->property("look").toString() == look) return;
+    button->setProperty("look", look);
+    QColor fill = active ? StateColors::accent() : StateColors::grey();
+    double fillOpacity = active ? 1.0 : 0.35;
+    QColor ink = active ? QColor(Qt::white) : button->palette().color(QPalette::Active, QPalette::ButtonText);
+    double inkOpacity = 1.0;
+    if (!enabled) {
+        fillOpacity = active ? 0.3 : 0.12;
+        ink = active ? QColor(Qt::white) : StateColors::grey();
+        inkOpacity = active ? 0.8 : 0.7;
+    }
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; border: none; border-radius: 6px; padding: 4px; }"
+                       "QLabel { background: transparent; color: %2; }"
+                       "QLabel#inputNumber { color: %3; }")
+            .arg(rgba(fill, fillOpacity), rgba(ink, inkOpacity), rgba(ink, inkOpacity * 0.7)));
 }
 
 QMenu* VideohubView::outputMenu(long long output) {

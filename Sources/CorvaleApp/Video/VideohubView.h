@@ -10,6 +10,7 @@
 
 class AdaptiveGrid;
 class AppModel;
+class ElidedLabel;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,8 @@ private:
     void redraw() override;
     void drawOutputs(const Videohub::State& state);
     void drawInputs(const Videohub::State& state);
+    // An input button's look: the source of the selected output, another input, or locked out.
+    static void drawInputLook(QPushButton* button, bool active, bool enabled);
     void showRenameDialog();
 
     VideohubPanelController m_controller;
@@ -49,6 +52,7 @@ private:
     QLabel* m_prompt = nullptr;
     QWidget* m_inputArea = nullptr;
     QLabel* m_sourceFor = nullptr;
+    ElidedLabel* m_sourceName = nullptr;
     QWidget* m_locked = nullptr;
     AdaptiveGrid* m_grid = nullptr;
     // The input buttons for the inputs they stand for: kept, and only restyled, while the router reports

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QHelpEvent>
+#include <QImage>
 #include <QListView>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -17,6 +18,7 @@
 #include "Support/FakeNetwork.h"
 #include "Support/ManualTimers.h"
 #include "Support/Screenshot.h"
+#include "Support/WidgetChecks.h"
 #include "Ui/AdaptiveGrid.h"
 #include "Ui/ConnectBar.h"
 #include "Ui/ElidedLabel.h"
@@ -264,6 +266,73 @@ TEST_F(VideohubViewTest, RoutesLocksAndRenamesThroughTheRouter) {
     view->controller().rename();
     ASSERT_TRUE(received("OUTPUT LABELS:\n4 \n\n"));
     EXPECT_FALSE(fake->received().contains("INPUT LABELS"));
+}
+
+namespace {
+
+// The button as the window draws it, over what lies behind it.
+QImage picture(const QPushButton* button) {
+    QWidget* window = button->window();
+    QCoreApplication::processEvents();  // the layouts the last report asked for
+    return window->grab(QRect(button->mapTo(window, QPoint(0, 0)), button->size())).toImage();
+}
+
+// The darkest grey of the button's name as drawn: how strongly it reads.
+int ink(const QPushButton* button) {
+    const QImage drawn = picture(button);
+    const QRect area = button->findChild<QLabel*>(QStringLiteral("inputName"))->geometry() & drawn.rect();
+    int darkest = 255;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
+    return darkest;
+}
+
+// The grey of the button's fill, inside its rounded corner.
+int fill(const QPushButton* button) { return qGray(picture(button).pixel(8, 8)); }
+
+}  // namespace
+
+// An input that a click routes looks usable: the grey tint, its name at full strength. Every input of an
+// output another client locked looks disabled, and the lock line is whole in a pane as wide as the window's at
+// its default size leaves the tool.
+TEST_F(VideohubViewTest, InputsLookUsableUnlessAnotherClientLockedTheOutput) {
+    startRouter();
+    makeView();
+    view->resize(600, 520);
+    connectToFake();
+    ASSERT_TRUE(routerShown());
+    view->controller().select(3);  // routed from input 1
+    view->flush();
+    ASSERT_TRUE(input(1)->isEnabled());
+    const int usableInk = ink(input(1));
+    const int usableFill = fill(input(1));
+    EXPECT_LT(usableInk, 90) << "the name of a usable input is drawn at full strength";
+    EXPECT_TRUE(input(0)->property("active").toBool());
+    EXPECT_LT(fill(input(0)), usableFill - 40) << "the source is filled with the accent";
+    const auto* sourceName = find<ElidedLabel>("sourceName");
+    ASSERT_TRUE(sourceName);
+    EXPECT_EQ(sourceName->text(), "Stream");
+
+    // A name that fits the row but not beside the lock line.
+    view->controller().startRename(false, 1);
+    view->controller().setRenameText(QStringLiteral("Stage left monitor"));
+    view->controller().rename();
+    ASSERT_TRUE(until([&] { return client->state().outputName(1) == "Stage left monitor"; }));
+    fake->lockAsOther(1);
+    view->controller().select(1);
+    ASSERT_TRUE(until([&] { return find("lockedByOther")->isVisible() && !input(1)->isEnabled(); }));
+    EXPECT_GT(ink(input(1)), usableInk + 60) << "a locked-out input reads faded";
+    EXPECT_GT(fill(input(1)), usableFill + 10) << "and its fill is paler";
+    // The title and the lock line both whole, on one row or two.
+    EXPECT_EQ(sourceName->text(), "Stage left monitor");
+    EXPECT_FALSE(WidgetChecks::cutAtTheRight(view.get()).contains("Locked by another client"));
+    EXPECT_FALSE(WidgetChecks::cutTexts(view.get()).contains("Locked by another client"));
+
+    // Unlocked again, it looks as before.
+    trigger(view->outputMenu(1), -1);
+    ASSERT_TRUE(until([&] { return !find("lockedByOther")->isVisible() && input(1)->isEnabled(); }));
+    EXPECT_EQ(ink(input(1)), usableInk);
+    EXPECT_EQ(fill(input(1)), usableFill);
 }
 
 // The output list is drawn from a model: the router's report of one output's change redraws that row only,
