@@ -102,6 +102,53 @@ protected:
         return found;
     }
 
+    // A Projectors screen of its own, of that size, whose clients reach their projectors at `port`.
+    struct Screen {
+        ProjectorsManager manager;
+        ProjectorsView view;
+        Screen(AppModel& model, const ProjectorsManager::Options& options) : manager(options), view(model, manager) {}
+    };
+    std::unique_ptr<Screen> screen(quint16 port, int width, int height) {
+        ProjectorsManager::Options options;
+        options.client.timers = timers;
+        options.client.port = port;
+        auto made = std::make_unique<Screen>(*model, options);
+        made->view.resize(width, height);
+        made->view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&made->view));
+        return made;
+    }
+
+    // Projectors at the addresses 20, 21, … of this process, on one port, with their screen: the first serves
+    // one command a connection, so that it connects again every few seconds; the others are on.
+    struct Halls {
+        std::vector<std::unique_ptr<FakeProjector>> fakes;
+        std::unique_ptr<Screen> screen;
+        FakeProjector& flaky() const { return *fakes.front(); }
+    };
+    Halls halls(int count, int width, int height) {
+        Halls made;
+        made.fakes.push_back(std::make_unique<FakeProjector>(ownAddress(20)));
+        made.flaky().knobs.answersPerConnection = 1;
+        for (int n = 1; n < count; ++n) {
+            made.fakes.push_back(std::make_unique<FakeProjector>(ownAddress(20 + n), made.flaky().port()));
+            made.fakes.back()->power = 1;
+        }
+        for (const auto& fake : made.fakes) EXPECT_TRUE(fake->listening());
+        made.screen = screen(made.flaky().port(), width, height);
+        for (int n = 0; n < count; ++n) made.screen->manager.add(ownAddress(20 + n).toStdString());
+        return made;
+    }
+
+    // Lets reconnect delays pass until the projector is connected to again.
+    bool connectedAgain(const FakeProjector& fake) {
+        const int connections = fake.connections();
+        return eventually([&] {
+            timers->advance(Ms(4000));
+            return fake.connections() > connections;
+        });
+    }
+
     FakeProjector projector;
     std::mutex lock;
     std::condition_variable released;
@@ -347,26 +394,9 @@ TEST_F(ProjectorsViewTest, TheAddBarsFieldsGoUnderTheTitlesWhereThePaneIsNarrow)
 // went back by the height the card lost (to its top where that was more than it had scrolled), and to the
 // next card when the focus was on a control the card hid.
 TEST_F(ProjectorsViewTest, AListScrolledToItsEndStaysThereWhileACardReconnects) {
-    FakeProjector oneAnswer(ownAddress(20));
-    oneAnswer.knobs.answersPerConnection = 1;
-    ASSERT_TRUE(oneAnswer.listening());
-    FakeProjector hallB(ownAddress(21), oneAnswer.port());
-    FakeProjector hallC(ownAddress(22), oneAnswer.port());
-    FakeProjector hallD(ownAddress(23), oneAnswer.port());
-    FakeProjector hallE(ownAddress(24), oneAnswer.port());
-    for (FakeProjector* fake : {&hallB, &hallC, &hallD, &hallE}) {
-        ASSERT_TRUE(fake->listening());
-        fake->power = 1;
-    }
-    ProjectorsManager::Options options;
-    options.client.timers = timers;
-    options.client.port = oneAnswer.port();
-    ProjectorsManager manager(options);
-    ProjectorsView list(*model, manager);
-    list.resize(420, 420);  // one column, much taller than the area
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-    for (int n : {20, 21, 22, 23, 24}) manager.add(ownAddress(n).toStdString());
+    const Halls five = halls(5, 420, 420);  // one column, much taller than the area
+    FakeProjector& oneAnswer = five.flaky();
+    ProjectorsView& list = five.screen->view;
     ProjectorCard* top = list.card(ownAddress(20));
     ASSERT_TRUE(top);
     ProjectorClient* flaky = top->client();
@@ -391,11 +421,7 @@ TEST_F(ProjectorsViewTest, AListScrolledToItsEndStaysThereWhileACardReconnects) 
 
     // Each reconnect: the delay passes, the card says "connecting", then shows its controls again.
     for (int round = 0; round < 3; ++round) {
-        const int connections = oneAnswer.connections();
-        ASSERT_TRUE(eventually([&] {
-            timers->advance(Ms(4000));
-            return oneAnswer.connections() > connections;
-        })) << round;
+        ASSERT_TRUE(connectedAgain(oneAnswer)) << round;
         ASSERT_TRUE(eventually([&] { return connected(flaky) && top->findChild<QWidget*>("controls")->isVisible(); }))
             << round;
         QCoreApplication::processEvents();
@@ -408,14 +434,9 @@ TEST_F(ProjectorsViewTest, AListScrolledToItsEndStaysThereWhileACardReconnects) 
 TEST_F(ProjectorsViewTest, TheWheelOverACardsInputBoxScrollsTheListAndSendsNothing) {
     const WheelGuard guard;  // as the application makes it at start-up, before any window
     projector.power = 1;
-    ProjectorsManager::Options options;
-    options.client.timers = timers;
-    options.client.port = projector.port();
-    ProjectorsManager projectors(options);
-    ProjectorsView list(*model, projectors);
-    list.resize(420, 420);
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const auto made = screen(projector.port(), 420, 420);
+    ProjectorsManager& projectors = made->manager;
+    ProjectorsView& list = made->view;
     // Nothing answers at the other addresses: their cards make the list taller than the area.
     for (const QString& host : {QStringLiteral("127.0.0.1"), ownAddress(30), ownAddress(31), ownAddress(32)})
         projectors.add(host.toStdString());
@@ -449,22 +470,9 @@ class ProjectorListPlaceTest : public ProjectorsViewTest, public ::testing::With
 // shrinking while it connects: the list a little taller than the area keeps the user's place through each
 // reconnect, wherever it was scrolled.
 TEST_P(ProjectorListPlaceTest, TheListKeepsItsPlaceWhileTheCardAboveReconnects) {
-    FakeProjector oneAnswer(ownAddress(20));
-    oneAnswer.knobs.answersPerConnection = 1;
-    ASSERT_TRUE(oneAnswer.listening());
-    FakeProjector hallB(ownAddress(21), oneAnswer.port());
-    FakeProjector hallC(ownAddress(22), oneAnswer.port());
-    for (FakeProjector* fake : {&oneAnswer, &hallB, &hallC}) fake->power = 1;
-    ASSERT_TRUE(hallB.listening() && hallC.listening());
-    ProjectorsManager::Options options;
-    options.client.timers = timers;
-    options.client.port = oneAnswer.port();
-    ProjectorsManager manager(options);
-    ProjectorsView list(*model, manager);
-    list.resize(420, 900);
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-    for (int n : {20, 21, 22}) manager.add(ownAddress(n).toStdString());
+    const Halls three = halls(3, 420, 900);
+    FakeProjector& oneAnswer = three.flaky();
+    ProjectorsView& list = three.screen->view;
     // Connected with its controls shown; the others have also had all their first answers.
     const auto connected = [](const ProjectorCard* card) {
         return card && card->client()->status().kind == Kind::connected && card->findChild<QWidget*>("controls")->isVisible();
@@ -491,11 +499,7 @@ TEST_P(ProjectorListPlaceTest, TheListKeepsItsPlaceWhileTheCardAboveReconnects) 
     ASSERT_GE(onScreen, 0);
 
     for (int round = 0; round < 3; ++round) {
-        const int connections = oneAnswer.connections();
-        ASSERT_TRUE(eventually([&] {
-            timers->advance(Ms(4000));
-            return oneAnswer.connections() > connections;
-        })) << round;
+        ASSERT_TRUE(connectedAgain(oneAnswer)) << round;
         ASSERT_TRUE(eventually([&] { return connected(flaky); })) << round;
         QCoreApplication::processEvents();
         switch (GetParam()) {

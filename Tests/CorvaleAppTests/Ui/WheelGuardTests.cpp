@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "Support/WheelSupport.h"
 #include "Ui/WheelGuard.h"
 
@@ -47,9 +49,18 @@ struct Pane {
     int scrolled() const { return area.verticalScrollBar()->value(); }
 };
 
+// A control of a range, at a value in its middle.
 template <class W>
-double valueOf(const QWidget* widget) {
-    return double(static_cast<const W*>(widget)->value());
+Control ranged(const char* name, double low, double high, double value) {
+    using Value = decltype(std::declval<const W&>().value());
+    return {name,
+            [=] {
+                auto* control = new W;
+                control->setRange(Value(low), Value(high));
+                control->setValue(Value(value));
+                return static_cast<QWidget*>(control);
+            },
+            [](const QWidget* control) { return double(static_cast<const W*>(control)->value()); }};
 }
 
 const Control controls[] = {
@@ -61,38 +72,10 @@ const Control controls[] = {
          return static_cast<QWidget*>(box);
      },
      [](const QWidget* w) { return double(static_cast<const QComboBox*>(w)->currentIndex()); }},
-    {"slider",
-     [] {
-         auto* slider = new QSlider(Qt::Horizontal);
-         slider->setRange(0, 1000);
-         slider->setValue(750);
-         return static_cast<QWidget*>(slider);
-     },
-     valueOf<QSlider>},
-    {"dial",
-     [] {
-         auto* dial = new QDial;
-         dial->setRange(0, 100);
-         dial->setValue(50);
-         return static_cast<QWidget*>(dial);
-     },
-     valueOf<QDial>},
-    {"spinBox",
-     [] {
-         auto* spin = new QSpinBox;
-         spin->setRange(0, 100);
-         spin->setValue(50);
-         return static_cast<QWidget*>(spin);
-     },
-     valueOf<QSpinBox>},
-    {"decimalSpinBox",
-     [] {
-         auto* spin = new QDoubleSpinBox;
-         spin->setRange(-100.0, 20.0);
-         spin->setValue(-10.0);
-         return static_cast<QWidget*>(spin);
-     },
-     valueOf<QDoubleSpinBox>},
+    ranged<QSlider>("slider", 0, 1000, 750),
+    ranged<QDial>("dial", 0, 100, 50),
+    ranged<QSpinBox>("spinBox", 0, 100, 50),
+    ranged<QDoubleSpinBox>("decimalSpinBox", -100.0, 20.0, -10.0),
 };
 
 class WheelGuardTest : public ::testing::TestWithParam<Control> {
