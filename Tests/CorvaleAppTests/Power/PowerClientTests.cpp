@@ -3,7 +3,6 @@
 // on first use, and the guards around resource paths, stale login checks and the text kept.
 #include <gtest/gtest.h>
 
-#include "Power/PowerLogin.h"
 #include "Power/PowerTestSupport.h"
 #include "Support/KeychainSupport.h"
 
@@ -328,7 +327,7 @@ TEST_F(PowerClientTest, AUserPromptRepeatedBeforeThePasswordIsAnsweredAFewTimes)
     const struct {
         int repeats;
         bool logsIn;
-    } cases[] = {{1, true}, {Power::userPrompts(Brand::apc) - 1, true}, {Power::userPrompts(Brand::apc), false}};
+    } cases[] = {{1, true}, {2, true}, {3, false}};  // an APC answers three user prompts
     for (const auto& c : cases) {
         SCOPED_TRACE(c.repeats);
         FakeTelnetPdu fake(Maker::apc, QStringLiteral("127.0.0.2"));
@@ -426,7 +425,7 @@ TEST_F(PowerClientTest, TheTextKeptWhileWaitingIsBounded) {
     const QByteArray chunk(40 * 1024, 'x');
     pdu->handleBytes(chunk);
     pdu->handleBytes(chunk);
-    EXPECT_EQ(pdu->heldText(), PowerClient::textLimit);
+    EXPECT_EQ(pdu->heldText(), 64u * 1024);
     // The end is kept: a prompt after a flood is still seen.
     pdu->handleBytes("\r\nUsername: ");
     EXPECT_EQ(pdu->heldText(), 0u);  // answered: the user name went out and the text was consumed

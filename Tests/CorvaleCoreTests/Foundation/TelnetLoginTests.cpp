@@ -333,7 +333,7 @@ TEST(TelnetLogin, AFloodWithoutALineEndCostsABoundedSearch) {
     for (const Family family : {Family::apc, Family::matrix, Family::console}) {
         SCOPED_TRACE(int(family));
         TelnetLogin login(rulesOf(family));
-        const std::size_t limit = login.rules().lineLimit;
+        const std::size_t limit = 1024;  // bytes of a line held
         login.connected(Ms(0));
         login.received("Password: ", Ms(5));
         const std::string chunk(64 * 1024, 'x');
