@@ -34,17 +34,22 @@ std::size_t lineEnd(std::string_view text, std::size_t from) {
     return from;
 }
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // "Last login: …", "Last failed login: …", "There were 3 failed login attempts since the last successful
-// login.": a report of earlier logins, which a device shows after a good one.
-bool reportsEarlierLogins(std::string_view lower) {
-    for (std::size_t at = lower.find("last"); at != std::string_view::npos; at = lower.find("last", at + 1)) {
-        const bool startsWord = at == 0 || !isLetter(lower[at - 1]);
-        const bool endsWord = at + 4 >= lower.size() || !isLetter(lower[at + 4]);
-        if (startsWord && endsWord) return true;
+// login.": reports of earlier logins, which a device shows after a good one. Their words are blanked out of
+// a lower-case line, so that only other words on it can refuse ("Login failed - last attempt before
+// lockout" keeps its "failed").
+void blankLoginReports(std::string& lower) {
+    const auto blank = [&](std::size_t from, std::size_t to) { lower.replace(from, to - from, to - from, ' '); };
+    for (const std::string_view report : {std::string_view("last login:"), std::string_view("last failed login:")})
+        for (std::size_t at = lower.find(report); at != std::string::npos; at = lower.find(report, at))
+            blank(at, at + report.size());
+    constexpr std::string_view attempts = "failed login attempt";
+    constexpr std::string_view since = "since the last";
+    for (std::size_t at = lower.find(attempts); at != std::string::npos; at = lower.find(attempts, at)) {
+        const std::size_t end = lower.find(since, at + attempts.size());
+        if (end == std::string::npos) return;
+        blank(at, end + since.size());
     }
-    return false;
 }
 
 }  // namespace
@@ -121,10 +126,10 @@ std::optional<TelnetLogin::Prompt> TelnetLogin::askedFor() {
 }
 
 bool TelnetLogin::refuses(std::string_view line) const {
-    const std::string lower = Text::lowercased(line);
-    const bool worded = std::any_of(m_rules.refusalWords.begin(), m_rules.refusalWords.end(),
-                                    [&](const std::string& word) { return lower.find(word) != std::string::npos; });
-    return worded && !reportsEarlierLogins(lower);
+    std::string lower = Text::lowercased(line);
+    blankLoginReports(lower);
+    return std::any_of(m_rules.refusalWords.begin(), m_rules.refusalWords.end(),
+                       [&](const std::string& word) { return lower.find(word) != std::string::npos; });
 }
 
 TelnetLogin::Answer TelnetLogin::judge(Ms now, bool shows, const std::optional<std::string>& refusalLine) {

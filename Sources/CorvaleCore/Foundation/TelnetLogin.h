@@ -14,8 +14,9 @@
 //   only once nothing more has shown for the settle time (a banner that arrives in pieces, "Last login:"
 //   and then the rest, is no prompt); text that shows nothing (NUL, escape sequences, blank lines, an empty
 //   chunk left by Telnet negotiation) does not restart that wait, and the wait never outlasts settleLimit.
-// - Refusal words are judged on the line they stand in, and a line that reports earlier logins ("Last failed
-//   login: …", "… failed login attempts since the last …") is a banner.
+// - Refusal words are judged on the line they stand in, and only once it has ended or nothing more follows
+//   it. The words of a report of earlier logins ("Last login:", "Last failed login:", "… failed login
+//   attempts since the last …") are no refusal; other refusal words on its line still are.
 // - The quiet time after a password belongs to that password: one sent later starts its own.
 // - Once the login is taken as done, it is unproven until the caller reads an answer to a command
 //   (commandAnswered()), or, for a family that sends nothing on its own, until the quiet time after the

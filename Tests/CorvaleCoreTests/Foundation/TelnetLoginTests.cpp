@@ -204,6 +204,29 @@ TEST(TelnetLogin, ALateRefusalAtADeviceThatIsPolled) {
     }
 }
 
+// Only a report of earlier logins is a banner: "last" elsewhere in a line takes nothing from its refusal
+// words, nor do other refusal words on a report's line count for less. Words are judged once their line has
+// ended or nothing more follows it: the first half of a report is no refusal yet.
+TEST(TelnetLogin, OnlyReportsOfEarlierLoginsAreBanners) {
+    const std::vector<Event> login{connect(0), text(5, "Username: "), text(10, "Password: ")};
+    check({
+        {"the last attempt before lockout", Family::apc,
+         joined(login, {text(100, "\r\nLogin failed - last attempt before lockout\r\n")}), "user@5 password@10 refused@100"},
+        {"the last attempt before lockout, and a hang-up", Family::apc,
+         joined(login, {text(100, "\r\nLogin failed - last attempt before lockout"), hangUp(110)}),
+         "user@5 password@10 settling@100 refused@110"},
+        {"a report with a refusal beside it", Family::iboot,
+         {connect(0), text(5, "Password: "), text(50, "\r\nLast failed login: Tue Mar  3 09:59:00 2026 - access denied\r\n")},
+         "password@5 refused@50"},
+        {"a report split across reads", Family::apc,
+         joined(login, {text(100, "\r\nLast failed"), text(150, " login: Tue Mar  3 09:59:00 2026 from 10.0.0.9\r\napc>")}),
+         "user@5 password@10 settling@100 loggedIn@150"},
+        {"a refusal split across reads", Family::apc,
+         joined(login, {text(100, "\r\nLogin failed"), text(150, " - last attempt before lockout\r\n")}),
+         "user@5 password@10 settling@100 refused@150"},
+    });
+}
+
 // A controller the client sends nothing on its own: its login stands once the quiet second has passed, so
 // an idle session's log-out later is no refusal.
 TEST(TelnetLogin, ACyberPowerLogsAnIdleSessionOut) {
