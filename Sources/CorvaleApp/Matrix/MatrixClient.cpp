@@ -95,12 +95,14 @@ void MatrixClient::disconnect() {
     ++m_connection;
     m_options.timers->cancel(m_pollTimer);
     m_pollTimer = 0;
+    m_options.timers->cancel(std::exchange(m_reconnectTimer, 0));
     closeLink();
     setStatus(Status{});
 }
 
 void MatrixClient::open() {
     ++m_connection;
+    m_openedAt = m_options.timers->now();
     m_cutter.clear();
     m_refusals = {};
     m_login.reset();
@@ -163,15 +165,21 @@ void MatrixClient::later(std::chrono::milliseconds delay, std::function<void()> 
     });
 }
 
-void MatrixClient::send(const std::string& text) {
-    if (!m_link) return;
+bool MatrixClient::send(const std::string& text) {
+    if (!m_link) return true;
     // No command is typed at a login prompt, nor while what the switcher said is being judged: it would go
     // in as the answer. It waits, and goes out once the login stands.
     if (!m_login.mayCommand()) {
-        if (m_waiting.size() < waitingLimit) m_waiting.push_back(text);
-        return;
+        if (m_waiting.size() >= waitingLimit) {
+            m_state.lastError = tooManyWaitingText;
+            emit changed();
+            return false;
+        }
+        m_waiting.push_back(text);
+        return true;
     }
     answer(text);
+    return true;
 }
 
 void MatrixClient::answer(const std::string& text) {
@@ -206,7 +214,12 @@ void MatrixClient::handleBytes(const QByteArray& bytes) {
         return follow(step);
     }
     data.insert(0, std::exchange(m_held, std::string()));
+    if (readData(data)) return follow(m_login.commandAnswered(m_options.timers->now()));
+    follow(step);
+}
 
+// Reads received text into the state; tells whether a line of it answered a command of an unproven login.
+bool MatrixClient::readData(const std::string& data) {
     const Matrix::State before = m_state;
     // Until the login is proven, the first line the switcher's own syntax reads is the answer that proves it:
     // an echo or a banner line is none.
@@ -214,8 +227,7 @@ void MatrixClient::handleBytes(const QByteArray& bytes) {
     bool answered = false;
     for (const std::string& line : m_cutter.feed(data)) answered = readLine(line, awaitingAnswer && !answered) || answered;
     if (m_state != before) emit changed();
-    if (answered) return follow(m_login.commandAnswered(m_options.timers->now()));
-    follow(step);
+    return answered;
 }
 
 // Reads one line into the state; when asked, tells whether the line changed it.
@@ -245,9 +257,14 @@ void MatrixClient::follow(const TelnetLogin::Step& step) {
         m_cutter.clear();
     }
     if (step.changed && step.state == TelnetLogin::State::refused) return reject();
+    if (step.changed && step.state == TelnetLogin::State::loggedOut) return reconnect();
     m_loginTimer.at(*m_options.timers, m_login.nextDeadline(), [this, connection = m_connection] {
         if (m_connection == connection && m_link) follow(m_login.tick(m_options.timers->now()));
     });
+    // What came while the judge settled is read once it has decided, not with the next chunk.
+    if (!m_held.empty() && m_login.state() != TelnetLogin::State::settling &&
+        readData(std::exchange(m_held, std::string())))
+        return follow(m_login.commandAnswered(m_options.timers->now()));
     if (!m_login.mayCommand()) return;
     for (const std::string& text : std::exchange(m_waiting, {})) answer(text);
     if (!m_announced) {
@@ -264,6 +281,25 @@ void MatrixClient::reject() {
     closeLink();
     m_cutter.clear();
     setStatus(Status{Status::Kind::needsLogin, rejectedText});
+}
+
+// The switcher logged the session out, or left its login unanswered: a new connection logs in again, at
+// once when the last one was asked for a reconnect delay ago, else once it has been.
+void MatrixClient::reconnect() {
+    m_options.timers->cancel(std::exchange(m_pollTimer, 0));
+    closeLink();
+    // The answers to names asked for on the ended connection will not come: they are asked for again.
+    if (!m_pendingNames.empty()) {
+        m_pendingNames.clear();
+        m_namesFetched = false;
+    }
+    setStatus(Status{Status::Kind::connecting, {}});
+    const std::chrono::milliseconds wait = m_openedAt + m_options.reconnectDelay - m_options.timers->now();
+    m_reconnectTimer = m_options.timers->after(wait, [self = QPointer(this), connection = m_connection] {
+        if (!self || self->m_connection != connection) return;
+        self->m_reconnectTimer = 0;
+        self->open();
+    });
 }
 
 // ---- logged in: polling
@@ -325,7 +361,7 @@ void MatrixClient::sendNames(std::uint64_t connection, std::shared_ptr<std::vect
 
 void MatrixClient::route(std::int64_t input, std::int64_t output) {
     if (!m_config) return;
-    send(Matrix::route(m_config->brand, input, output, m_state.lightwareV1.value_or(false)));
+    if (!send(Matrix::route(m_config->brand, input, output, m_state.lightwareV1.value_or(false)))) return;
     m_state.routes[output] = input;
     emit changed();
     const std::uint64_t connection = m_connection;
@@ -337,8 +373,7 @@ void MatrixClient::route(std::int64_t input, std::int64_t output) {
 void MatrixClient::recall(std::int64_t preset) {
     if (!m_config) return;
     const auto text = Matrix::recallPreset(m_config->brand, preset);
-    if (!text) return;
-    send(*text);
+    if (!text || !send(*text)) return;
     const std::uint64_t connection = m_connection;
     m_options.timers->after(m_options.recallSettle, [self = QPointer(this), connection] {
         if (self && self->m_connection == connection) self->refresh();

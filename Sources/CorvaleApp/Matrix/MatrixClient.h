@@ -16,7 +16,10 @@
 // a refusal line then ends the connection as refused, and polling waits for new login data. A prompt after
 // the password counts once nothing more has followed it, so a banner that arrives in pieces ("Last
 // login:", then the rest) is no prompt. Commands asked for before the login stands, or while something the
-// switcher said is being judged, wait and go out after it.
+// switcher said is being judged, wait (up to waitingLimit of them) and go out after it; what the switcher
+// sent meanwhile is read once the judge has decided. A login prompt after the login stood is the switcher
+// logging the session out, and one that goes quiet after the user name has left the login: either way
+// the client connects again and logs in, at most once a reconnect delay.
 #include <QObject>
 #include <QString>
 
@@ -59,12 +62,15 @@ public:
         std::chrono::milliseconds recallSettle{500};     // from a preset recall to the poll that reads it back
         std::chrono::milliseconds pollInterval{3000};
         std::chrono::milliseconds connectTimeout{5000};
+        std::chrono::milliseconds reconnectDelay{3000};  // from one connection's start to the next after a log-out
     };
 
     // Commands kept while the login is pending or being judged.
     static constexpr std::size_t waitingLimit = 1024;
     static inline const QString rejectedText = QStringLiteral("Login rejected \u2014 check the user and password.");
     static inline const QString closedText = QStringLiteral("Connection closed.");
+    static inline const std::string tooManyWaitingText =
+        "Too many commands are waiting for the login \u2014 this one was not sent.";
 
     explicit MatrixClient(QObject* parent = nullptr);
     explicit MatrixClient(Options options, QObject* parent = nullptr);
@@ -131,13 +137,17 @@ private:
     void followHost();
     bool readLine(const std::string& line, bool tell);
     void follow(const TelnetLogin::Step& step);
+    void readHeld();
+    bool readData(const std::string& data);
     void reject();
+    void reconnect();
     void ready();
     void pollTick(std::uint64_t connection);
     void refresh();
     void sendNames(std::uint64_t connection, std::shared_ptr<std::vector<std::string>> texts, std::size_t next);
     void later(std::chrono::milliseconds delay, std::function<void()> action);
-    void send(const std::string& text);
+    // False when the text could not even wait for the login: too many wait already (said in the state).
+    bool send(const std::string& text);
     void answer(const std::string& text);  // a login answer or a negotiation reply: written in any case
     void setStatus(Status status);
 
@@ -148,6 +158,8 @@ private:
 
     CurrentLink m_link;
     bool m_linkUp = false;  // the current link reached the connected state
+    std::chrono::milliseconds m_openedAt{0};  // when the current connection was asked for
+    Timers::Handle m_reconnectTimer = 0;
     // Counts connections (and disconnects), so that a timer can tell whether its connection still stands.
     std::uint64_t m_connection = 0;
     LineCutter m_cutter{"\r\n"};

@@ -427,7 +427,8 @@ void PowerClient::follow(const TelnetLogin::Step& step) {
         m_text.clear();
     }
     if (step.changed && step.state == TelnetLogin::State::refused) return reject();
-    // The controller logged an idle session out: the next poll opens a new one, as after a close.
+    // The controller logged the session out, or left the login: the next poll opens a new one, as after a
+    // close.
     if (step.changed && step.state == TelnetLogin::State::loggedOut) return fail(closedText);
     m_loginTimer.at(*m_options.timers, m_login.nextDeadline(), [this, connection = m_connection] {
         if (m_connection == connection && m_link) follow(m_login.tick(m_options.timers->now()));

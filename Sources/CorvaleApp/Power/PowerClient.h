@@ -7,8 +7,9 @@
 // poll. The Telnet login is judged by TelnetLogin with the power controllers' rules: one password goes out
 // per connection; a refusal counts until the controller has answered a command, however late it comes (a
 // fail delay of a second or two is common), and a refused login is not tried again until new login data;
-// a CyberPower, which is sent nothing on its own, that logs an idle session out is connected again at the
-// next poll. An HTTP poll ends at the first refusal. Lives on the main thread.
+// a controller that logs the session out back to its login prompt, or goes quiet after the user name, is
+// connected again at the next poll, and no command is ever typed at a login prompt. An HTTP poll ends at
+// the first refusal. Lives on the main thread.
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>

@@ -139,6 +139,8 @@ TelnetLogin::Answer TelnetLogin::judge(Ms now, bool shows, const std::optional<s
             refuse(*refusalLine);
             return Answer::none;
         }
+        // The prompt beside it outranks the refusal: it is answered, but the login was turned down.
+        if (refusalLine) m_turnedDown = *refusalLine;
         if (m_passwords == 0) {
             // Before the password a prompt is answered at once: a banner may ask for the user twice.
             if (asked) {
@@ -174,7 +176,7 @@ TelnetLogin::Answer TelnetLogin::judge(Ms now, bool shows, const std::optional<s
     }
     // Refusal words after the login was taken as done count at a hang-up until an answer proves it.
     if (refusalLine && !m_lateRefusal) m_lateRefusal = *refusalLine;
-    if (!shows || (m_proven && !m_rules.watchesForLogOut)) return Answer::none;
+    if (!shows) return Answer::none;
     if (askedFor() || saidRefusal()) {
         settle(now);
         return Answer::none;
@@ -192,7 +194,8 @@ TelnetLogin::Step TelnetLogin::tick(Ms now) {
     while (!finished() && given == Answer::none) {
         // The waits that are due, earliest first.
         std::optional<Ms>* due = nullptr;
-        for (std::optional<Ms>* wait : {&m_connectDue, &m_quietDue, &m_settleDue, &m_proveDue})
+        // A settle and the answer limit due at once: the settle first, so the limit judges what it decided.
+        for (std::optional<Ms>* wait : {&m_connectDue, &m_quietDue, &m_settleDue, &m_answerDue, &m_proveDue})
             if (*wait && **wait <= now && (!due || **wait < **due)) due = wait;
         if (!due) break;
         due->reset();
@@ -205,6 +208,12 @@ TelnetLogin::Step TelnetLogin::tick(Ms now) {
                 logIn(now);
         } else if (due == &m_settleDue) {
             given = settled(now);
+        } else if (due == &m_answerDue) {
+            // What is being judged may be the device's answer: the limit waits for it.
+            if (m_state == State::settling)
+                m_answerDue = m_settleDue;
+            else if (m_state == State::pending)
+                unanswered(now);
         } else if (m_state == State::settling) {
             m_proveOver = true;
         } else {
@@ -228,16 +237,16 @@ TelnetLogin::Answer TelnetLogin::settled(Ms now) {
         return Answer::none;
     }
     if (asked && m_proven) {
-        // A prompt after the login stood is the device logging an idle session out, unless refusal words
-        // stand on it or on the line before it: a device slow to check the password turns it down after
-        // the quiet time.
+        // A prompt after the login stood is the device logging the session out. When only time stood for
+        // the login, refusal words on the prompt or on the line before it are a device slow to check the
+        // password turning it down after the quiet time; an answer to a command leaves no doubt.
         const bool onItsOwnLine = showsSomething(m_line);
-        if (refuses(said()) || (onItsOwnLine && refuses(m_lastLine))) {
+        const bool byTime = credentialsSent() && !m_answeredProof;
+        if (byTime && (refuses(said()) || (onItsOwnLine && refuses(m_lastLine)))) {
             refuse(refuses(said()) ? said() : std::string_view(m_lastLine));
             return Answer::none;
         }
-        m_refusal = Text::trimmedAll(said());
-        m_state = State::loggedOut;
+        finish(State::loggedOut, said());
         return Answer::none;
     }
     if (asked || saidRefusal()) {
@@ -262,8 +271,12 @@ TelnetLogin::Answer TelnetLogin::answer(Prompt prompt, Ms now) {
         return Answer::none;
     }
     if (prompt == Prompt::user) {
+        // Asked for from the start after a password: that password was turned down.
+        if (m_passwords > 0 && !m_turnedDown) m_turnedDown = Text::trimmedAll(said());
         ++m_users;
     } else {
+        // A new password is judged afresh.
+        m_turnedDown.reset();
         ++m_passwords;
         // The quiet time belongs to this password: an earlier one's no longer runs.
         m_quietEnd = now + m_rules.passwordQuiet.value_or(Ms(0));
@@ -271,6 +284,7 @@ TelnetLogin::Answer TelnetLogin::answer(Prompt prompt, Ms now) {
         if (m_rules.passwordQuiet) m_quietDue = m_quietEnd;
     }
     m_connectDue.reset();
+    m_answerDue = now + m_rules.answerLimit;
     settleEnded();
     m_quietOver = false;
     m_saysLoggedIn = false;
@@ -298,6 +312,7 @@ void TelnetLogin::logIn(Ms now) {
     m_settleDue.reset();
     m_quietOver = false;
     m_connectDue.reset();
+    m_answerDue.reset();
     if (!credentialsSent() || m_rules.shownTextLogsIn) return prove();
     if (m_rules.pollsOnItsOwn) {
         m_proveDue = now + m_rules.unprovenLimit;
@@ -318,18 +333,31 @@ void TelnetLogin::prove() {
     m_quietDue.reset();
 }
 
-void TelnetLogin::refuse(std::string_view why) {
+void TelnetLogin::refuse(std::string_view why) { finish(State::refused, why); }
+
+// The login is over on this connection: nothing more waits.
+void TelnetLogin::finish(State state, std::string_view why) {
     m_refusal = Text::trimmedAll(why);
-    m_state = State::refused;
-    m_connectDue.reset();
-    m_quietDue.reset();
-    m_settleDue.reset();
-    m_proveDue.reset();
+    m_state = state;
+    for (std::optional<Ms>* wait : {&m_connectDue, &m_quietDue, &m_settleDue, &m_answerDue, &m_proveDue}) wait->reset();
+}
+
+// The device let the answer limit pass without a prompt or taking the login: what it said decides.
+void TelnetLogin::unanswered(Ms now) {
+    if (m_turnedDown)
+        refuse(*m_turnedDown);
+    else if (m_passwords > 0)
+        logIn(now);
+    else
+        finish(State::loggedOut, said());
 }
 
 TelnetLogin::Step TelnetLogin::commandAnswered(Ms) {
     const State before = m_state;
-    if (m_state == State::loggedIn && !m_proven) prove();
+    if (m_state == State::loggedIn && !m_proven) {
+        prove();
+        m_answeredProof = true;
+    }
     return step(before, Answer::none);
 }
 
@@ -347,7 +375,7 @@ TelnetLogin::Step TelnetLogin::closed(Ms) {
 
 std::optional<TelnetLogin::Ms> TelnetLogin::nextDeadline() const {
     std::optional<Ms> next;
-    for (const std::optional<Ms>& wait : {m_connectDue, m_quietDue, m_settleDue, m_proveDue})
+    for (const std::optional<Ms>& wait : {m_connectDue, m_quietDue, m_settleDue, m_answerDue, m_proveDue})
         if (wait && (!next || *wait < *next)) next = wait;
     return next;
 }

@@ -18,11 +18,16 @@
 //   it. The words of a report of earlier logins ("Last login:", "Last failed login:", "… failed login
 //   attempts since the last …") are no refusal; other refusal words on its line still are.
 // - The quiet time after a password belongs to that password: one sent later starts its own.
+// - Every answer gives the device answerLimit to ask again or take the login. A device still silent then
+//   (or talking of something else) is judged on what it said: refused when it turned a login down on this
+//   connection (refusal words it asked past, or a user prompt after the password), logged in after a
+//   password, and otherwise given up (loggedOut): nothing waits for ever once a user name or password went.
 // - Once the login is taken as done, it is unproven until the caller reads an answer to a command
 //   (commandAnswered()), or, for a family that sends nothing on its own, until the quiet time after the
 //   password has passed without a prompt or refusal; never longer than unprovenLimit. Until then a prompt or
 //   refusal words are the device turning the login down late; after it, a prompt is the device's own
-//   log-out (for the families that watch for one), unless refusal words stand on it or on the line before.
+//   log-out, unless the login stood by time alone and refusal words stand on the prompt or on the line
+//   before it (a device slow to check the password). No command is ever typed at such a prompt.
 // - Commands wait while a login is pending or something the device said is being judged (mayCommand()).
 #include <chrono>
 #include <cstddef>
@@ -44,7 +49,7 @@ public:
         settling,   // a prompt or refusal words, said last, wait to see whether more follows
         loggedIn,   // commands may go
         refused,    // the device turned the login down; refusal() says how
-        loggedOut,  // the device ended a login that had stood
+        loggedOut,  // the device ended the login, or stopped answering it: a new connection logs in again
     };
 
     // A family's rules.
@@ -65,10 +70,10 @@ public:
         bool loggedInWordsAfterUser = false;  // ">" or "logged in" after the user name: logged in
         bool shownTextLogsIn = false;         // the first text shown after the password logs in
         bool pollsOnItsOwn = true;            // the caller sends commands of its own, whose answers prove the login
-        bool watchesForLogOut = false;        // a prompt after a proven login is a log-out
         Ms settle{500};
         Ms settleLimit{2000};
         Ms unprovenLimit{10000};
+        Ms answerLimit{5000};  // from an answer to the device's next prompt or its taking the login
         std::size_t lineLimit = 1024;  // bytes held of one line
     };
 
@@ -137,6 +142,8 @@ private:
     void logIn(Ms now);
     void prove();
     void refuse(std::string_view why);
+    void finish(State state, std::string_view why);
+    void unanswered(Ms now);
     Step step(State before, Answer answer) const { return {answer, m_state, m_state != before}; }
 
     Rules m_rules;
@@ -153,6 +160,7 @@ private:
     std::optional<Ms> m_quietDue;
     std::optional<Ms> m_settleDue;
     std::optional<Ms> m_proveDue;
+    std::optional<Ms> m_answerDue;  // of the last answer
     std::optional<Ms> m_quietEnd;  // of the last password
     Ms m_settleStart{0};
     TerminalStream m_terminal;
@@ -160,5 +168,7 @@ private:
     std::string m_lastLine;  // the last finished line that showed something, its end
     std::string m_refusal;
     std::optional<std::string> m_lateRefusal;  // refusal words after the login was taken as done
+    std::optional<std::string> m_turnedDown;   // a refusal the device asked past since the last password
+    bool m_answeredProof = false;               // the login was proven by an answer to a command
     Work m_work;
 };

@@ -25,9 +25,8 @@ TelnetLogin::Rules loginRules(Brand brand) {
     rules.passwordQuiet = 1000ms;
     rules.loggedInWordsAfterUser = true;
     // A CyberPower is only sent the outlet actions the user asks for: its login stands once the quiet
-    // second has passed, and a prompt after that is its own log-out of an idle session.
+    // second has passed.
     rules.pollsOnItsOwn = readsStatus(brand);
-    rules.watchesForLogOut = !rules.pollsOnItsOwn;
     return rules;
 }
 

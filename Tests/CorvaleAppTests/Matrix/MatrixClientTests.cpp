@@ -114,19 +114,71 @@ TEST_F(MatrixClientTest, APasswordPromptWithNothingStoredIsAnsweredWithALineEndA
     EXPECT_EQ(mx->status().kind, Kind::connected);
 }
 
-TEST_F(MatrixClientTest, AUserPromptWithoutAPasswordPromptLeavesTheClientConnecting) {
+// A switcher that takes the user name and then says nothing more has left the login: five seconds after the
+// answer the client gives that connection up and connects again (here to a switcher that asks for none).
+TEST_F(MatrixClientTest, AUserPromptWithoutAPasswordPromptIsLeftAndTheClientConnectsAgain) {
     FakeMatrix fake(Maker::kramer, QStringLiteral("127.0.0.2"));
     auto mx = client();
     mx->connectTo(config(fake.host(), Brand::kramer, "admin"));
     ASSERT_TRUE(soon([&] { return mx->linkReady() && fake.openConnections() == 1; }));
     fake.push("Welcome\r\n~01@VID 3>1 OK\r\nlogin: ");
     ASSERT_TRUE(soon([&] { return fake.commands() == QList<QByteArray>{"admin"}; }));
-    timers->advance(Ms(10000));
-    EXPECT_EQ(mx->status().kind, Kind::connecting);
-    EXPECT_FALSE(mx->polling());
-    EXPECT_EQ(timers->pending(), 0u);
     // What arrived with the prompt was not read.
     EXPECT_TRUE(mx->state().routes.empty());
+    timers->advance(Ms(4999));
+    EXPECT_EQ(mx->status().kind, Kind::connecting);
+    EXPECT_EQ(fake.connections(), 1);
+    timers->advance(Ms(1));
+    ASSERT_TRUE(soon([&] { return fake.connections() == 2 && mx->linkReady(); }));
+    EXPECT_EQ(mx->status().kind, Kind::connecting);
+    timers->advance(Ms(1200));
+    EXPECT_EQ(mx->status().kind, Kind::connected);
+    EXPECT_TRUE(mx->polling());
+}
+
+// A switcher that logs the session out back to its login prompt after a good login: no poll is typed at the
+// prompt; the client connects again and logs in with the same login, a reconnect delay after it asked for
+// the last connection.
+TEST_F(MatrixClientTest, ASwitcherThatLogsTheSessionOutIsConnectedAgain) {
+    FakeMatrix fake(Maker::avpro, QStringLiteral("127.0.0.2"));
+    fake.knobs.login = FakeMatrix::Login::userAndPassword;
+    storePassword(fake.host(), "secret");
+    auto mx = client();
+    mx->connectTo(config(fake.host(), Brand::avpro));
+    ASSERT_TRUE(soon([&] { return fake.logins().size() == 1; }));
+    timers->advance(Ms(1000));
+    ASSERT_TRUE(soon([&] { return mx->login().proven(); }));  // the first poll's answer
+    fake.logOut();
+    ASSERT_TRUE(soon([&] { return mx->judgingPrompt(); }));
+    timers->advance(Ms(500));
+    EXPECT_FALSE(mx->hasConnection());
+    EXPECT_EQ(mx->status().kind, Kind::connecting);
+    timers->advance(Ms(1499));
+    EXPECT_FALSE(mx->hasConnection());
+    timers->advance(Ms(1));
+    ASSERT_TRUE(soon([&] { return fake.logins().size() == 2; }));
+    timers->advance(Ms(1000));
+    EXPECT_EQ(mx->status().kind, Kind::connected);
+    ASSERT_TRUE(soon([&] { return fake.commands().size() == 2; }));
+    EXPECT_EQ(fake.commands(), (QList<QByteArray>{"GET STA", "GET STA"}));
+    EXPECT_EQ(fake.logins(), (QStringList{"admin/secret", "admin/secret"}));
+    EXPECT_EQ(fake.userNames(), (QStringList{"admin", "admin"}));
+}
+
+// Commands wait while the login is decided, up to 1,024 of them: one more is turned away, not shown, and the
+// switcher's state says so.
+TEST_F(MatrixClientTest, ACommandPastTheWaitingLimitIsTurnedAwayAndSaidSo) {
+    FakeMatrix fake(Maker::avpro, QStringLiteral("127.0.0.2"));
+    auto mx = client();
+    mx->connectTo(config(fake.host(), Brand::avpro));
+    ASSERT_TRUE(soon([&] { return mx->linkReady(); }));
+    for (int i = 0; i < 1024; ++i) mx->route(1, 1);
+    EXPECT_EQ(mx->waiting(), 1024u);
+    EXPECT_EQ(mx->state().lastError, std::nullopt);
+    mx->route(3, 2);
+    EXPECT_EQ(mx->waiting(), 1024u);
+    EXPECT_EQ(mx->state().lastError, MatrixClient::tooManyWaitingText);
+    EXPECT_EQ(mx->state().routes, (std::map<std::int64_t, std::int64_t>{{1, 1}}));
 }
 
 TEST_F(MatrixClientTest, ARefusedLoginAsksForNewLoginDataWhichConnectAgain) {
@@ -282,7 +334,7 @@ TEST_F(MatrixClientTest, LoginsAsSwitchersAnswerThem) {
 }
 
 // A route asked for while a banner piece after the login is being judged waits, and goes out once the
-// banner went on: it is never dropped while it shows.
+// banner went on: it is never typed before the verdict, nor dropped while it shows.
 TEST_F(MatrixClientTest, ARouteAskedForWhileAPromptIsJudgedGoesOutAfter) {
     FakeMatrix fake(Maker::avpro, QStringLiteral("127.0.0.2"));
     fake.knobs.login = FakeMatrix::Login::userAndPassword;
@@ -298,10 +350,29 @@ TEST_F(MatrixClientTest, ARouteAskedForWhileAPromptIsJudgedGoesOutAfter) {
     ASSERT_TRUE(soon([&] { return mx->judgingPrompt(); }));
     mx->route(3, 2);
     EXPECT_EQ(mx->state().routes.at(2), 3);
+    EXPECT_EQ(mx->waiting(), 1u);  // not written while the verdict is out
     timers->advance(Ms(150));
     fake.push(" Tue Mar  3 10:00:00 2026 from 10.0.0.9\r\n");
     ASSERT_TRUE(soon([&] { return fake.commands().contains("SET OUT2 VS IN3"); }));
     EXPECT_EQ(mx->status().kind, Kind::connected);
+}
+
+// What the switcher sent while a prompt was being judged is read once the judge has decided, not with the
+// next chunk: here a route line that came with a banner piece, then blanks past the 1,024 bytes of a line the
+// judge holds, so that the judgement ends on nothing asked.
+TEST_F(MatrixClientTest, WhatCameWhileAPromptWasJudgedIsReadOnceItIsDecided) {
+    FakeMatrix fake(Maker::avpro, QStringLiteral("127.0.0.2"));
+    auto mx = client();
+    connectPlain(*mx, fake, Brand::avpro);
+    ASSERT_TRUE(soon([&] { return mx->state().routes.size() == 4; }));
+    mx->handleBytes("OUT2 VS IN3\r\nLast login:");
+    ASSERT_TRUE(mx->judgingPrompt());
+    EXPECT_EQ(mx->state().routes.at(2), 2);
+    mx->handleBytes(QByteArray(2048, ' '));
+    timers->advance(Ms(500));
+    EXPECT_FALSE(mx->judgingPrompt());
+    EXPECT_EQ(mx->status().kind, Kind::connected);
+    EXPECT_EQ(mx->state().routes.at(2), 3);
 }
 
 // A switcher that asks for the password again 400 ms after each one: every prompt is judged once it has

@@ -280,26 +280,67 @@ TEST_F(PowerClientTest, LoginsAsControllersAnswerThem) {
     }
 }
 
-// A CyberPower, which the client sends nothing on its own, logs an idle session out back to its login
-// prompt a few seconds after a good login: that is no refusal. The session ends as after a close and the
-// next poll logs in again with the same login.
-TEST_F(PowerClientTest, ACyberPowerThatLogsAnIdleSessionOutIsConnectedAgain) {
-    FakeTelnetPdu fake(Maker::cyberpower, QStringLiteral("127.0.0.2"));
+// A controller logs an idle session out back to its login prompt a few seconds after a good login: that is
+// no refusal, whether the client polls it or sends it nothing on its own (a CyberPower). The session ends
+// as after a close, nothing is typed at the prompt, and the next poll logs in again with the same login.
+TEST_F(PowerClientTest, AControllerThatLogsTheSessionOutIsConnectedAgain) {
+    const struct {
+        Maker maker;
+        Brand brand;
+        QStringList commands;  // the polls of the two sessions
+    } cases[] = {
+        {Maker::cyberpower, Brand::cyberpower, {}},
+        {Maker::apc, Brand::apc, {"olStatus all", "olStatus all"}},
+        {Maker::iboot, Brand::iboot, {"get outlets", "get outlets"}},
+        {Maker::panamax, Brand::panamax, {"?OUTLETSTAT", "?OUTLETSTAT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(toRaw(c.brand)));
+        FakeTelnetPdu fake(c.maker, QStringLiteral("127.0.0.2"));
+        storePassword(fake.host(), "secret");
+        auto pdu = client(fake.host(), c.brand);
+        pdu->start();
+        ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::connected && (c.commands.isEmpty() || pdu->login().proven()); }));
+        // A polled controller's answer has proven the login; a CyberPower's stands after the quiet second.
+        timers->advance(Ms(3000));
+        ASSERT_TRUE(pdu->login().proven());
+        fake.logOut();
+        ASSERT_TRUE(soon([&] { return pdu->heldText() > 0 || pdu->status().kind != Kind::connected; }));
+        timers->advance(Ms(500));
+        ASSERT_TRUE(soon([&] { return !pdu->hasSession(); }));
+        EXPECT_EQ(pdu->status().kind, Kind::failed);
+        EXPECT_EQ(pdu->status().message, PowerClient::closedText);
+        timers->advance(Ms(1500));  // the next poll
+        ASSERT_TRUE(soon([&] { return fake.logins().size() == 2 && pdu->status().kind == Kind::connected; }));
+        ASSERT_TRUE(soon([&] { return fake.commands().size() == c.commands.size(); }));
+        EXPECT_EQ(fake.connections(), 2);
+        EXPECT_EQ(fake.logins(), (QStringList{"admin/secret", "admin/secret"}));
+        EXPECT_EQ(fake.userNames(), (QStringList{"admin", "admin"}));
+        EXPECT_EQ(fake.commands(), c.commands);
+    }
+}
+
+// A controller that takes the user name and then says nothing more leaves no login to wait for: after the
+// answer limit the session ends as after a close, the poll goes on, and the next one tries again. No
+// password goes to a controller that never asked for it.
+TEST_F(PowerClientTest, AControllerThatGoesQuietAfterTheUserNameIsTriedAgainAtTheNextPoll) {
+    FakeTelnetPdu fake(Maker::apc, QStringLiteral("127.0.0.2"));
+    fake.knobs.quietAfterUser = true;
     storePassword(fake.host(), "secret");
-    auto pdu = client(fake.host(), Brand::cyberpower);
+    auto pdu = client(fake.host(), Brand::apc);
     pdu->start();
-    ASSERT_TRUE(soon([&] { return pdu->status().kind == Kind::connected; }));
-    timers->advance(Ms(3000));
-    fake.logOut();
-    ASSERT_TRUE(soon([&] { return pdu->heldText() > 0 || pdu->status().kind != Kind::connected; }));
-    timers->advance(Ms(500));
+    ASSERT_TRUE(soon([&] { return fake.userNames().size() == 1; }));
+    timers->advance(Ms(4999));
+    EXPECT_TRUE(pdu->hasSession());
+    EXPECT_EQ(pdu->status().kind, Kind::connecting);
+    timers->advance(Ms(1));
     ASSERT_TRUE(soon([&] { return !pdu->hasSession(); }));
     EXPECT_EQ(pdu->status().kind, Kind::failed);
-    EXPECT_EQ(pdu->status().message, PowerClient::closedText);
-    timers->advance(Ms(1500));  // the next poll
-    ASSERT_TRUE(soon([&] { return fake.logins().size() == 2 && pdu->status().kind == Kind::connected; }));
+    timers->advance(Ms(5000));  // the next poll
+    ASSERT_TRUE(soon([&] { return fake.userNames().size() == 2; }));
     EXPECT_EQ(fake.connections(), 2);
-    EXPECT_EQ(fake.logins(), (QStringList{"admin/secret", "admin/secret"}));
+    EXPECT_TRUE(fake.logins().isEmpty());
+    EXPECT_TRUE(fake.commands().isEmpty());
 }
 
 // A controller that asks again after a wrong password and then sends a keep-alive every 200 ms (a Telnet

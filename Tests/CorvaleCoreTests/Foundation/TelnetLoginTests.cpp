@@ -200,6 +200,10 @@ TEST(TelnetLogin, ALateRefusalAtADeviceThatIsPolled) {
              "user@5 password@10 loggedIn@1010 settling@1500 refused@2000"},
             {"in words, then a hang-up", f.family, joined(login, {text(1500, "\r\n" + f.words + "\r\n"), hangUp(1600)}),
              "user@5 password@10 loggedIn@1010 settling@1500 refused@1600"},
+            // The text after the refusal line ends its settle, but the words still count at the hang-up.
+            {"in words, more text, then a hang-up", f.family,
+             joined(login, {text(1500, "\r\n" + f.words + "\r\n"), text(1550, "Closing the session\r\n"), hangUp(1600)}),
+             "user@5 password@10 loggedIn@1010 settling@1500 loggedIn@1550 refused@1600"},
         });
     }
 }
@@ -224,6 +228,49 @@ TEST(TelnetLogin, OnlyReportsOfEarlierLoginsAreBanners) {
         {"a refusal split across reads", Family::apc,
          joined(login, {text(100, "\r\nLogin failed"), text(150, " - last attempt before lockout\r\n")}),
          "user@5 password@10 settling@100 refused@150"},
+    });
+}
+
+// Every answer gives the device a limit to go on with the login; one that stays silent, or talks of
+// something else, is judged on what it said: refused when it turned the login down on this connection, given
+// up (and connected again by the caller) when it only went quiet after a user name, logged in after a
+// password. Nothing waits for ever.
+TEST(TelnetLogin, ALoginTheDeviceLeavesIsJudgedOnWhatItSaid) {
+    const std::vector<Event> retyped{connect(0), text(5, "Password: "), text(600, "\r\nLogin incorrect\r\nUsername: ")};
+    check({
+        {"quiet after a re-typed user name", Family::matrix, retyped,
+         "password@5 settling@600 user@1100 pending@1100 refused@6100"},
+        {"talk after a re-typed user name", Family::matrix, joined(retyped, {text(1500, "\r\nPlease wait\r\n")}),
+         "password@5 settling@600 user@1100 pending@1100 refused@6100"},
+        {"quiet after a user prompt that followed the password", Family::matrix,
+         {connect(0), text(5, "Username: "), text(10, "Password: "), text(600, "\r\nUsername: ")},
+         "user@5 password@10 settling@600 user@1100 pending@1100 refused@6100"},
+        // The limit passes while a banner piece settles: it judges once the piece has.
+        {"the limit passing while a banner piece settles", Family::matrix,
+         joined(retyped, {text(6000, lastLogin), text(6200, lastLoginRest)}),
+         "password@5 settling@600 user@1100 pending@1100 settling@6000 pending@6200 refused@6500"},
+        {"quiet after a switcher's first user name", Family::matrix,
+         {connect(0), text(5, "Welcome\r\n~01@VID 3>1 OK\r\nlogin: ")}, "user@5 loggedOut@5005"},
+        {"quiet after a controller's first user name", Family::apc, {connect(0), text(5, "Username: ")},
+         "user@5 loggedOut@5005"},
+        {"quiet after a password at a device without a quiet time", Family::console,
+         {connect(0), text(5, "login: "), text(10, "Password: ")}, "user@5 password@10 loggedIn@5010 proven@5010"},
+    });
+}
+
+// The password's quiet time runs out while a banner piece is being judged: once the banner goes on, the
+// login stands at once.
+TEST(TelnetLogin, TheQuietTimeEndingWhileABannerSettles) {
+    check({
+        {"a switcher", Family::matrix, {connect(0), text(5, "Password: "), text(900, lastLogin), text(1100, lastLoginRest)},
+         "password@5 settling@900 loggedIn@1100"},
+        {"a controller", Family::apc,
+         {connect(0), text(5, "Username: "), text(10, "Password: "), text(900, lastLogin), text(1100, lastLoginRest)},
+         "user@5 password@10 settling@900 loggedIn@1100"},
+        // Blanks past the 1,024 bytes of a line the judge holds leave nothing asked when the settle ends.
+        {"a banner piece padded past what is held", Family::matrix,
+         {connect(0), text(5, "Password: "), text(900, lastLogin), text(950, std::string(2048, ' '))},
+         "password@5 settling@900 loggedIn@1400"},
     });
 }
 
@@ -253,13 +300,19 @@ TEST(TelnetLogin, ACyberPowerLogsAnIdleSessionOut) {
         {"the same text at a controller that polls", Family::apc,
          {connect(0), text(5, "Username: "), text(10, "Password: "), text(20, "\r\napc>"), text(3010, "\r\nUsername: ")},
          "user@5 password@10 loggedIn@20 settling@3010 refused@3510"},
-        {"after an answer, a polling controller's prompt is left to the client", Family::apc,
+        // Its answers left no doubt: a prompt after them is its log-out, whatever stands beside it, and no
+        // command is typed at it.
+        {"after an answer, a polling controller's prompt is its log-out", Family::apc,
          {connect(0), text(5, "Username: "), text(10, "Password: "), text(20, "\r\napc>"), answered(40),
-          text(3010, "\r\nUsername: ")},
-         "user@5 password@10 loggedIn@20 proven@40"},
+          text(3010, "\r\nUser Name : ")},
+         "user@5 password@10 loggedIn@20 proven@40 settling@3010 loggedOut@3510"},
+        {"after an answer, refusal words before the prompt do not make it a refusal", Family::iboot,
+         {connect(0), text(5, "Password: "), text(1100, "\r\niBoot-PDU>"), answered(1100),
+          text(3010, "\r\nInvalid command\r\nPassword: ")},
+         "password@5 loggedIn@1005 proven@1100 settling@3010 loggedOut@3510"},
         {"a controller that never answers stands after the unproven limit", Family::apc,
          {connect(0), text(5, "Username: "), text(10, "Password: "), text(20, "\r\napc>"), text(10030, "\r\nUsername: ")},
-         "user@5 password@10 loggedIn@20 proven@10020", 12000},
+         "user@5 password@10 loggedIn@20 proven@10020 settling@10030 loggedOut@10530", 12000},
     });
 }
 
@@ -274,8 +327,9 @@ TEST(TelnetLogin, MatrixSwitchers) {
          "user@5 password@10 loggedIn@1010 proven@1100"},
         {"password prompt padded with NULs", Family::matrix, {connect(0), text(5, "Password: \0\0"s)},
          "password@5 loggedIn@1005"},
-        {"a user prompt with no password prompt after it", Family::matrix,
-         {connect(0), text(5, "Welcome\r\n~01@VID 3>1 OK\r\nlogin: ")}, "user@5"},
+        {"after an answer, a prompt is the switcher's log-out", Family::matrix,
+         {connect(0), text(5, "Username: "), text(10, "Password: "), answered(1100), text(4000, "\r\nUsername: ")},
+         "user@5 password@10 loggedIn@1010 proven@1100 settling@4000 loggedOut@4500"},
         {"refusal within the second", Family::matrix,
          {connect(0), text(5, "Username: "), text(10, "Password: "), text(100, "\r\nLogin incorrect\r\n"), hangUp(100)},
          "user@5 password@10 refused@100"},
@@ -344,9 +398,10 @@ TEST(TelnetLogin, ConsoleDevices) {
         {"asks for the user after the password", Family::console,
          {connect(0), text(5, "login: "), text(10, "Password: "), text(20, "\r\nlogin: ")},
          "user@5 password@10 settling@20 refused@520"},
+        // Nothing shown after the password: taken once the answer limit has passed.
         {"keep-alive bytes after a re-asked password", Family::console,
          joined({connect(0), text(5, "Password: "), text(100, "\r\nPassword: ")}, repeated(300, 3000, 200, "\0"s)),
-         "password@5 settling@100 password@600 pending@600"},
+         "password@5 settling@100 password@600 pending@600 loggedIn@5600 proven@5600"},
     });
 }
 
@@ -367,7 +422,7 @@ TEST(TelnetLogin, AFloodWithoutALineEndCostsABoundedSearch) {
         EXPECT_LE(login.held(), 2 * limit);
         // The end is kept: a prompt after the flood is still seen.
         login.received("\r\nPassword: ", Ms(200));
-        EXPECT_EQ(login.state(), family == Family::console ? State::loggedIn : State::settling);
+        EXPECT_EQ(login.state(), State::settling);
     }
 }
 

@@ -1,8 +1,9 @@
 // Feeds the login judge of each family an arbitrary transcript: chunks of text, the passing of time, answers
 // to commands and hang-ups. A crash, a sanitizer report, more answers than the family's rules allow, an
 // answer after the login was refused or logged out, a prompt search or a hold past the line limit, a wait
-// left due after a tick, commands let through while the login is not done, or a stream of shown text that
-// depends on where the chunks were cut is a finding.
+// left due after a tick, a login left undecided with nothing to wait for once a user name or password went
+// out, commands let through while the login is not done, or a stream of shown text that depends on where
+// the chunks were cut is a finding.
 //
 // The input: one byte picks the family; then events, each an opening byte (its value modulo 5 the kind:
 // text, time, answer, hang-up, connection; the rest of it the milliseconds that pass before it, in steps of
@@ -50,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         if (step.state != login.state()) std::abort();
         if (login.mayCommand() && !login.loggedIn()) std::abort();
         if (login.work().mostSearched > rules.lineLimit || login.held() > 2 * rules.lineLimit) std::abort();
+        const bool undecided = login.state() == TelnetLogin::State::pending ||
+                               login.state() == TelnetLogin::State::settling ||
+                               (login.state() == TelnetLogin::State::loggedIn && !login.proven());
+        if (login.credentialsSent() && undecided && !login.nextDeadline()) std::abort();
     };
     const auto tickTo = [&](TelnetLogin::Ms at) {
         for (int round = 0; round < 16; ++round) {

@@ -74,6 +74,15 @@ void FakeMatrix::push(const QByteArray& bytes) {
     for (QTcpSocket* socket : m_sockets) socket->write(bytes);
 }
 
+void FakeMatrix::logOut() {
+    const bool passwordOnly = knobs.login == Login::passwordOnly;
+    for (auto& [socket, session] : m_sessions) {
+        if (!socket || session->stage != Session::Stage::loggedIn) continue;
+        session->stage = passwordOnly ? Session::Stage::password : Session::Stage::user;
+        socket->write(knobs.lineEnd + "Session timed out." + knobs.lineEnd + ask(passwordOnly));
+    }
+}
+
 void FakeMatrix::serve(QTcpSocket* socket) {
     ++m_connections;
     m_sockets.push_back(socket);

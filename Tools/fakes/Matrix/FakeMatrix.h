@@ -5,8 +5,8 @@
 // "#ROUTE 1,2,3", "#PRST-RCL 1") and Lightware LW3 in its current tree ("/MEDIA/XP/VIDEO") or its older V1
 // tree ("/V1/MEDIA/VIDEO/XP"). The Telnet makers open with option negotiation; any maker can ask for a user
 // and a password, a password only, or nothing, and answers a wrong login with a refusal and a new prompt,
-// at once or after a fail delay, or hangs up. It can also send a keep-alive byte now and again, or flood
-// without a line end after the login.
+// at once or after a fail delay, or hangs up. It can also log an idle session out back to its login prompt,
+// send a keep-alive byte now and again, or flood without a line end after the login.
 // It keeps routes, names and presets that the commands change, and records every command after the login.
 //
 // It shares no code with the client: its texts are written here from the makers' descriptions.
@@ -72,6 +72,9 @@ public:
     void clearRecords();
     // Writes raw bytes to every connected client.
     void push(const QByteArray& bytes);
+    // Logs every logged-in session out back to the login prompt (a user prompt unless only a password is
+    // asked for), as an idle session's time-out does.
+    void logOut();
     void closeConnections();
 
     Knobs knobs;

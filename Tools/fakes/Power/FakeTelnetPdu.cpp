@@ -15,7 +15,7 @@ constexpr char iac = char(0xFF), will = char(0xFB), doo = char(0xFD), echoOption
 }  // namespace
 
 struct FakeTelnetPdu::Session {
-    enum class Stage { user, password, refusing, loggedIn } stage = Stage::user;
+    enum class Stage { user, password, refusing, quiet, loggedIn } stage = Stage::user;
     QByteArray buffer;
     QString user;
     int userRepeats = 0;  // user prompts repeated so far
@@ -163,11 +163,16 @@ void FakeTelnetPdu::line(QTcpSocket* socket, Session& session, const QString& te
             return;
         }
         session.user = text;
+        if (knobs.quietAfterUser) {
+            session.stage = Stage::quiet;
+            return;
+        }
         session.stage = Stage::password;
         socket->write(ask(true));
         return;
     case Stage::refusing:
-        return;  // typed during the fail delay: dropped, as a login does
+    case Stage::quiet:
+        return;  // typed during the fail delay, or to a login gone quiet: dropped, as a login does
     case Stage::password: {
         m_logins << session.user + QLatin1Char('/') + text;
         const bool userOK = knobs.login == Login::passwordOnly || session.user == knobs.user;

@@ -7,7 +7,8 @@
 // a wrong login with a message or by asking again silently, at once or after a fail delay, with or
 // without hanging up (telling whoever listens of every login tried), keeps outlet states that the commands
 // change, and records every line after the login. It can also log an idle session out back to its login
-// prompt, send a keep-alive byte now and again, or flood without a line end after the login.
+// prompt, go quiet after the user name, send a keep-alive byte now and again, or flood without a line end
+// after the login.
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -42,6 +43,7 @@ public:
         bool wattboxUserAgain = true;   // WattBox asks for the user again after a wrong login
         bool askAgainSilently = false;  // after a wrong login asks again (user, or password only) with no message
         int userPromptRepeats = 0;      // asks for the user this many more times before the password (a banner quirk)
+        bool quietAfterUser = false;    // takes the user name, then says nothing more and drops what is typed
         QByteArray banner = "\r\nPower controller\r\n";
         QByteArray promptTail;          // written after every login prompt (a colour reset, NUL padding)
         bool promptAfterRefusal = true; // "Access denied" is followed by a new prompt

@@ -1,12 +1,13 @@
 // fake-power: a fake power controller on a loopback address, for trying the Power tool by hand.
 //   fake-power [--brand wattbox|apc|panamax|iboot|cyberpower|synaccess|raritan] [--user NAME]
-//              [--password TEXT] [--ask-again] [--idle-logout MS] [--keepalive MS] [--flood BYTES] [--port N]
-//              [ADDRESS]
+//              [--password TEXT] [--ask-again] [--quiet-after-user] [--idle-logout MS] [--keepalive MS]
+//              [--flood BYTES] [--port N] [ADDRESS]
 // The Telnet brands listen on port 23 and the HTTP ones on 80 unless --port says otherwise (ports below
 // 1024 need privileges; 0 takes any free one). It prints "BRAND on ADDRESS:PORT" once it listens (the
 // host to add), then one line per login attempt: the user and whether the password matched, never the
 // password itself. --ask-again makes a Telnet controller that answers a wrong login by asking for the
-// user name again, with no message; --idle-logout logs a session that sends nothing for that long back out to
+// user name again, with no message; --quiet-after-user one that takes the user name and then says nothing
+// more; --idle-logout logs a session that sends nothing for that long back out to
 // its login prompt; --keepalive sends a NUL that often; --flood sends that many bytes without a line end
 // after a good login. Runs until it is ended.
 #include <QCommandLineParser>
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
                                         QStringLiteral("port"));
     const QCommandLineOption askAgainOption(QStringLiteral("ask-again"),
                                             QStringLiteral("Telnet brands: after a wrong login, ask for the user name again with no message."));
+    const QCommandLineOption quietOption(QStringLiteral("quiet-after-user"),
+                                         QStringLiteral("Telnet brands: take the user name, then say nothing more."));
     const QCommandLineOption idleOption(QStringLiteral("idle-logout"),
                                         QStringLiteral("Telnet brands: log a session idle this many ms out."),
                                         QStringLiteral("ms"), QStringLiteral("0"));
@@ -73,8 +76,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption floodOption(QStringLiteral("flood"),
                                          QStringLiteral("Telnet brands: bytes without a line end after a good login."),
                                          QStringLiteral("bytes"), QStringLiteral("0"));
-    parser.addOptions({brandOption, userOption, passwordOption, askAgainOption, idleOption, keepAliveOption,
-                       floodOption, portOption});
+    parser.addOptions({brandOption, userOption, passwordOption, askAgainOption, quietOption, idleOption,
+                       keepAliveOption, floodOption, portOption});
     parser.addPositionalArgument(QStringLiteral("address"), QStringLiteral("Loopback address to listen on (default 127.0.0.1)."),
                                  QStringLiteral("[ADDRESS]"));
     parser.process(app);
@@ -89,8 +92,8 @@ int main(int argc, char** argv) {
     const uint port = parser.isSet(portOption) ? parser.value(portOption).toUInt(&portOK) : (brand && brand->http ? 80 : 23);
     if (!brand || positional.size() > 1 || !portOK || port > 65535) {
         err << "usage: fake-power [--brand wattbox|apc|panamax|iboot|cyberpower|synaccess|raritan] [--user NAME]"
-               " [--password TEXT] [--ask-again] [--idle-logout MS] [--keepalive MS] [--flood BYTES] [--port N]"
-               " [ADDRESS]\n";
+               " [--password TEXT] [--ask-again] [--quiet-after-user] [--idle-logout MS] [--keepalive MS]"
+               " [--flood BYTES] [--port N] [ADDRESS]\n";
         return 2;
     }
     if (address.protocol() != QAbstractSocket::IPv4Protocol || !address.isLoopback()) {
@@ -106,6 +109,7 @@ int main(int argc, char** argv) {
         telnet->knobs.user = parser.value(userOption);
         telnet->knobs.password = parser.value(passwordOption);
         telnet->knobs.askAgainSilently = parser.isSet(askAgainOption);
+        telnet->knobs.quietAfterUser = parser.isSet(quietOption);
         telnet->knobs.idleLogoutMs = parser.value(idleOption).toInt();
         telnet->knobs.keepAliveMs = parser.value(keepAliveOption).toInt();
         telnet->knobs.keepAlive = QByteArray(1, '\0');
