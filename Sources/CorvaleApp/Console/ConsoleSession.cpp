@@ -103,7 +103,7 @@ void ConsoleSession::connect(const ConsoleDevice& device) {
     }
     m_greetingText.clear();
     m_authPrefix.reset();
-    m_telnetPromptSeen = false;
+    m_loginHintShown = false;
     TelnetLogin::Rules rules = ConsoleAuth::telnetLoginRules();
     rules.settle = m_timing.promptSettle;
     m_telnetLogin = TelnetLogin(std::move(rules));
@@ -177,6 +177,7 @@ void ConsoleSession::loadSecrets() {
         if (read != m_secretsRead) return;
         m_password = std::move(password);
         m_secretsPending = false;
+        startTelnetLogin();
         for (const auto& chunk : takeUnread()) handleBytes(chunk);
     });
 }
@@ -213,6 +214,7 @@ void ConsoleSession::handleReady(ConsoleConnection* from) {
         if (handshake && !handshake->empty()) write(*handshake, QStringLiteral("handshake"), false);
     }
     startKeepalive();
+    startTelnetLogin();
     resumeWaiters(true);
 }
 

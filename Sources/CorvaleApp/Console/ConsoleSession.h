@@ -51,7 +51,7 @@ public:
 
     // The waits of the session. Tests shorten them; the poll counts stay.
     struct Timing {
-        std::chrono::milliseconds poll{100};            // one wait for the login or a Telnet prompt
+        std::chrono::milliseconds poll{100};            // one wait for the login
         std::chrono::milliseconds connectLimit{10'000};  // a connect that takes longer could not reach the device
         std::chrono::milliseconds requestLimit{8'000};   // an HTTP request without progress this long fails
         std::chrono::milliseconds keepaliveUnit{1'000};  // one second of a device's keep-alive period
@@ -71,8 +71,6 @@ public:
     static constexpr std::size_t unreadByteLimit = 1024 * 1024;
     static constexpr std::size_t unreadChunkLimit = 1024;
     static constexpr int loginPolls = 20;
-    static constexpr int telnetPolls = 60;
-    static constexpr int telnetPromptPolls = 15;  // polls a Telnet device gets to show a prompt at all
     static inline const QString certificatePinsKey = QStringLiteral("consoleCertificatePins");
 
     explicit ConsoleSession(QObject* parent = nullptr);
@@ -84,7 +82,8 @@ public:
     // the session's own.
     void setPasswords(std::shared_ptr<ConsolePasswords> passwords);
     void setTiming(const Timing& timing) { m_timing = timing; }
-    // The timers and clock of the Telnet login's waits; the event loop's unless a test stands its own in.
+    // The timers and clock of the Telnet login's waits (ConsoleAuth::telnetLoginRules()); the event loop's
+    // unless a test stands its own in.
     void setTimers(std::shared_ptr<Timers> timers);
 
     const State& state() const { return m_state; }
@@ -165,6 +164,7 @@ private:
     void resumeWaiters(bool ready);
 
     bool ingestOBS(const std::vector<std::uint8_t>& chunk);
+    void startTelnetLogin();
     void followTelnetLogin(const TelnetLogin::Step& step);
     void ingestSonyADCP(const QString& text);
     void ingestGreeting(const QString& text);
@@ -191,7 +191,7 @@ private:
     QString m_greetingText;
     std::optional<std::string> m_authPrefix;
     bool m_authPrefixEveryCommand = false;
-    bool m_telnetPromptSeen = false;
+    bool m_loginHintShown = false;  // a device without a login kind asked for one, and was told of it
     TelnetLogin m_telnetLogin;
     std::shared_ptr<Timers> m_timers;
     MomentTimer m_loginTimer;  // the Telnet login's next moment

@@ -18,6 +18,8 @@ const QString greetingDone(256, u' ');     // longer than the window: no more gr
 
 const QString loginRejected =
     QStringLiteral("Login rejected \u2014 check the user and password in the device settings.");
+const QString loginLeft = QStringLiteral(
+    "The device stopped answering after the user name \u2014 check the user in the device settings.");
 const QString loginHint = QStringLiteral(
     "This device is asking for a login. Set Login to \"Telnet login\", enter the user and password, then reconnect.");
 
@@ -90,9 +92,9 @@ void ConsoleSession::handleBytes(const std::vector<std::uint8_t>& received) {
     }
     const bool stream = m_device->transport == ConsoleDevice::Transport::tcp ||
                         m_device->transport == ConsoleDevice::Transport::telnet;
-    if (auth == ConsoleDevice::Auth::none && stream && !m_telnetPromptSeen &&
+    if (auth == ConsoleDevice::Auth::none && stream && !m_loginHintShown &&
         ConsoleAuth::telnetPrompt(raw) == ConsoleAuth::TelnetPrompt::user) {
-        m_telnetPromptSeen = true;
+        m_loginHintShown = true;
         append(LogEntry::Kind::error, {}, loginHint);
     }
     if (auth == ConsoleDevice::Auth::sonyADCP && fitsWithin(m_greetingText, greetingWindow)) {
@@ -138,21 +140,31 @@ bool ConsoleSession::ingestOBS(const std::vector<std::uint8_t>& chunk) {
     return true;
 }
 
-// Does what the login judge said: answers a prompt, says the login went through or was refused (either
-// way the login is over and waiting commands go), and waits for the judge's next moment.
+// The Telnet login's waits start once the connection is ready and the password is in hand: a prompt that
+// arrived meanwhile still waits to be read, and is not to be taken for none.
+void ConsoleSession::startTelnetLogin() {
+    if (!m_device || m_device->auth != ConsoleDevice::Auth::telnetLogin || !m_connection || m_authPrefix ||
+        m_secretsPending || m_state.kind != State::Kind::connected)
+        return;
+    followTelnetLogin(m_telnetLogin.connected(m_timers->now()));
+}
+
+// Does what the login judge said: answers a prompt, says how the login ended (through, refused, or left by
+// the device; every way it is over and waiting commands go), and waits for the judge's next moment.
 void ConsoleSession::followTelnetLogin(const TelnetLogin::Step& step) {
-    m_telnetPromptSeen = m_telnetPromptSeen || m_telnetLogin.promptSeen();
     if (step.answer == TelnetLogin::Answer::password) {
         write(lineBytes(devicePassword()), QStringLiteral("login: password"), true);
         append(LogEntry::Kind::info, {}, QStringLiteral("Sent password (hidden)."));
     } else if (step.answer == TelnetLogin::Answer::user) {
         write(lineBytes(deviceUser()), QStringLiteral("login: user"), false);
     }
-    if (step.changed && (step.state == TelnetLogin::State::refused || step.state == TelnetLogin::State::loggedIn)) {
+    if (step.changed && step.state != TelnetLogin::State::pending && step.state != TelnetLogin::State::settling) {
         m_loginTimer.stop();
         if (step.state == TelnetLogin::State::refused)
             append(LogEntry::Kind::error, {}, loginRejected);
-        else
+        else if (step.state == TelnetLogin::State::loggedOut)
+            append(LogEntry::Kind::error, {}, loginLeft);
+        else if (m_telnetLogin.credentialsSent())  // a device without a prompt needs no login: nothing to say
             append(LogEntry::Kind::info, {}, QStringLiteral("Logged in."));
         m_authPrefix = std::string();
         return;

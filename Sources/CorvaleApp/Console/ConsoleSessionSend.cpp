@@ -96,18 +96,15 @@ void ConsoleSession::pollLogin(std::uint64_t id) {
     QTimer::singleShot(m_timing.poll, this, [this, id] { pollLogin(id); });
 }
 
-// Waits for a Telnet login: a device that has shown no prompt by poll telnetPromptPolls is taken to need
-// none; one whose login is under way gets up to telnetPolls polls, and more while what the device said
-// last is being judged (a wait that is itself bounded): a command then would go in as the answer.
+// Waits for the Telnet login to end, which its judge always decides in bounded time (a device without a
+// prompt needs none): a command before then would go in as an answer. A connection that ended leaves
+// nothing to wait for.
 void ConsoleSession::pollTelnet(std::uint64_t id) {
-    PendingSend* job = pending(id);
-    if (!job) return;
-    if (!m_authPrefix && job->poll >= telnetPromptPolls && !m_telnetPromptSeen) m_authPrefix = std::string();
-    if (m_authPrefix || (job->poll >= telnetPolls && !judgingPrompt())) {
+    if (!pending(id)) return;
+    if (m_authPrefix || !m_connection) {
         advance(id);
         return;
     }
-    ++job->poll;
     QTimer::singleShot(m_timing.poll, this, [this, id] { pollTelnet(id); });
 }
 

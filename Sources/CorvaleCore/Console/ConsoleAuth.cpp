@@ -61,31 +61,23 @@ std::optional<TelnetPrompt> telnetPrompt(std::string_view text) {
     return std::nullopt;
 }
 
-namespace {
-const std::vector<std::string> refusalWords{"incorrect", "invalid", "denied", "failed", "wrong"};
-}  // namespace
-
-bool telnetLoginFailed(std::string_view text) {
-    const std::string lower = Text::lowercased(text);
-    for (const std::string& word : refusalWords)
-        if (lower.find(word) != std::string::npos) return true;
-    return false;
-}
-
 TelnetLogin::Rules telnetLoginRules() {
+    using namespace std::chrono_literals;
     TelnetLogin::Rules rules;
     rules.prompt = [](std::string_view text) -> std::optional<TelnetLogin::Prompt> {
         const auto asked = telnetPrompt(text);
         if (!asked) return std::nullopt;
         return *asked == TelnetPrompt::user ? TelnetLogin::Prompt::user : TelnetLogin::Prompt::password;
     };
-    rules.refusalWords = refusalWords;
+    rules.refusalWords = {"incorrect", "invalid", "denied", "failed", "wrong"};
     rules.answers = 4;
     rules.users = 4;
     rules.passwords = 4;
     rules.userAfterPasswordRefuses = true;
     rules.shownTextLogsIn = true;
     rules.pollsOnItsOwn = false;
+    // The first command waits up to two seconds for any login, then a second and a half for a prompt.
+    rules.connectQuiet = 3500ms;
     return rules;
 }
 

@@ -30,11 +30,10 @@ std::optional<std::string> sonyADCPReply(std::string_view greeting, std::string_
 // Whether the text ends in a user-name or password prompt ("login:", "Password:", "Enter Password", ...),
 // escape sequences and control bytes ignored.
 std::optional<TelnetPrompt> telnetPrompt(std::string_view text);
-// Whether the text reports a failed login (incorrect, invalid, denied, failed, wrong; any case).
-bool telnetLoginFailed(std::string_view text);
-// How a device's Telnet login is judged: these prompts and refusal words; a device that asks for the
-// password again gets it again, a few times a connection; the first text shown after it logs in. The
-// waits before commands go out are the session's.
+// How a device's Telnet login is judged: these prompts and the refusal words incorrect, invalid, denied,
+// failed and wrong (any case); a device that asks for the password again gets it again, a few times a
+// connection; the first text shown after it logs in; one that shows no prompt 3.5 s after connecting
+// (the first command's waits for a login and then for a prompt) needs no login.
 TelnetLogin::Rules telnetLoginRules();
 // "PJLINK 1 <random>", "PJLINK 0", "PJLINK ERRA", "NTCONTROL 1 <random>", "NTCONTROL 0"; pieces split at
 // spaces only.

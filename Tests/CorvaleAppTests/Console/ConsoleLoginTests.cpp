@@ -24,6 +24,14 @@ using Lines = std::vector<std::string>;
 
 const std::string rejected = "error Login rejected \u2014 check the user and password in the device settings.";
 
+// A Telnet device with a login, as the user "admin".
+ConsoleDevice telnetLoginDevice() {
+    auto device = consoleDevice(Transport::telnet, "10.0.0.5", 23);
+    device.auth = Auth::telnetLogin;
+    device.user = "admin";
+    return device;
+}
+
 // A session connected through a scripted link, with its log emptied.
 class ConsoleLoginTest : public ConsoleTest {
 protected:
@@ -370,6 +378,39 @@ TEST_F(ConsoleLoginTest, KeepAliveBytesDoNotHoldAPromptBack) {
     }
     EXPECT_EQ(writes(link), (std::vector<QByteArray>{"sw0rd!\r\n", "sw0rd!\r\n"}));
     EXPECT_FALSE(session.judgingPrompt());
+}
+
+// The login's waits start once the password is in hand: a prompt that came while the keyring was still
+// being read is answered then, not taken for a device without a login however long the read took.
+TEST_F(ConsoleLoginTest, APromptThatCameWhileThePasswordWasReadIsAnswered) {
+    const auto timers = std::make_shared<ManualTimers>();
+    session.setTimers(timers);
+    session.setConnectionFactory(FakeConsoleConnection::factory(nullptr, &links));
+    session.connect(telnetLoginDevice());
+    emit links.back()->ready();
+    // No event is handled meanwhile, so the read's answer waits.
+    session.handleBytes(bytesOf("login: "));
+    timers->advance(std::chrono::seconds(10));
+    EXPECT_EQ(session.authPrefix(), std::nullopt);
+    EXPECT_TRUE(links.back()->written().empty());
+    settleKeychain();
+    EXPECT_EQ(writes(*links.back()), std::vector<QByteArray>{"admin\r\n"});
+}
+
+// A device that takes the user name and then says nothing more has left the login: the session says so
+// once the answer limit has passed, and the login is over (the commands that waited go).
+TEST_F(ConsoleLoginTest, ALoginTheDeviceLeavesIsSaidAndEnds) {
+    const auto timers = std::make_shared<ManualTimers>();
+    session.setTimers(timers);
+    auto& link = connect(telnetLoginDevice());
+    session.handleBytes(bytesOf("login: "));
+    timers->advance(std::chrono::milliseconds(4999));
+    EXPECT_EQ(session.authPrefix(), std::nullopt);
+    timers->advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(session.authPrefix(), std::string());
+    EXPECT_EQ(writes(link), std::vector<QByteArray>{"admin\r\n"});
+    EXPECT_EQ(logLines(session).back(),
+              "error The device stopped answering after the user name \u2014 check the user in the device settings.");
 }
 
 // A Telnet device on loopback: it negotiates, asks for the login name and the password, then answers

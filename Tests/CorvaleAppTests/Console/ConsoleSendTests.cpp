@@ -8,6 +8,7 @@
 #include "Console/ViscaIP.h"
 #include "Support/FakeConsoleConnection.h"
 #include "Support/KeychainSupport.h"
+#include "Support/ManualTimers.h"
 
 namespace {
 
@@ -214,17 +215,27 @@ TEST_F(ConsoleSendTest, NTCONTROLPrefixGoesOnEveryTextCommand) {
     EXPECT_EQ(links.back()->written()[1].bytes, "00QPW\r");
 }
 
+// A device that shows no prompt 3.5 s after the connection is up and its password in hand needs no login:
+// the command waits until then, and goes.
 TEST_F(ConsoleSendTest, TelnetLoginWaitGivesUpWhenNoPromptComes) {
+    using std::chrono::milliseconds;
     ConsoleSession session;
     session.setTiming(quick());
+    const auto timers = std::make_shared<ManualTimers>();
+    session.setTimers(timers);
     std::vector<QPointer<FakeConsoleConnection>> links;
     session.setConnectionFactory(FakeConsoleConnection::factory(nullptr, &links));
     auto device = consoleDevice(Transport::telnet, "10.0.0.5", 23);
     device.auth = ConsoleDevice::Auth::telnetLogin;
     session.send(bytesOf("show\r\n"), true, false, device);
     emit links.back()->ready();
-    ASSERT_TRUE(waitFor([&] { return links.back()->written().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return session.telnetLogin().nextDeadline() == milliseconds(3500); }));
+    timers->advance(milliseconds(3499));
+    EXPECT_EQ(session.authPrefix(), std::nullopt);
+    EXPECT_TRUE(links.back()->written().empty());
+    timers->advance(milliseconds(1));
     EXPECT_EQ(session.authPrefix(), std::string());
+    ASSERT_TRUE(waitFor([&] { return links.back()->written().size() == 1; }));
     // With the login taken as done, later text is no longer read for prompts.
     session.handleBytes(bytesOf("login: "));
     EXPECT_EQ(links.back()->written().size(), 1u);

@@ -70,14 +70,6 @@ TEST(ConsoleAuth, TelnetPrompts) {
     EXPECT_EQ(ConsoleAuth::telnetPrompt(banner + "login: " + colours), TelnetPrompt::user);
 }
 
-TEST(ConsoleAuth, TelnetLoginFailed) {
-    for (const char* text : {"Login incorrect", "ACCESS DENIED", "Authentication FAILED", "wrong password",
-                             "invalidated", "  Invalid\n"})
-        EXPECT_TRUE(ConsoleAuth::telnetLoginFailed(text)) << text;
-    for (const char* text : {"Welcome", "", "Last login: Tue", "correct"})
-        EXPECT_FALSE(ConsoleAuth::telnetLoginFailed(text)) << text;
-}
-
 TEST(ConsoleAuth, Greetings) {
     const struct {
         const char* line;

@@ -370,8 +370,8 @@ TEST(TelnetLogin, ConsoleDevices) {
         {"prompts in colour and padded with NULs", Family::console,
          {connect(0), text(5, "login: \x1b[0m"), text(10, "Password: \0\0"s), text(20, "\r\nWelcome\r\n$ ")},
          "user@5 password@10 loggedIn@20 proven@20"},
-        {"a device without a prompt is left to the session's waits", Family::console,
-         {connect(0), text(5, "Welcome\r\n$ ")}, ""},
+        {"no prompt: no login needed", Family::console, {connect(0), text(5, "Welcome\r\n$ ")},
+         "loggedIn@3500 proven@3500"},
         {"refusal within the second", Family::console,
          {connect(0), text(5, "login: "), text(10, "Password: "), text(20, "\r\nLogin incorrect\r\n")},
          "user@5 password@10 refused@20"},
@@ -403,6 +403,18 @@ TEST(TelnetLogin, ConsoleDevices) {
          joined({connect(0), text(5, "Password: "), text(100, "\r\nPassword: ")}, repeated(300, 3000, 200, "\0"s)),
          "password@5 settling@100 password@600 pending@600 loggedIn@5600 proven@5600"},
     });
+}
+
+// A console device's refusal words, in any case, refuse the password they follow.
+TEST(TelnetLogin, EachConsoleRefusalWordRefuses) {
+    for (const char* line : {"Login incorrect", "ACCESS DENIED", "Authentication FAILED", "wrong password", "Invalid user"}) {
+        SCOPED_TRACE(line);
+        TelnetLogin login(rulesOf(Family::console));
+        const std::string words = line;
+        EXPECT_EQ(transcript(login, {connect(0), text(5, "Password: "), text(20, "\r\n" + words + "\r\n")}, 10000),
+                  "password@5 refused@20");
+        EXPECT_EQ(login.refusal(), words);
+    }
 }
 
 // A device that floods without a line end after its login: each chunk is read once, and the prompt search

@@ -1,7 +1,8 @@
 // Feeds arbitrary text from console devices to the readers of their greetings, challenges and login
 // prompts, and computes the answers. Besides a crash or a sanitizer report, a finding is a secured greeting
 // without its challenge, an answer that is not the digest it should be, or a prompt that depends on more
-// than the end of what the device sent.
+// than the end of what the device sent. How a login's refusal is read is the login judge's, fuzzed by
+// TelnetLoginFuzz.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         const std::string flooded = std::string(300, 'x') + "\n" + std::string(text);
         if (ConsoleAuth::telnetPrompt(flooded) != ConsoleAuth::telnetPrompt(text)) broken("a prompt that depends on more than the end", text);
     }
-    if (ConsoleAuth::telnetLoginFailed(text) && !ConsoleAuth::telnetLoginFailed("x" + std::string(text) + "x"))
-        broken("a failed login that depends on what surrounds it", text);
     return 0;
 }

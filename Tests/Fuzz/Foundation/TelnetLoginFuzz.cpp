@@ -1,8 +1,8 @@
 // Feeds the login judge of each family an arbitrary transcript: chunks of text, the passing of time, answers
 // to commands and hang-ups. A crash, a sanitizer report, more answers than the family's rules allow, an
 // answer after the login was refused or logged out, a prompt search or a hold past the line limit, a wait
-// left due after a tick, a login left undecided with nothing to wait for once a user name or password went
-// out, commands let through while the login is not done, or a stream of shown text that depends on where
+// left due after a tick, a login left undecided with nothing to wait for once connected or once a user name
+// or password went out, commands let through while the login is not done, or a stream of shown text that depends on where
 // the chunks were cut is a finding.
 //
 // The input: one byte picks the family; then events, each an opening byte (its value modulo 5 the kind:
@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const TelnetLogin::Rules& rules = login.rules();
     TelnetLogin::Ms now{0};
     int users = 0, passwords = 0;
+    bool connected = false;
     std::string all;
     std::string streamed;
     TerminalStream stream;
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         const bool undecided = login.state() == TelnetLogin::State::pending ||
                                login.state() == TelnetLogin::State::settling ||
                                (login.state() == TelnetLogin::State::loggedIn && !login.proven());
-        if (login.credentialsSent() && undecided && !login.nextDeadline()) std::abort();
+        if ((connected || login.credentialsSent()) && undecided && !login.nextDeadline()) std::abort();
     };
     const auto tickTo = [&](TelnetLogin::Ms at) {
         for (int round = 0; round < 16; ++round) {
@@ -85,7 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         case 1: break;
         case 2: take(login.commandAnswered(now), false); break;
         case 3: take(login.closed(now), false); break;
-        default: take(login.connected(now), false); break;
+        default:
+            connected = true;
+            take(login.connected(now), false);
+            break;
         }
     }
     tickTo(now + TelnetLogin::Ms(60000));
