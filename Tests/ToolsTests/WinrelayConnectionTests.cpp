@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "Support/RelayProgramHarness.h"
@@ -67,6 +68,53 @@ protected:
         return numbers(relay.waitForLine("connections ", from));
     }
 
+    // Lets the relay open only `more` descriptors beyond its lowest free one, as when something else took
+    // the rest; gives back the soft limit it had.
+    rlim_t squeezeDescriptors(int more) {
+        const qint64 pid = relay.processId();
+        std::set<int> held;
+        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QString& name : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            held.insert(name.toInt());
+        int lowestFree = 0;
+        while (held.contains(lowestFree)) ++lowestFree;
+        return setDescriptorLimit(static_cast<rlim_t>(lowestFree + more));
+    }
+    // Sets the relay's soft limit on descriptors; the limit it had.
+    rlim_t setDescriptorLimit(rlim_t soft) {
+        const auto pid = static_cast<pid_t>(relay.processId());
+        rlimit limit{};
+        EXPECT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &limit), 0);
+        const rlim_t before = limit.rlim_cur;
+        limit.rlim_cur = soft;
+        EXPECT_EQ(prlimit(pid, RLIMIT_NOFILE, &limit, nullptr), 0);
+        return before;
+    }
+
+    // The status lines of `count` requests for "/info" sent at once from `from`, on connections of their own,
+    // in the order they were opened; "" for one the relay closed without an answer.
+    std::vector<std::string> askAtOnce(const QString& from, int count) {
+        std::vector<QTcpSocket*> sockets;
+        for (int i = 0; i < count; ++i) sockets.push_back(open(from, "GET /info HTTP/1.1\r\nHost: relay\r\n\r\n"));
+        std::vector<QByteArray> replies(sockets.size());
+        const auto answered = [&](std::size_t i) {
+            replies[i] += sockets[i]->readAll();
+            return replies[i].contains("\r\n") || sockets[i]->state() == QAbstractSocket::UnconnectedState;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            bool all = true;
+            for (std::size_t i = 0; i < sockets.size(); ++i) all = answered(i) && all;
+            return all;
+        }, 60000));
+        std::vector<std::string> out;
+        for (const QByteArray& reply : replies) out.push_back(reply.left(reply.indexOf("\r\n")).toStdString());
+        return out;
+    }
+    // Ends every connection the test opened so far.
+    void closeAll() {
+        for (const auto& s : m_sockets) s->abort();
+    }
+
     qsizetype closedByTheRelay() const {
         qsizetype n = 0;
         for (const auto& s : m_sockets) n += s->state() == QAbstractSocket::UnconnectedState;
@@ -111,13 +159,7 @@ TEST_F(WinrelayConnections, AnAcceptThatFailsPausesAndAcceptingResumes) {
     ASSERT_TRUE(relay.start());
     // Something else took the descriptors: the relay may open only a dozen more than it holds now, far
     // fewer than its ceiling.
-    const qint64 pid = relay.processId();
-    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
-    const auto held = descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
-    rlimit limit{};
-    ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &limit), 0);
-    limit.rlim_cur = static_cast<rlim_t>(held) + 12;
-    ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &limit, nullptr), 0);
+    squeezeDescriptors(12);
 
     for (int i = 0; i < 30; ++i) open("127.0.0.2");
     ASSERT_TRUE(allUp());
@@ -132,6 +174,31 @@ TEST_F(WinrelayConnections, AnAcceptThatFailsPausesAndAcceptingResumes) {
     EXPECT_LE(c.at("accept-failures"), 3);
     EXPECT_TRUE(relay.waitForLine("connection limit lowered to "));
     expectLittleWork(c);
+}
+
+// A moment without descriptors lowers the ceilings; once descriptors are free again they come back to those
+// the relay started with, and a Mac's connections, all at once from one address, are all served.
+TEST_F(WinrelayConnections, CeilingsLoweredByAShortageComeBackOnceDescriptorsAreFree) {
+    ASSERT_TRUE(relay.start());
+    const auto started = limits();
+    ASSERT_FALSE(started.empty());
+    const rlim_t ordinary = squeezeDescriptors(12);
+    for (int i = 0; i < 30; ++i) open("127.0.0.2");
+    ASSERT_TRUE(allUp());
+    ASSERT_TRUE(relay.waitForLine("connection limit lowered to "));
+    int loweredTo = 0;
+    for (const QString& line : relay.lines())
+        if (line.startsWith("connection limit lowered to ")) loweredTo = line.section(' ', -1).toInt();
+    EXPECT_LT(loweredTo, 6) << "a Mac's six connections would fit";
+
+    setDescriptorLimit(ordinary);
+    closeAll();
+    const qsizetype from = relay.lines().size();
+    const std::vector<std::string> mac = askAtOnce("127.0.0.3", 6);
+    EXPECT_EQ(mac, std::vector<std::string>(6, "HTTP/1.1 200 OK"));
+    const auto raised = relay.waitForLine("connection limit raised to ", from);
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->section(' ', -1).toLong(), started.at("connections"));
 }
 
 TEST_F(WinrelayConnections, OneAddressPastItsCeilingIsClosedAndAnotherStillConnects) {

@@ -31,5 +31,7 @@ std::string ConnectionLimits::describe() const {
            " ms for the whole request\n"
            "  accept errors   accepting pauses for " + n(acceptPause.count()) +
            " ms; when descriptors run out, the overall limit\n"
-           "                  comes down below the connections open\n";
+           "                  comes down below the connections open, and it goes back up toward the limits\n"
+           "                  above once descriptors are free again (checked when a connection is taken\n"
+           "                  that the lowered limits would turn away)\n";
 }

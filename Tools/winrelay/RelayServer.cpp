@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -27,7 +28,8 @@ constexpr int acceptBatch = 64;
 // would make a Mac arriving in the middle of it try again only a second later.
 constexpr int listenBacklog = 1024;
 // When descriptors run out, the overall ceiling comes down this far below the connections open, leaving
-// room for the program's own files and a free descriptor for the next accept.
+// room for the program's own files and a free descriptor for the next accept; it goes back up only as far as
+// keeps this many free.
 constexpr int descriptorMargin = 8;
 
 QByteArray reason(int status) {
@@ -78,6 +80,20 @@ bool concernsOneConnection(int error) {
     }
 }
 
+// How many more files the process could open now, counted up to `most` by opening them for a moment: files
+// rather than copies of a descriptor, so that a full system table counts as well as the process's own limit.
+int freeDescriptors(int most) {
+    std::vector<int> opened;
+    opened.reserve(static_cast<std::size_t>(std::max(most, 0)));
+    while (static_cast<int>(opened.size()) < most) {
+        const int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) break;
+        opened.push_back(descriptor);
+    }
+    for (const int descriptor : opened) ::close(descriptor);
+    return static_cast<int>(opened.size());
+}
+
 }  // namespace
 
 struct RelayServer::Connection {
@@ -98,7 +114,8 @@ struct RelayServer::Connection {
 };
 
 RelayServer::RelayServer(RelayHandler& handler, RelayState& state, const ConnectionLimits& limits, QObject* parent)
-    : QObject(parent), m_handler(handler), m_state(state), m_limits(limits), m_tcp(new QTcpServer(this)),
+    : QObject(parent), m_handler(handler), m_state(state), m_configured(limits), m_limits(limits),
+      m_tcp(new QTcpServer(this)),
       m_udp(new QUdpSocket(this)), m_acceptPause(new QTimer(this)) {
     connect(m_udp, &QUdpSocket::readyRead, this, &RelayServer::readDatagrams);
     m_acceptPause->setSingleShot(true);
@@ -185,6 +202,19 @@ void RelayServer::acceptFailed(int error) {
     holdSpare();
 }
 
+void RelayServer::raiseCeilings(int held) {
+    if (m_limits.connections >= m_configured.connections) return;
+    holdSpare();
+    // A ceiling of c needs c - held more descriptors besides the margin: counting up to what the configured
+    // ceiling needs is enough.
+    const int unused = freeDescriptors(m_configured.connections - held + descriptorMargin);
+    const int ceiling = std::min(m_configured.connections, held + unused - descriptorMargin);
+    if (ceiling <= m_limits.connections) return;
+    m_limits.connections = ceiling;
+    m_limits.perAddress = std::min(m_configured.perAddress, ceiling);
+    if (onEvent) onEvent("connection limit raised to " + std::to_string(ceiling));
+}
+
 void RelayServer::holdSpare() {
     if (m_spare[0] < 0 && ::pipe2(m_spare, O_CLOEXEC) != 0) m_spare[0] = m_spare[1] = -1;
 }
@@ -198,6 +228,10 @@ void RelayServer::releaseSpare() {
 
 void RelayServer::admit(int descriptor, const QHostAddress& peer) {
     ++m_counters.accepted;
+    // Ceilings that a shortage of descriptors brought down come back once descriptors are free again, at the
+    // latest when they would turn a connection away: this one could be taken, so the shortage may be over.
+    if (m_perAddress.value(peer) >= m_limits.perAddress || m_counters.open >= m_limits.connections)
+        raiseCeilings(m_counters.open + 1);
     // A peer at its own ceiling loses its newest connection; at the overall ceiling the connection that has
     // waited longest for its request makes room, so a flood cannot keep a Mac, which sends its request at
     // once, from being heard.

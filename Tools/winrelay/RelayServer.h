@@ -53,6 +53,9 @@ private:
 
     void acceptPending();
     void acceptFailed(int error);
+    // Brings the ceilings back toward the configured ones as far as the descriptors free now allow, `held`
+    // counting the connections open and the one taken but not yet admitted.
+    void raiseCeilings(int held);
     void holdSpare();
     void releaseSpare();
     void admit(int descriptor, const QHostAddress& peer);
@@ -67,7 +70,8 @@ private:
 
     RelayHandler& m_handler;
     RelayState& m_state;
-    ConnectionLimits m_limits;
+    const ConnectionLimits m_configured;
+    ConnectionLimits m_limits;  // the configured ceilings, or lower ones while descriptors are short
     QTcpServer* m_tcp = nullptr;
     QUdpSocket* m_udp = nullptr;
     // Accepting is ours rather than QTcpServer's, so that a failing accept pauses instead of being called
