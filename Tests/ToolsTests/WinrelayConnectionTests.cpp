@@ -176,6 +176,28 @@ TEST_F(WinrelayConnections, AnAcceptThatFailsPausesAndAcceptingResumes) {
     expectLittleWork(c);
 }
 
+// While accepting pauses after a failure, the relay does not try again, however long the failure lasts
+// and however many connections wait: the pause here outlasts the test.
+TEST_F(WinrelayConnections, AFailedAcceptIsNotTriedAgainBeforeThePauseEnds) {
+    ASSERT_TRUE(relay.start({"--accept-pause", "600000"}));
+    squeezeDescriptors(0);
+    for (int i = 0; i < 3; ++i) open("127.0.0.2");
+    ASSERT_TRUE(allUp());  // in the backlog: the system completes the connection
+    ASSERT_TRUE(relay.waitForLine("accept failed: "));
+
+    // Each answer to a control line takes turns of the relay's event loop, in which a relay that does not
+    // pause would find the waiting connections and fail again.
+    const auto first = counts();
+    ASSERT_FALSE(first.empty());
+    std::map<std::string, long> last;
+    for (int i = 0; i < 3; ++i) last = counts();
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(first.at("accept-failures"), 1);
+    EXPECT_EQ(last.at("accept-failures"), 1);
+    EXPECT_EQ(last.at("accept-calls"), first.at("accept-calls"));
+    EXPECT_EQ(last.at("accepted"), 0);
+}
+
 // A moment without descriptors lowers the ceilings; once descriptors are free again they come back to those
 // the relay started with, and a Mac's connections, all at once from one address, are all served.
 TEST_F(WinrelayConnections, CeilingsLoweredByAShortageComeBackOnceDescriptorsAreFree) {

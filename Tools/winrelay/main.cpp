@@ -26,7 +26,8 @@ namespace {
 
 const char* usage =
     "usage: winrelay --state FILE [--listen ADDRESS] [--http-port N] [--udp-port N] [--pair | --pair-code CODE]\n"
-    "                [--max-connections N] [--max-per-address N] [--head-time-limit MS] [--help]\n"
+    "                [--max-connections N] [--max-per-address N] [--head-time-limit MS] [--accept-pause MS]\n"
+    "                [--help]\n"
     "Control lines on standard input: pair [CODE] | close | fault NAME [VALUE] | fault clear | connections | quit\n";
 
 void say(const std::string& line) {
@@ -98,7 +99,8 @@ int main(int argc, char** argv) {
             continue;
         }
         if (a == "--state" || a == "--listen" || a == "--http-port" || a == "--udp-port" || a == "--pair-code" ||
-            a == "--max-connections" || a == "--max-per-address" || a == "--head-time-limit")
+            a == "--max-connections" || a == "--max-per-address" || a == "--head-time-limit" ||
+            a == "--accept-pause")
             value = next();
         if (!value) {
             std::fputs(usage, stderr);
@@ -115,13 +117,14 @@ int main(int argc, char** argv) {
             pair = true;
             pairCode = value->toStdString();
         }
-        if (a == "--max-connections" || a == "--max-per-address" || a == "--head-time-limit") {
+        if (a == "--max-connections" || a == "--max-per-address" || a == "--head-time-limit" || a == "--accept-pause") {
             const auto n = positive(*value);
             if (!n) return std::fputs("winrelay: not a positive number\n", stderr), 2;
             // Never more connections than the open-file limit leaves room for.
             if (a == "--max-connections") limits.connections = std::min(limits.connections, *n);
             if (a == "--max-per-address") limits.perAddress = *n;
             if (a == "--head-time-limit") limits.head = std::chrono::milliseconds(*n);
+            if (a == "--accept-pause") limits.acceptPause = std::chrono::milliseconds(*n);
         }
     }
     limits.perAddress = std::min(limits.perAddress, limits.connections);
