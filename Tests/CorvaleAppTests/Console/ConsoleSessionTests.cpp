@@ -12,6 +12,7 @@
 #include "Console/WebSocketConsoleConnection.h"
 #include "Support/FakeConsoleConnection.h"
 #include "Support/LoopbackPeer.h"
+#include "Support/RunUntil.h"
 
 namespace {
 
@@ -357,6 +358,38 @@ TEST_F(ConsoleSessionTest, AWebSocketDeviceThatPingsWithoutReadingIsClosedBefore
     EXPECT_GT(waitingAtTheEnd, WebSocketConsoleConnection::unsentLimit);
     EXPECT_LT(waitingAtTheEnd,
               WebSocketConsoleConnection::unsentLimit + 2 * (2 * WebSocketConsoleConnection::receiveBufferSize) * 3);
+}
+
+// A device that floods small messages all at once. The link hands them on a turn's worth at a time and, while
+// many wait, stops reading: the device then gets no further ahead of what was handed on than the buffers of
+// loopback hold, however much it has to send. Every message still comes, in order.
+TEST_F(ConsoleSessionTest, AWebSocketLinkReadsAFloodNoFasterThanItHandsItOn) {
+    const int messages = 600'000;  // 42 bytes each on the wire: 24 MB
+    const auto message = [](int i) { return QByteArray::number(i).rightJustified(40, '0'); };
+    WebSocketPeer peer;
+    qint64 sent = 0;
+    peer.onConnect = [&](QWebSocket& socket) {
+        QObject::connect(&socket, &QWebSocket::bytesWritten, [&](qint64 bytes) { sent += bytes; });
+        for (int i = 0; i < messages; ++i) socket.sendTextMessage(QString::fromLatin1(message(i)));
+    };
+    ConsoleConnection::Target target;
+    target.transport = Transport::websocket;
+    target.url = QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(peer.server.serverPort()));
+    WebSocketConsoleConnection link(target);
+    int handedOn = 0;
+    int outOfOrder = 0;
+    qint64 mostAhead = 0;
+    QObject::connect(&link, &ConsoleConnection::received, [&](const QByteArray& bytes) {
+        if (bytes != message(handedOn)) ++outOfOrder;
+        ++handedOn;
+        mostAhead = std::max(mostAhead, sent - qint64(handedOn) * 42);
+    });
+    link.start();
+    ASSERT_TRUE(runUntil([&] { return handedOn == messages; }, std::chrono::seconds(120))) << handedOn;
+    EXPECT_EQ(outOfOrder, 0);
+    // Loopback's buffers hold a few megabytes, and what waits in the link less than one; a link that read on
+    // would be most of the flood ahead.
+    EXPECT_LT(mostAhead, 8 * 1024 * 1024);
 }
 
 TEST_F(ConsoleSessionTest, AWebSocketMessageOverTheLimitIsRefusedNotDelivered) {

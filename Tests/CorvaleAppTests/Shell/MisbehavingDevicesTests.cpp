@@ -63,6 +63,7 @@
 #include "Support/CompressedBodies.h"
 #include "Support/ManualTimers.h"
 #include "Support/ModelHarness.h"
+#include "Support/RunUntil.h"
 #include "Support/ScriptedPeer.h"
 #include "Switches/LuminexService.h"
 #include "Switches/NetgearService.h"
@@ -1417,21 +1418,6 @@ private:
     std::unique_ptr<QWebSocketServer> m_webSocket;
     std::unique_ptr<LoopbackPeer> m_tcp;  // last: its thread may serve as soon as it is made
 };
-
-// Runs the event loop without pause (qWaitFor sleeps between its turns) until `done` holds, looked at every
-// few milliseconds, or until the time limit.
-bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    look.start(5);
-    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
 
 struct FloodRow {
     const char* name;
