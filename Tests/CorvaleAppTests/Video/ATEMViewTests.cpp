@@ -423,6 +423,21 @@ TEST_F(ATEMViewTest, ABurstOfChangesIsDrawnOnce) {
     EXPECT_EQ(find<AdaptiveGrid>("program")->cells().size(), std::size_t(3 + burst));
 }
 
+// A switcher that never stops announcing is drawn all the same: a redraw waits some turns for a burst to end,
+// not for ever. Each turn the switcher sends twice what the client takes in one, so the burst outlasts the test.
+TEST_F(ATEMViewTest, ASwitcherThatNeverStopsAnnouncingIsStillDrawn) {
+    ASSERT_NO_FATAL_FAILURE(connectTo());
+    ASSERT_TRUE(until([this] { return fake->unacknowledged() == 0; }));
+    const int before = view->redraws();
+    bool drawn = false;
+    for (int turn = 0; turn < 200 && !drawn; ++turn) {
+        for (int i = 0; i < 64; ++i) fake->sendChange("PrgI", QByteArray::fromHex(i % 2 ? "00000001" : "00000002"));
+        QCoreApplication::processEvents();
+        drawn = view->redraws() > before;
+    }
+    EXPECT_TRUE(drawn) << "still waiting for the announcement to end";
+}
+
 }  // namespace
 
 // Pictures of the panel for people to look at, taken by scripts/screenshot-atem under a real X server.
