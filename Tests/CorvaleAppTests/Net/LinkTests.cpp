@@ -162,7 +162,8 @@ TEST(DatagramLink, ARefusalFromThePeersHostFailsTheConnection) {
 }
 
 // A peer that sends a megabyte at once and closes, in the clear and over TLS: the client gets it a read at a
-// time, none longer than the link's limit, all of it, in order, and only then the close.
+// time, none longer than 64 KB, all of it, in order, and only then the close. (The figures here are what the
+// links promise, written out: a limit raised past its promise fails these tests.)
 TEST(StreamLink, HandsOnAFloodAReadAtATimeWholeAndInOrderBeforeTheClose) {
     QByteArray sent(1024 * 1024, Qt::Uninitialized);
     for (qsizetype i = 0; i < sent.size(); ++i) sent[i] = char(i % 251);
@@ -205,7 +206,7 @@ TEST(StreamLink, HandsOnAFloodAReadAtATimeWholeAndInOrderBeforeTheClose) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return link.state() == StreamLink::State::closed; }, 10000));
         EXPECT_EQ(atClose, sent.size());
         EXPECT_TRUE(received == sent);
-        EXPECT_LE(largest, StreamLink::readLimit);
+        EXPECT_LE(largest, 64 * 1024);
     }
 }
 
@@ -219,21 +220,21 @@ TEST(DatagramLink, HandsOnWaitingDatagramsATurnsWorthAtATimeInOrder) {
     QObject::connect(&client, &DatagramLink::received,
                      [&](const QByteArray& bytes, const QHostAddress&, quint16) { atClient << bytes; });
 
-    // Small ones: a turn takes as many as the link allows.
-    const int small = 3 * DatagramLink::datagramsPerTurn + 5;
+    // Small ones: a turn takes 32.
+    const int small = 101;
     QList<QByteArray> sent;
     for (int i = 0; i < small; ++i) sent << QByteArray::number(i);
     for (const QByteArray& datagram : sent) ASSERT_TRUE(device.sendTo(datagram, QHostAddress::LocalHost, client.localPort()));
     QCoreApplication::processEvents();
-    EXPECT_EQ(atClient.size(), DatagramLink::datagramsPerTurn);
+    EXPECT_EQ(atClient.size(), 32);
     EXPECT_TRUE(client.hasWaiting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return atClient.size() == small; }, 5000));
     EXPECT_EQ(atClient, sent);
     EXPECT_FALSE(client.hasWaiting());
 
-    // Large ones: a turn takes one.
+    // Large ones: a turn takes no more than 64 KB, so one of these.
     atClient.clear();
-    const QByteArray large(DatagramLink::bytesPerTurn / 2 + 1, 'x');
+    const QByteArray large(32 * 1024 + 1, 'x');
     ASSERT_TRUE(device.sendTo(large + "1", QHostAddress::LocalHost, client.localPort()));
     ASSERT_TRUE(device.sendTo(large + "2", QHostAddress::LocalHost, client.localPort()));
     QCoreApplication::processEvents();

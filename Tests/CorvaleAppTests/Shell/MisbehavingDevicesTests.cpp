@@ -41,7 +41,6 @@
 #include "Cameras/ViscaCameraClient.h"
 #include "Console/ConsolePasswords.h"
 #include "Console/ConsoleSession.h"
-#include "Console/WebSocketConsoleConnection.h"
 #include "Displays/DisplayClient.h"
 #include "Displays/ProjectorClient.h"
 #include "Http/FakeHttpServer.h"
@@ -1217,9 +1216,10 @@ TEST_P(MisbehavingDevicesTest, StaysWithinItsBounds) {
         const TelnetLogin* login = subject->login();
         ASSERT_NE(login, nullptr);
         EXPECT_TRUE(login->loggedIn());
-        const std::size_t limit = login->rules().lineLimit;
-        EXPECT_LE(login->work().mostSearched, limit) << "bytes searched for a prompt at once";
-        EXPECT_LE(login->work().mostHeld, 2 * limit) << "bytes the login judge held";
+        // The judge holds 1 KB of an unfinished line (written out, so that a limit raised past it fails).
+        constexpr std::size_t lineHeld = 1024;
+        EXPECT_LE(login->work().mostSearched, lineHeld) << "bytes searched for a prompt at once";
+        EXPECT_LE(login->work().mostHeld, 2 * lineHeld) << "bytes the login judge held";
     }
 }
 
@@ -1237,6 +1237,16 @@ constexpr qsizetype floodDatagramSize = 65507;   // the largest UDP datagram ove
 constexpr int floodDatagrams = 400;
 constexpr int floodDatagramsAtOnce = 3;          // as many as the client's receive buffer holds
 constexpr int floodMessages = 200'000;           // of a few bytes each: their numbers
+// What the links and the console promise, written out rather than read from their constants, so that a
+// limit raised past its promise fails here: a stream hands on at most 64 KB a read, a datagram link 32
+// datagrams or 64 KB a turn (one datagram whatever its size), a WebSocket 64 messages a turn; the console's log
+// holds 16 MB and 64 KB of one entry.
+constexpr qint64 mostPerRead = 64 * 1024;
+constexpr int mostDatagramsPerTurn = 32;
+constexpr qint64 mostDatagramBytesPerTurn = 64 * 1024;
+constexpr int mostMessagesPerTurn = 64;
+constexpr std::size_t mostLogBytes = 16 * 1024 * 1024;
+constexpr std::size_t mostEntryBytes = 64 * 1024;
 
 // Watches every stream and datagram link made while it lives, and the console links handed to it: the most
 // one read handed on, and the most bytes and pieces (datagrams, messages) handed on while one event was
@@ -1485,19 +1495,19 @@ TEST_P(FloodingDevicesTest, EachReadAndEachTurnHandBoundedWorkToTheClient) {
 
     switch (row.over) {
     case FloodOver::tcp:
-        EXPECT_GE(meter.total(), 4 * StreamLink::readLimit) << "the flood hardly reached the client";
-        EXPECT_LE(meter.largestRead(), StreamLink::readLimit);
-        EXPECT_LE(meter.mostBytesInOneEvent(), StreamLink::readLimit);
+        EXPECT_GE(meter.total(), 4 * mostPerRead) << "the flood hardly reached the client";
+        EXPECT_LE(meter.largestRead(), mostPerRead);
+        EXPECT_LE(meter.mostBytesInOneEvent(), mostPerRead);
         break;
     case FloodOver::udp:
         EXPECT_GE(meter.total(), 4 * floodDatagramSize) << "the flood hardly reached the client";
-        EXPECT_LE(meter.mostPiecesInOneEvent(), DatagramLink::datagramsPerTurn);
-        EXPECT_LE(meter.mostBytesInOneEvent(), std::max(DatagramLink::bytesPerTurn, floodDatagramSize));
+        EXPECT_LE(meter.mostPiecesInOneEvent(), mostDatagramsPerTurn);
+        EXPECT_LE(meter.mostBytesInOneEvent(), std::max(mostDatagramBytesPerTurn, floodDatagramSize));
         break;
     case FloodOver::webSocket:
         ASSERT_TRUE(runUntil([&] { return meter.messages() == floodMessages; }, 120s)) << meter.messages();
         EXPECT_EQ(meter.outOfOrder(), 0);
-        EXPECT_LE(meter.mostPiecesInOneEvent(), WebSocketConsoleConnection::messagesPerTurn);
+        EXPECT_LE(meter.mostPiecesInOneEvent(), mostMessagesPerTurn);
         if (const auto* console = dynamic_cast<const ConsoleSubject*>(subject.get())) {
             // The close comes after the last message, however many waited when the device closed.
             ASSERT_TRUE(runUntil([&] { return !console->session().hasConnection(); }, 10s));
@@ -1517,8 +1527,8 @@ TEST_P(FloodingDevicesTest, EachReadAndEachTurnHandBoundedWorkToTheClient) {
             bytes += entry.bytes.size();
             largest = std::max(largest, entry.bytes.size());
         }
-        EXPECT_LE(bytes, ConsoleSession::logByteLimit);
-        EXPECT_LE(largest, ConsoleSession::entryByteLimit);
+        EXPECT_LE(bytes, mostLogBytes);
+        EXPECT_LE(largest, mostEntryBytes);
     }
 }
 
