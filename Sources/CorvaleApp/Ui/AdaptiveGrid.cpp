@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <unordered_set>
 
 AdaptiveGrid::AdaptiveGrid(int minimumWidth, int spacing, QWidget* parent)
     : QWidget(parent), m_minimumWidth(minimumWidth), m_spacing(spacing), m_layout(new QGridLayout(this)) {
@@ -18,8 +19,9 @@ AdaptiveGrid::AdaptiveGrid(int minimumWidth, int spacing, QWidget* parent)
 
 void AdaptiveGrid::setCells(std::vector<QWidget*> cells) {
     // A cell that is handed back (a grid that keeps its cells across updates) stays.
+    const std::unordered_set<QWidget*> kept(cells.begin(), cells.end());
     for (QWidget* cell : m_cells)
-        if (std::find(cells.begin(), cells.end(), cell) == cells.end()) delete cell;
+        if (!kept.contains(cell)) delete cell;
     m_cells = std::move(cells);
     for (QWidget* cell : m_cells) cell->setParent(this);
     m_columns = 0;
@@ -34,7 +36,11 @@ int AdaptiveGrid::columnsFor(int width) const {
 
 void AdaptiveGrid::place(int columns, int width) {
     if (columns != m_columns) {
-        for (QWidget* cell : m_cells) m_layout->removeWidget(cell);
+        // Showing a cell lays out the grid at once when it is on screen: with the layout off meanwhile, the
+        // cells are laid out once, not once each (a row of a thousand sources took half a second).
+        m_layout->setEnabled(false);
+        // What the layout holds are the cells kept from before; taken from the end, each costs nothing.
+        while (m_layout->count() > 0) delete m_layout->takeAt(m_layout->count() - 1);
         for (int c = 0; c < m_layout->columnCount(); ++c) m_layout->setColumnStretch(c, 0);
         for (std::size_t i = 0; i < m_cells.size(); ++i) {
             m_layout->addWidget(m_cells[i], static_cast<int>(i) / columns, static_cast<int>(i) % columns);
@@ -43,6 +49,8 @@ void AdaptiveGrid::place(int columns, int width) {
         // Equal columns: the cells share the width, also in a row that is not full.
         for (int c = 0; c < columns; ++c) m_layout->setColumnStretch(c, 1);
         m_columns = columns;
+        m_layout->setEnabled(true);
+        if (isVisible()) m_layout->activate();
         updateGeometry();
     }
     // The surrounding layout asks the grid's layout, not heightForWidth(), for its height: the rows'
