@@ -3,7 +3,9 @@
 //    time from connect() to connected, every datagram acknowledged once, none sent again (none lost);
 //  - 1,000 change datagrams a second for two seconds with the panel shown: the main thread's time per
 //    applied block, and the panel's redraws per second;
-//  - a click on a Program source: from the command going out to the new highlight being drawn.
+//  - a click on a Program source: from the command going out to the new highlight being drawn;
+//  - a switcher announcing 65,536 inputs, of which the state keeps 1,024: the source buttons made when it
+//    comes in, and made again each time a source is renamed, timed from the change to the panel painted.
 // Run by hand in a Release build:
 //   QT_QPA_PLATFORM=offscreen build/Benchmarks/ATEMBenchmark
 #include <benchmark/benchmark.h>
@@ -263,6 +265,156 @@ void BM_ATEMClickToHighlight(benchmark::State& state) {
     state.counters["p95_us"] = latencies[latencies.size() * 95 / 100];
 }
 BENCHMARK(BM_ATEMClickToHighlight)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// Times each turn of the event loop run through it, and counts the source buttons painted.
+class TurnClock : public QObject {
+public:
+    TurnClock() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TurnClock() override { QCoreApplication::instance()->removeEventFilter(this); }
+    // Handles what is due, without waiting; how long that took, in milliseconds.
+    double turn() {
+        QElapsedTimer clock;
+        clock.start();
+        QCoreApplication::processEvents();
+        return double(clock.nsecsElapsed()) / 1e6;
+    }
+    int paints() const { return m_paints; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->objectName().startsWith(QLatin1String("source-"))) ++m_paints;
+        return false;
+    }
+
+private:
+    int m_paints = 0;
+};
+
+FakeATEMSwitcher::Setup announcingEveryInput() {
+    FakeATEMSwitcher::Setup setup;
+    setup.product = "ATEM 2 M/E Production Studio 4K";
+    setup.mixEffects = 2;
+    for (int id = 0; id <= 0xFFFF; ++id)
+        setup.inputs.push_back({std::uint16_t(id), "Input " + std::to_string(id), std::to_string(id % 10000), 0});
+    setup.blocksPerDatagram = 40;
+    return setup;
+}
+
+// An "InPr" body: the id, the long name in its 20 bytes, the short name in its 4, port type 0.
+QByteArray inputProperties(std::uint16_t id, const std::string& longName, const std::string& shortName) {
+    QByteArray body(36, '\0');
+    body[0] = char(id >> 8);
+    body[1] = char(id & 0xFF);
+    std::copy_n(longName.begin(), std::min<std::size_t>(longName.size(), 20), body.begin() + 2);
+    std::copy_n(shortName.begin(), std::min<std::size_t>(shortName.size(), 4), body.begin() + 22);
+    return body;
+}
+
+void BM_ATEMRebuildManySources(benchmark::State& state) {
+    Home home;
+    Rig rig(home, announcingEveryInput());
+    auto& client = *rig.client;
+    auto& view = *rig.view;
+    TurnClock turns;
+    client.connect(QStringLiteral("127.0.0.1"));
+    double firstLongest = 0;
+    QElapsedTimer limit;
+    limit.start();
+    while ((client.status() != ATEMClient::Status::connected() || view.sourceRebuilds() == 0) && limit.elapsed() < 60000)
+        firstLongest = std::max(firstLongest, turns.turn());
+    if (view.sourceRebuilds() == 0) {
+        state.SkipWithError("never connected");
+        return;
+    }
+    for (int i = 0; i < 20; ++i) firstLongest = std::max(firstLongest, turns.turn());
+    auto* grid = view.findChild<AdaptiveGrid*>(QStringLiteral("program"));
+
+    std::vector<double> totals, longest;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        const auto id = std::uint16_t(1 + round % 1000);
+        const std::string name = "Renamed " + std::to_string(round);
+        rig.fake.run([&] { rig.fake->sendChange("InPr", inputProperties(id, name, "R")); });
+        const int rebuilds = view.sourceRebuilds();
+        int paintsBefore = 0;
+        double total = 0, most = 0;
+        bool rebuilt = false;
+        limit.restart();
+        // From the change on, until the new buttons have been painted and nothing more is due.
+        while (limit.elapsed() < 20000) {
+            const double ms = turns.turn();
+            if (!rebuilt && view.sourceRebuilds() > rebuilds) {
+                rebuilt = true;
+                paintsBefore = turns.paints();
+                total = 0;
+            }
+            if (rebuilt) {
+                total += ms;
+                most = std::max(most, ms);
+                if (turns.paints() > paintsBefore && ms < 1) break;
+            }
+        }
+        totals.push_back(total);
+        longest.push_back(most);
+    }
+    std::sort(totals.begin(), totals.end());
+    std::sort(longest.begin(), longest.end());
+    state.counters["inputs_kept"] = double(client.state().inputs.size());
+    state.counters["buttons_per_bus"] = double(grid->cells().size());
+    state.counters["first_build_longest_turn_ms"] = firstLongest;
+    state.counters["rebuild_median_ms"] = totals[totals.size() / 2];
+    state.counters["rebuild_max_ms"] = totals.back();
+    state.counters["longest_turn_median_ms"] = longest[longest.size() / 2];
+    state.counters["longest_turn_max_ms"] = longest.back();
+}
+BENCHMARK(BM_ATEMRebuildManySources)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A connected switcher, its panel shown, that announces 1,100 new inputs thirty at a time: the rows grow to
+// the 1,024 sources the state keeps, new buttons made while they are on screen. The longest turn of the event
+// loop until the rows are whole and painted.
+void BM_ATEMSourcesArriveWhileShown(benchmark::State& state) {
+    Home home;
+    for (auto _ : state) {
+        FakeATEMSwitcher::Setup setup;
+        setup.mixEffects = 2;
+        Rig rig(home, setup);
+        auto& view = *rig.view;
+        if (!rig.connect()) {
+            state.SkipWithError("never connected");
+            return;
+        }
+        TurnClock turns;
+        for (int i = 0; i < 20; ++i) turns.turn();
+        auto* grid = view.findChild<AdaptiveGrid*>(QStringLiteral("program"));
+        const int redrawsBefore = view.redraws();
+        double longest = 0;
+        QElapsedTimer limit;
+        limit.start();
+        int next = 100;
+        while (next < 1200 && limit.elapsed() < 60000) {
+            rig.fake.run([&] {
+                for (int i = 0; i < 30; ++i, ++next)
+                    rig.fake->sendChange("InPr", inputProperties(std::uint16_t(next), "Camera " + std::to_string(next),
+                                                                 std::to_string(next)));
+            });
+            for (int i = 0; i < 3; ++i) longest = std::max(longest, turns.turn());
+        }
+        const auto& kept = rig.client->state();
+        const auto whole = [&] { return kept.inputs.size() == 1024 && grid->cells().size() == kept.busSources().size(); };
+        while (!whole() && limit.elapsed() < 60000) longest = std::max(longest, turns.turn());
+        // The last drawing, its layout and its paint.
+        for (int i = 0; i < 20; ++i) longest = std::max(longest, turns.turn());
+        if (!whole()) {
+            state.SkipWithError("the rows never held every source");
+            return;
+        }
+        state.counters["buttons_per_bus"] = double(grid->cells().size());
+        state.counters["redraws"] = view.redraws() - redrawsBefore;
+        state.counters["longest_turn_ms"] = longest;
+    }
+}
+BENCHMARK(BM_ATEMSourcesArriveWhileShown)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

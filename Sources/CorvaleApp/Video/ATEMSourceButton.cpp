@@ -21,11 +21,31 @@ QColor restingFill() {
 }  // namespace
 
 ATEMSourceButton::ATEMSourceButton(const ATEM::Panel::SourceButton& source, const QColor& activeColor, QWidget* parent)
-    : QPushButton(parent), m_title(qs(source.title)), m_subtitle(qs(source.subtitle)), m_activeColor(activeColor) {
+    : QPushButton(parent), m_id(source.id), m_title(qs(source.title)), m_subtitle(qs(source.subtitle)),
+      m_activeColor(activeColor) {
     setObjectName(QStringLiteral("source-%1").arg(source.id));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(m_title);
     setActive(source.active);
+}
+
+// Only what changed: a row of a thousand sources in which one was renamed redraws one button.
+void ATEMSourceButton::setSource(const ATEM::Panel::SourceButton& source) {
+    if (source.id != m_id) {
+        m_id = source.id;
+        setObjectName(QStringLiteral("source-%1").arg(source.id));
+    }
+    QString title = qs(source.title);
+    QString subtitle = qs(source.subtitle);
+    if (title != m_title || subtitle != m_subtitle) {
+        m_title = std::move(title);
+        m_subtitle = std::move(subtitle);
+        setAccessibleName(m_title);
+        m_sizeHint = QSize();
+        updateGeometry();
+        update();
+    }
+    if (source.active != m_active) setActive(source.active);
 }
 
 void ATEMSourceButton::setActive(bool active) {

@@ -6,6 +6,8 @@
 // third of a millisecond and some fifty kilobytes to make.
 #include <QPushButton>
 
+#include <cstdint>
+
 #include "Video/ATEMPanel.h"
 
 class ATEMSourceButton : public QPushButton {
@@ -13,6 +15,9 @@ class ATEMSourceButton : public QPushButton {
 public:
     ATEMSourceButton(const ATEM::Panel::SourceButton& source, const QColor& activeColor, QWidget* parent = nullptr);
 
+    // Shows another source: a row whose sources change keeps its buttons.
+    void setSource(const ATEM::Panel::SourceButton& source);
+    std::uint16_t id() const { return m_id; }
     const QString& title() const { return m_title; }
     const QString& subtitle() const { return m_subtitle; }
     // Also the "active" property.
@@ -29,6 +34,7 @@ private:
     QFont titleFont() const;
     QFont subtitleFont() const;
 
+    std::uint16_t m_id = 0;
     QString m_title;
     QString m_subtitle;
     QColor m_activeColor;

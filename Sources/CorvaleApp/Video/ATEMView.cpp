@@ -62,12 +62,7 @@ QFont scaled(const QFont& base, double factor, bool bold = false) {
 
 QColor secondary() { return StateColors::grey(); }
 
-// One button of a bus row.
-QPushButton* sourceButton(const ATEM::Panel::SourceButton& source, const QColor& color) {
-    auto* button = new ATEMSourceButton(source, color);
-    button->setToolTip(plainToolTip(qs(source.tooltip)));
-    return button;
-}
+QString sourceToolTip(const ATEM::Panel::SourceButton& source) { return plainToolTip(qs(source.tooltip)); }
 
 // Whether two rows differ only in which source is active.
 bool sameButtons(const std::vector<ATEM::Panel::SourceButton>& a, const std::vector<ATEM::Panel::SourceButton>& b) {
@@ -362,23 +357,34 @@ void ATEMView::drawSurface() {
 
 bool ATEMView::drawBus(AdaptiveGrid* grid, const std::vector<ATEM::Panel::SourceButton>& buttons,
                        const std::vector<ATEM::Panel::SourceButton>& shown, const QColor& color, bool program) {
-    const bool rebuild = !m_shown || !sameButtons(buttons, shown);
-    if (rebuild) {
-        std::vector<QWidget*> cells;
-        for (const auto& source : buttons) {
-            QPushButton* button = sourceButton(source, color);
-            const std::uint16_t id = source.id;
-            connect(button, &QPushButton::clicked, this, [this, id, program] {
-                program ? m_controller.pickProgram(id) : m_controller.pickPreview(id);
-            });
-            cells.push_back(button);
-        }
-        grid->setCells(std::move(cells));
+    if (m_shown && sameButtons(buttons, shown)) {
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            if (shown[i].active != buttons[i].active)
+                static_cast<ATEMSourceButton*>(grid->cells()[i])->setActive(buttons[i].active);
+        return false;
     }
-    if (rebuild) return true;
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        if (shown[i].active != buttons[i].active) static_cast<ATEMSourceButton*>(grid->cells()[i])->setActive(buttons[i].active);
-    return false;
+    // The buttons the row has take the new sources in order, and only those past them are made: making a
+    // thousand anew, and laying them out, paused the window for a tenth of a second at each rename.
+    std::vector<QWidget*> cells = grid->cells();
+    const std::size_t kept = std::min(cells.size(), buttons.size());
+    for (std::size_t i = 0; i < kept; ++i) {
+        auto* button = static_cast<ATEMSourceButton*>(cells[i]);
+        button->setSource(buttons[i]);
+        const QString tip = sourceToolTip(buttons[i]);
+        if (button->toolTip() != tip) button->setToolTip(tip);
+    }
+    if (kept == buttons.size() && kept == cells.size()) return true;
+    cells.resize(kept);
+    for (std::size_t i = kept; i < buttons.size(); ++i) {
+        auto* button = new ATEMSourceButton(buttons[i], color);
+        button->setToolTip(sourceToolTip(buttons[i]));
+        connect(button, &QPushButton::clicked, this, [this, button, program] {
+            program ? m_controller.pickProgram(button->id()) : m_controller.pickPreview(button->id());
+        });
+        cells.push_back(button);
+    }
+    grid->setCells(std::move(cells));  // those past the new sources go
+    return true;
 }
 
 void ATEMView::drawActions(const ATEM::Panel::Actions& actions) {

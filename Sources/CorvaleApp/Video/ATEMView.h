@@ -35,8 +35,8 @@ public:
     ATEMPanelController& controller() { return m_controller; }
     // Runs a pending redraw now (tests).
     void flush() { m_redraw.flush(); }
-    // How many times the content was drawn, and how many times the source buttons were made anew (tests and
-    // the benchmark).
+    // How many times the content was drawn, and how many times the source rows took other sources (one added,
+    // gone or renamed), not only another active one (tests and the benchmark).
     int redraws() const { return m_redraws; }
     int sourceRebuilds() const { return m_sourceRebuilds; }
     // The most turns a redraw waits for a burst to end: a switcher that never stops is still drawn.
@@ -65,7 +65,7 @@ private:
     void redraw();
     void drawHeader();
     void drawSurface();
-    // True when it made the buttons anew.
+    // True when the row took other sources; its buttons are kept and only those it lacks are made.
     bool drawBus(AdaptiveGrid* grid, const std::vector<ATEM::Panel::SourceButton>& buttons,
                  const std::vector<ATEM::Panel::SourceButton>& shown, const QColor& color, bool program);
     void drawActions(const ATEM::Panel::Actions& actions);

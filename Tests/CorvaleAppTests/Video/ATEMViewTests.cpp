@@ -423,6 +423,52 @@ TEST_F(ATEMViewTest, ABurstOfChangesIsDrawnOnce) {
     EXPECT_EQ(find<AdaptiveGrid>("program")->cells().size(), std::size_t(3 + burst));
 }
 
+// An "InPr" body: the id, the long name in its 20 bytes, the short name in its 4, port type 0.
+QByteArray inputProperties(std::uint16_t id, const QByteArray& longName, const QByteArray& shortName) {
+    QByteArray body(36, '\0');
+    body[0] = char(id >> 8);
+    body[1] = char(id & 0xFF);
+    body.replace(2, longName.size(), longName);
+    body.replace(22, shortName.size(), shortName);
+    return body;
+}
+
+// A row whose sources change keeps its buttons: each takes the source now in its place, with its label,
+// tooltip and click, buttons are made only for a longer row and those past a shorter one go.
+TEST_F(ATEMViewTest, ARowThatTakesOtherSourcesKeepsItsButtons) {
+    ASSERT_NO_FATAL_FAILURE(connectTo());
+    ASSERT_TRUE(until([this] { return fake->unacknowledged() == 0; }));
+    const std::vector<QWidget*> before = find<AdaptiveGrid>("program")->cells();
+    ASSERT_EQ(rowTitles("program"), (QStringList{"CAM1", "2", "MP1"}));
+
+    // Source 3 comes in before 3010, and source 2 is renamed.
+    fake->sendChange("InPr", inputProperties(3, "Camera 3", "CAM3"));
+    fake->sendChange("InPr", inputProperties(2, "Jib", "JIB"));
+    ASSERT_TRUE(until([this] { return rowTitles("program") == QStringList({"CAM1", "JIB", "CAM3", "MP1"}); }));
+    const std::vector<QWidget*> after = find<AdaptiveGrid>("program")->cells();
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "the buttons there were are kept";
+    EXPECT_EQ(after[2]->objectName(), "source-3");
+    EXPECT_EQ(after[2]->toolTip(), "<p style='white-space:pre'>Camera 3 (source 3)</p>");
+    EXPECT_EQ(static_cast<ATEMSourceButton*>(after[1])->subtitle(), "Jib");
+    EXPECT_EQ(after[3]->objectName(), "source-3010");
+    static_cast<QPushButton*>(after[2])->click();
+    ASSERT_TRUE(until([this] { return active("program", 3); }));
+    EXPECT_EQ(lastCommand("CPgI"), QByteArray::fromHex("00000003"));
+
+    // A switcher with fewer sources: the row is as short as its sources.
+    FakeATEMSwitcher::Setup smaller = studio();
+    smaller.inputs = {{7, "Graphics", "GFX", 0}};
+    auto other = std::make_unique<FakeATEMSwitcher>(smaller);
+    ASSERT_TRUE(other->listen(QHostAddress(QStringLiteral("127.0.0.2")), fake->port()));
+    fake = std::move(other);
+    view->controller().setHostDraft(QStringLiteral("127.0.0.2"));
+    view->controller().connect();
+    ASSERT_TRUE(connected());
+    EXPECT_EQ(rowTitles("program"), QStringList{"GFX"});
+    EXPECT_EQ(find<AdaptiveGrid>("program")->findChildren<QPushButton*>().size(), 1);
+}
+
 // A switcher that never stops announcing is drawn all the same: a redraw waits some turns for a burst to end,
 // not for ever. Each turn the switcher sends twice what the client takes in one, so the burst outlasts the test.
 TEST_F(ATEMViewTest, ASwitcherThatNeverStopsAnnouncingIsStillDrawn) {
