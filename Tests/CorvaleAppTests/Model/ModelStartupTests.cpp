@@ -426,10 +426,9 @@ TEST_F(ModelTest, ARenamedServiceTakesItsPresetsHiddenFlagAndInternetService) {
     EXPECT_EQ(Defaults::stringList("hiddenServices"), QStringList{"Airport"});
     ASSERT_TRUE(model->banner());
     EXPECT_EQ(model->banner()->text, "“Wi-Fi” is now “Airport” — its presets moved with it.");
-    const auto known = Defaults::stringMap("knownServiceDevices");
-    ASSERT_TRUE(known);
-    EXPECT_EQ(known->value("Airport").toString(), "en0");
-    EXPECT_FALSE(known->contains("Wi-Fi"));
+    const auto known = Defaults::textMap("knownServiceDevices");
+    EXPECT_EQ(known.at("Airport"), "en0");
+    EXPECT_FALSE(known.contains("Wi-Fi"));
 }
 
 }  // namespace

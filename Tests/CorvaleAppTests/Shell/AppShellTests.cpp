@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -946,9 +948,10 @@ protected:
 
 TEST_F(EntryTest, TheFormerProductsSettingsArriveBeforeTheModelReadsThem) {
     {
-        auto former = Defaults::open(QString::fromLatin1(Migration::formerDomain));
-        former->setValue("showPing", true);
-        former->setValue("hiddenServices", QStringList{"Wi-Fi"});
+        QDir().mkpath(Defaults::folder());
+        QFile former(Defaults::folder() + "/" + Migration::formerDomain + ".json");
+        ASSERT_TRUE(former.open(QIODevice::WriteOnly));
+        former.write(R"({"showPing": true, "hiddenServices": ["Wi-Fi"]})");
     }
     auto app = makeApp(true, true);
     waitForFirstRefresh(*app);
