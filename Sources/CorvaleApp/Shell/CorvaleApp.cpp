@@ -16,6 +16,7 @@
 #include "Shell/PasswordPromptDialog.h"
 #include "Shell/QtModelUI.h"
 #include "Platform/KeychainQueue.h"
+#include "Platform/Defaults.h"
 #include "Platform/Migration.h"
 #include "Ping/PingMonitor.h"
 #include "Platform/VendorTable.h"
@@ -39,8 +40,13 @@ CorvaleApp::CorvaleApp(Options options) : m_options(std::move(options)) {
     new WheelGuard(this);
 
     m_trayAvailable = m_options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
-    // Without a tray there is nothing left to reach the application by once its windows are closed.
-    QGuiApplication::setQuitOnLastWindowClosed(!m_trayAvailable);
+    // Without a tray there is nothing left to reach the application by once its windows are closed, so
+    // closing the last one quits; through quit(), which first asks when something could not be saved.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (!m_trayAvailable)
+        connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] {
+            if (!m_quitting && !quit()) openMainWindow();
+        });
 
     PasswordPrompt::setDefaultProvider([](const PrivilegedTask& task, bool retry) {
         return PasswordPromptDialog::ask(task, retry);
@@ -58,6 +64,7 @@ CorvaleApp::CorvaleApp(Options options) : m_options(std::move(options)) {
     hooks.menus.openSettings = [this] { openSettingsWindow(); };
     hooks.menus.quit = [this] { quit(); };
     hooks.openScanWindow = [this](const QString& name) { openScanWindow(name); };
+    hooks.mayClose = [this] { return !closingQuits() || quit(); };
     m_mainWindow = new MainWindow(*m_model, *m_updater, *m_tools, std::move(hooks));
     m_mainWindow->setWindowIcon(MenuBarMenu::icon());
 
@@ -87,19 +94,33 @@ CorvaleApp::~CorvaleApp() {
     delete m_mainWindow;
     m_menuBarMenu.reset();
     m_model.reset();
+    // The settings the windows kept as they went (their frames) reach the file too.
+    Defaults::flush();
     // A password still being stored gets a moment; one held up by a keyring window that nobody answers
     // is given up, so that quitting never hangs.
     KeychainQueue::finish(std::chrono::seconds(2));
 }
 
-void CorvaleApp::quit() {
-    if (!m_model->readyToQuit()) return;
+bool CorvaleApp::quit() {
+    if (!m_model->readyToQuit()) return false;
+    m_quitting = true;
     // A change still running is ended with its tool; the alert it would bring is not shown.
     m_model->cancelRunningChange();
     if (m_options.quit)
         m_options.quit();
     else
         QCoreApplication::quit();  // the normal way out: aboutToQuit handlers run
+    return true;
+}
+
+bool CorvaleApp::closingQuits() const {
+    if (m_trayAvailable || m_quitting) return false;
+    // Another window of its own stays open (a scan window, the settings): the application is still there.
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window != m_mainWindow && window->isVisible() && !window->parentWidget() &&
+            window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+            return false;
+    return true;
 }
 
 void CorvaleApp::openMainWindow() {
