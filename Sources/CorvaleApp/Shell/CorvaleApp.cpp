@@ -18,6 +18,7 @@
 #include "Platform/KeychainQueue.h"
 #include "Platform/Defaults.h"
 #include "Platform/Migration.h"
+#include "Platform/SingleInstance.h"
 #include "Ping/PingMonitor.h"
 #include "Platform/VendorTable.h"
 #include "Scanner/ScanWindow.h"
@@ -225,7 +226,29 @@ int CorvaleApp::run(QApplication& app) {
     for (const QString& argument : QCoreApplication::arguments())
         if (argument.startsWith(QStringLiteral("--screenshot="))) screenshot = argument.mid(13);
 
+    // One copy per user: a later start shows the running copy's window and ends, before it reads or
+    // writes anything of the user's.
+    SingleInstance instance;
+    switch (instance.claim()) {
+    case SingleInstance::Role::first:
+        break;
+    case SingleInstance::Role::handedOver:
+        return 0;
+    case SingleInstance::Role::unanswered: {
+        const auto holder = instance.holder();
+        const QString who = holder ? QStringLiteral(" (process %1)").arg(*holder) : QString();
+        const QString text = QStringLiteral("Vantrel is already running%1, but it doesn’t answer. Quit it, or end that "
+                                            "process, and open Vantrel again.")
+                                 .arg(who);
+        qCritical("%s", qUtf8Printable(text));
+        std::unique_ptr<QMessageBox> box(Ui::messageBox(QMessageBox::Warning, QStringLiteral("Vantrel can’t start."), text));
+        box->exec();
+        return 1;
+    }
+    }
+
     CorvaleApp shell;
+    connect(&instance, &SingleInstance::showRequested, &shell, &CorvaleApp::openMainWindow);
     if (!screenshot.isEmpty()) {
         // Once the first reading of the network state is shown (or later, for a picture of a running tool).
         const int delay = qEnvironmentVariableIsSet("VANTREL_SCREENSHOT_DELAY_MS")
