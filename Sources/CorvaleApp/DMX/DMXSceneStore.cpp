@@ -30,6 +30,7 @@ DMXSceneStore::DMXSceneStore(Environment environment, QObject* parent)
 DMXSceneStore::~DMXSceneStore() = default;
 
 void DMXSceneStore::load() {
+    AtomicFile::removeLeftovers(m_file);
     QFile file(m_file);
     if (!file.exists()) return;
     std::optional<JsonRead::Result<std::vector<DMXScene>>> decoded;

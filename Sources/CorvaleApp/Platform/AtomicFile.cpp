@@ -1,6 +1,7 @@
 #include "Platform/AtomicFile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -95,6 +96,14 @@ std::optional<QString> write(const QString& path, std::string_view bytes, const 
     if (::rename(temporary.constData(), target.constData()) != 0) return fail(errno, false);
     syncFolder(target);
     return std::nullopt;
+}
+
+void removeLeftovers(const QString& path) {
+    const QFileInfo info(path);
+    QDir folder = info.absoluteDir();
+    const QStringList left = folder.entryList({QLatin1Char('.') + info.fileName() + QStringLiteral(".*.tmp")},
+                                              QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : left) folder.remove(name);
 }
 
 std::optional<QString> setAside(const QString& path) {

@@ -24,6 +24,10 @@ const Calls& systemCalls();
 // as it was, and the system's own words for the failure are returned ("No space left on device").
 std::optional<QString> write(const QString& path, std::string_view bytes, const Calls& calls = systemCalls());
 
+// Removes what writes of `path` left when the program was killed in the middle of one (their temporary
+// files). Call it only where no write of `path` can be under way: before the file is first read.
+void removeLeftovers(const QString& path);
+
 // Moves a file that could not be read out of the way of the next write, under a name of its own beside it,
 // "<name>.unreadable-<date and time>" (with "-2" and on when that is taken: an older copy is never
 // replaced). The new path, or nothing when it could not be moved.

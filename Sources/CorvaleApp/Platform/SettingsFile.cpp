@@ -69,6 +69,7 @@ void SettingsFile::ensureLoaded() {
         QMutexLocker locker(&m_lock);
         if (m_loaded) return;
         m_loaded = true;
+        AtomicFile::removeLeftovers(m_path);
         Read read = SettingsFile::read(m_path);
         if (auto* values = std::get_if<QVariantMap>(&read)) {
             m_values = std::move(*values);

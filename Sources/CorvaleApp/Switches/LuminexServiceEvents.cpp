@@ -18,6 +18,7 @@ QString LuminexService::eventsFile(const Uuid& id) const {
 void LuminexService::loadEvents(const Uuid& id) {
     auto& log = m_events[id];
     const QString path = eventsFile(id);
+    AtomicFile::removeLeftovers(path);
     QFile file(path);
     if (!file.exists()) return;
     QString reason = file.errorString();

@@ -183,6 +183,16 @@ TEST(AtomicFile, ALinkStaysALinkAndTheFileKeepsItsPermissions) {
     EXPECT_EQ(AtomicFile::write(dir.filePath("missing/Vantrel.json"), "x"), QStringLiteral("No such file or directory"));
 }
 
+TEST(AtomicFile, WhatAKilledWriteLeftGoesAndNothingElse) {
+    QTemporaryDir dir;
+    for (const char* name : {".presets.json.k3j9.tmp", ".presets.json.x.tmp", ".DMXScenes.json.k3j9.tmp", "presets.json",
+                             "presets.json.unreadable-2024-05-01-120000"})
+        TestFiles::write(dir.filePath(name), "x");
+    AtomicFile::removeLeftovers(dir.filePath("presets.json"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{".DMXScenes.json.k3j9.tmp", "presets.json", "presets.json.unreadable-2024-05-01-120000"}));
+}
+
 TEST(AtomicFile, AnUnreadableFileSetAsideNeverReplacesAnOlderOne) {
     QTemporaryDir dir;
     const QString path = dir.filePath("DMXScenes.json");

@@ -24,6 +24,7 @@ LibraryStore::~LibraryStore() {
 
 void LibraryStore::load(const QString& path) {
     m_path = path;
+    AtomicFile::removeLeftovers(m_path);
     QFile file(m_path);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
