@@ -9,25 +9,19 @@
 #include "Platform/AtomicFile.h"
 #include "Platform/Migration.h"
 
-namespace {
-
-// The file under a name of its own beside it: ".unreadable", or ".unreadable-2" and so on when an
-// earlier one is still there, so no older copy is replaced either.
-void moveAside(const QString& path) {
-    QString target = path + QStringLiteral(".unreadable");
-    for (int n = 2; QFile::exists(target); ++n) target = path + QStringLiteral(".unreadable-") + QString::number(n);
-    QFile::rename(path, target);
-}
-
-}  // namespace
-
 DMXSceneStore::DMXSceneStore(QObject* parent) : DMXSceneStore(Environment{}, parent) {}
 
 DMXSceneStore::DMXSceneStore(Environment environment, QObject* parent)
     : QObject(parent),
       m_file(environment.file.isEmpty() ? QDir(Migration::supportDirectory()).filePath(QString::fromLatin1(fileName))
                                         : environment.file),
-      m_player(std::make_unique<DMXPlayer>(std::move(environment.player))) {
+      m_player(std::make_unique<DMXPlayer>(std::move(environment.player))),
+      m_status(new SaveStatus({QStringLiteral("DMX scenes"), QStringLiteral("DMX scenes"), QStringLiteral("no scenes")},
+                              this)) {
+    // A list that could not be written is written again before quitting.
+    m_status->flush = [this] {
+        if (m_status->failing()) save();
+    };
     load();
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &DMXSceneStore::applicationWillTerminate);
@@ -36,21 +30,29 @@ DMXSceneStore::DMXSceneStore(Environment environment, QObject* parent)
 DMXSceneStore::~DMXSceneStore() = default;
 
 void DMXSceneStore::load() {
+    AtomicFile::removeLeftovers(m_file);
     QFile file(m_file);
     if (!file.exists()) return;
     std::optional<JsonRead::Result<std::vector<DMXScene>>> decoded;
+    QString reason = QStringLiteral("the file isn’t a list of scenes");
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
         file.close();
+        if (bytes.trimmed().isEmpty()) reason = QStringLiteral("the file is empty");
         decoded = DMXScene::decodeList(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    } else {
+        reason = file.errorString();
     }
     if (!decoded || !decoded->ok()) {
         // The list starts empty; the scenes in the file stay there for the user, out of the next save's way.
-        moveAside(m_file);
+        // One that cannot be moved is not written over during this run.
+        const auto aside = AtomicFile::setAside(m_file);
+        m_writable = aside.has_value();
+        m_status->setAside(reason, aside);
         return;
     }
+    // The file stays as it is until the list changes.
     m_scenes = std::move(*decoded).value();
-    save();  // in the current form
 }
 
 void DMXSceneStore::setScenes(std::vector<DMXScene> scenes) {
@@ -60,7 +62,8 @@ void DMXSceneStore::setScenes(std::vector<DMXScene> scenes) {
 }
 
 void DMXSceneStore::save() {
-    if (const auto text = DMXScene::encodeList(m_scenes)) AtomicFile::write(m_file, *text);
+    if (!m_writable) return;
+    if (const auto text = DMXScene::encodeList(m_scenes)) m_status->wrote(m_file, AtomicFile::write(m_file, *text));
 }
 
 void DMXSceneStore::deleteScene(const Uuid& id) {

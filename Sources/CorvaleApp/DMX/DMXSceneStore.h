@@ -1,7 +1,8 @@
 #pragma once
 // The user's DMX scenes, kept in "DMXScenes.json" in the application's folder, and the one player that
-// plays at most one of them at a time. Every change of the list is written at once (atomically); a file
-// that cannot be read is moved aside ("DMXScenes.json.unreadable") before anything is written over it.
+// plays at most one of them at a time. Every change of the list is written at once (atomically), and
+// nothing is written without one; a file that cannot be read is moved aside ("DMXScenes.json.unreadable-…")
+// before anything is written over it. Failed writes and a file set aside are reported through the status.
 // Playback stops when the application quits. Main thread only.
 #include <QObject>
 #include <QString>
@@ -13,6 +14,7 @@
 #include "DMX/DMXPlayer.h"
 #include "DMX/DMXScene.h"
 #include "Foundation/Uuid.h"
+#include "Platform/SaveStatus.h"
 
 class DMXSceneStore : public QObject {
     Q_OBJECT
@@ -31,8 +33,9 @@ public:
     const std::vector<DMXScene>& scenes() const { return m_scenes; }
     // Publishes the list, then saves it.
     void setScenes(std::vector<DMXScene> scenes);
-    // Writes the whole list; a failure leaves the list in memory as it is.
+    // Writes the whole list; a failure leaves the list in memory as it is, and is reported.
     void save();
+    SaveStatus& saveStatus() const { return *m_status; }
 
     // Removes every scene with this id (stopping it first when it plays) and saves.
     void deleteScene(const Uuid& id);
@@ -68,4 +71,7 @@ private:
     std::vector<DMXScene> m_scenes;
     std::optional<Uuid> m_playing;
     std::optional<QString> m_playError;
+    SaveStatus* m_status = nullptr;
+    // False once a file that could not be read could not be moved aside either.
+    bool m_writable = true;
 };

@@ -1,7 +1,6 @@
 #include "Model/AppModel.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include "Foundation/Text.h"
@@ -17,6 +16,8 @@
 #include "Platform/PrivilegedRunner.h"
 #include "Platform/Shell.h"
 #include "Console/WakeOnLANSender.h"
+#include "DMX/DMXSceneStore.h"
+#include "Switches/LuminexService.h"
 #include "Relay/WindowsRelayService.h"
 #include "Shell/Tool.h"
 
@@ -94,13 +95,12 @@ void AppModel::construct() {
             if (state == Qt::ApplicationActive) refresh();
         });
 
-    if (const auto unreadable = m_library->unreadableMessage()) {
-        // Told once, after the window had a chance to appear.
-        QTimer::singleShot(0, this, [this, message = *unreadable] {
-            m_env.ui->activate();
-            m_env.ui->alert("Vantrel", message.toStdString());
-        });
-    }
+    // Every file the program keeps reports here how saving it goes.
+    for (SaveStatus* status : {&m_library->status(), &Defaults::saveStatus(), &m_devices->dmxScenes->saveStatus(),
+                               &m_devices->luminex->eventsSaveStatus()})
+        watchSaving(*status);
+    // Files set aside while starting are told once, after the window had a chance to appear.
+    QTimer::singleShot(0, this, &AppModel::tellSetAside);
 }
 
 // The owners' change signals are the model's own.
@@ -110,16 +110,6 @@ void AppModel::connectOwners() {
     connect(m_library, &LibraryStore::pingGroupsChanged, this, &AppModel::pingGroupsChanged);
     connect(m_library, &LibraryStore::plannedVLANsChanged, this, &AppModel::plannedVLANsChanged);
     connect(m_library, &LibraryStore::consoleDevicesChanged, this, &AppModel::consoleDevicesChanged);
-    // A failed write keeps what is in memory; the user learns that it is not on disk yet.
-    connect(m_library, &LibraryStore::writeFailed, this, [this](const QString& error) {
-        m_saveErrorText = "Couldn't save the preset library — " + error.toStdString();
-        setBanner(Banner{m_saveErrorText, true});
-    });
-    // Once a write works again, the library on disk is current: the error no longer holds.
-    connect(m_library, &LibraryStore::written, this, [this] {
-        if (m_banner && m_banner->isError && m_banner->text == m_saveErrorText) setBanner(std::nullopt);
-        m_saveErrorText.clear();
-    });
 
     connect(m_network, &NetworkState::servicesChanged, this, &AppModel::servicesChanged);
     connect(m_network, &NetworkState::vlansChanged, this, &AppModel::vlansChanged);
@@ -302,16 +292,6 @@ const std::map<std::string, std::vector<StaticRoute>>& AppModel::routes() const 
 bool AppModel::busy() const { return m_runner->busy(); }
 void AppModel::cancelRunningChange() { m_runner->cancelRunning(); }
 
-bool AppModel::readyToQuit() {
-    m_library->flush();
-    if (!m_library->lastWriteFailed()) return true;
-    const QString folder = QFileInfo(storePath()).absolutePath();
-    m_env.ui->activate();
-    return m_env.ui->confirm("Your latest preset changes couldn’t be saved.",
-                             "Vantrel can’t write its preset library in “" + folder.toStdString() +
-                                 "”. If you quit now, the changes since the last successful save will be lost.",
-                             "Quit Anyway", "Cancel");
-}
 bool AppModel::hasSavedPassword() const { return m_runner->hasSavedPassword(); }
 void AppModel::setHasSavedPassword(bool saved) { m_runner->setHasSavedPassword(saved); }
 bool AppModel::requireTouchID() const { return m_runner->requireTouchID(); }

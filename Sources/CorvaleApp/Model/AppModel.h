@@ -43,6 +43,7 @@ class DeviceRequestBoard;
 struct DeviceServices;
 class LibraryStore;
 class NetworkState;
+class SaveStatus;
 
 class UniFiService;
 class NetgearService;
@@ -238,8 +239,8 @@ public:
     bool busy() const;
     // Ends a change in progress without a word; for quitting while one runs.
     void cancelRunningChange();
-    // Before quitting: writes what is pending, and while the library can't be written asks whether to quit
-    // anyway (naming the folder). False: the user chose to stay.
+    // Before quitting: writes what is pending of every file the program keeps, and while one of them can't
+    // be written asks whether to quit anyway (naming the folders). False: the user chose to stay.
     bool readyToQuit();
     bool hasSavedPassword() const;
     void setHasSavedPassword(bool saved);
@@ -410,6 +411,9 @@ private:
     bool planNameShared(const std::string& name, const Uuid& plan) const;
     std::optional<std::vector<VLANInfo>> readVLANList() const;
     void forgetKnownDevice(const std::string& name);
+    // Failed writes of the file's kind show as a banner until a write works again; a file set aside is told.
+    void watchSaving(SaveStatus& status);
+    void tellSetAside();
 
     Environment m_env;
 
@@ -430,7 +434,9 @@ private:
     std::optional<SidebarItem> m_selection;
     std::set<Uuid> m_expanded;
     std::optional<Banner> m_banner;
-    std::string m_saveErrorText;  // the banner of the last failed library write
+    // The kinds of files the program keeps, and the banner of each whose last write failed.
+    std::vector<SaveStatus*> m_saving;
+    std::map<SaveStatus*, std::string> m_saveErrors;
     std::set<std::string> m_hiddenServices;
     QTimer* m_timer = nullptr;
     std::vector<TempAlias> m_tempAliases;

@@ -45,7 +45,7 @@ void NDIRouter::restore() {
     }
     // The router starts empty and the next save writes over the list; keep what could not be read, so that
     // one bad element does not cost every output's name and routing for good.
-    Defaults::set(key(unreadableKey), stored);
+    Defaults::keepAside(key(unreadableKey), stored);
 }
 
 void NDIRouter::save() {

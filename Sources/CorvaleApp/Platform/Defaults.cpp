@@ -1,33 +1,17 @@
 #include "Platform/Defaults.h"
 
-#include <QDir>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QCoreApplication>
 #include <QMutex>
 #include <QStandardPaths>
+
+#include "Platform/SettingsFile.h"
 
 namespace Defaults {
 namespace {
 
-bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
-    const QByteArray bytes = device.readAll();
-    if (bytes.trimmed().isEmpty()) return true;
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
-    map = doc.object().toVariantMap();
-    return true;
-}
+constexpr char domain[] = "Vantrel";
 
-bool writeJson(QIODevice& device, const QSettings::SettingsMap& map) {
-    const QJsonDocument doc(QJsonObject::fromVariantMap(map));
-    return device.write(doc.toJson(QJsonDocument::Indented)) >= 0;
-}
-
-QSettings::Format jsonFormat() {
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
-    return format;
-}
+QString domainFile(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name + QStringLiteral(".json"); }
 
 QMutex& folderLock() {
     static QMutex lock;
@@ -39,11 +23,19 @@ QString& folderStorage() {
     return path;
 }
 
+// Keeps the value as stored out of the way of the next save when part of it could not be read.
+void keepUnlessWhole(const QString& key, const QVariant& stored, bool whole) {
+    if (!whole) keepAside(unreadableKey(key), stored);
+}
+
 }  // namespace
 
 void setFolder(const QString& path) {
-    QMutexLocker locker(&folderLock());
-    folderStorage() = path;
+    {
+        QMutexLocker locker(&folderLock());
+        folderStorage() = path;
+    }
+    file().setPath(domainFile(path, QString::fromLatin1(domain)));
 }
 
 QString folder() {
@@ -53,13 +45,26 @@ QString folder() {
     return folderStorage();
 }
 
-std::unique_ptr<QSettings> open(const QString& domain) {
-    const QString dir = folder();
-    QDir().mkpath(dir);
-    return std::make_unique<QSettings>(dir + QLatin1Char('/') + domain + QStringLiteral(".json"), jsonFormat());
+SettingsFile& file() {
+    // Made on first use, from whichever thread, and handed to the application's thread, where it writes.
+    static SettingsFile* const settings = [] {
+        auto* made = new SettingsFile;
+        if (auto* app = QCoreApplication::instance()) made->moveToThread(app->thread());
+        made->setPath(domainFile(folder(), QString::fromLatin1(domain)));
+        return made;
+    }();
+    return *settings;
 }
 
-QVariant value(const QString& key) { return open()->value(key); }
+SaveStatus& saveStatus() { return file().status(); }
+
+std::optional<QVariantMap> readDomain(const QString& name) {
+    SettingsFile::Read read = SettingsFile::read(domainFile(folder(), name));
+    if (auto* values = std::get_if<QVariantMap>(&read)) return std::move(*values);
+    return std::nullopt;
+}
+
+QVariant value(const QString& key) { return file().value(key); }
 
 std::optional<bool> boolValue(const QString& key) {
     const QVariant v = value(key);
@@ -73,25 +78,25 @@ std::optional<QString> stringValue(const QString& key) {
     return v.toString();
 }
 
-std::optional<QStringList> stringList(const QString& key) { return asStringList(value(key)); }
-
-std::optional<QStringList> asStringList(const QVariant& v) {
+std::optional<QStringList> asStringList(const QVariant& v, bool* whole) {
+    if (whole) *whole = true;
     if (v.typeId() != QMetaType::QVariantList && v.typeId() != QMetaType::QStringList) return std::nullopt;
     QStringList out;
     for (const QVariant& element : v.toList()) {
-        if (element.typeId() != QMetaType::QString) return std::nullopt;
-        out << element.toString();
+        if (element.typeId() == QMetaType::QString)
+            out << element.toString();
+        else if (whole)
+            *whole = false;
     }
     return out;
 }
 
-std::optional<QVariantMap> stringMap(const QString& key) {
-    const QVariant v = value(key);
-    if (v.typeId() != QMetaType::QVariantMap) return std::nullopt;
-    const QVariantMap map = v.toMap();
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        if (it.value().typeId() != QMetaType::QString) return std::nullopt;
-    return map;
+std::optional<QStringList> stringList(const QString& key) {
+    const QVariant stored = value(key);
+    bool whole = true;
+    auto texts = asStringList(stored, &whole);
+    keepUnlessWhole(key, stored, whole);
+    return texts;
 }
 
 std::optional<double> numberValue(const QString& key) {
@@ -107,9 +112,17 @@ std::optional<double> numberValue(const QString& key) {
 
 std::map<std::string, std::string> textMap(const QString& key) {
     std::map<std::string, std::string> out;
-    if (const auto map = stringMap(key))
-        for (auto it = map->cbegin(); it != map->cend(); ++it)
+    const QVariant stored = value(key);
+    if (stored.typeId() != QMetaType::QVariantMap) return out;
+    const QVariantMap map = stored.toMap();
+    bool whole = true;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it.value().typeId() == QMetaType::QString)
             out[it.key().toStdString()] = it.value().toString().toStdString();
+        else
+            whole = false;
+    }
+    keepUnlessWhole(key, stored, whole);
     return out;
 }
 
@@ -119,18 +132,12 @@ void setTextMap(const QString& key, const std::map<std::string, std::string>& ma
     set(key, stored);
 }
 
-void set(const QString& key, const QVariant& value) {
-    auto settings = open();
-    settings->setValue(key, value);
-    settings->sync();
-}
-
-void remove(const QString& key) {
-    auto settings = open();
-    settings->remove(key);
-    settings->sync();
-}
-
-bool contains(const QString& key) { return open()->contains(key); }
+void set(const QString& key, const QVariant& value) { file().set(key, value); }
+void remove(const QString& key) { file().remove(key); }
+bool contains(const QString& key) { return file().contains(key); }
+QStringList keys() { return file().keys(); }
+void keepAside(const QString& key, const QVariant& value) { file().keepAside(key, value); }
+QString unreadableKey(const QString& key) { return key + QStringLiteral(".unreadable"); }
+void flush() { file().flush(); }
 
 }  // namespace Defaults

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QMutex>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include "Platform/Defaults.h"
@@ -25,18 +24,16 @@ SupportCache& cache() {
 
 void run() {
     if (Defaults::boolValue(QString::fromLatin1(flagKey)) == true) return;
-    const auto current = Defaults::open();
-    const auto former = Defaults::open(QString::fromLatin1(formerDomain));
-    // A former file that cannot be read only skips the copy; the flag is still set below.
-    if (former->status() == QSettings::NoError) {
+    // A former file that cannot be read only skips the copy; the flag is still set below. A current file
+    // that could not be read was set aside before anything here is written.
+    if (const auto former = Defaults::readDomain(QString::fromLatin1(formerDomain))) {
         for (const char* key : {"hiddenServices", "showPing", "activePingGroup"}) {
             const QString k = QString::fromLatin1(key);
-            if (current->contains(k)) continue;  // a value of the current product always wins
-            if (former->contains(k)) current->setValue(k, former->value(k));
+            if (Defaults::contains(k)) continue;  // a value of the current product always wins
+            if (former->contains(k)) Defaults::set(k, former->value(k));
         }
     }
-    current->setValue(QString::fromLatin1(flagKey), true);
-    current->sync();
+    Defaults::set(QString::fromLatin1(flagKey), true);
 }
 
 QString prepareSupportDirectory(const QString& base) {

@@ -1,8 +1,9 @@
 #pragma once
 // A saved device list: one client per saved item, in the order added, the items kept as one user default
-// in the shape its owner chose (the codec comes as functions). A value that cannot be read is kept aside
-// under a key of its own, where the owner names one, before the next save replaces it: what could not be
-// read is not lost. Clients are made here, never started; the owner tells its views when the list changed.
+// in the shape its owner chose (the codec comes as functions). A value that cannot be read, in whole or in
+// part, is kept aside under a key of its own (Defaults::keepAside) before the next save replaces it: what
+// could not be read is not lost. Clients are made here, never started; the owner tells its views when the
+// list changed.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -24,10 +25,16 @@ class StoredList {
 public:
     using Items = std::vector<Item>;
 
+    // What was read of a stored value; `whole` when nothing of it was left out.
+    struct Reading {
+        Items items;
+        bool whole = true;
+    };
+
     struct Format {
         QString key;
-        QString unreadableKey;  // empty: a value that cannot be read stays until the next save replaces it
-        std::function<std::optional<Items>(const QVariant&)> read;  // nothing: the value cannot be read
+        QString unreadableKey;
+        std::function<std::optional<Reading>(const QVariant&)> read;  // nothing: the value cannot be read
         std::function<QVariant(const Items&)> write;
     };
 
@@ -35,13 +42,15 @@ public:
     static Format jsonText(QString key, QString unreadableKey,
                            std::function<std::optional<Items>(std::string_view)> decode,
                            std::function<std::string(const Items&)> encode) {
-        auto read = [decode = std::move(decode)](const QVariant& value) {
+        auto read = [decode = std::move(decode)](const QVariant& value) -> std::optional<Reading> {
             QByteArray text;
             if (value.typeId() == QMetaType::QByteArray)
                 text = value.toByteArray();
             else if (value.typeId() == QMetaType::QString)
                 text = value.toString().toUtf8();
-            return decode(std::string_view(text.constData(), std::size_t(text.size())));
+            auto items = decode(std::string_view(text.constData(), std::size_t(text.size())));
+            if (!items) return std::nullopt;
+            return Reading{std::move(*items), true};
         };
         auto write = [encode = std::move(encode)](const Items& items) {
             return QVariant(QString::fromStdString(encode(items)));
@@ -49,17 +58,20 @@ public:
         return {std::move(key), std::move(unreadableKey), std::move(read), std::move(write)};
     }
 
-    // A list of texts, used as they are: no trimming, duplicates kept. Anything else reads as no list.
+    // A list of texts, used as they are: no trimming, duplicates kept. Elements of another type are left
+    // out; a value that is no list reads as no list. Either is kept aside under "<key>.unreadable".
     static Format texts(QString key)
         requires std::is_same_v<Item, QString>
     {
-        auto read = [](const QVariant& value) -> std::optional<Items> {
-            const auto texts = Defaults::asStringList(value);
+        auto read = [](const QVariant& value) -> std::optional<Reading> {
+            bool whole = true;
+            const auto texts = Defaults::asStringList(value, &whole);
             if (!texts) return std::nullopt;
-            return Items(texts->begin(), texts->end());
+            return Reading{Items(texts->begin(), texts->end()), whole};
         };
         auto write = [](const Items& items) { return QVariant(QStringList(items.begin(), items.end())); };
-        return {std::move(key), QString(), std::move(read), std::move(write)};
+        QString unreadableKey = Defaults::unreadableKey(key);
+        return {std::move(key), std::move(unreadableKey), std::move(read), std::move(write)};
     }
 
     // Reads the stored list at once, making each client as Client(item, options, parent). `itemOf` gives
@@ -131,12 +143,10 @@ private:
     void load() {
         const QVariant stored = Defaults::value(m_format.key);
         if (!stored.isValid()) return;
-        const std::optional<Items> items = m_format.read(stored);
-        if (!items) {
-            if (!m_format.unreadableKey.isEmpty()) Defaults::set(m_format.unreadableKey, stored);
-            return;
-        }
-        for (const Item& item : *items) m_clients.push_back(make(item));
+        const std::optional<Reading> reading = m_format.read(stored);
+        if (!reading || !reading->whole) Defaults::keepAside(m_format.unreadableKey, stored);
+        if (!reading) return;
+        for (const Item& item : reading->items) m_clients.push_back(make(item));
     }
 
     Format m_format;

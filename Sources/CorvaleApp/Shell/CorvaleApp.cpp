@@ -16,7 +16,9 @@
 #include "Shell/PasswordPromptDialog.h"
 #include "Shell/QtModelUI.h"
 #include "Platform/KeychainQueue.h"
+#include "Platform/Defaults.h"
 #include "Platform/Migration.h"
+#include "Platform/SingleInstance.h"
 #include "Ping/PingMonitor.h"
 #include "Platform/VendorTable.h"
 #include "Scanner/ScanWindow.h"
@@ -39,8 +41,13 @@ CorvaleApp::CorvaleApp(Options options) : m_options(std::move(options)) {
     new WheelGuard(this);
 
     m_trayAvailable = m_options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
-    // Without a tray there is nothing left to reach the application by once its windows are closed.
-    QGuiApplication::setQuitOnLastWindowClosed(!m_trayAvailable);
+    // Without a tray there is nothing left to reach the application by once its windows are closed, so
+    // closing the last one quits; through quit(), which first asks when something could not be saved.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (!m_trayAvailable)
+        connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] {
+            if (!m_quitting && !quit()) openMainWindow();
+        });
 
     PasswordPrompt::setDefaultProvider([](const PrivilegedTask& task, bool retry) {
         return PasswordPromptDialog::ask(task, retry);
@@ -58,6 +65,7 @@ CorvaleApp::CorvaleApp(Options options) : m_options(std::move(options)) {
     hooks.menus.openSettings = [this] { openSettingsWindow(); };
     hooks.menus.quit = [this] { quit(); };
     hooks.openScanWindow = [this](const QString& name) { openScanWindow(name); };
+    hooks.mayClose = [this] { return !closingQuits() || quit(); };
     m_mainWindow = new MainWindow(*m_model, *m_updater, *m_tools, std::move(hooks));
     m_mainWindow->setWindowIcon(MenuBarMenu::icon());
 
@@ -87,19 +95,33 @@ CorvaleApp::~CorvaleApp() {
     delete m_mainWindow;
     m_menuBarMenu.reset();
     m_model.reset();
+    // The settings the windows kept as they went (their frames) reach the file too.
+    Defaults::flush();
     // A password still being stored gets a moment; one held up by a keyring window that nobody answers
     // is given up, so that quitting never hangs.
     KeychainQueue::finish(std::chrono::seconds(2));
 }
 
-void CorvaleApp::quit() {
-    if (!m_model->readyToQuit()) return;
+bool CorvaleApp::quit() {
+    if (!m_model->readyToQuit()) return false;
+    m_quitting = true;
     // A change still running is ended with its tool; the alert it would bring is not shown.
     m_model->cancelRunningChange();
     if (m_options.quit)
         m_options.quit();
     else
         QCoreApplication::quit();  // the normal way out: aboutToQuit handlers run
+    return true;
+}
+
+bool CorvaleApp::closingQuits() const {
+    if (m_trayAvailable || m_quitting) return false;
+    // Another window of its own stays open (a scan window, the settings): the application is still there.
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window != m_mainWindow && window->isVisible() && !window->parentWidget() &&
+            window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
+            return false;
+    return true;
 }
 
 void CorvaleApp::openMainWindow() {
@@ -204,7 +226,29 @@ int CorvaleApp::run(QApplication& app) {
     for (const QString& argument : QCoreApplication::arguments())
         if (argument.startsWith(QStringLiteral("--screenshot="))) screenshot = argument.mid(13);
 
+    // One copy per user: a later start shows the running copy's window and ends, before it reads or
+    // writes anything of the user's.
+    SingleInstance instance;
+    switch (instance.claim()) {
+    case SingleInstance::Role::first:
+        break;
+    case SingleInstance::Role::handedOver:
+        return 0;
+    case SingleInstance::Role::unanswered: {
+        const auto holder = instance.holder();
+        const QString who = holder ? QStringLiteral(" (process %1)").arg(*holder) : QString();
+        const QString text = QStringLiteral("Vantrel is already running%1, but it doesn’t answer. Quit it, or end that "
+                                            "process, and open Vantrel again.")
+                                 .arg(who);
+        qCritical("%s", qUtf8Printable(text));
+        std::unique_ptr<QMessageBox> box(Ui::messageBox(QMessageBox::Warning, QStringLiteral("Vantrel can’t start."), text));
+        box->exec();
+        return 1;
+    }
+    }
+
     CorvaleApp shell;
+    connect(&instance, &SingleInstance::showRequested, &shell, &CorvaleApp::openMainWindow);
     if (!screenshot.isEmpty()) {
         // Once the first reading of the network state is shown (or later, for a picture of a running tool).
         const int delay = qEnvironmentVariableIsSet("VANTREL_SCREENSHOT_DELAY_MS")

@@ -67,10 +67,14 @@ public:
     void saveScreenshot(const QString& path, QPoint menuPosition, std::function<void(bool)> done);
 
 private:
-    void quit();
+    // Quits once readyToQuit() lets it; false when the user chose to stay.
+    bool quit();
+    // Whether closing the main window now would leave nothing to reach the application by.
+    bool closingQuits() const;
 
     Options m_options;
     bool m_trayAvailable = false;
+    bool m_quitting = false;
     std::unique_ptr<AppModel> m_model;
     AppUpdater* m_updater = nullptr;
     ToolVisibility* m_tools = nullptr;

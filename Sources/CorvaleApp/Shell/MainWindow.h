@@ -42,6 +42,9 @@ public:
     struct Hooks {
         AppMenus::Hooks menus;
         std::function<void(const QString& serviceName)> openScanWindow;
+        // Asked before the window closes; false keeps it open (closing it would quit, and the user chose
+        // to stay). None: it closes.
+        std::function<bool()> mayClose;
     };
 
     MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& tools, Hooks hooks, QWidget* parent = nullptr);

@@ -31,7 +31,13 @@ LuminexService::LuminexService(QObject* parent) : LuminexService(Options{}, pare
 LuminexService::LuminexService(Options options, QObject* parent)
     : SavedSwitchService({switchesKey, unreadableKey, keychainService, "Vantrel \u2014 Luminex ", Text::trimmed, options.readARP},
                          parent),
-      m_options(std::move(options)) {
+      m_options(std::move(options)),
+      m_eventsStatus(new SaveStatus({QStringLiteral("Luminex event log"), QStringLiteral("Luminex events"),
+                                     QStringLiteral("an empty log for that switch")},
+                                    this)) {
+    m_eventsStatus->flush = [this] {
+        for (const Uuid& id : std::set<Uuid>(m_unwrittenEvents)) saveEvents(id);
+    };
     m_network = EphemeralNetwork::make(this);
     for (const Switch& record : m_switches) loadEvents(record.id);
 }
@@ -70,6 +76,10 @@ void LuminexService::removed(const Uuid& id) {
     m_events.erase(id);
     m_outOfContact.erase(id);
     QFile::remove(eventsFile(id));
+    // Nothing of that switch is left to save.
+    m_unwrittenEvents.erase(id);
+    m_unwritableEvents.erase(id);
+    m_eventsStatus->wrote(eventsFile(id), std::nullopt);
     rebuildMaps();
 }
 

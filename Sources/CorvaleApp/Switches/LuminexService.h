@@ -29,6 +29,7 @@
 
 #include "Foundation/Uuid.h"
 #include "Net/HttpClient.h"
+#include "Platform/SaveStatus.h"
 #include "Switches/Luminex.h"
 #include "Switches/LuminexDevice.h"
 #include "Switches/LuminexEvent.h"
@@ -118,6 +119,8 @@ public:
 
     // The file of a switch's event log.
     QString eventsFile(const Uuid& id) const;
+    // Failed writes of the event logs and logs set aside, for the user to be told.
+    SaveStatus& eventsSaveStatus() const { return *m_eventsStatus; }
 
     // Saved switches and their logins: see SavedSwitchService. Every request reads the switch's login first.
     void logIn(const Uuid& id, const std::string& user, const std::string& password, Done done = {});
@@ -231,6 +234,11 @@ private:
     std::optional<QDateTime> m_portMapUpdated;
     std::map<std::string, std::string> m_names;
     std::map<Uuid, std::vector<Luminex::Event>> m_events;
+    SaveStatus* m_eventsStatus = nullptr;
+    // Logs whose last write failed: written again before quitting. Logs not read whole are not written
+    // over during this run.
+    std::set<Uuid> m_unwrittenEvents;
+    std::set<Uuid> m_unwritableEvents;
     std::map<Uuid, OwnChange> m_ownChange;
     std::set<Uuid> m_changing;
     // Switches whose last poll failed for want of an answer (not a login or a refused write).

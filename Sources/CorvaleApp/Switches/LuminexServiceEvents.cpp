@@ -2,7 +2,6 @@
 // program's own changes; kept in memory and in one file per switch.
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include "Platform/AtomicFile.h"
 #include "Platform/Migration.h"
@@ -19,8 +18,10 @@ QString LuminexService::eventsFile(const Uuid& id) const {
 void LuminexService::loadEvents(const Uuid& id) {
     auto& log = m_events[id];
     const QString path = eventsFile(id);
+    AtomicFile::removeLeftovers(path);
     QFile file(path);
     if (!file.exists()) return;
+    QString reason = file.errorString();
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
         file.close();
@@ -28,11 +29,13 @@ void LuminexService::loadEvents(const Uuid& id) {
             log = std::move(decoded).value();
             return;
         }
+        reason = bytes.trimmed().isEmpty() ? QStringLiteral("the file is empty") : QStringLiteral("the file isn’t an event log");
     }
-    // The next entry would overwrite the whole history; the unreadable file is kept beside it first.
-    QString aside = path + ".unreadable";
-    for (int n = 2; QFileInfo::exists(aside); ++n) aside = path + ".unreadable-" + QString::number(n);
-    QFile::rename(path, aside);
+    // The next entry would overwrite the whole history; the unreadable file is kept beside it first, and
+    // where it cannot be moved nothing is written over it.
+    const auto aside = AtomicFile::setAside(path);
+    if (!aside) m_unwritableEvents.insert(id);
+    m_eventsStatus->setAside(reason, aside);
 }
 
 void LuminexService::record(const Uuid& id, const std::optional<Live>& old, const Live& fresh) {
@@ -70,11 +73,19 @@ void LuminexService::appendEvents(const Uuid& id, std::vector<Luminex::Event> ad
 }
 
 void LuminexService::saveEvents(const Uuid& id) {
+    if (m_unwritableEvents.count(id)) return;
     const auto found = m_events.find(id);
     const auto bytes = Luminex::encodeEvents(found == m_events.end() ? std::vector<Luminex::Event>{} : found->second);
     if (!bytes) return;
-    // A failed write leaves the file as it was; the log in memory is still shown.
-    (void)AtomicFile::write(eventsFile(id), *bytes);
+    // A failed write leaves the file as it was; the log in memory is still shown, and is written again
+    // with the next entry or before quitting.
+    const QString path = eventsFile(id);
+    const auto error = AtomicFile::write(path, *bytes);
+    if (error)
+        m_unwrittenEvents.insert(id);
+    else
+        m_unwrittenEvents.erase(id);
+    m_eventsStatus->wrote(path, error);
 }
 
 void LuminexService::clearEvents(const Uuid& id) {

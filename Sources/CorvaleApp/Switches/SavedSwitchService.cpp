@@ -23,8 +23,9 @@ void SavedSwitchService<Record>::load() {
         save();
         return;
     }
-    // The next change would overwrite every switch; the unreadable list is kept beside it first.
-    if (!Defaults::contains(m_family.unreadableKey)) Defaults::set(m_family.unreadableKey, stored);
+    // The next change would overwrite every switch; the unreadable list is kept beside it first, and
+    // beside any kept before.
+    Defaults::keepAside(m_family.unreadableKey, stored);
 }
 
 template <class Record>

@@ -1,8 +1,8 @@
 #pragma once
 // The saved switches of a NETGEAR or Luminex service, in the order added, with what the two do alike with
 // them: the stored list (the user default `switchesKey`, written by SavedSwitchCodec after every change; a
-// stored value that cannot be read is kept under `unreadableKey` before anything overwrites it, unless one
-// is kept there already), adding and removing switches, learning a switch's MAC from the ARP table, and
+// stored value that cannot be read is kept under `unreadableKey`, or beside an older one kept there, before
+// anything overwrites it), adding and removing switches, learning a switch's MAC from the ARP table, and
 // the switches' logins. Logins live in the keychain under "mac:<MAC>" (or "host:<host>"), are read on the
 // keychain's thread and are kept in memory once read. `Record` is the family's saved switch (its id, host,
 // MAC and name, and what else its list stores); the family's service derives from this class.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -10,24 +11,15 @@
 #include "DMX/ArtNet.h"
 #include "DMX/DMXSceneStore.h"
 #include "DMX/DMXTestSupport.h"
+#include "Support/TestFiles.h"
 #include "Platform/Defaults.h"
 #include "Platform/Migration.h"
+#include "Platform/SaveStatus.h"
 
 namespace {
 
 using namespace DMXTest;
 using Output = DMXScene::Output;
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 const char* const storedScenes = R"([
   {"id": "6f1c2a4b-8d3e-4f50-9a61-7b8c9d0e1f23", "name": "Walk-in", "captured": 752000000.25,
@@ -65,7 +57,7 @@ TEST_F(DMXSceneStoreFile, NoFileGivesNoScenesUntilTheFirstCapture) {
     scenes.push_back(scene(Output::sACN, {universe("sACN", 1)}));
     store->setScenes(scenes);
     EXPECT_EQ(changed.count(), 1);
-    const QByteArray written = readFile(m_path);
+    const QByteArray written = TestFiles::read(m_path);
     EXPECT_TRUE(written.startsWith("[{\"id\":\"")) << written.constData();
     EXPECT_FALSE(written.contains('\n'));
     EXPECT_EQ(DMXScene::decodeList(written.toStdString()).value(), scenes);
@@ -78,56 +70,71 @@ TEST_F(DMXSceneStoreFile, TheDefaultFileIsInTheSupportFolder) {
     Migration::setSupportBaseForTesting(std::nullopt);
 }
 
-TEST_F(DMXSceneStoreFile, AValidFileLoadsInOrderAndIsRewrittenAtOnce) {
-    writeFile(m_path, storedScenes);
+TEST_F(DMXSceneStoreFile, AValidFileLoadsInOrderAndIsNotWrittenUntilTheListChanges) {
+    TestFiles::write(m_path, storedScenes);
     auto store = open();
     ASSERT_EQ(store->scenes().size(), 2u);
     EXPECT_EQ(store->scenes()[0].name, "Walk-in");
     EXPECT_EQ(store->scenes()[1].name, "Show");
     EXPECT_EQ(store->scenes()[1].output, Output::asCaptured);
-    const QByteArray rewritten = readFile(m_path);
+    // As it was written, for this build and the earlier ones, until the list changes.
+    EXPECT_EQ(TestFiles::read(m_path), storedScenes);
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"DMXScenes.json.unreadable*"}).isEmpty());
+    store->setScenes(store->scenes());
+    const QByteArray rewritten = TestFiles::read(m_path);
     EXPECT_TRUE(rewritten.startsWith(R"([{"id":"6F1C2A4B-8D3E-4F50-9A61-7B8C9D0E1F23","name":"Walk-in","captured":752000000.25,)"))
         << rewritten.constData();
-    EXPECT_FALSE(QFile::exists(m_path + QStringLiteral(".unreadable")));
 }
 
-TEST_F(DMXSceneStoreFile, AnUnreadableFileIsMovedAsideNotOverwritten) {
+TEST_F(DMXSceneStoreFile, AnUnreadableFileIsMovedAsideSaidAndNotOverwritten) {
     QByteArray broken = storedScenes;
     broken.replace(R"("priority": 150)", R"("other": 150)");  // one scene without "priority"
-    writeFile(m_path, broken);
+    TestFiles::write(m_path, broken);
+    auto aside = [this] { return QDir(m_dir.path()).entryList({"DMXScenes.json.unreadable-*"}, QDir::Files); };
     {
         auto store = open();
         EXPECT_TRUE(store->scenes().empty());
         EXPECT_FALSE(QFile::exists(m_path));
-        EXPECT_EQ(readFile(m_path + QStringLiteral(".unreadable")), broken);
+        ASSERT_EQ(aside().size(), 1);
+        EXPECT_EQ(TestFiles::read(m_dir.filePath(aside().front())), broken);
+        // Said once, with where the file went.
+        const QStringList said = store->saveStatus().takeSetAsideMessages();
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said.front().startsWith("Vantrel couldn’t read its DMX scenes (the file isn’t a list of scenes). "
+                                            "The file was kept as “" + aside().front() + "” in " + m_dir.path()))
+            << said.front().toStdString();
+        EXPECT_TRUE(store->saveStatus().takeSetAsideMessages().isEmpty());
         store->setScenes({scene(Output::sACN, {})});  // the next capture
         EXPECT_TRUE(QFile::exists(m_path));
-        EXPECT_EQ(readFile(m_path + QStringLiteral(".unreadable")), broken);
+        EXPECT_EQ(TestFiles::read(m_dir.filePath(aside().front())), broken);
     }
     // A second unreadable file keeps the first one too.
-    writeFile(m_path, "not JSON");
+    TestFiles::write(m_path, "not JSON");
     auto store = open();
     EXPECT_TRUE(store->scenes().empty());
-    EXPECT_EQ(readFile(m_path + QStringLiteral(".unreadable")), broken);
-    EXPECT_EQ(readFile(m_path + QStringLiteral(".unreadable-2")), "not JSON");
+    ASSERT_EQ(aside().size(), 2);
+    QByteArrayList kept;
+    for (const QString& name : aside()) kept << TestFiles::read(m_dir.filePath(name));
+    EXPECT_TRUE(kept.contains(broken));
+    EXPECT_TRUE(kept.contains("not JSON"));
 }
 
 TEST_F(DMXSceneStoreFile, UpdateAndDeleteKeepTheListInOrder) {
-    writeFile(m_path, storedScenes);
+    TestFiles::write(m_path, storedScenes);
     auto store = open();
-    const QByteArray before = readFile(m_path);
+    const QByteArray before = TestFiles::read(m_path);
 
     DMXScene stranger = scene(Output::artNet, {});
     store->update(stranger);  // an id the list does not have
     EXPECT_EQ(store->scenes().size(), 2u);
-    EXPECT_EQ(readFile(m_path), before);
+    EXPECT_EQ(TestFiles::read(m_path), before);
 
     DMXScene renamed = store->scenes()[0];
     renamed.name = "Walk-in 2";
     renamed.priority = 120;
     store->update(renamed);
     EXPECT_EQ(store->scenes()[0], renamed);
-    EXPECT_EQ(DMXScene::decodeList(readFile(m_path).toStdString()).value()[0], renamed);
+    EXPECT_EQ(DMXScene::decodeList(TestFiles::read(m_path).toStdString()).value()[0], renamed);
 
     QSignalSpy changed(store.get(), &DMXSceneStore::scenesChanged);
     store->deleteScene(stranger.id);  // saved all the same
@@ -135,15 +142,25 @@ TEST_F(DMXSceneStoreFile, UpdateAndDeleteKeepTheListInOrder) {
     store->deleteScene(renamed.id);
     ASSERT_EQ(store->scenes().size(), 1u);
     EXPECT_EQ(store->scenes()[0].name, "Show");
-    EXPECT_EQ(DMXScene::decodeList(readFile(m_path).toStdString()).value().size(), 1u);
+    EXPECT_EQ(DMXScene::decodeList(TestFiles::read(m_path).toStdString()).value().size(), 1u);
 }
 
-TEST_F(DMXSceneStoreFile, AFailedSaveKeepsTheListInMemory) {
+TEST_F(DMXSceneStoreFile, AFailedSaveKeepsTheListInMemoryIsReportedAndTriedAgainBeforeQuitting) {
     m_path = m_dir.filePath(QStringLiteral("missing-folder/DMXScenes.json"));
     auto store = open();
+    QSignalSpy failed(&store->saveStatus(), &SaveStatus::failed);
     store->setScenes({scene(Output::sACN, {})});
     EXPECT_EQ(store->scenes().size(), 1u);
     EXPECT_FALSE(QFile::exists(m_path));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(store->saveStatus().failureText(failed.front().front().toString()),
+              QStringLiteral("Couldn't save the DMX scenes — No such file or directory"));
+    EXPECT_TRUE(store->saveStatus().failing());
+
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("missing-folder"))));
+    store->saveStatus().flush();
+    EXPECT_FALSE(store->saveStatus().failing());
+    EXPECT_EQ(DMXScene::decodeList(TestFiles::read(m_path).toStdString()).value(), store->scenes());
 }
 
 // Playback of Art-Net scenes on loopback.

@@ -201,10 +201,9 @@ TEST_F(ServicesTest, ARenamedWindowsAdapterKeepsItsPresetsByMAC) {
     fetchAdapters(adaptersJson("Stage LAN", "00-1A-2B-3C-4D-5E"));
     EXPECT_EQ(model->presets()[0].service, "win:R1:Stage LAN");
     EXPECT_EQ(model->banner()->text, "“Ethernet on Stage-PC” is now “Stage LAN on Stage-PC” — its presets moved with it.");
-    const auto known = Defaults::stringMap("knownRemoteAdapters");
-    ASSERT_TRUE(known);
-    EXPECT_TRUE(known->contains("win:R1:Stage LAN"));
-    EXPECT_FALSE(known->contains("win:R1:Ethernet"));
+    const auto known = Defaults::textMap("knownRemoteAdapters");
+    EXPECT_TRUE(known.contains("win:R1:Stage LAN"));
+    EXPECT_FALSE(known.contains("win:R1:Ethernet"));
 
     // Without a MAC address a rename cannot be followed.
     fetchAdapters(R"([{"name":"Renamed","description":"x","mac":"","up":true,"speedMbps":0,"dhcp":true,)"

@@ -95,6 +95,90 @@ TEST_F(ModelTest, LibraryWriteFailureIsReported) {
     EXPECT_EQ(ui->confirmations.size(), 1u);
 }
 
+TEST_F(ModelTest, TheLibraryIsWrittenOnlyWhenItChanged) {
+    // Written by another build, in another layout: a write would show as a change of the bytes.
+    PresetLibrary library;
+    library.presets = {manualPreset("Wi-Fi", "Office", "192.168.1.20")};
+    const QByteArray stored = QByteArray::fromStdString(nlohmann::json(library).dump());
+    writeLibrary(stored);
+    makeModel();
+    EXPECT_TRUE(model->readyToQuit());
+    model.reset();
+    EXPECT_EQ(readLibraryAsItIs(), stored);
+    EXPECT_TRUE(ui->confirmations.empty());
+}
+
+TEST_F(ModelTest, ADamagedSettingsFileIsSetAsideAndSaidOnce) {
+    const QString settings = Defaults::folder() + "/Vantrel.json";
+    const QByteArray damaged = R"({"projectors.hosts": ["127.0.0.3", "127.0.0.9"], "showPing": true,})";
+    ASSERT_TRUE(QDir().mkpath(Defaults::folder()));
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    Defaults::setFolder(Defaults::folder());  // read afresh, as at a start
+    makeModel();
+    ASSERT_TRUE(eventually([&] { return ui->alerts.size() == 1; }));
+    const std::string& said = ui->alerts.front().informative;
+    EXPECT_NE(said.find("Vantrel couldn’t read its settings (the file isn’t valid JSON)"), std::string::npos) << said;
+    EXPECT_FALSE(model->showPing());  // the defaults
+    // The projectors it listed are in the copy it names.
+    const QStringList kept = QDir(Defaults::folder()).entryList({"Vantrel.json.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_NE(said.find(kept.front().toStdString()), std::string::npos) << said;
+    QFile aside(Defaults::folder() + "/" + kept.front());
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), damaged);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui->alerts.size(), 1u);
+}
+
+TEST_F(ModelTest, SettingsThatCannotBeSavedAreSaidAndQuittingAsks) {
+    makeModel();
+    const QString settings = Defaults::folder() + "/Vantrel.json";
+    // Folders where the files should be make every write fail.
+    Defaults::flush();
+    QFile::remove(settings);
+    ASSERT_TRUE(QDir().mkpath(settings));
+    model->setShowPing(true);
+    ASSERT_TRUE(eventually([&] { return model->banner().has_value(); }));  // written at the end of the turn
+    EXPECT_TRUE(model->banner()->isError);
+    EXPECT_EQ(model->banner()->text, "Couldn't save the settings — Is a directory");
+    EXPECT_TRUE(model->showPing());  // memory keeps the change
+
+    ui->confirmAnswers = {false};
+    EXPECT_FALSE(model->readyToQuit());
+    ASSERT_EQ(ui->confirmations.size(), 1u);
+    EXPECT_EQ(ui->confirmations.back().message, "Your latest settings couldn’t be saved.");
+    EXPECT_EQ(ui->confirmations.back().informative,
+              "Vantrel can’t write its settings in “" + QDir(Defaults::folder()).absolutePath().toStdString() +
+                  "”. If you quit now, the changes since the last successful save will be lost.");
+
+    // The library too: one question for both, naming both places.
+    ASSERT_TRUE(QDir().mkpath(libraryPath()));
+    model->addPreset("Wi-Fi", false);
+    ui->confirmAnswers = {false};
+    EXPECT_FALSE(model->readyToQuit());
+    ASSERT_EQ(ui->confirmations.size(), 2u);
+    EXPECT_EQ(ui->confirmations.back().message, "Your latest changes couldn’t be saved.");
+    EXPECT_NE(ui->confirmations.back().informative.find("its preset library in “" + QDir(supportDir()).absolutePath().toStdString() +
+                                                          "” or its settings in “"),
+              std::string::npos)
+        << ui->confirmations.back().informative;
+
+    // Writes that work again clear the banners, one kind after the other; then quitting asks nothing.
+    ASSERT_TRUE(QDir(settings).removeRecursively());
+    Defaults::flush();
+    ASSERT_TRUE(model->banner().has_value());
+    EXPECT_EQ(model->banner()->text.rfind("Couldn't save the preset library", 0), 0u);
+    ASSERT_TRUE(QDir(libraryPath()).removeRecursively());
+    EXPECT_TRUE(model->readyToQuit());
+    EXPECT_FALSE(model->banner().has_value());
+    EXPECT_EQ(ui->confirmations.size(), 2u);
+    EXPECT_EQ(Defaults::boolValue("showPing"), true);
+}
+
 TEST_F(ModelTest, EmptyLibraryFileSaysSo) {
     writeLibrary(QByteArray("\n"));
     makeModel();
@@ -426,10 +510,9 @@ TEST_F(ModelTest, ARenamedServiceTakesItsPresetsHiddenFlagAndInternetService) {
     EXPECT_EQ(Defaults::stringList("hiddenServices"), QStringList{"Airport"});
     ASSERT_TRUE(model->banner());
     EXPECT_EQ(model->banner()->text, "“Wi-Fi” is now “Airport” — its presets moved with it.");
-    const auto known = Defaults::stringMap("knownServiceDevices");
-    ASSERT_TRUE(known);
-    EXPECT_EQ(known->value("Airport").toString(), "en0");
-    EXPECT_FALSE(known->contains("Wi-Fi"));
+    const auto known = Defaults::textMap("knownServiceDevices");
+    EXPECT_EQ(known.at("Airport"), "en0");
+    EXPECT_FALSE(known.contains("Wi-Fi"));
 }
 
 }  // namespace

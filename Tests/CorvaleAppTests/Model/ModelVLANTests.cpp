@@ -63,13 +63,7 @@ protected:
 
     std::string lastVerb() const { return ui->passwordAsks.empty() ? std::string() : ui->passwordAsks.back().verb; }
     std::string bannerText() const { return model->banner() ? model->banner()->text : std::string(); }
-    std::map<std::string, std::string> knownDevices() const {
-        std::map<std::string, std::string> known;
-        if (const auto stored = Defaults::stringMap("knownServiceDevices"))
-            for (auto it = stored->cbegin(); it != stored->cend(); ++it)
-                known[it.key().toStdString()] = it.value().toString().toStdString();
-        return known;
-    }
+    std::map<std::string, std::string> knownDevices() const { return Defaults::textMap("knownServiceDevices"); }
     // Starts the simulated Mac from its default state less one service (its device stays).
     void removeServiceFromMac(const std::string& name) {
         auto state = mac.dump();

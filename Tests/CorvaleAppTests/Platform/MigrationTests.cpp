@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
@@ -13,18 +15,22 @@ namespace {
 class MigrationRun : public ::testing::Test {
 protected:
     void SetUp() override { Defaults::setFolder(dir.path()); }
-    std::unique_ptr<QSettings> former() { return Defaults::open(QStringLiteral("Corvale")); }
+    // The former product's settings file, as that product left it.
+    void setFormer(const QString& key, const QVariant& value) {
+        QVariantMap values = Defaults::readDomain(QStringLiteral("Corvale")).value_or(QVariantMap());
+        values.insert(key, value);
+        QFile file(dir.filePath("Corvale.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject::fromVariantMap(values)).toJson());
+    }
     QTemporaryDir dir;
 };
 
 TEST_F(MigrationRun, CopiesTheThreeSettingsWithTheirTypesAndSetsTheFlag) {
-    {
-        auto f = former();
-        f->setValue("hiddenServices", QStringList{"Wi-Fi", "Thunderbolt Bridge"});
-        f->setValue("showPing", true);
-        f->setValue("activePingGroup", QStringLiteral("0E7A6F1C-8A44-4C1E-9E53-3F4B7B8A5C11"));
-        f->setValue("somethingElse", 5);
-    }
+    setFormer("hiddenServices", QStringList{"Wi-Fi", "Thunderbolt Bridge"});
+    setFormer("showPing", true);
+    setFormer("activePingGroup", QStringLiteral("0E7A6F1C-8A44-4C1E-9E53-3F4B7B8A5C11"));
+    setFormer("somethingElse", 5);
     Migration::run();
     EXPECT_EQ(Defaults::stringList("hiddenServices"), (QStringList{"Wi-Fi", "Thunderbolt Bridge"}));
     EXPECT_EQ(Defaults::boolValue("showPing"), true);
@@ -35,18 +41,21 @@ TEST_F(MigrationRun, CopiesTheThreeSettingsWithTheirTypesAndSetsTheFlag) {
     Defaults::remove("migratedFromCorvale");
     Defaults::remove("hiddenServices");
     Defaults::remove("showPing");
-    former()->setValue("hiddenServices", QStringList{"Wi-Fi"});
-    former()->setValue("showPing", false);
+    setFormer("hiddenServices", QStringList{"Wi-Fi"});
+    setFormer("showPing", false);
     Migration::run();
+    // Read back from the file, as the model of the next start would.
+    Defaults::flush();
+    Defaults::setFolder(dir.path());
     EXPECT_EQ(Defaults::stringList("hiddenServices"), QStringList{"Wi-Fi"});
     EXPECT_EQ(Defaults::boolValue("showPing"), false);
 }
 
 TEST_F(MigrationRun, SecondStartReadsNothing) {
-    former()->setValue("showPing", true);
+    setFormer("showPing", true);
     Migration::run();
-    former()->setValue("showPing", false);
-    former()->setValue("hiddenServices", QStringList{"Ethernet"});
+    setFormer("showPing", false);
+    setFormer("hiddenServices", QStringList{"Ethernet"});
     Migration::run();
     EXPECT_EQ(Defaults::boolValue("showPing"), true);
     EXPECT_FALSE(Defaults::contains("hiddenServices"));
@@ -54,12 +63,9 @@ TEST_F(MigrationRun, SecondStartReadsNothing) {
 
 TEST_F(MigrationRun, ValuesOfTheCurrentProductWin) {
     Defaults::set("showPing", false);  // from an earlier run that lost its flag
-    {
-        auto f = former();
-        f->setValue("showPing", true);
-        f->setValue("hiddenServices", QStringList{"Wi-Fi"});
-        f->setValue("activePingGroup", QStringLiteral("G"));
-    }
+    setFormer("showPing", true);
+    setFormer("hiddenServices", QStringList{"Wi-Fi"});
+    setFormer("activePingGroup", QStringLiteral("G"));
     Migration::run();
     EXPECT_EQ(Defaults::boolValue("showPing"), false);
     EXPECT_EQ(Defaults::stringList("hiddenServices"), QStringList{"Wi-Fi"});
@@ -72,7 +78,7 @@ TEST_F(MigrationRun, NothingToCopyOrAnUnreadableFormerDomainStillSetsTheFlag) {
     EXPECT_FALSE(Defaults::contains("showPing"));
 
     Defaults::remove("migratedFromCorvale");
-    former()->setValue("unrelated", 1);  // none of the keys
+    setFormer("unrelated", 1);  // none of the keys
     Migration::run();
     EXPECT_EQ(Defaults::boolValue("migratedFromCorvale"), true);
 

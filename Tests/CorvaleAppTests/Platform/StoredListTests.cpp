@@ -1,7 +1,10 @@
 // The stored device list: a list in the shapes the device managers have always written reads back and is
-// written back unchanged, and a value that cannot be read is kept aside before the next save replaces it.
+// written back unchanged, and a value that cannot be read, in whole or in part, is kept aside before the
+// next save replaces it.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QJsonValue>
 #include <QTemporaryDir>
 
 #include "LEDWalls/LEDWallConfig.h"
@@ -89,19 +92,58 @@ TEST_F(StoredListTest, AJSONListReadsBackAndAnUnreadableOneIsKeptAside) {
     EXPECT_EQ(Defaults::value(unreadableKey).toString(), unreadable);
 }
 
-TEST_F(StoredListTest, AListOfTextsReadsBackAsItIsAndAnythingElseIsNoList) {
+TEST_F(StoredListTest, AListOfTextsReadsBackAsItIs) {
     Defaults::set(key, QStringList{"10.0.0.9", " hall.local", "10.0.0.9"});
     Hosts list = hosts();
     EXPECT_EQ(items(list), (std::vector<QString>{"10.0.0.9", " hall.local", "10.0.0.9"}));
     list.save();
     EXPECT_EQ(Defaults::value(key).typeId(), QMetaType::QStringList);
     EXPECT_EQ(Defaults::stringList(key), (QStringList{"10.0.0.9", " hall.local", "10.0.0.9"}));
-
-    // Such a list has no place for an unreadable value: it is left where it is until the next save.
-    Defaults::set(key, QStringLiteral("10.0.0.9"));
-    EXPECT_TRUE(hosts().clients().empty());
-    EXPECT_EQ(Defaults::value(key).toString(), QStringLiteral("10.0.0.9"));
     EXPECT_FALSE(Defaults::contains(unreadableKey));
 }
+
+// A list of texts with something else among them, as a hand-edited or damaged file may hold it: the texts
+// are used, and the value as it was is kept aside before the next save replaces it.
+struct TextsCase {
+    const char* name;
+    const char* stored;  // JSON
+    std::vector<QString> used;
+};
+void PrintTo(const TextsCase& c, std::ostream* out) { *out << c.name; }
+
+class StoredTexts : public StoredListTest, public ::testing::WithParamInterface<TextsCase> {};
+
+TEST_P(StoredTexts, TheTextsAreUsedAndTheValueKeptAside) {
+    const TextsCase& c = GetParam();
+    {
+        QFile file(dir.filePath("Vantrel.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"test.configs\": " + QByteArray(c.stored) + "}");
+    }
+    Defaults::setFolder(dir.path());
+    const QJsonValue stored = QJsonValue::fromVariant(Defaults::value(key));
+
+    Hosts list = hosts();
+    EXPECT_EQ(items(list), c.used);
+    EXPECT_EQ(QJsonValue::fromVariant(Defaults::value(unreadableKey)), stored);
+
+    // Adding a host saves the good ones with it; what was kept aside stays, once.
+    list.append("127.0.0.4");
+    std::vector<QString> saved = c.used;
+    saved.push_back("127.0.0.4");
+    const QStringList texts = Defaults::stringList(key).value_or(QStringList());
+    EXPECT_EQ(std::vector<QString>(texts.begin(), texts.end()), saved);
+    EXPECT_EQ(items(hosts()), saved);
+    EXPECT_EQ(QJsonValue::fromVariant(Defaults::value(unreadableKey)), stored);
+    EXPECT_FALSE(Defaults::contains(unreadableKey + "-2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredTexts,
+    ::testing::Values(TextsCase{"ANumberAmongTheTexts", R"(["127.0.0.3", 42, "127.0.0.9"])", {"127.0.0.3", "127.0.0.9"}},
+                      TextsCase{"ANull", R"([null, "10.0.0.5"])", {"10.0.0.5"}},
+                      TextsCase{"AListInside", R"(["a", ["b"], {"c": "d"}])", {"a"}},
+                      TextsCase{"NoListAtAll", R"("10.0.0.9")", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace StoredListTests

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -946,9 +948,10 @@ protected:
 
 TEST_F(EntryTest, TheFormerProductsSettingsArriveBeforeTheModelReadsThem) {
     {
-        auto former = Defaults::open(QString::fromLatin1(Migration::formerDomain));
-        former->setValue("showPing", true);
-        former->setValue("hiddenServices", QStringList{"Wi-Fi"});
+        QDir().mkpath(Defaults::folder());
+        QFile former(Defaults::folder() + "/" + Migration::formerDomain + ".json");
+        ASSERT_TRUE(former.open(QIODevice::WriteOnly));
+        former.write(R"({"showPing": true, "hiddenServices": ["Wi-Fi"]})");
     }
     auto app = makeApp(true, true);
     waitForFirstRefresh(*app);
@@ -986,9 +989,50 @@ TEST_F(EntryTest, TheWheelOverAControlNotChosenScrollsItsPane) {
 
 TEST_F(EntryTest, WithoutATrayClosingTheWindowsEndsTheApplication) {
     auto app = makeApp(false, true);
+    waitForFirstRefresh(*app);
     EXPECT_FALSE(app->trayAvailable());
-    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
     EXPECT_EQ(app->menuBarMenu().trayIcon(), nullptr);
+    // While another window of its own is open, closing the main window leaves the application there.
+    ScanWindow* scan = app->openScanWindow("Wi-Fi");
+    EXPECT_TRUE(app->mainWindow()->close());
+    EXPECT_EQ(quitRequested, 0);
+    scan->close();
+    QCoreApplication::processEvents();
+    app->openMainWindow();
+    // The last one: closing it quits, asking nothing while everything is saved.
+    EXPECT_TRUE(app->mainWindow()->close());
+    EXPECT_EQ(quitRequested, 1);
+    EXPECT_TRUE(ui->confirmations.empty());
+}
+
+TEST_F(EntryTest, ClosingTheLastWindowWithAnUnsavedLibraryAsksAsQuitDoes) {
+    auto app = makeApp(false, true);
+    waitForFirstRefresh(*app);
+    // A folder where the library should be makes every write fail.
+    ASSERT_TRUE(QDir().mkpath(libraryPath()));
+    app->model().addPreset("Wi-Fi", false);
+    MainWindow* main = app->mainWindow();
+
+    // Staying keeps the window open and the change in memory.
+    ui->confirmAnswers = {false};
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(quitRequested, 0);
+    ASSERT_EQ(ui->confirmations.size(), 1u);
+    EXPECT_EQ(ui->confirmations.front().message, "Your latest preset changes couldn’t be saved.");
+    EXPECT_EQ(app->model().presets().size(), 1u);
+
+    // The same question as the Quit command's, and its answer is kept.
+    ui->confirmAnswers = {false};
+    main->menus().quit()->trigger();
+    ASSERT_EQ(ui->confirmations.size(), 2u);
+    EXPECT_EQ(ui->confirmations.back().message, ui->confirmations.front().message);
+    EXPECT_EQ(ui->confirmations.back().informative, ui->confirmations.front().informative);
+    EXPECT_EQ(quitRequested, 0);
+    ui->confirmAnswers = {true};
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(quitRequested, 1);
+    EXPECT_EQ(ui->confirmations.size(), 3u);
 }
 
 TEST_F(EntryTest, WithATrayTheApplicationStaysAndReopensItsWindow) {

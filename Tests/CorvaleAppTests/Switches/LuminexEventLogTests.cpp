@@ -152,7 +152,7 @@ TEST_F(LuminexServiceTest, ALogKeepsItsNewestFiveThousandEntries) {
     EXPECT_EQ(eventsOf(id).size(), 5000u);
 }
 
-TEST_F(LuminexServiceTest, AnUnreadableLogIsKeptAsideBeforeTheNextEntryOverwritesIt) {
+TEST_F(LuminexServiceTest, AnUnreadableLogIsKeptAsideAndSaidBeforeTheNextEntryOverwritesIt) {
     const Uuid id = Uuid::random();
     Defaults::set(LuminexService::switchesKey, QString::fromStdString(R"([{"host":"127.0.0.2","id":")" + id.string() + "\"}]"));
     QDir().mkpath(folder.filePath("LuminexEvents"));
@@ -167,13 +167,40 @@ TEST_F(LuminexServiceTest, AnUnreadableLogIsKeptAsideBeforeTheNextEntryOverwrite
     startFake();
     makeService();
     EXPECT_TRUE(eventsOf(id).empty());
+    const QStringList kept = QDir(folder.filePath("LuminexEvents")).entryList({"*.json.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const QStringList said = service->eventsSaveStatus().takeSetAsideMessages();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().contains("Luminex event log (the file isn’t an event log). The file was kept as “" + kept.front() +
+                                      "” in " + folder.filePath("LuminexEvents")))
+        << said.front().toStdString();
     poll(id);
     fake().apply("link-down 3");
     poll(id);
-    QFile aside(eventsFile(id) + ".unreadable");
+    QFile aside(folder.filePath("LuminexEvents/" + kept.front()));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), torn);
     EXPECT_EQ(textsOf(id), (std::vector<std::string>{"Port 3 link down"}));
+}
+
+TEST_F(LuminexServiceTest, ALogThatCannotBeWrittenIsSaidAndWrittenAgainBeforeQuitting) {
+    startFake();
+    makeService();
+    const auto record = added();
+    poll(record.id);
+    // A folder where the file should be makes every write fail.
+    ASSERT_TRUE(QDir().mkpath(eventsFile(record.id)));
+    QSignalSpy failed(&service->eventsSaveStatus(), &SaveStatus::failed);
+    fake().apply("link-down 3");
+    poll(record.id);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.front().front().toString(), QStringLiteral("Is a directory"));
+    EXPECT_EQ(textsOf(record.id), (std::vector<std::string>{"Port 3 link down"}));
+    ASSERT_TRUE(QDir(eventsFile(record.id)).removeRecursively());
+    service->eventsSaveStatus().flush();
+    EXPECT_FALSE(service->eventsSaveStatus().failing());
+    makeService();
+    EXPECT_EQ(textsOf(record.id), (std::vector<std::string>{"Port 3 link down"}));
 }
 
 TEST_F(LuminexServiceTest, TheSwitchListIsSavedCompactlyAndAnUnreadableOneKeptAside) {

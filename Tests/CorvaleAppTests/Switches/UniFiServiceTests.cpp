@@ -806,7 +806,7 @@ TEST_F(UniFiServiceTest, ChoosingWithoutARouterRemembersNothing) {
     run([&](auto done) { service->choose(service->accountSites()[0], done); });
     EXPECT_EQ(service->matchNote(), "Chosen manually (remembered for this network)");
     EXPECT_TRUE(service->current());
-    for (const QString& key : Defaults::open()->allKeys()) EXPECT_FALSE(key.startsWith(UniFiService::siteKeyPrefix));
+    for (const QString& key : Defaults::keys()) EXPECT_FALSE(key.startsWith(UniFiService::siteKeyPrefix));
     settle();
 }
 

@@ -1,14 +1,17 @@
 #include "Model/Internal/LibraryStore.h"
 
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
 #include "Library/PresetLibrary.h"
 #include "Platform/AtomicFile.h"
 
-LibraryStore::LibraryStore(QObject* parent) : QObject(parent) {
+LibraryStore::LibraryStore(QObject* parent)
+    : QObject(parent),
+      m_status(new SaveStatus({QStringLiteral("preset library"), QStringLiteral("preset changes"),
+                               QStringLiteral("an empty library")},
+                              this)) {
+    m_status->flush = [this] { flush(); };
     m_writeTimer = new QTimer(this);
     m_writeTimer->setSingleShot(true);
     m_writeTimer->setInterval(0);
@@ -21,6 +24,7 @@ LibraryStore::~LibraryStore() {
 
 void LibraryStore::load(const QString& path) {
     m_path = path;
+    AtomicFile::removeLeftovers(m_path);
     QFile file(m_path);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
@@ -42,8 +46,9 @@ void LibraryStore::load(const QString& path) {
                 emit consoleDevicesChanged();
             } else {
                 const auto& problem = std::get<PresetLibrary::ReadProblem>(decoded);
-                // The reader's own words are for the log; the user reads the short sentence.
-                qWarning("Preset library %s: %s", qUtf8Printable(m_path), problem.detail.c_str());
+                // The reader's own words are for the log, cut short (they may quote the file); the user
+                // reads the short sentence.
+                qWarning("Preset library %s: %.500s", qUtf8Printable(m_path), problem.detail.c_str());
                 keepUnreadable(QString::fromStdString(problem.sentence));
             }
         }
@@ -52,22 +57,11 @@ void LibraryStore::load(const QString& path) {
 }
 
 // A library that exists but cannot be read is moved aside, so that the first change cannot replace the
-// user's presets with an empty library.
+// user's presets with an empty library. Where it cannot be moved, nothing is written during this run.
 void LibraryStore::keepUnreadable(const QString& reason) {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
-    const QString aside = m_path + QStringLiteral(".unreadable-") + stamp;
-    const QString name = QFileInfo(aside).fileName();
-    if (QFile::rename(m_path, aside)) {
-        m_unreadableMessage = QStringLiteral("Vantrel couldn’t read its preset library (%1). The file was kept as "
-                                             "“%2” in %3, and Vantrel starts with an empty library.")
-                                  .arg(reason, name, QFileInfo(aside).absolutePath());
-    } else {
-        // It could not be moved: nothing may be written over it during this run.
-        m_unreadableMessage = QStringLiteral("Vantrel couldn’t read its preset library (%1) and couldn’t move it "
-                                             "aside. Changes to presets won’t be saved until Vantrel is restarted.")
-                                  .arg(reason);
-        m_path.clear();
-    }
+    const auto aside = AtomicFile::setAside(m_path);
+    if (!aside) m_path.clear();
+    m_status->setAside(reason, aside);
 }
 
 void LibraryStore::setPresets(std::vector<NetworkPreset> presets) {
@@ -107,22 +101,21 @@ std::optional<std::string> LibraryStore::encoded() const {
 
 void LibraryStore::changed() {
     if (!m_loaded || m_path.isEmpty()) return;
+    m_unwritten = true;
     if (!m_writeTimer->isActive()) m_writeTimer->start();
 }
 
-bool LibraryStore::writePending() const { return m_writeTimer->isActive(); }
+bool LibraryStore::writePending() const { return m_unwritten; }
 
 void LibraryStore::flush() {
     m_writeTimer->stop();
-    if (!m_loaded || m_path.isEmpty()) return;
+    // Only a change is written: the file stays as it is when nothing changed since it was read or written.
+    if (!m_unwritten || !m_loaded || m_path.isEmpty()) return;
     const auto bytes = encoded();
     if (!bytes) return;
     ++m_writeCount;
-    if (const auto error = AtomicFile::write(m_path, *bytes)) {
-        m_lastWriteFailed = true;
-        emit writeFailed(*error);
-        return;
-    }
-    m_lastWriteFailed = false;
-    emit written();
+    const auto error = AtomicFile::write(m_path, *bytes);
+    // A change that could not be written is tried again with the next change, and at quit.
+    m_unwritten = error.has_value();
+    m_status->wrote(m_path, error);
 }

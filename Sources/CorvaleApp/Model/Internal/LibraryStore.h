@@ -2,7 +2,8 @@
 // The preset library in memory and on disk: the five collections, each published at once when it
 // changes, and the library file, written once at the end of the event-loop turn in which changes were
 // made (an import of a thousand records writes once). A file that exists but can't be read is moved
-// aside before anything could overwrite it.
+// aside before anything could overwrite it, and said (through the status). Nothing is written without a
+// change.
 #include <QObject>
 #include <QString>
 
@@ -15,6 +16,7 @@
 #include "Library/GlobalPreset.h"
 #include "Library/NetworkPreset.h"
 #include "Ping/Ping.h"
+#include "Platform/SaveStatus.h"
 
 class QTimer;
 
@@ -30,8 +32,8 @@ public:
     bool loaded() const { return m_loaded; }
     // Empty once the file could not be moved aside: nothing is written during this run.
     QString path() const { return m_path; }
-    // The sentence telling the user that the file could not be read, when it could not.
-    const std::optional<QString>& unreadableMessage() const { return m_unreadableMessage; }
+    // Failed writes and a file set aside, for the user to be told.
+    SaveStatus& status() const { return *m_status; }
 
     const std::vector<NetworkPreset>& presets() const { return m_presets; }
     void setPresets(std::vector<NetworkPreset> presets);
@@ -47,11 +49,11 @@ public:
     // The whole library in the file format.
     std::optional<std::string> encoded() const;
 
-    // Writes a pending change now (at quit, or when a caller needs the file current).
+    // Writes a change not yet written now (at quit, or when a caller needs the file current); nothing
+    // when there is none.
     void flush();
+    // Whether a change waits for the end of the turn, or could not be written.
     bool writePending() const;
-    // Whether the last write failed (and nothing has been written since).
-    bool lastWriteFailed() const { return m_lastWriteFailed; }
     std::size_t writeCount() const { return m_writeCount; }
 
 signals:
@@ -60,10 +62,6 @@ signals:
     void pingGroupsChanged();
     void plannedVLANsChanged();
     void consoleDevicesChanged();
-    // A write failed; what is in memory is kept.
-    void writeFailed(const QString& error);
-    // A write succeeded.
-    void written();
 
 private:
     void changed();
@@ -76,8 +74,8 @@ private:
     std::vector<ConsoleDevice> m_consoleDevices;
     QString m_path;
     bool m_loaded = false;
-    std::optional<QString> m_unreadableMessage;
+    SaveStatus* m_status = nullptr;
     QTimer* m_writeTimer = nullptr;
-    bool m_lastWriteFailed = false;
+    bool m_unwritten = false;
     std::size_t m_writeCount = 0;
 };

@@ -1,0 +1,65 @@
+#include "Platform/SaveStatus.h"
+
+#include <QFileInfo>
+
+#include <utility>
+
+SaveStatus::SaveStatus(Kind kind, QObject* parent) : QObject(parent), m_kind(std::move(kind)) {}
+
+void SaveStatus::wrote(const QString& path, const std::optional<QString>& error) {
+    bool nowClear = false;
+    {
+        QMutexLocker locker(&m_lock);
+        if (error)
+            m_failing[path] = *error;
+        else
+            nowClear = m_failing.erase(path) > 0 && m_failing.empty();
+    }
+    if (error) emit failed(*error);
+    if (nowClear) emit recovered();
+}
+
+bool SaveStatus::failing() const {
+    QMutexLocker locker(&m_lock);
+    return !m_failing.empty();
+}
+
+QStringList SaveStatus::failingFolders() const {
+    QMutexLocker locker(&m_lock);
+    QStringList folders;
+    for (const auto& [path, error] : m_failing) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!folders.contains(folder)) folders << folder;
+    }
+    return folders;
+}
+
+void SaveStatus::setAside(const QString& reason, const std::optional<QString>& aside) {
+    const QString message =
+        aside ? QStringLiteral("Vantrel couldn’t read its %1 (%2). The file was kept as “%3” in %4, and Vantrel starts "
+                               "with %5.")
+                    .arg(m_kind.noun, reason, QFileInfo(*aside).fileName(), QFileInfo(*aside).absolutePath(), m_kind.fresh)
+              : QStringLiteral("Vantrel couldn’t read its %1 (%2) and couldn’t move it aside. Changes to its %1 won’t "
+                               "be saved until Vantrel is restarted.")
+                    .arg(m_kind.noun, reason);
+    {
+        QMutexLocker locker(&m_lock);
+        m_untold << message;
+    }
+    emit setAsideReported();
+}
+
+QStringList SaveStatus::takeSetAsideMessages() {
+    QMutexLocker locker(&m_lock);
+    return std::exchange(m_untold, {});
+}
+
+QString SaveStatus::failureText(const QString& error) const {
+    return QStringLiteral("Couldn't save the %1 — %2").arg(m_kind.noun, error);
+}
+
+void SaveStatus::reset() {
+    QMutexLocker locker(&m_lock);
+    m_failing.clear();
+    m_untold.clear();
+}

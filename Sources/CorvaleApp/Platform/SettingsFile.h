@@ -1,0 +1,71 @@
+#pragma once
+// The user defaults in memory and in their file, a JSON object of settings. The file is read once, when a
+// setting is first asked for, and written whole (through AtomicFile) only when a setting changed: once for
+// all the changes of an event-loop turn, and at quit. A file that cannot be read is set aside under a name
+// of its own and said (through the status); the settings then start from their defaults, and nothing is
+// written over a file that could not be set aside. Safe from any thread; the file is written on the
+// application's thread.
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+#include "Platform/SaveStatus.h"
+
+class SettingsFile : public QObject {
+    Q_OBJECT
+public:
+    // The settings of the file at `path` (none for a missing file), or why they cannot be read.
+    using Read = std::variant<QVariantMap, QString>;
+    static Read read(const QString& path);
+
+    explicit SettingsFile(QObject* parent = nullptr);
+
+    // Another file from now on (tests). A change still waiting goes to the former file first, unless that
+    // file's folder has gone meanwhile.
+    void setPath(const QString& path);
+    QString path() const;
+
+    QVariant value(const QString& key);
+    bool contains(const QString& key);
+    QStringList keys();
+    // A value equal to the one stored (as the file would hold it) changes nothing and writes nothing.
+    void set(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    // Keeps `value` under `key`, or under "<key>-2" and on where an older value is kept: none is ever
+    // replaced. Nothing changes when an equal value is kept already.
+    void keepAside(const QString& key, const QVariant& value);
+
+    // Writes a waiting change now; off the application's thread, as soon as that thread gets to it.
+    void flush();
+    bool writePending() const;
+
+    SaveStatus& status() { return m_status; }
+
+private:
+    // The lock, held, over settings read from the file.
+    QMutexLocker<QMutex> locked();
+    // Reads the file when it has not been read. A file set aside is reported once the lock is free again:
+    // whoever hears of it may read a setting.
+    void ensureLoaded();
+    // Marks the settings changed and has them written at the end of the turn (now, where no event loop is).
+    void changed(QMutexLocker<QMutex>& locker);
+
+    mutable QMutex m_lock;
+    QMutex m_writing;
+    QString m_path;
+    bool m_loaded = false;
+    QVariantMap m_values;
+    bool m_dirty = false;
+    bool m_scheduled = false;
+    // Nothing is written over a file that could not be read and could not be set aside.
+    bool m_readOnly = false;
+    std::uint64_t m_generation = 0;
+    SaveStatus m_status;
+};
