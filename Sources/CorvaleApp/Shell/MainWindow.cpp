@@ -54,7 +54,6 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
     m_sidebar->setMinimumWidth(sidebarMinimumWidth);
     if (panes.newVLANSheet()) m_sidebar->setNewVLANSheet(panes.newVLANSheet());
     m_detailColumn = new QWidget(inner);
-    m_detailColumn->setMinimumWidth(detailMinimumWidth);
     auto* detailLayout = new QVBoxLayout(m_detailColumn);
     detailLayout->setContentsMargins(0, 0, 0, 0);
     m_detail = new DetailArea(model, std::move(panes), m_detailColumn);
@@ -153,8 +152,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // Opening the panel widens the window by the panel's width, as far as the screen's free area allows, so
 // the sidebar and the tool beside it keep the room they had; closing it gives back what opening added, if
 // the window still has that width. Where the screen has no room left (or the window fills it), the panel
-// gives way, down to its minimum, and only then the detail, down to its own. The user may then drag the
-// panel between its bounds.
+// gives way, down to its minimum, and only then the sidebar and the tool, down to the content's least
+// width. The user may then drag the panel between its bounds.
 void MainWindow::placePingPanel() {
     const bool free = !isMaximized() && !isFullScreen();
     holdLeastWidth();
@@ -177,12 +176,13 @@ void MainWindow::placePingPanel() {
     sizePingPanel(before + m_grownBy, std::min(before, int(defaultWidth)));
 }
 
-// The content is never narrower than the window's least size, nor than the sidebar, the detail and, while
-// it is shown, the panel at their least widths: a splitter squeezed below that would cut what it holds.
+// The sidebar and the tool keep the content's least size whether or not the panel is shown: every tool is
+// laid out to be whole in it, so the open panel, at its own least width, widens the window's least size
+// instead of narrowing the tool. The sidebar keeps its least width and the detail the rest.
 void MainWindow::holdLeastWidth() {
-    const int besides = sidebarMinimumWidth + m_inner->handleWidth() + detailMinimumWidth;
+    m_detailColumn->setMinimumWidth(minimumContentWidth - sidebarMinimumWidth - m_inner->handleWidth());
     const int panel = m_model.showPing() ? m_outer->handleWidth() + int(PingPanel::minimumWidth) : 0;
-    m_outer->setMinimumSize(std::max(int(minimumContentWidth), besides + panel), minimumContentHeight);
+    m_outer->setMinimumSize(minimumContentWidth + panel, minimumContentHeight);
 }
 
 // The panel at its ideal width where sidebar and detail keep `keep` of the splitter's `width`, else

@@ -32,9 +32,6 @@ public:
     static constexpr int sidebarMinimumWidth = 230;
     static constexpr int sidebarIdealWidth = 260;
     static constexpr int pingPanelIdealWidth = 330;
-    // The narrowest the detail column gets: a service's pane fits in it uncut (its footer and header take
-    // a second line). The window is never narrower than the sidebar, this and, when shown, the ping panel.
-    static constexpr int detailMinimumWidth = 340;
     // Where the window's frame and splitters are kept between launches.
     static inline const QString geometryKey = QStringLiteral("mainWindow.geometry");
     static inline const QString splittersKey = QStringLiteral("mainWindow.splitters");

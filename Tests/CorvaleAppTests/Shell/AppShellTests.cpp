@@ -571,14 +571,16 @@ TEST_F(ShellTest, ThePingPanelWidensTheWindowAndClosingItGivesTheWidthBack) {
     QCoreApplication::processEvents();
     EXPECT_EQ(window->width(), 1300);
 
-    // Narrowed as far as it goes with the panel open, the window still holds the sidebar, the detail and the
-    // panel at their least widths, none of them reaching past its right edge.
+    // Narrowed as far as it goes with the panel open, the window still holds the sidebar and the tool at the
+    // content's least width, as with the panel closed, and the panel at its own beside them, none of them
+    // reaching past its right edge.
     window->pingButton()->trigger();
     QCoreApplication::processEvents();
     window->resize(MainWindow::minimumContentWidth, window->height());
     QCoreApplication::processEvents();
-    EXPECT_GE(window->width(), MainWindow::sidebarMinimumWidth + MainWindow::detailMinimumWidth + PingPanel::minimumWidth);
-    EXPECT_GE(window->detail()->width(), MainWindow::detailMinimumWidth);
+    EXPECT_EQ(window->width(), MainWindow::minimumContentWidth + handle + PingPanel::minimumWidth);
+    EXPECT_EQ(window->sidebar()->width(), MainWindow::sidebarMinimumWidth);
+    EXPECT_EQ(window->sidebar()->width() + handle + window->detail()->width(), MainWindow::minimumContentWidth);
     EXPECT_EQ(window->pingPanel()->width(), PingPanel::minimumWidth);
     EXPECT_LE(window->pingPanel()->mapTo(window.get(), QPoint(window->pingPanel()->width(), 0)).x(), window->width());
     // Closed again, it may be as narrow as the content's least size.
