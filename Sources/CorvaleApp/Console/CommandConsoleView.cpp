@@ -126,7 +126,8 @@ CommandConsoleView::CommandConsoleView(AppModel& model, Options options, QWidget
     mainRow->setContentsMargins(0, 0, 0, 0);
     mainRow->setSpacing(0);
     auto* listColumn = new QWidget;
-    listColumn->setFixedWidth(220);
+    // Where the pane is narrow the list gives way, so that the device's detail keeps room for its rows.
+    Ui::narrowingColumn(m_main, listColumn, 220, 180, 300);
     listColumn->setAutoFillBackground(true);
     QPalette listPalette = listColumn->palette();
     listPalette.setColor(QPalette::Window, listPalette.color(QPalette::Base));

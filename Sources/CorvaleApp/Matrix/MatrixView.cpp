@@ -262,7 +262,7 @@ QWidget* MatrixView::buildContent() {
     row->setSpacing(0);
 
     auto* left = new QWidget;
-    left->setFixedWidth(260);
+    Ui::narrowingColumn(content, left, 260);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(8, 8, 8, 8);
     QLabel* heading = Ui::secondaryLabel(QStringLiteral("Outputs"));
@@ -320,8 +320,8 @@ QWidget* MatrixView::buildContent() {
     pane->addWidget(m_presetDivider);
     m_presetBar = new QWidget;
     m_presetBar->setObjectName(QStringLiteral("presetBar"));
-    auto* bar = new QHBoxLayout(m_presetBar);
-    bar->setContentsMargins(0, 0, 0, 0);
+    // The buttons go under the picker where the pane is narrow.
+    auto* bar = new FlowLayout(m_presetBar);
     bar->addWidget(Ui::plainLabel(QStringLiteral("Preset")));
     m_preset = new QComboBox;
     m_preset->setObjectName(QStringLiteral("preset"));
@@ -337,7 +337,6 @@ QWidget* MatrixView::buildContent() {
     save->setObjectName(QStringLiteral("saveCurrent"));
     connect(save, &QPushButton::clicked, this, [this] { m_controller.saveCurrent(); });
     bar->addWidget(save);
-    bar->addStretch(1);
     pane->addWidget(m_presetBar);
 
     m_lastError = Ui::plainLabel(QString());

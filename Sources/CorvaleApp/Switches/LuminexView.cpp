@@ -75,7 +75,8 @@ LuminexView::LuminexView(AppModel& model, LuminexService& lx, Options options, Q
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto* sidebar = buildSidebar();
-    sidebar->setFixedWidth(250);
+    // The list gives way where the pane is narrow, so that a switch's detail keeps its least width.
+    Ui::narrowingColumn(this, sidebar, 250, 180, 280);
     row->addWidget(sidebar);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
@@ -190,6 +191,7 @@ QWidget* LuminexView::buildIntroduction() {
     font.setPointSizeF(font.pointSizeF() * 1.25);
     font.setWeight(QFont::DemiBold);
     title->textLabel()->setFont(font);
+    title->setWordWrap(true);  // beside the list of switches the pane is narrow
     layout->addWidget(title);
     const auto text = [&](const QString& body, bool small) {
         auto* label = Ui::secondaryLabel(body, page);

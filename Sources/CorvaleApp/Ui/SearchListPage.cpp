@@ -6,12 +6,13 @@
 
 #include "Ui/Ui.h"
 
-SearchListPage::SearchListPage(int width, const QString& placeholder, QWidget* parent) : QWidget(parent) {
+SearchListPage::SearchListPage(int width, const QString& placeholder, int besideLeast, QWidget* parent)
+    : QWidget(parent) {
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
     auto* column = new QWidget;
-    column->setFixedWidth(width);
+    Ui::narrowingColumn(this, column, width, 180, besideLeast);
     m_column = new QVBoxLayout(column);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);

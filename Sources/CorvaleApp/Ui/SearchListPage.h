@@ -1,6 +1,7 @@
 #pragma once
-// A device panel's page that lists on the left and shows the chosen entry on the right: a column of fixed
-// width headed by a search field (cleared with a click), a divider, then the detail, which takes the rest.
+// A device panel's page that lists on the left and shows the chosen entry on the right: a column of its
+// own width (narrower where the page is narrow) headed by a search field (cleared with a click), a divider,
+// then the detail, which takes the rest.
 #include <QWidget>
 
 class QHBoxLayout;
@@ -11,7 +12,8 @@ class QVBoxLayout;
 class SearchListPage : public QWidget {
     Q_OBJECT
 public:
-    SearchListPage(int width, const QString& placeholder, QWidget* parent = nullptr);
+    // `besideLeast`: the least room the detail keeps beside the column (see Ui::narrowingColumn).
+    SearchListPage(int width, const QString& placeholder, int besideLeast = 290, QWidget* parent = nullptr);
 
     QLineEdit* search() const { return m_search; }
     // The column under the search field, for the list and what goes with it.

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "Ui/WidthWatcher.h"
+
 namespace Ui {
 
 QString rgba(QColor color, double opacity) {
@@ -52,6 +54,14 @@ QVBoxLayout* addTitles(QHBoxLayout* row, QWidget* title, QLabel* subtitle) {
     titles->addWidget(subtitle);
     row->addLayout(titles, 1);
     return titles;
+}
+
+void narrowingColumn(QWidget* holder, QWidget* column, int width, int least, int besideLeast) {
+    const auto place = [holder, column, width, least, besideLeast] {
+        column->setFixedWidth(std::clamp(holder->width() - besideLeast, std::min(least, width), width));
+    };
+    place();
+    new WidthWatcher(holder, place);
 }
 
 void setPlainText(QLabel* label, const QString& text) {

@@ -35,6 +35,10 @@ QLabel* sectionTitle(const QString& text, QWidget* parent = nullptr);
 // buttons: the column takes the room the row leaves them, and the secondary line wraps there instead of
 // being cut. Returns the column, for lines the caller adds under them.
 QVBoxLayout* addTitles(QHBoxLayout* row, QWidget* title, QLabel* subtitle);
+// Keeps a list's `column` at `width` while its holder leaves what stands beside it at least
+// `besideLeast`; where the holder is narrower the column narrows, down to `least`, rather than the two
+// being laid over one another.
+void narrowingColumn(QWidget* holder, QWidget* column, int width, int least = 180, int besideLeast = 260);
 // Sets a text as plain text.
 void setPlainText(QLabel* label, const QString& text);
 // A font `factor` times the size of `font` (where it has a point size), in the given weight.
