@@ -165,6 +165,7 @@ QWidget* NetgearView::buildIntroduction() {
     font.setPointSizeF(font.pointSizeF() * 1.25);
     font.setWeight(QFont::DemiBold);
     title->textLabel()->setFont(font);
+    title->setWordWrap(true);  // beside the list of switches the pane is narrow
     layout->addWidget(title);
     for (const QString& text :
          {tr("Control M4250, M4300 and M4350 switches directly over their built-in REST API (HTTPS port 8443): ports, PoE "

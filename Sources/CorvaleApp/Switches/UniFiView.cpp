@@ -137,13 +137,17 @@ QWidget* UniFiView::buildSetup() {
     intro->setMaximumWidth(620);
     outer->addWidget(intro);
 
+    // Each line wraps where the pane is narrow rather than losing its end.
     auto* steps = new QVBoxLayout;
     steps->setSpacing(4);
-    steps->addWidget(Ui::plainLabel(QStringLiteral("1. Sign in at ") + QString::fromUtf8(UniFi::accountWebSite) +
-                                    QStringLiteral(" \u2192 API \u2192 Create API Key.")));
-    steps->addWidget(Ui::plainLabel(QStringLiteral("2. Paste it below. It's stored in your Mac's Keychain.")));
-    steps->addWidget(Ui::secondaryLabel(
-        QStringLiteral("Consoles need UniFi OS firmware that supports the cloud connector (5.0.3 or later).")));
+    for (QLabel* line : {Ui::plainLabel(QStringLiteral("1. Sign in at ") + QString::fromUtf8(UniFi::accountWebSite) +
+                                        QStringLiteral(" \u2192 API \u2192 Create API Key.")),
+                         Ui::plainLabel(QStringLiteral("2. Paste it below. It's stored in your Mac's Keychain.")),
+                         Ui::secondaryLabel(QStringLiteral(
+                             "Consoles need UniFi OS firmware that supports the cloud connector (5.0.3 or later)."))}) {
+        line->setWordWrap(true);
+        steps->addWidget(line);
+    }
     outer->addLayout(steps);
 
     auto* keyRow = new QHBoxLayout;
