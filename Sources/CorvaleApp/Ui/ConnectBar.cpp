@@ -1,5 +1,7 @@
 #include "Ui/ConnectBar.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +98,10 @@ QToolButton* ConnectBar::recentButton(QObject* context, std::function<std::vecto
 void ConnectBar::setTitle(const QString& title, const QString& subtitle) {
     m_title->setFullText(title);
     Ui::setPlainText(m_subtitle, subtitle);
+    // The name whole beside the fields where it is short ("Biamp Tesira"); a long one is cut with "…"
+    // rather than taking the whole row.
+    const int whole = m_icon->sizeHint().width() + leading()->layout()->spacing() + m_title->sizeHint().width();
+    setTitlesMinimum(std::clamp(whole, int(defaultTitlesMinimum), titlesWholeUpTo));
 }
 
 void ConnectBar::setConnected(bool connected) {

@@ -23,6 +23,9 @@ class QToolButton;
 class ConnectBar : public HeaderBar {
     Q_OBJECT
 public:
+    // A title up to this wide (with its symbol) keeps the room to show whole beside the fields.
+    static constexpr int titlesWholeUpTo = 240;
+
     // Fields left out of a designated initializer stay empty.
     struct Setup {
         std::string icon{};

@@ -27,6 +27,13 @@ HeaderBar::HeaderBar(QWidget* parent, int titlesMinimum) : QWidget(parent), m_ti
     m_top->addWidget(m_fields, 0, Qt::AlignVCenter);
 }
 
+void HeaderBar::setTitlesMinimum(int width) {
+    if (width == m_titlesMinimum) return;
+    m_titlesMinimum = width;
+    m_leading->setMinimumWidth(width);
+    place();
+}
+
 void HeaderBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (event->size().width() != event->oldSize().width()) place();

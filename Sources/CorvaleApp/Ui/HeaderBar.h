@@ -23,6 +23,9 @@ public:
     FlowLayout* fields() const { return m_fieldsRow; }
     // Whether the fields have a row of their own now (tests).
     bool fieldsUnder() const { return m_under; }
+    // The room the titles keep beside the fields (at least the bar's own least): a bar whose title is
+    // longer asks for its width, so that the fields go under it rather than cutting it short.
+    void setTitlesMinimum(int width);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
