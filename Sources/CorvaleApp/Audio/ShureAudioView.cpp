@@ -14,6 +14,8 @@
 #include "Audio/ShureAudioScreen.h"
 #include "Model/AppModel.h"
 #include "Platform/QtText.h"
+#include "Ui/FlowLayout.h"
+#include "Ui/HeaderBar.h"
 #include "Ui/Icons.h"
 #include "Ui/Ui.h"
 
@@ -42,11 +44,14 @@ ShureAudioView::ShureAudioView(AppModel& model, ShureAudioManager& manager, QWid
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(14, 14, 14, 14);
-    header->setSpacing(10);
-    header->addWidget(Icons::symbolLabel("mic.circle", palette().color(QPalette::Highlight), 24));
-    Ui::addTitles(header, Ui::sectionTitle(qs(Screen::title), this), Ui::secondaryLabel(qs(Screen::subtitle), this));
+    // The fields go under the titles where the pane is narrow.
+    auto* bar = new HeaderBar(this);
+    auto* titles = new QHBoxLayout(bar->leading());
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->setSpacing(10);
+    titles->addWidget(Icons::symbolLabel("mic.circle", palette().color(QPalette::Highlight), 24));
+    Ui::addTitles(titles, Ui::sectionTitle(qs(Screen::title), this), Ui::secondaryLabel(qs(Screen::subtitle), this));
+    FlowLayout* header = bar->fields();
     m_address = new QLineEdit(this);
     m_address->setPlaceholderText(tr("Device IP"));
     m_address->setFixedWidth(140);
@@ -64,7 +69,7 @@ ShureAudioView::ShureAudioView(AppModel& model, ShureAudioManager& manager, QWid
     m_spinner->setTextVisible(false);
     m_spinner->setFixedSize(60, 8);
     header->addWidget(m_spinner);
-    column->addLayout(header);
+    column->addWidget(bar);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);

@@ -14,6 +14,8 @@
 #include "Audio/ShureWirelessManager.h"
 #include "Model/AppModel.h"
 #include "Platform/QtText.h"
+#include "Ui/FlowLayout.h"
+#include "Ui/HeaderBar.h"
 #include "Ui/Icons.h"
 #include "Ui/Ui.h"
 
@@ -27,17 +29,15 @@ ShureWirelessView::ShureWirelessView(AppModel& model, ShureWirelessManager& mana
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(14, 14, 14, 14);
-    header->setSpacing(10);
-    header->addWidget(Icons::symbolLabel(Screen::symbol, palette().color(QPalette::Highlight), 24));
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(Ui::sectionTitle(tr("Shure Wireless"), this));
+    // The fields go under the titles where the pane is narrow.
+    auto* bar = new HeaderBar(this);
+    auto* titles = new QHBoxLayout(bar->leading());
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->setSpacing(10);
+    titles->addWidget(Icons::symbolLabel(Screen::symbol, palette().color(QPalette::Highlight), 24));
     m_count = Ui::secondaryLabel(QString(), this);
-    titles->addWidget(m_count);
-    header->addLayout(titles);
-    header->addStretch(1);
+    Ui::addTitles(titles, Ui::sectionTitle(tr("Shure Wireless"), this), m_count);
+    FlowLayout* header = bar->fields();
     m_address = new QLineEdit(this);
     m_address->setPlaceholderText(tr("Receiver IP"));
     m_address->setFixedWidth(150);
@@ -57,7 +57,7 @@ ShureWirelessView::ShureWirelessView(AppModel& model, ShureWirelessManager& mana
     m_searchSpinner->setFixedSize(60, 8);
     m_searchSpinner->setToolTip(qs(Screen::searchHelp));
     header->addWidget(m_searchSpinner);
-    column->addLayout(header);
+    column->addWidget(bar);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
