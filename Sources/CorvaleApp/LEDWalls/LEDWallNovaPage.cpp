@@ -43,9 +43,12 @@ LEDWallNovaPage::LEDWallNovaPage(LEDWallClient& client, LEDWallCardState& state,
         },
         [this] { levelEdited(); });
 
-    auto* commands = new QHBoxLayout;
+    // The commands take more rows where the card is narrow, "Low latency" against the right edge.
+    auto* commandBox = new QWidget(this);
+    commandBox->setObjectName(QStringLiteral("commands"));
+    auto* commands = new FlowLayout(commandBox, 6);
     const auto command = [&](const QString& title, std::function<void()> action) {
-        auto* button = new QPushButton(title, this);
+        auto* button = new QPushButton(title, commandBox);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, std::move(action));
         commands->addWidget(button);
@@ -63,14 +66,13 @@ LEDWallNovaPage::LEDWallNovaPage(LEDWallClient& client, LEDWallCardState& state,
             [this] { send(QStringLiteral("display"), QStringLiteral("Unfrozen"), NovaStar::freeze(false)); });
     command(QStringLiteral("Normal display"),
             [this] { send(QStringLiteral("display"), QStringLiteral("Normal"), NovaStar::blackout(false)); });
-    commands->addStretch(1);
-    m_lowLatency = new QCheckBox(QStringLiteral("Low latency"), this);
+    m_lowLatency = new QCheckBox(QStringLiteral("Low latency"), commandBox);
     m_lowLatency->setObjectName(QStringLiteral("lowLatency"));
     connect(m_lowLatency, &QCheckBox::clicked, this, [this](bool on) {
         send(QStringLiteral("latency"), on ? QStringLiteral("On") : QStringLiteral("Off"), NovaStar::lowLatency(on));
     });
-    commands->addWidget(m_lowLatency);
-    column->addLayout(commands);
+    commands->addWidget(m_lowLatency, FlowLayout::Placement::trailing);
+    column->addWidget(commandBox);
 
     auto* presets = new QHBoxLayout;
     presets->addWidget(rowLabel(QStringLiteral("Preset"), this), 0, Qt::AlignTop);
@@ -96,8 +98,9 @@ LEDWallNovaPage::LEDWallNovaPage(LEDWallClient& client, LEDWallCardState& state,
 }
 
 QPushButton* LEDWallNovaPage::button(const QString& title) const {
-    for (auto* b : findChildren<QPushButton*>())
-        if (b->text() == title && b->parent() == this) return b;
+    const auto* commands = findChild<QWidget*>(QStringLiteral("commands"), Qt::FindDirectChildrenOnly);
+    for (auto* b : commands->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        if (b->text() == title) return b;
     return nullptr;
 }
 

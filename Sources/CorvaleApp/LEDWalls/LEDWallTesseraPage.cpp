@@ -14,6 +14,8 @@
 #include "LEDWalls/LEDWallClient.h"
 #include "Platform/QtText.h"
 #include "Ui/CardFrame.h"
+#include "Ui/ElidedLabel.h"
+#include "Ui/FlowLayout.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
@@ -34,9 +36,11 @@ LEDWallTesseraPage::LEDWallTesseraPage(LEDWallClient& client, LEDWallCardState& 
         maximumNits, QStringLiteral("brightnessText"), 80, Qt::AlignRight | Qt::AlignVCenter,
         [this](int value) { m_state.nits = value; }, [this] { nitsEdited(); });
 
-    auto* overrides = new QHBoxLayout;
+    // Each row takes more rows where the card is narrow rather than squeezing its controls.
+    auto* overridesBox = new QWidget(this);
+    auto* overrides = new FlowLayout(overridesBox, 6);
     const auto toggle = [&](const QString& title, const char* name) {
-        auto* button = new QPushButton(title, this);
+        auto* button = new QPushButton(title, overridesBox);
         button->setObjectName(QLatin1String(name));
         button->setCheckable(true);
         button->setAutoDefault(false);
@@ -65,28 +69,33 @@ LEDWallTesseraPage::LEDWallTesseraPage(LEDWallClient& client, LEDWallCardState& 
         refresh();
         if (m_client) m_client->set(Path::testPattern, on);
     });
-    m_pattern = new QComboBox(this);
+    m_pattern = new QComboBox(overridesBox);
     m_pattern->setObjectName(QStringLiteral("pattern"));
     m_pattern->setAccessibleName(QStringLiteral("Test pattern type"));
     m_pattern->setFixedWidth(200);
     overrides->addWidget(m_pattern);
-    overrides->addStretch(1);
-    column->addLayout(overrides);
+    column->addWidget(overridesBox);
     connect(m_pattern, &QComboBox::activated, this, [this](int index) {
         const std::string value = m_pattern->itemData(index).toString().toStdString();
         refresh();
         if (m_client) m_client->set(Path::testPatternType, value);
     });
 
-    auto* presetRow = new QHBoxLayout;
-    presetRow->addWidget(rowLabel(QStringLiteral("Preset"), this));
-    m_presetLabel = Ui::plainLabel(QString(), this);
+    // The preset with its name takes what the row leaves; the input goes under it, against the right edge,
+    // where the card is narrow.
+    auto* presetBox = new QWidget(this);
+    auto* presetFlow = new FlowLayout(presetBox, 6);
+    auto* presetGroup = new QWidget(presetBox);
+    auto* presetRow = new QHBoxLayout(presetGroup);
+    presetRow->setContentsMargins(0, 0, 0, 0);
+    presetRow->addWidget(rowLabel(QStringLiteral("Preset"), presetGroup));
+    m_presetLabel = Ui::plainLabel(QString(), presetGroup);
     m_presetLabel->setObjectName(QStringLiteral("presetLabel"));
     m_presetLabel->setMinimumWidth(28);
     useDigits(m_presetLabel);
     presetRow->addWidget(m_presetLabel);
     const auto arrow = [&](Qt::ArrowType type, const char* name, const QString& accessible) {
-        auto* button = new QToolButton(this);
+        auto* button = new QToolButton(presetGroup);
         button->setObjectName(QLatin1String(name));
         button->setAccessibleName(accessible);
         button->setArrowType(type);
@@ -98,22 +107,27 @@ LEDWallTesseraPage::LEDWallTesseraPage(LEDWallClient& client, LEDWallCardState& 
     m_presetUp = arrow(Qt::UpArrow, "presetUp", QStringLiteral("Next preset"));
     connect(m_presetDown, &QToolButton::clicked, this, [this] { stepPreset(-1); });
     connect(m_presetUp, &QToolButton::clicked, this, [this] { stepPreset(+1); });
-    m_presetName = Ui::secondaryLabel(QString(), this);
+    m_presetName = new ElidedLabel(QString(), presetGroup);
+    m_presetName->setForegroundRole(QPalette::PlaceholderText);
     m_presetName->setObjectName(QStringLiteral("presetName"));
-    presetRow->addWidget(m_presetName);
-    presetRow->addStretch(1);
-    presetRow->addWidget(Ui::secondaryLabel(QStringLiteral("Input"), this));
-    m_inputType = new QComboBox(this);
+    presetRow->addWidget(m_presetName, 1);
+    presetFlow->addWidget(presetGroup, FlowLayout::Placement::fill);
+    auto* inputGroup = new QWidget(presetBox);
+    auto* inputRow = new QHBoxLayout(inputGroup);
+    inputRow->setContentsMargins(0, 0, 0, 0);
+    inputRow->addWidget(Ui::secondaryLabel(QStringLiteral("Input"), inputGroup));
+    m_inputType = new QComboBox(inputGroup);
     m_inputType->setObjectName(QStringLiteral("inputType"));
     m_inputType->setAccessibleName(QStringLiteral("Input type"));
     m_inputType->setFixedWidth(90);
-    presetRow->addWidget(m_inputType);
-    m_inputNumber = new QComboBox(this);
+    inputRow->addWidget(m_inputType);
+    m_inputNumber = new QComboBox(inputGroup);
     m_inputNumber->setObjectName(QStringLiteral("inputNumber"));
     m_inputNumber->setAccessibleName(QStringLiteral("Input number"));
     m_inputNumber->setFixedWidth(60);
-    presetRow->addWidget(m_inputNumber);
-    column->addLayout(presetRow);
+    inputRow->addWidget(m_inputNumber);
+    presetFlow->addWidget(inputGroup, FlowLayout::Placement::trailing);
+    column->addWidget(presetBox);
     connect(m_inputType, &QComboBox::activated, this, [this](int index) {
         const std::string value = m_inputType->itemData(index).toString().toStdString();
         refresh();
@@ -163,7 +177,7 @@ void LEDWallTesseraPage::refresh() {
     m_presetLabel->setText(qs(Rules::presetLabel(state)));
     m_presetDown->setEnabled(Rules::presetStep(state, -1).has_value());
     m_presetUp->setEnabled(Rules::presetStep(state, +1).has_value());
-    Ui::setPlainText(m_presetName, qs(state.presetName.value_or(std::string())));
+    m_presetName->setFullText(qs(state.presetName.value_or(std::string())));
     fill(m_inputType, Rules::inputTypeEntries(state), Rules::inputTypeValue(state));
     fill(m_inputNumber, Rules::inputNumberEntries(), Rules::inputNumberValue(state));
     m_error->setVisible(state.lastError.has_value());

@@ -9,6 +9,7 @@
 #include "LEDWalls/LEDWallCardRules.h"
 #include "LEDWalls/LEDWallPage.h"
 
+class ElidedLabel;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -28,7 +29,7 @@ public:
     QToolButton* presetUp() const { return m_presetUp; }
     QToolButton* presetDown() const { return m_presetDown; }
     QLabel* presetLabel() const { return m_presetLabel; }
-    QLabel* presetName() const { return m_presetName; }
+    ElidedLabel* presetName() const { return m_presetName; }
     QComboBox* inputTypePicker() const { return m_inputType; }
     QComboBox* inputNumberPicker() const { return m_inputNumber; }
     QLabel* errorLine() const { return m_error; }
@@ -48,7 +49,7 @@ private:
     QToolButton* m_presetUp = nullptr;
     QToolButton* m_presetDown = nullptr;
     QLabel* m_presetLabel = nullptr;
-    QLabel* m_presetName = nullptr;
+    ElidedLabel* m_presetName = nullptr;
     QComboBox* m_inputType = nullptr;
     QComboBox* m_inputNumber = nullptr;
     QLabel* m_error = nullptr;

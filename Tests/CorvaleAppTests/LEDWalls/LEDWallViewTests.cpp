@@ -318,7 +318,7 @@ TEST_F(LEDWallViewTest, TesseraPageShowsThePolledStateAndWritesOneResourceAtATim
     EXPECT_FALSE(empty->blackout()->isChecked() || empty->freeze()->isChecked() || empty->testPattern()->isChecked());
     EXPECT_EQ(empty->patternPicker()->currentText(), "Smpte Bars");
     EXPECT_EQ(empty->presetLabel()->text(), "\u2014");
-    EXPECT_TRUE(empty->presetName()->text().isEmpty());
+    EXPECT_TRUE(empty->presetName()->fullText().isEmpty());
     EXPECT_EQ(empty->inputTypePicker()->currentText(), "\u2014");
     EXPECT_EQ(empty->inputNumberPicker()->currentText(), "1");
     EXPECT_FALSE(empty->errorLine()->isVisibleTo(&fresh));
@@ -334,7 +334,7 @@ TEST_F(LEDWallViewTest, TesseraPageShowsThePolledStateAndWritesOneResourceAtATim
     EXPECT_EQ(page->brightnessText()->text(), "800 nits");
     EXPECT_EQ(page->patternPicker()->currentText(), "Scrolling Grid");
     EXPECT_EQ(page->presetLabel()->text(), "3");
-    EXPECT_EQ(page->presetName()->text(), "Preset 3");
+    EXPECT_EQ(page->presetName()->fullText(), "Preset 3");
     EXPECT_EQ(page->inputTypePicker()->currentText(), "HDMI");
     EXPECT_EQ(page->inputTypePicker()->count(), 3);  // no "—" once the type is known
     EXPECT_EQ(page->inputNumberPicker()->currentText(), "2");
@@ -370,7 +370,7 @@ TEST_F(LEDWallViewTest, TesseraPageShowsThePolledStateAndWritesOneResourceAtATim
     // The stepper writes the next preset, and the full read after it brings its name.
     fake.server().clearLog();
     page->presetUp()->click();
-    ASSERT_TRUE(soon([&] { return page->presetName()->text() == "Preset 4" && !wall->busy(); }));
+    ASSERT_TRUE(soon([&] { return page->presetName()->fullText() == "Preset 4" && !wall->busy(); }));
     EXPECT_EQ(fake.log().front(), "PUT presets/active/number {\"data\":4}");
     EXPECT_EQ(fake.log().size(), 13);
     EXPECT_EQ(page->presetLabel()->text(), "4");
