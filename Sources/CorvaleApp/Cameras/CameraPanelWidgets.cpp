@@ -17,6 +17,7 @@
 #include "Cameras/Rocker.h"
 #include "Platform/QtText.h"
 #include "Ui/AdaptiveGrid.h"
+#include "Ui/FlowLayout.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
@@ -157,10 +158,14 @@ CameraPresetsColumn::CameraPresetsColumn(const std::vector<int>& choices, const 
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
 
-    auto* header = new QHBoxLayout;
+    // "Show" with its picker goes under the title, against the right edge, where the column is narrow.
+    auto* headerBox = new QWidget;
+    auto* header = new FlowLayout(headerBox, 6);
     header->addWidget(headline(QStringLiteral("Presets")));
-    header->addStretch(1);
-    header->addWidget(Ui::plainLabel(QStringLiteral("Show")));
+    auto* picker = new QWidget;
+    auto* pickerRow = new QHBoxLayout(picker);
+    pickerRow->setContentsMargins(0, 0, 0, 0);
+    pickerRow->addWidget(Ui::plainLabel(QStringLiteral("Show")));
     m_show = new QComboBox;
     m_show->setObjectName(QStringLiteral("show"));
     for (int choice : m_choices) m_show->addItem(QString::number(choice), choice);
@@ -168,8 +173,9 @@ CameraPresetsColumn::CameraPresetsColumn(const std::vector<int>& choices, const 
     connect(m_show, &QComboBox::activated, this, [this](int index) {
         if (m_actions.countChosen) m_actions.countChosen(m_show->itemData(index).toInt());
     });
-    header->addWidget(m_show);
-    layout->addLayout(header);
+    pickerRow->addWidget(m_show);
+    header->addWidget(picker, FlowLayout::Placement::trailing);
+    layout->addWidget(headerBox);
     layout->addWidget(caption(help, StateColors::grey()));
 
     auto* scroll = new QScrollArea;
@@ -224,21 +230,6 @@ void CameraPresetsColumn::show(int count, const std::function<CameraPanel::Tint(
 const std::vector<QWidget*>& CameraPresetsColumn::buttons() const { return m_grid->cells(); }
 
 namespace CameraPanelParts {
-
-QWidget* cameraPage(CameraControlsColumn* controls, CameraPresetsColumn* presets) {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("camera"));
-    auto* columns = new QHBoxLayout(page);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(0);
-    columns->addWidget(controls, 0, Qt::AlignTop);
-    auto* rule = new QFrame;
-    rule->setFrameShape(QFrame::VLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    columns->addWidget(rule);
-    columns->addWidget(presets, 1);
-    return page;
-}
 
 QMessageBox* openSaveConfirmation(QWidget* parent, const QString& title, int preset, const QString& informative,
                                   std::function<void(bool save)> finished) {

@@ -89,8 +89,6 @@ private:
 
 namespace CameraPanelParts {
 
-// The page of a connected camera: the controls column, a rule, and the presets column taking the rest.
-QWidget* cameraPage(CameraControlsColumn* controls, CameraPresetsColumn* presets);
 // Opens the save confirmation of `preset` over `parent` (plain text, window-modal); `finished` learns
 // whether "Save" was chosen, once, however the alert closes.
 QMessageBox* openSaveConfirmation(QWidget* parent, const QString& title, int preset, const QString& informative,

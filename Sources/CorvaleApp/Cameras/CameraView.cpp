@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 
 #include "Cameras/CameraControls.h"
+#include "Cameras/CameraPage.h"
 #include "Cameras/CameraPanel.h"
 #include "Model/AppModel.h"
 #include "Platform/Defaults.h"
@@ -39,7 +40,7 @@ void CameraView::addCamera(CameraControlsColumn::Actions actions, std::function<
     };
     m_presets = new CameraPresetsColumn(m_presetSetup.choices, m_presetSetup.help, std::move(presetActions));
 
-    m_camera = CameraPanelParts::cameraPage(m_controls, m_presets);
+    m_camera = new CameraPage(m_controls, m_presets);
     content()->addWidget(m_camera);
 }
 
