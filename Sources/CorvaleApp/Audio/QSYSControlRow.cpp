@@ -6,8 +6,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QVBoxLayout>
 
 #include "Audio/QSYSPanelController.h"
 #include "Platform/QtText.h"
@@ -23,6 +25,7 @@ using Widget = QSYSPanelController::Widget;
 // The least room for the value's text, where the row is too narrow for all of it.
 constexpr int valueLeastWidth = 80;
 constexpr int nameColumnWidth = 180;
+constexpr int rowSpacing = 10;
 
 // The names make a column of their own width where the row has room; where a slider leaves less, the
 // name gives way rather than lying under the slider.
@@ -39,15 +42,26 @@ public:
 
 QSYSControlRow::QSYSControlRow(const QSYS::Control& control, const Actions& actions, QWidget* parent)
     : QWidget(parent), m_control(control), m_kind(int(QSYSPanelController::widget(control))) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(2);
+    m_line = new QHBoxLayout;
+    m_line->setSpacing(rowSpacing);
+    m_column->addLayout(m_line);
 
     // A long name, or a long text from the Core, keeps to its line: cut with "…", whole in the tooltip.
-    auto* name = new NameLabel(qs(control.name));
-    name->setObjectName(QStringLiteral("controlName"));
-    name->setFont(Ui::scaledFont(name->font(), 0.95));
-    layout->addWidget(name);
+    m_name = new NameLabel(qs(control.name));
+    m_name->setObjectName(QStringLiteral("controlName"));
+    m_name->setFont(Ui::scaledFont(m_name->font(), 0.95));
+    m_line->addWidget(m_name);
+
+    // The widget, the value and "read-only" stay on one line; the name goes above them where the row is
+    // too narrow for it beside them (see place).
+    m_rest = new QWidget;
+    auto* layout = new QHBoxLayout(m_rest);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(rowSpacing);
+    m_line->addWidget(m_rest, 1);
 
     switch (Widget(m_kind)) {
     case Widget::trigger:
@@ -95,10 +109,32 @@ QSYSControlRow::QSYSControlRow(const QSYS::Control& control, const Actions& acti
     present(control);
 }
 
+void QSYSControlRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place();
+}
+
+// The name stands in its column beside the rest where the row holds its whole text (up to the column's
+// width) and the rest at their least; otherwise it takes a line of its own above them, so that names that
+// differ only at their end (input.1, input.10) still read whole.
+void QSYSControlRow::place() {
+    const int name = std::min(nameColumnWidth, m_name->fontMetrics().horizontalAdvance(m_name->fullText()) + 1);
+    const bool above = width() < name + rowSpacing + m_rest->minimumSizeHint().width();
+    if (above == m_nameAbove) return;
+    m_nameAbove = above;
+    if (above) {
+        m_line->removeWidget(m_name);
+        m_column->insertWidget(0, m_name);
+    } else {
+        m_column->removeWidget(m_name);
+        m_line->insertWidget(0, m_name);
+    }
+}
+
 bool QSYSControlRow::present(const QSYS::Control& control) {
     if (int(QSYSPanelController::widget(control)) != m_kind || control.writable != m_control.writable) return false;
     m_control = control;
-    m_value->setFullText(qs(control.string));
+    m_value->setFullText(QSYSPanelController::valueText(control));
     m_value->setMinimumWidth(std::min(m_value->sizeHint().width(), valueLeastWidth));
     if (m_toggle) {
         const QSignalBlocker quiet(m_toggle);

@@ -10,9 +10,11 @@
 
 class ElidedLabel;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QVBoxLayout;
 
 class QSYSControlRow : public QWidget {
     Q_OBJECT
@@ -34,10 +36,21 @@ public:
     QSlider* slider() const { return m_slider; }
     ElidedLabel* valueText() const { return m_value; }
     QLabel* readOnly() const { return m_readOnly; }
+    ElidedLabel* name() const { return m_name; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void place();
+
     QSYS::Control m_control;
     int m_kind = 0;
+    QVBoxLayout* m_column = nullptr;
+    QHBoxLayout* m_line = nullptr;
+    ElidedLabel* m_name = nullptr;
+    QWidget* m_rest = nullptr;
+    bool m_nameAbove = false;
     QPushButton* m_trigger = nullptr;
     QCheckBox* m_toggle = nullptr;
     QSlider* m_slider = nullptr;

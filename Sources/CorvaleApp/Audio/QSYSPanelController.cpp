@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QRegularExpression>
+
 #include "Model/AppModel.h"
 #include "Platform/DevicePassword.h"
 #include "Platform/QtText.h"
@@ -81,6 +83,15 @@ double QSYSPanelController::sliderValue(const QSYS::Control& control, int positi
     const int step = std::clamp(position, 0, sliderSteps);
     if (step == sliderSteps) return high;
     return low + (high - low) * step / sliderSteps;
+}
+
+QString QSYSPanelController::valueText(const QSYS::Control& control) {
+    // A minus (hyphen or the typographic sign), then only zeros with or without a fraction, then no more
+    // digits (of the number or of its fraction): "-0.0dB" and "-0" but not "-0.05" or "-0.01dB".
+    static const QRegularExpression negativeZero(QStringLiteral("^[-\\x{2212}]0+(?:[.,]0+)?(?![.,]?[0-9])"));
+    QString text = qs(control.string);
+    if (const auto match = negativeZero.match(text); match.hasMatch()) text.remove(0, 1);
+    return text;
 }
 
 QSYSPanelController::QSYSPanelController(AppModel& model, QSYSClient& client, QObject* parent)

@@ -49,6 +49,9 @@ public:
     static int sliderPosition(const QSYS::Control& control);
     // The value a slider step stands for.
     static double sliderValue(const QSYS::Control& control, int position);
+    // The Core's text for the value as the row shows it: a zero with a minus sign ("-0.0dB", from a level
+    // a hair below zero) reads as zero ("0.0dB"); any other text is shown as it came.
+    static QString valueText(const QSYS::Control& control);
 
     QSYSPanelController(AppModel& model, QSYSClient& client, QObject* parent = nullptr);
 

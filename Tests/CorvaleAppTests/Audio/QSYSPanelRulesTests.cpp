@@ -1,5 +1,5 @@
 // The Q-SYS panel's rules without widgets: pages, the bar's texts, the component filter, the widget each
-// control gets, and the slider's steps.
+// control gets, the slider's steps and the value's text.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -158,6 +158,20 @@ TEST(QSYSPanelRules, SwitchesAndSliderSteps) {
         ASSERT_EQ(Rules::sliderPosition(control("Float", -100, 10, Rules::sliderValue(gain, step))), step) << step;
     // An Integer control is written unrounded, as the slider stands.
     EXPECT_DOUBLE_EQ(Rules::sliderValue(control("Integer", 1, 8), 500), 4.5);
+}
+
+TEST(QSYSPanelRules, AZeroReadsWithoutAMinusSign) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"-0.0dB", "0.0dB"},  {"\u22120.0 dB", "0.0 dB"}, {"-0", "0"},          {"-0.00", "0.00"},
+        {"-0,0 dB", "0,0 dB"}, {"-0.05", "-0.05"},         {"-0.01dB", "-0.01dB"}, {"-10.0dB", "-10.0dB"},
+        {"-0.0.1", "-0.0.1"},  {"0.0dB", "0.0dB"},          {"-", "-"},            {"", ""},
+        {"-Inf", "-Inf"},
+    };
+    for (const auto& [core, shown] : cases) {
+        QSYS::Control c = control("Float", -100, 20);
+        c.string = core;
+        EXPECT_EQ(Rules::valueText(c).toStdString(), shown) << core;
+    }
 }
 
 }  // namespace QSYSPanelRulesTests

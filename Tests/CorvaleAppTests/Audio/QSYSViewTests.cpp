@@ -228,6 +228,43 @@ TEST_F(QSYSViewTest, ControlRowsDriveTheirControls) {
     EXPECT_EQ(find<QStackedWidget>("controlsPages")->currentWidget()->objectName(), "selectNote");
 }
 
+// As narrow as the main window gives a tool, the mixer's inputs still read apart: each name whole (above its
+// slider where the row has no room for it beside), the level never over the slider. A gain turned down and
+// back to where it was, which the Core then reports as "-0.0dB", reads "0.0dB".
+TEST_F(QSYSViewTest, InTheNarrowestPaneEachControlReadsWholeAndZeroHasNoSign) {
+    makeView();
+    view->resize(480, 460);
+    connectFromBar();
+    ASSERT_TRUE(listed());
+    ASSERT_TRUE(selectRow("Lobby Mixer"));
+    timers->advance(QSYSClient::groupDelay);
+    ASSERT_TRUE(waitForRequests(*core, "ChangeGroup.AutoPoll"));
+    ASSERT_TRUE(until([&] { return row("input.1.gain") && row("input.2.gain") && row("input.10.gain"); }));
+    QCoreApplication::processEvents();
+    for (const char* name : {"input.1.gain", "input.2.gain", "input.10.gain"}) {
+        QSYSControlRow* input = row(name);
+        ASSERT_TRUE(input->slider()) << name;
+        EXPECT_EQ(input->name()->text().toStdString(), name);
+        EXPECT_TRUE(input->name()->isVisible()) << name;
+        const QRect slider(input->slider()->mapTo(input, QPoint(0, 0)), input->slider()->size());
+        const QRect level(input->valueText()->mapTo(input, QPoint(0, 0)), input->valueText()->size());
+        EXPECT_FALSE(slider.intersects(level)) << name;
+        EXPECT_EQ(input->valueText()->text().toStdString(), "0.0dB") << name;
+    }
+
+    QSlider* slider = row("input.1.gain")->slider();
+    const int was = slider->value();
+    slider->setValue(was - 100);
+    slider->setValue(was);
+    ASSERT_TRUE(waitForRequests(*core, "Component.Set", 2));
+    core->pollNow();
+    ASSERT_TRUE(until([&] {
+        const QSYS::Control* kept = findControl(*client, "input.1.gain");
+        return kept && kept->string == "-0.0dB";
+    }));
+    EXPECT_EQ(row("input.1.gain")->valueText()->text().toStdString(), "0.0dB");
+}
+
 TEST_F(QSYSViewTest, RowsAreBuiltAsTheyScrollIntoView) {
     FakeQSYSCore::Component big{"Big Mixer", "mixer", {}};
     for (int i = 1; i <= 300; ++i)
