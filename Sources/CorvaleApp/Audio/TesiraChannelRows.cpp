@@ -72,6 +72,7 @@ void TesiraChannelRows::build(int channel) {
         row.slider->setRange(TesiraPanelController::toSteps(range.min), TesiraPanelController::toSteps(range.max));
         row.slider->setSingleStep(1);
         row.slider->setPageStep(TesiraPanelController::stepsPerDB);
+        row.slider->setMinimumWidth(60);  // never squeezed to its handle
         connect(row.slider, &QSlider::valueChanged, this, [this, alias, channel](int steps) {
             m_controller.setLevelSteps(alias, channel, steps);
         });

@@ -15,6 +15,7 @@
 #include "Audio/TesiraClient.h"
 #include "Model/AppModel.h"
 #include "Ui/ElidedLabel.h"
+#include "Ui/FlowLayout.h"
 #include "Ui/SearchListPage.h"
 #include "Ui/Ui.h"
 
@@ -76,7 +77,8 @@ QWidget* TesiraView::progress(const QString& text) {
 }
 
 QWidget* TesiraView::buildBlocks() {
-    auto* page = new SearchListPage(260, QStringLiteral("Search blocks"));
+    // A channel's row needs room for a usable slider beside its level and Mute.
+    auto* page = new SearchListPage(260, QStringLiteral("Search blocks"), 320);
     page->setObjectName(QStringLiteral("blocks"));
     m_search = page->search();
     m_search->setClearButtonEnabled(false);
@@ -99,7 +101,9 @@ QWidget* TesiraView::buildBlocks() {
     });
     left->addWidget(m_list, 1);
     left->addWidget(Ui::divider(QFrame::HLine));
-    auto* presetRow = new QHBoxLayout;
+    // "Recall Preset" goes under the field where the column is narrow.
+    auto* presetBox = new QWidget;
+    auto* presetRow = new FlowLayout(presetBox, 6);
     presetRow->setContentsMargins(8, 8, 8, 8);
     m_preset = new QLineEdit;
     m_preset->setObjectName(QStringLiteral("preset"));
@@ -116,8 +120,7 @@ QWidget* TesiraView::buildBlocks() {
     m_recall->setEnabled(false);
     connect(m_recall, &QPushButton::clicked, this, [this] { m_controller.recall(); });
     presetRow->addWidget(m_recall);
-    presetRow->addStretch(1);
-    left->addLayout(presetRow);
+    left->addWidget(presetBox);
 
     m_detail = new QStackedWidget;
     m_detail->setObjectName(QStringLiteral("detail"));
@@ -125,10 +128,11 @@ QWidget* TesiraView::buildBlocks() {
     m_blockPage->setObjectName(QStringLiteral("blockPage"));
     const SearchListPage::DetailLayout blockLayout = SearchListPage::detailLayout(m_blockPage, 10);
     QHBoxLayout* header = blockLayout.header;
-    m_alias = Ui::sectionTitle(QString());
+    // A long alias is cut with "…", whole in its tooltip.
+    m_alias = new ElidedLabel;
     m_alias->setObjectName(QStringLiteral("alias"));
-    header->addWidget(m_alias);
-    header->addStretch(1);
+    m_alias->setFont(Ui::scaledFont(m_alias->font(), 1.0, QFont::Bold));
+    header->addWidget(m_alias, 1);
     m_result = Ui::secondaryLabel(QString());
     m_result->setObjectName(QStringLiteral("result"));
     m_result->setFont(caption(m_result->font()));
@@ -179,7 +183,7 @@ void TesiraView::redraw() {
     switch (Panel::detail(client.selected(), client.blocks(), client.probing())) {
     case Panel::Detail::block: {
         const Tesira::Block& block = *client.block(*client.selected());
-        Ui::setPlainText(m_alias, QString::fromStdString(block.alias));
+        m_alias->setFullText(QString::fromStdString(block.alias));
         Ui::setPlainText(m_result, client.lastResult().value_or(QString()));
         m_result->setVisible(client.lastResult().has_value());
         m_detail->setCurrentWidget(m_blockPage);

@@ -10,6 +10,7 @@
 #include "Ui/ConnectPanel.h"
 
 class AppModel;
+class ElidedLabel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -45,7 +46,7 @@ private:
     QPushButton* m_recall = nullptr;
     QStackedWidget* m_detail = nullptr;
     QWidget* m_blockPage = nullptr;
-    QLabel* m_alias = nullptr;
+    ElidedLabel* m_alias = nullptr;
     QLabel* m_result = nullptr;
     QScrollArea* m_scroll = nullptr;
     TesiraChannelRows* m_rows = nullptr;
