@@ -74,6 +74,12 @@ namespace {
 
 using LogKind = ConsoleSession::LogEntry::Kind;
 
+// The least heights of the upper area (header, settings and commands) and of the log; in a low pane the
+// upper area gives way down to the floor.
+constexpr int upperLeast = 220;
+constexpr int upperFloor = 100;
+constexpr int logLeast = 140;
+
 QFrame* divider() {
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
@@ -224,13 +230,14 @@ ConsoleDeviceDetail::ConsoleDeviceDetail(AppModel& model, Binding<ConsoleDevice>
     upperLayout->addWidget(buildGrid());
     upperLayout->addStretch();
     auto* scroll = new FittingScrollArea;
+    m_upper = scroll;
     scroll->setObjectName(QStringLiteral("upperScroll"));
     scroll->hold(upper);
     // The grid's columns follow the width the page is given, which is the viewport's (see layOutGrid).
     new WidthWatcher(scroll->viewport(), [this] { layOutGrid(); });
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMinimumHeight(220);
+    scroll->setMinimumHeight(upperLeast);
     scroll->setMaximumHeight(420);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -241,8 +248,8 @@ ConsoleDeviceDetail::ConsoleDeviceDetail(AppModel& model, Binding<ConsoleDevice>
     layout->addWidget(divider());
     layout->addWidget(buildLog(), 1);
     layout->addWidget(divider());
-    auto* bar = buildSendBar();
-    layout->addWidget(bar);
+    m_bar = buildSendBar();
+    layout->addWidget(m_bar);
 
     connect(&m_model, &AppModel::consoleDevicesChanged, this, [this] {
         const auto now = m_device.get();
@@ -375,8 +382,9 @@ QWidget* ConsoleDeviceDetail::buildSettings() {
     row1->addWidget(m_tls, FlowLayout::Placement::trailing);
     column->addWidget(row1Box);
 
-    auto* row2 = new QHBoxLayout;
-    row2->setSpacing(8);
+    // The picker goes under its title where the pane is narrow.
+    auto* row2Box = new QWidget;
+    auto* row2 = new FlowLayout(row2Box, 8);
     row2->addWidget(new QLabel(QStringLiteral("Login")));
     m_auth = new QComboBox;
     for (const auto auth : allCases<ConsoleDevice::Auth>()) m_auth->addItem(qs(label(auth)));
@@ -384,8 +392,7 @@ QWidget* ConsoleDeviceDetail::buildSettings() {
     connect(m_auth, &QComboBox::activated, this,
             [this](int index) { modify([&](ConsoleDevice& d) { d.auth = ConsoleDevice::Auth(index); }); });
     row2->addWidget(m_auth);
-    row2->addStretch();
-    column->addLayout(row2);
+    column->addWidget(row2Box);
 
     m_loginRow = new QWidget;
     auto* row3 = new QHBoxLayout(m_loginRow);
@@ -467,7 +474,9 @@ QWidget* ConsoleDeviceDetail::buildGrid() {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* header = new QHBoxLayout;
+    // The search field and "Add Command" go under the title where the pane is narrow.
+    auto* headerBox = new QWidget;
+    auto* header = new FlowLayout(headerBox, 8);
     auto* title = new QLabel(QStringLiteral("Commands"));
     QFont headline = title->font();
     headline.setBold(true);
@@ -490,7 +499,6 @@ QWidget* ConsoleDeviceDetail::buildGrid() {
     });
     filterRow->addWidget(m_filter);
     header->addWidget(m_filterBox);
-    header->addStretch();
     auto* add = new QToolButton;
     add->setText(QStringLiteral("Add Command"));
     add->setIcon(Icons::icon("plus"));
@@ -498,8 +506,8 @@ QWidget* ConsoleDeviceDetail::buildGrid() {
     add->setAutoRaise(true);
     connect(add, &QToolButton::clicked, this,
             [this] { edit(DeviceDetailRules::newCommand(m_draft.format, m_draft.ending)); });
-    header->addWidget(add);
-    column->addLayout(header);
+    header->addWidget(add, FlowLayout::Placement::trailing);
+    column->addWidget(headerBox);
     m_noCommands = Ui::secondaryLabel(QStringLiteral("No saved commands yet \u2014 type one below, then save it."));
     column->addWidget(m_noCommands);
     m_gridBox = new QWidget;
@@ -513,7 +521,7 @@ QWidget* ConsoleDeviceDetail::buildGrid() {
 
 QWidget* ConsoleDeviceDetail::buildLog() {
     auto* box = new QWidget;
-    box->setMinimumHeight(140);
+    box->setMinimumHeight(logLeast);
     box->setAutoFillBackground(true);
     QPalette palette = box->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Base));
@@ -760,6 +768,21 @@ void ConsoleDeviceDetail::layOutGrid() {
 void ConsoleDeviceDetail::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layOutGrid();
+    holdUpperHeight();
+}
+
+// The upper area keeps its least height where the pane has room for it beside the log's and the send bar's;
+// in a lower pane it gives way (it scrolls) so that the log and every row of the send bar stay whole.
+void ConsoleDeviceDetail::holdUpperHeight() {
+    int besides = 0;
+    for (int i = 0; i < layout()->count(); ++i) {
+        QLayoutItem* item = layout()->itemAt(i);
+        if (item->widget() == m_bar)
+            besides += m_bar->heightForWidth(width());
+        else if (item->widget() != m_upper)
+            besides += item->minimumSize().height();
+    }
+    m_upper->setMinimumHeight(std::clamp(height() - besides, upperFloor, upperLeast));
 }
 
 void ConsoleDeviceDetail::refreshSendBar() {
@@ -775,6 +798,7 @@ void ConsoleDeviceDetail::refreshSendBar() {
     m_checksum->setVisible(m_draft.format != ConsolePayload::Format::osc);
     m_send->setEnabled(DeviceDetailRules::canSend(m_draft, d));
     m_saveDraft->setEnabled(DeviceDetailRules::canSave(m_draft));
+    holdUpperHeight();  // the bar may now take another number of rows
 }
 
 void ConsoleDeviceDetail::chooseDraftFormat(ConsolePayload::Format format) {

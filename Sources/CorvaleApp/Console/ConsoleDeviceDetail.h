@@ -88,6 +88,7 @@ private:
     void layOutGrid();
     void showCommandMenu(const ConsoleCommand& command, const QPoint& at);
     void resizeEvent(QResizeEvent* event) override;
+    void holdUpperHeight();
 
     AppModel& m_model;
     Binding<ConsoleDevice> m_device;
@@ -99,6 +100,8 @@ private:
     QString m_commandFilter;
     QPointer<CommandEditorSheet> m_editor;
 
+    QWidget* m_upper = nullptr;
+    QWidget* m_bar = nullptr;
     QLineEdit* m_name = nullptr;
     QLabel* m_pill = nullptr;
     QLabel* m_address = nullptr;
