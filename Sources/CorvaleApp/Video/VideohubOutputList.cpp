@@ -118,7 +118,8 @@ void VideohubOutputDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 
 QSize VideohubOutputDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     const int lines = QFontMetrics(option.font).height() + 1 + QFontMetrics(captionFont(option.font)).height();
-    return {200, std::max(lines, lockSize) + 2 * marginY};
+    // As wide as the list, however narrow: the names are cut to the row's width, never scrolled sideways.
+    return {0, std::max(lines, lockSize) + 2 * marginY};
 }
 
 bool VideohubOutputDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
