@@ -1,10 +1,12 @@
-// Every tool of the sidebar in the main window at its default size, as a new user first sees it: each
-// text whole, wrapped, or cut with "…" and whole in its tooltip, and no control out of sight, both empty
-// and, for the device panels, connected to their fakes; each with the ping panel closed and open beside
-// it. With VANTREL_SHOT_DIR set, each window is also saved there as a picture.
+// Every tool of the sidebar in the main window at its default size, as a new user first sees it, and at
+// the window's smallest size: each text whole, wrapped, or cut with "…" and whole in its tooltip, no
+// control out of sight and none laid over another, both empty and, for the device panels, connected to
+// their fakes; each with the ping panel closed and open beside it. With VANTREL_SHOT_DIR set, each window
+// is also saved there as a picture.
 #include <QCoreApplication>
 #include <QDir>
 #include <QScrollBar>
+#include <QSplitter>
 
 #include "ATEM/FakeATEMSwitcher.h"
 #include "Audio/ManualShureClock.h"
@@ -77,8 +79,8 @@ using Ms = std::chrono::milliseconds;
 
 QString titleOf(Tool tool) { return QString::fromUtf8(tool.title().data(), qsizetype(tool.title().size())); }
 
-// The parameter: whether the ping panel is open.
-class ToolPanesFitTest : public ModelTest, public ::testing::WithParamInterface<bool> {
+// The parameters: whether the ping panel is open, and whether the window is at its smallest size.
+class ToolPanesFitTest : public ModelTest, public ::testing::WithParamInterface<std::tuple<bool, bool>> {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
@@ -92,7 +94,7 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_EQ(window->size(), QSize(MainWindow::defaultWidth, MainWindow::defaultHeight));
-        if (GetParam()) {
+        if (pingOpen()) {
             // Opened as a user does, with its toolbar button: the tool keeps the room it had.
             const int detail = window->detail()->width();
             window->pingButton()->trigger();
@@ -100,7 +102,22 @@ protected:
             ASSERT_TRUE(window->pingPanel()->isVisible());
             ASSERT_EQ(window->detail()->width(), detail);
         }
+        if (smallest()) {
+            // As narrow and as low as the window goes: the sidebar and the tool keep the content's least
+            // size, the open panel its own least width beside them.
+            window->resize(1, 1);
+            ASSERT_TRUE(until([&] { return window->size() == window->minimumSize(); }));
+            const auto* content = qobject_cast<QSplitter*>(window->centralWidget());
+            ASSERT_NE(content, nullptr);
+            EXPECT_EQ(content->height(), MainWindow::minimumContentHeight);
+            EXPECT_EQ(content->widget(0)->width(), MainWindow::minimumContentWidth);
+            if (pingOpen()) {
+                EXPECT_EQ(window->pingPanel()->width(), PingPanel::minimumWidth);
+            }
+        }
     }
+    static bool pingOpen() { return std::get<0>(GetParam()); }
+    static bool smallest() { return std::get<1>(GetParam()); }
     void TearDown() override {
         pane.reset();
         kept.clear();
@@ -159,8 +176,8 @@ protected:
         const auto add = [&](const char* kind, const QStringList& names) {
             for (const QString& name : names) out << QString::fromLatin1(kind) + ": " + name;
         };
-        add("past the right", WidgetChecks::cutAtTheRight(detail));
-        add("below the bottom", WidgetChecks::cutAtTheBottom(detail));
+        add("out of sight", WidgetChecks::outOfSight(detail));
+        add("squeezed", WidgetChecks::squeezed(detail));
         add("text cut", WidgetChecks::cutTexts(detail));
         add("laid over", WidgetChecks::overlapping(detail));
         add("sideways scroll bar", WidgetChecks::sidewaysScrollers(detail));
@@ -173,10 +190,15 @@ protected:
         EXPECT_TRUE(window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")), "PNG")) << name.toStdString();
     }
     void expectWhole(Tool tool, const char* state, const char* allowed = "") {
-        EXPECT_EQ(cuts().toStdString(), allowed)
-            << titleOf(tool).toStdString() << ", " << state << (GetParam() ? ", ping panel open" : "");
+        EXPECT_EQ(cuts().toStdString(), allowed) << titleOf(tool).toStdString() << ", " << state
+                                                 << (pingOpen() ? ", ping panel open" : "")
+                                                 << (smallest() ? ", smallest window" : "");
         shoot(QString::fromUtf8(tool.id().data(), qsizetype(tool.id().size())) + QLatin1Char('-') + QLatin1String(state) +
-              (GetParam() ? QStringLiteral("-ping") : QString()));
+              suffix());
+    }
+    // What tells the pictures of the window's sizes and of the panel apart.
+    static QString suffix() {
+        return (smallest() ? QStringLiteral("-smallest") : QString()) + (pingOpen() ? QStringLiteral("-ping") : QString());
     }
 
     std::unique_ptr<ToolVisibility> tools;
@@ -593,7 +615,7 @@ TEST_P(ToolPanesFitTest, DISABLED_AProjectorConnectingAgainLeavesTheScrolledList
         return connected("127.0.0.1") && connected("127.0.0.2") && connected("127.0.0.3") && bar->maximum() > 0 &&
                bar->value() == bar->maximum();
     }));
-    const QString panel = GetParam() ? QStringLiteral("-ping") : QString();
+    const QString panel = suffix();
     shoot(QStringLiteral("projectors-scrolled") + panel);
     ProjectorClient* client = view.card(QStringLiteral("127.0.0.1"))->client();
     for (int round = 1; round <= 3; ++round) {
@@ -605,8 +627,11 @@ TEST_P(ToolPanesFitTest, DISABLED_AProjectorConnectingAgainLeavesTheScrolledList
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PingPanel, ToolPanesFitTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Open" : "Closed"; });
+INSTANTIATE_TEST_SUITE_P(PingPanel, ToolPanesFitTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Open" : "Closed") +
+                                    (std::get<1>(info.param) ? "AtTheSmallestSize" : "AtTheDefaultSize");
+                         });
 
 }  // namespace
 

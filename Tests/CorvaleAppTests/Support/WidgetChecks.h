@@ -1,6 +1,7 @@
 #pragma once
 // Checks that walk a window as a user, or a screen reader, meets it.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -9,6 +10,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPointer>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
 
@@ -107,21 +110,6 @@ inline QStringList cutAtTheRight(const QWidget* root) {
             return widget->mapTo(holder, QPoint(widget->width(), 0)).x() > holder->width();
         },
         [](const QWidget*) { return false; });
-}
-
-// Texts, fields and buttons that reach below the bottom of a widget that holds them, where nothing scrolls
-// them into sight: their lower part is never drawn. What lies below the part of a scrolling area in sight
-// is scrolled to.
-inline QStringList cutAtTheBottom(const QWidget* root) {
-    return Detail::controlsReachingOut(
-        root,
-        [](const QWidget* widget, const QWidget* holder) {
-            return widget->mapTo(holder, QPoint(0, widget->height())).y() > holder->height();
-        },
-        [](const QWidget* holder) {
-            const auto* area = qobject_cast<const QAbstractScrollArea*>(holder->parentWidget());
-            return area && area->viewport() == holder;
-        });
 }
 
 // Texts cut inside their own widget: a one-line label narrower than its text (a label that elides shows
@@ -214,25 +202,141 @@ inline QStringList cutTexts(const QWidget* root) {
     return out;
 }
 
-// Texts, fields and buttons laid over another beside them (in the same holder): where they meet, one hides
-// part of the other. Each pair is named "first / second", by the names the other checks use.
+namespace Detail {
+
+// What a person reads or handles as one thing: a text or picture, a field, a button or another control
+// (controlName), a list or table, a text area, a divider line. What such a control holds inside (a spin
+// box's field, a list's viewport) is part of it.
+inline std::optional<QString> leafName(const QWidget* widget) {
+    if (auto name = controlName(widget)) return name;
+    const auto* frame = qobject_cast<const QFrame*>(widget);
+    const bool line = frame && (frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine);
+    if (!line && !qobject_cast<const QAbstractItemView*>(widget) && !qobject_cast<const QTextEdit*>(widget) &&
+        !qobject_cast<const QPlainTextEdit*>(widget))
+        return std::nullopt;
+    if (!widget->objectName().isEmpty()) return widget->objectName();
+    return QString::fromLatin1(line ? "divider" : widget->metaObject()->className());
+}
+
+inline bool isViewport(const QWidget* widget) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
+    return area && area->viewport() == widget;
+}
+
+// Every control under `root` that is shown, with where it lies: `place`, in the coordinates of the scrolling
+// area's viewport it lies in (or of `root`), cut to each holder's rectangle on the way there, for what
+// scrolling brings into sight; `seen`, in `root`'s coordinates, cut to every holder's rectangle, for what is
+// in sight now; and `cut`, whether a holder other than a viewport cuts part of it off.
+struct Leaf {
+    const QWidget* widget;
+    QString name;
+    const QWidget* scroller;
+    QRect place;
+    QRect seen;
+    bool cut;
+};
+
+inline QList<Leaf> leaves(const QWidget* root) {
+    QList<Leaf> out;
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->width() == 0 || widget->height() == 0) continue;
+        const auto name = leafName(widget);
+        if (!name) continue;
+        // Inside another control (a spin box's field), the outer one speaks for it; what a list or a text
+        // area holds (a button on a row, a header, scroll bars) is handled on its own.
+        bool inner = false;
+        for (const QWidget* holder = widget->parentWidget(); holder && holder != root && !inner;
+             holder = holder->parentWidget())
+            inner = leafName(holder) && !qobject_cast<const QAbstractScrollArea*>(holder);
+        if (inner) continue;
+        Leaf leaf{widget, *name, root, widget->rect(), widget->rect(), false};
+        QRect rect = widget->rect();  // in the holder's coordinates as the climb goes on
+        bool scrolled = false;
+        for (const QWidget* child = widget; child != root;) {
+            const QWidget* holder = child->parentWidget();
+            if (!holder) break;
+            rect.translate(child->pos());
+            const QRect bounds = holder->rect();
+            const bool pastSides = rect.left() < bounds.left() || rect.right() > bounds.right();
+            const bool pastEnds = rect.top() < bounds.top() || rect.bottom() > bounds.bottom();
+            if (!scrolled) {
+                if (isViewport(holder)) {
+                    // Scrolled into sight only along a direction the area scrolls.
+                    const auto* area = static_cast<const QAbstractScrollArea*>(holder->parentWidget());
+                    leaf.cut = (pastSides && area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) ||
+                               (pastEnds && area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff);
+                    scrolled = true;
+                    leaf.scroller = holder;
+                    leaf.place = rect;
+                } else {
+                    leaf.cut = leaf.cut || pastSides || pastEnds;
+                }
+            }
+            const QRect clipped = rect & bounds;
+            rect = clipped;
+            child = holder;
+        }
+        if (!scrolled) leaf.place = rect;
+        leaf.seen = rect;
+        out << leaf;
+    }
+    return out;
+}
+
+}  // namespace Detail
+
+// Texts, fields, buttons and other controls of which a holder that does not scroll (a frame, a row, the
+// window) shows only part or nothing: they reach past one of its edges. What lies beyond the part of a
+// scrolling area in sight is scrolled to (a sideways scroll bar is a finding of its own).
+inline QStringList outOfSight(const QWidget* root) {
+    QStringList out;
+    for (const Detail::Leaf& leaf : Detail::leaves(root))
+        if (leaf.cut) out << leaf.name;
+    return out;
+}
+
+// Sliders, fields and lists given less room than their least size (their layout was squeezed below its
+// own): a slider shrunk to its handle, a field to a sliver. Texts and buttons are checked by what they
+// show (cutTexts).
+inline QStringList squeezed(const QWidget* root) {
+    QStringList out;
+    for (const Detail::Leaf& leaf : Detail::leaves(root)) {
+        const QWidget* widget = leaf.widget;
+        if (!qobject_cast<const QAbstractSlider*>(widget) && !qobject_cast<const QLineEdit*>(widget) &&
+            !qobject_cast<const QAbstractSpinBox*>(widget) && !qobject_cast<const QAbstractItemView*>(widget))
+            continue;
+        // The least size a layout gives the widget, as Qt's layouts work it out.
+        const QSizePolicy policy = widget->sizePolicy();
+        const QSize hint = widget->sizeHint();
+        const QSize leastHint = widget->minimumSizeHint();
+        const auto least = [](QSizePolicy::Policy along, int hinted, int leastHinted) {
+            if (along == QSizePolicy::Ignored) return 0;
+            return (along & QSizePolicy::ShrinkFlag) ? leastHinted : std::max(hinted, leastHinted);
+        };
+        QSize needed(least(policy.horizontalPolicy(), hint.width(), leastHint.width()),
+                     least(policy.verticalPolicy(), hint.height(), leastHint.height()));
+        needed = needed.boundedTo(widget->maximumSize());
+        if (widget->minimumWidth() > 0) needed.setWidth(widget->minimumWidth());
+        if (widget->minimumHeight() > 0) needed.setHeight(widget->minimumHeight());
+        if (widget->width() < needed.width() || widget->height() < needed.height()) out << leaf.name;
+    }
+    return out;
+}
+
+// Texts, fields, buttons, lists and divider lines laid over one another anywhere under `root`, whatever
+// holds each: where they meet, one hides part of the other. Two in the same scrolling area are compared
+// where they lie in it, others where they are in sight. Each pair is named "first / second".
 inline QStringList overlapping(const QWidget* root) {
     QStringList out;
-    const auto shown = [](const QWidget* widget) {
-        return widget->isVisible() && widget->width() > 0 && widget->height() > 0 ? Detail::controlName(widget)
-                                                                                  : std::nullopt;
-    };
-    QList<const QWidget*> holders{root};
-    for (const QWidget* widget : root->findChildren<QWidget*>()) holders << widget;
-    for (const QWidget* holder : holders) {
-        const QList<QWidget*> children = holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        for (qsizetype i = 0; i < children.size(); ++i) {
-            const auto first = shown(children[i]);
-            if (!first) continue;
-            for (qsizetype k = i + 1; k < children.size(); ++k) {
-                const auto second = shown(children[k]);
-                if (second && children[i]->geometry().intersects(children[k]->geometry())) out << *first + " / " + *second;
-            }
+    const QList<Detail::Leaf> leaves = Detail::leaves(root);
+    for (qsizetype i = 0; i < leaves.size(); ++i) {
+        for (qsizetype k = i + 1; k < leaves.size(); ++k) {
+            const Detail::Leaf& first = leaves[i];
+            const Detail::Leaf& second = leaves[k];
+            if (first.widget->isAncestorOf(second.widget) || second.widget->isAncestorOf(first.widget)) continue;
+            const bool together = first.scroller == second.scroller;
+            if (together ? first.place.intersects(second.place) : first.seen.intersects(second.seen))
+                out << first.name + " / " + second.name;
         }
     }
     return out;
