@@ -168,8 +168,10 @@ void DMXViewerView::buildControls(QWidget* row) {
     pickerLayout->setSpacing(12);
     pickerLayout->addWidget(Ui::plainLabel(QStringLiteral("Interface"), picker));
     m_interface = new QComboBox(picker);
-    m_interface->setMaximumWidth(260);
-    m_interface->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // up to the maximum width
+    // Up to the maximum width, which holds a service's usual title with its address whole ("Thunderbolt
+    // Ethernet Slot 1 (10.10.0.5)" was cut at 260); the other controls take another row where needed.
+    m_interface->setMaximumWidth(320);
+    m_interface->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_interface, &QComboBox::activated, this, [this](int index) {
         m_controller->setInterfaceName(m_interface->itemData(index).toString().toStdString());
     });
