@@ -176,14 +176,18 @@ TEST_F(WinrelayConnections, AnAcceptThatFailsPausesAndAcceptingResumes) {
     expectLittleWork(c);
 }
 
-// While accepting pauses after a failure, the relay does not try again, however long the failure lasts
-// and however many connections wait: the pause here outlasts the test.
+// While accepting pauses after a failure, the relay does not try again, whether the shortage lasts or is
+// over, however many connections wait: the pause here outlasts the test.
 TEST_F(WinrelayConnections, AFailedAcceptIsNotTriedAgainBeforeThePauseEnds) {
     ASSERT_TRUE(relay.start({"--accept-pause", "600000"}));
     squeezeDescriptors(0);
     for (int i = 0; i < 3; ++i) open("127.0.0.2");
     ASSERT_TRUE(allUp());  // in the backlog: the system completes the connection
     ASSERT_TRUE(relay.waitForLine("accept failed: "));
+    // Descriptors free again: a relay that tried before the pause ended would now take the waiting
+    // connections. (A build with the sanitizers also needs a few: their runtime opens a pipe to look at
+    // memory.)
+    squeezeDescriptors(4);
 
     // Each answer to a control line takes turns of the relay's event loop, in which a relay that does not
     // pause would find the waiting connections and fail again.

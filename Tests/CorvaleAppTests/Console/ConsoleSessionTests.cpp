@@ -368,9 +368,20 @@ TEST_F(ConsoleSessionTest, AWebSocketLinkReadsAFloodNoFasterThanItHandsItOn) {
     const auto message = [](int i) { return QByteArray::number(i).rightJustified(40, '0'); };
     WebSocketPeer peer;
     qint64 sent = 0;
+    int queued = 0;
+    // The device always has more ready than the system will take: it tops its queue up to a megabyte each
+    // time some of it went out (queuing all 24 MB in one go would hold the event loop for minutes in a
+    // build with the sanitizers).
     peer.onConnect = [&](QWebSocket& socket) {
-        QObject::connect(&socket, &QWebSocket::bytesWritten, [&](qint64 bytes) { sent += bytes; });
-        for (int i = 0; i < messages; ++i) socket.sendTextMessage(QString::fromLatin1(message(i)));
+        const auto topUp = [&] {
+            while (queued < messages && socket.bytesToWrite() < 1024 * 1024)
+                socket.sendTextMessage(QString::fromLatin1(message(queued++)));
+        };
+        QObject::connect(&socket, &QWebSocket::bytesWritten, [&, topUp](qint64 bytes) {
+            sent += bytes;
+            topUp();
+        });
+        topUp();
     };
     ConsoleConnection::Target target;
     target.transport = Transport::websocket;
@@ -385,7 +396,19 @@ TEST_F(ConsoleSessionTest, AWebSocketLinkReadsAFloodNoFasterThanItHandsItOn) {
         mostAhead = std::max(mostAhead, sent - qint64(handedOn) * 42);
     });
     link.start();
-    ASSERT_TRUE(runUntil([&] { return handedOn == messages; }, std::chrono::seconds(120))) << handedOn;
+    // A guard against a hang, not a measure: it ends the wait only when nothing is handed on for a minute.
+    int seen = 0;
+    auto lastMoved = std::chrono::steady_clock::now();
+    const auto endedOrStuck = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (handedOn != seen) {
+            seen = handedOn;
+            lastMoved = now;
+        }
+        return handedOn == messages || now - lastMoved > std::chrono::minutes(1);
+    };
+    runUntil(endedOrStuck, std::chrono::hours(1));
+    ASSERT_EQ(handedOn, messages) << "nothing was handed on for a minute";
     EXPECT_EQ(outOfOrder, 0);
     // Loopback's buffers hold a few megabytes, and what waits in the link less than one; a link that read on
     // would be most of the flood ahead.

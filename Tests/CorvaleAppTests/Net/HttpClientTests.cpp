@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
@@ -196,6 +197,18 @@ TEST(HttpClient, AKeptFirstPartEndsAnEndlessBody) {
     EXPECT_EQ(cut.body, EndlessReplyPeer::body(0, cut.body.size()));
 }
 
+// The most a TCP connection's buffers may hold on this machine with the system sizing them: a full send buffer
+// and a full receive buffer, each grown to its ceiling (the third figure of tcp_wmem and tcp_rmem). A reader
+// slowed by a loaded machine lets the system grow them that far.
+qint64 mostInTcpBuffers() {
+    const auto ceiling = [](const char* path) {
+        QFile file(QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly)) return qint64(8 * 1024 * 1024);
+        return QString::fromLatin1(file.readAll()).simplified().section(' ', 2, 2).toLongLong();
+    };
+    return ceiling("/proc/sys/net/ipv4/tcp_wmem") + ceiling("/proc/sys/net/ipv4/tcp_rmem");
+}
+
 TEST(HttpClient, HostileBodiesFailAndTheClientHoldsLittleOfThem) {
     using CompressedBodies::Format;
     using Reply = EndlessReplyPeer::Reply;
@@ -232,7 +245,7 @@ TEST(HttpClient, HostileBodiesFailAndTheClientHoldsLittleOfThem) {
         {"endless plain, small cap", {200, {}, letters}, 64 * kilobyte, HttpClient::Failure::tooLarge,
          HttpClient::tooLargeText, 1 * megabyte},
         {"endless plain, large cap", plentiful, 32 * megabyte, HttpClient::Failure::tooLarge, HttpClient::tooLargeText,
-         40 * megabyte},
+         32 * megabyte + 64 * kilobyte + mostInTcpBuffers()},
         // Zeros, a thousand-fold, under a cap Qt's own check comes before: the body cannot be read.
         {"stopped bomb", {200, {encoded(Format::gzip)}, stream(CompressedBodies::zeros(Format::gzip), 10 * megabyte)},
          32 * megabyte, HttpClient::Failure::transport, HttpClient::unreadableText, 2 * megabyte},

@@ -77,7 +77,7 @@ public:
         const qsizetype from = m_lines.size();
         m_process.write((line + "\n").toUtf8());
         const auto answer = waitForLine(QString(), from, [](const QString& l) { return l == "ok" || l.startsWith("error"); });
-        EXPECT_EQ(answer.value_or("no answer"), "ok") << line.toStdString();
+        EXPECT_EQ(answer.value_or("no answer"), "ok") << line.toStdString() << ended();
         return answer == QStringLiteral("ok");
     }
 
@@ -97,6 +97,14 @@ public:
         return ended ? found : std::nullopt;
     }
     const QStringList& lines() const { return m_lines; }
+
+    // How the program ended, with what it wrote to its error output, or nothing while it runs.
+    std::string ended() {
+        if (m_process.state() != QProcess::NotRunning) return {};
+        return "\nwinrelay ended with exit code " + std::to_string(m_process.exitCode()) +
+               (m_process.exitStatus() == QProcess::CrashExit ? " (crashed)" : "") + ": " +
+               m_process.readAllStandardError().toStdString();
+    }
 
     // Sends `request` on a connection of its own from `from` (an address of the loopback network) and returns
     // the status line of the reply, or "" when the program closed the connection without one.
