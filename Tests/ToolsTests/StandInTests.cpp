@@ -115,12 +115,15 @@ TEST_F(PrivilegedStandIn, HostileServiceNamesArriveAsOneArgument) {
 
 TEST_F(StandIn, AHungToolIsEndedAndTheNextReadWorks) {
     const auto old = Shell::timeLimit();
-    Shell::setTimeLimit(std::chrono::milliseconds(300));
     ASSERT_EQ(mac.ctl({"hang-next", "networksetup:-listVLANs"}).exitCode, 0);
     // Each run is ended at the limit. One ended before it even met the fault (a slow start on a busy
-    // machine) leaves the fault in place, and the run is tried again until one has hung on it.
-    for (int run = 0; run < 20 && !mac.dump()["faults"].empty(); ++run)
+    // machine) leaves the fault in place, and the run is tried again, with twice the time, until one has
+    // hung on it.
+    auto limit = std::chrono::milliseconds(300);
+    for (int run = 0; run < 8 && !mac.dump()["faults"].empty(); ++run, limit *= 2) {
+        Shell::setTimeLimit(limit);
         EXPECT_EQ(Shell::run("/usr/sbin/networksetup", {"-listVLANs"}), "");
+    }
     ASSERT_TRUE(mac.dump()["faults"].empty());
     Shell::setTimeLimit(old);
     EXPECT_NE(Shell::run("/usr/sbin/networksetup", {"-listVLANs"}).find("VLAN User Defined Name: Stage"),
