@@ -40,6 +40,10 @@ endfunction()
 function(corvale_views)
   _corvale_types(CorvaleViews ${ARGN})
 endfunction()
+# What the application shares with our other programs: keeping files (Qt Core only).
+function(corvale_files)
+  _corvale_types(CorvaleFiles ${ARGN})
+endfunction()
 
 # Uses ccache when it is installed. Its cache lives outside the clone, so a second build of another
 # checkout on the same machine reuses it; the sloppiness settings let it cache precompiled headers.
