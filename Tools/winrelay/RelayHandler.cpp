@@ -51,8 +51,20 @@ void RelayHandler::event(const std::string& line) const {
     if (onEvent) onEvent(line);
 }
 
-void RelayHandler::changed() const {
-    if (onChanged) onChanged();
+std::optional<std::string> RelayHandler::saveState() const {
+    const std::optional<std::string> failure = save ? save() : std::nullopt;
+    if (failure) event("error: the state file could not be written: " + *failure);
+    return failure;
+}
+
+std::optional<std::string> RelayHandler::keep(RelayState&& before) {
+    const std::optional<std::string> failure = saveState();
+    if (failure) m_state = std::move(before);
+    return failure;
+}
+
+Response RelayHandler::notSaved(const std::string& failure) const {
+    return error(500, m_state.name + " couldn\u2019t save its state (" + failure + ") \u2014 nothing was done.");
 }
 
 std::string RelayHandler::randomHex(std::size_t bytes) const { return WindowsRelay::hex(m_random(bytes)); }
@@ -215,10 +227,15 @@ Response RelayHandler::pairFinish(const HttpRequest& request, const Context& con
 
     const std::string code = *m_code;
     const auto name = body->contains("macName") ? body->at("macName") : std::string("Mac");
+    RelayState before = m_state;
     m_state.macs[macId] = PairedMac{name, session.key.bytes};
+    // A pairing that cannot be saved would be gone at the next start while the Mac holds its key: it is
+    // refused, and pairing stays open to try again once the PC can save.
+    if (const auto failure = keep(std::move(before)))
+        return error(500, m_state.name + " couldn\u2019t save the pairing (" + *failure +
+                              ") \u2014 not paired. Pair again once the PC can save it.");
     m_nonces.erase(macId);
     closePairing();
-    changed();
     event("paired " + macId + " " + name);
 
     std::string relayProof = WindowsRelay::proof(session.key, WindowsRelay::relayRole, code);
@@ -234,7 +251,7 @@ std::optional<Response> RelayHandler::verify(const HttpRequest& request, const C
     const auto time = request.header(WindowsRelay::headerTime);
     const auto nonce = request.header(WindowsRelay::headerNonce);
     const auto signature = request.header(WindowsRelay::headerSignature);
-    const auto unknown = [this] {
+    const auto unknown = [] {
         return error(401, "This PC doesn\u2019t know this Mac. Pair again from the Mac.");
     };
     if (!macId || !time || !nonce || !signature) return unknown();
@@ -322,16 +339,17 @@ Response RelayHandler::apply(const HttpRequest& request, const Context& context)
         r.later = PendingApply{body->adapter, body->settings};
         return r;
     }
-    finishApply(PendingApply{body->adapter, body->settings});
+    if (const auto failure = finishApply(PendingApply{body->adapter, body->settings})) return notSaved(*failure);
     const auto after = std::find_if(m_state.adapters.begin(), m_state.adapters.end(),
                                     [&](const SimulatedAdapter& s) { return s.adapter.name == body->adapter; });
     return reply(200, WindowsRelay::encode(WindowsRelay::ApplyResult{true, "Applied.", reported(*after, context)}));
 }
 
-void RelayHandler::finishApply(const PendingApply& pending) {
+std::optional<std::string> RelayHandler::finishApply(const PendingApply& pending) {
+    RelayState before = m_state;
     const auto sim = std::find_if(m_state.adapters.begin(), m_state.adapters.end(),
                                   [&](const SimulatedAdapter& s) { return s.adapter.name == pending.adapter; });
-    if (sim == m_state.adapters.end()) return;
+    if (sim == m_state.adapters.end()) return std::nullopt;
     WindowsRelay::Adapter& a = sim->adapter;
     const WindowsRelay::Settings& s = pending.settings;
     const bool fromDhcp = dnsFromDhcp(s.dns);
@@ -355,14 +373,17 @@ void RelayHandler::finishApply(const PendingApply& pending) {
             a.gateway.reset();
         a.dns = fromDhcp ? std::vector<std::string>{} : s.dns;
     }
-    changed();
-    event("applied " + a.name);
+    const std::string name = a.name;
+    if (auto failure = keep(std::move(before))) return failure;
+    event("applied " + name);
+    return std::nullopt;
 }
 
 Response RelayHandler::unpair(const Verified& who) {
+    RelayState before = m_state;
     m_state.macs.erase(who.macId);
+    if (const auto failure = keep(std::move(before))) return notSaved(*failure);
     m_nonces.erase(who.macId);
-    changed();
     event("unpaired " + who.macId);
     return reply(200, WindowsRelay::encode(WindowsRelay::ApplyResult{true, "This Mac was forgotten.", std::nullopt}));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The relay program's rules, without sockets: discovery replies, the HTTP endpoints with pairing, request
-// checks and reply signatures, and the changes to the simulated adapters. The clock and the randomness
-// come in from outside.
+// checks and reply signatures, and the changes to the simulated adapters. The clock, the randomness and
+// the writing of the state come in from outside.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -47,7 +47,8 @@ public:
 
     RelayHandler(RelayState& state, Crypto::RandomBytes random);
 
-    std::function<void()> onChanged;                    // the state should be written out
+    // Writes the state out; the system's words when it could not. Unset, nothing is written.
+    std::function<std::optional<std::string>()> save;
     std::function<void(const std::string&)> onEvent;    // one line for whoever runs the program
 
     void setHttpPort(int port) { m_httpPort = port; }
@@ -58,7 +59,8 @@ public:
     // A request that could not even be read.
     Response unreadable(int status) const;
     Response handle(const HttpRequest& request, const Context& context);
-    void finishApply(const PendingApply& pending);
+    // Makes a change and saves it; the system's words when it could not be saved, and then it is not made.
+    std::optional<std::string> finishApply(const PendingApply& pending);
 
     // Opens pairing with the given six digits, or fresh random ones; returns the code, or nothing when the
     // given code is not six digits.
@@ -85,12 +87,17 @@ private:
     Response unpair(const Verified& who);
     // Checks the four headers; an unsigned 401 or a signed 403 when they do not pass.
     std::optional<Response> verify(const HttpRequest& request, const Context& context, Verified& who);
+    // Writes the state out, saying so when it cannot; the system's words then.
+    std::optional<std::string> saveState() const;
+    // The same for a change just made to the state: when it cannot be saved, the state goes back to
+    // `before`, so that the program goes on with what its file holds.
+    std::optional<std::string> keep(RelayState&& before);
+    Response notSaved(const std::string& failure) const;
     void sign(Response& response, const Verified& who) const;
     bool carries(const WindowsRelay::Adapter& adapter, const Context& context) const;
     WindowsRelay::Adapter reported(const SimulatedAdapter& sim, const Context& context) const;
     std::string randomHex(std::size_t bytes) const;
     void event(const std::string& line) const;
-    void changed() const;
 
     RelayState& m_state;
     Crypto::RandomBytes m_random;
