@@ -1,5 +1,5 @@
-// The relay program's rules without its sockets, its clock and the writing of its state in the test's
-// hands: changes that cannot be saved.
+// The relay program's rules without its sockets, its clocks and the writing of its state in the test's
+// hands: used nonces across clock steps and restarts, how many it keeps, and changes that cannot be saved.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -25,27 +25,41 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using Wall = std::chrono::system_clock;
+using Monotonic = std::chrono::steady_clock;
 
 class WinrelayHandler : public ::testing::Test {
 protected:
     void SetUp() override { fresh(); }
 
-    // The relay of the fixture with one paired Mac, "mac-1", and its clock at a start of its own.
+    // The relay of the fixture with one paired Mac, "mac-1", and both clocks at a start of their own.
     void fresh() {
         std::string error;
         auto read = RelayState::read(RelayProgram::fixtureState().dump(), error);
         ASSERT_TRUE(read) << error;
         handler.reset();
         state = std::move(*read);
-        state.macs["mac-1"] = PairedMac{"Test Mac", key.bytes};
+        state.macs["mac-1"] = PairedMac{"Test Mac", key.bytes, {}, std::nullopt};
         wall = Wall::time_point(std::chrono::seconds(1'800'000'000));
+        monotonic = Monotonic::time_point(100h);
         lines.clear();
         make();
     }
 
+    // The program started again on the state as its file holds it; its monotonic clock starts anywhere.
+    void restart(Monotonic::time_point started) {
+        std::string error;
+        auto read = RelayState::read(state.write(), error);
+        ASSERT_TRUE(read) << error;
+        handler.reset();
+        state = std::move(*read);
+        monotonic = started;
+        make();
+    }
+
     RelayHandler::Response handle(const HttpRequest& request) {
-        return handler->handle(request, RelayHandler::Context{"127.0.0.1", wall});
+        return handler->handle(request, RelayHandler::Context{"127.0.0.1", wall, monotonic});
     }
 
     // A request of `macId` signed with `key` at `time` (the relay's wall clock when not given), with a new
@@ -74,6 +88,7 @@ protected:
     std::unique_ptr<RelayHandler> handler;
     std::vector<std::string> lines;
     Wall::time_point wall;
+    Monotonic::time_point monotonic;
 
 private:
     void make() {
@@ -81,6 +96,86 @@ private:
         handler->onEvent = [this](const std::string& line) { lines.push_back(line); };
     }
 };
+
+// A captured request comes again after the relay's clocks moved, or the relay was started again: it is refused
+// however the wall clock was stepped, as long as both clocks have not left it behind.
+TEST_F(WinrelayHandler, ACapturedRequestIsRefusedWhateverTheClocksDid) {
+    struct Step {
+        std::chrono::seconds wall;       // the wall clock moves (a step when it is not what the other one does)
+        std::chrono::seconds monotonic;  // time passes
+        bool restart = false;            // then the program is started again
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"the wall clock stepped past the memory and back", {{660s, 1s}, {-659s, 1s}}},
+        {"the memory's time passed, then the wall clock went back", {{601s, 601s}, {-600s, 1s}}},
+        {"the wall clock stepped back, time passed, and it stepped forward again", {{-700s, 601s}, {700s, 1s}}},
+        {"a restart", {{1s, 1s, true}}},
+        {"a restart with a monotonic clock far ahead", {{1s, 1000h, true}}},
+        {"a restart, then the wall clock stepped past the memory and back", {{1s, 1s, true}, {660s, 1s}, {-659s, 1s}}},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        const std::string nonce = WindowsRelay::randomNonce(SecureRandom::bytes);
+        const HttpRequest captured = signedRequest("GET", "/adapters", {}, wall, nonce);
+        ASSERT_EQ(handle(captured).status, 200) << c.what;
+        for (const Step& step : c.steps) {
+            wall += step.wall;
+            monotonic += step.monotonic;
+            if (step.restart) restart(monotonic);
+            // The Mac goes on: its requests pass, and the relay lets go of what it may.
+            EXPECT_EQ(handle(signedRequest("GET", "/adapters")).status, 200) << c.what;
+        }
+        const auto replay = handle(captured);
+        EXPECT_EQ(replay.status, 403) << c.what;
+        EXPECT_EQ(errorText(replay),
+                  "The request was too old or came twice \u2014 check the PC\u2019s and the Mac\u2019s clocks.")
+            << c.what;
+    }
+}
+
+// The nonces kept are bounded: past the bound a request is refused, not a nonce forgotten early; they go
+// once both clocks have left them behind, and the relay takes requests again.
+TEST_F(WinrelayHandler, UsedNoncesAreBoundedAndGoOnceBothClocksLeaveThemBehind) {
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(wall.time_since_epoch()).count();
+    const auto fill = [&](const std::string& macId, std::size_t count) {
+        PairedMac& mac = state.macs[macId];
+        mac.key = key.bytes;
+        for (std::size_t i = 0; i < count; ++i) mac.nonces[macId + "-" + std::to_string(i)] = UsedNonce{now, std::nullopt};
+    };
+    const std::string busy =
+        "WIN-PC is taking no more requests for now \u2014 too many came in the last minutes. Try again in a few minutes.";
+
+    fill("mac-1", RelayHandler::maxNoncesPerMac);
+    const HttpRequest first = signedRequest("GET", "/adapters");
+    const auto full = handle(first);
+    EXPECT_EQ(full.status, 429);
+    EXPECT_EQ(errorText(full), busy);
+    ASSERT_EQ(full.headers.size(), 1u) << "signed";
+    EXPECT_EQ(state.macs["mac-1"].nonces.size(), RelayHandler::maxNoncesPerMac);
+    // Another Mac is not held up by this one.
+    fill("mac-2", 0);
+    EXPECT_EQ(handle(signedRequest("GET", "/adapters", {}, std::nullopt, {}, "mac-2")).status, 200);
+
+    // All Macs together: with these, one more than the bound.
+    for (std::size_t i = 3; i <= RelayHandler::maxNonces / RelayHandler::maxNoncesPerMac + 1; ++i)
+        fill("mac-" + std::to_string(i), RelayHandler::maxNoncesPerMac);
+    EXPECT_EQ(handle(signedRequest("GET", "/adapters", {}, std::nullopt, {}, "mac-2")).status, 429);
+
+    // Time passes and the wall clock with it: they go, and the request refused before now passes.
+    wall += RelayHandler::timeWindow + 1s;
+    monotonic += RelayHandler::nonceMemory + 1s;
+    const HttpRequest again = signedRequest("GET", "/adapters");
+    EXPECT_EQ(handle(again).status, 200);
+    EXPECT_EQ(state.macs["mac-1"].nonces.size(), 1u);
+    EXPECT_EQ(state.macs["mac-1"].forgottenUpTo, now);
+    const auto written = nlohmann::json::parse(state.write());
+    EXPECT_EQ(written["macs"]["mac-1"]["nonces"].size(), 1u);
+    EXPECT_EQ(written["macs"]["mac-1"]["forgottenUpTo"], now);
+}
 
 // A change that cannot be saved is not made, is not answered as made, and is said; the file keeps what was
 // last saved, byte for byte, and once there is room the change goes through.
@@ -109,8 +204,13 @@ TEST_F(WinrelayHandler, AChangeThatCannotBeSavedIsNotMadeNorAnsweredAsMade) {
         return std::nullopt;
     };
     ASSERT_EQ(handler->save(), std::nullopt);
-    // What a failed save must leave as it was, in the program and in the file.
-    const auto kept = [](const std::string& text) { return nlohmann::json::parse(text); };
+    // What a failed save must leave as it was, in the program and in the file: everything but the nonces, of
+    // which there are only ever more.
+    const auto kept = [](const std::string& text) {
+        auto o = nlohmann::json::parse(text);
+        for (auto& [id, mac] : o["macs"].items()) mac.erase("nonces");
+        return o;
+    };
     const auto keptAtFirst = kept(state.write());
     const std::string notSaved = "WIN-PC couldn\u2019t save its state (No space left on device) \u2014 nothing was done.";
     const std::string noRoom = "error: the state file could not be written: No space left on device";
@@ -119,10 +219,12 @@ TEST_F(WinrelayHandler, AChangeThatCannotBeSavedIsNotMadeNorAnsweredAsMade) {
     const struct {
         const char* what;
         HttpRequest request;
-        int room;  // saves that go through
+        int room;  // saves that go through: the request's nonce is saved before anything is done
     } cases[] = {
-        {"an apply whose change cannot be saved", signedRequest("POST", "/adapters/apply", manual), 0},
-        {"forgetting the Mac, which cannot be saved", signedRequest("POST", "/unpair"), 0},
+        {"a read whose nonce cannot be saved", signedRequest("GET", "/adapters"), 0},
+        {"an apply whose nonce cannot be saved", signedRequest("POST", "/adapters/apply", manual), 0},
+        {"an apply whose change cannot be saved", signedRequest("POST", "/adapters/apply", manual), 1},
+        {"forgetting the Mac, which cannot be saved", signedRequest("POST", "/unpair"), 1},
     };
     for (const auto& c : cases) {
         lines.clear();
@@ -141,7 +243,7 @@ TEST_F(WinrelayHandler, AChangeThatCannotBeSavedIsNotMadeNorAnsweredAsMade) {
         EXPECT_EQ(kept(state.write()), keptAtFirst) << c.what;
     }
 
-    // A change made after its answer: the answer went out, the change cannot be saved.
+    // A change made after its answer: the answer went out with its nonce saved, the change cannot be saved.
     room.reset();
     const std::string forced = WindowsRelay::encode(WindowsRelay::ApplyRequest{
         "vEthernet (Default Switch)", WindowsRelay::Settings{false, "10.211.56.4", "255.255.255.0", "", {}, true}});

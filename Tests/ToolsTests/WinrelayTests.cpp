@@ -1,5 +1,5 @@
 // The relay program on its own, spoken to as a Mac would, with the core's keys and signatures: pairing
-// sessions, the checks on signed requests, requests it cannot read, and a full disk.
+// sessions, the checks on signed requests (across a restart too), requests it cannot read, and a full disk.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -85,15 +85,20 @@ protected:
         return pairing->key;
     }
 
-    // A signed request as the Mac makes it; `time` and `nonce` may be forced.
-    Answer signedSend(const WindowsRelay::Key& key, const std::string& macId, const QByteArray& method, const QString& path,
-                      const std::string& body, std::chrono::system_clock::time_point time, const std::string& nonce) {
+    // The four headers of a signed request as the Mac makes it, `time` and `nonce` forced.
+    static QList<Header> signedHeaders(const WindowsRelay::Key& key, const std::string& macId, const QByteArray& method,
+                                       const QString& path, const std::string& body,
+                                       std::chrono::system_clock::time_point time, const std::string& nonce) {
         QList<Header> headers;
         for (const auto& [name, value] :
              WindowsRelay::headers(key, macId, method.toStdString(), path.toStdString(), body, time, nonce))
             headers << Header{QByteArray::fromStdString(name), QByteArray::fromStdString(value)};
         if (!body.empty()) headers << Header{"Content-Type", "application/json"};
-        return send(method, path, body, headers);
+        return headers;
+    }
+    Answer signedSend(const WindowsRelay::Key& key, const std::string& macId, const QByteArray& method, const QString& path,
+                      const std::string& body, std::chrono::system_clock::time_point time, const std::string& nonce) {
+        return send(method, path, body, signedHeaders(key, macId, method, path, body, time, nonce));
     }
 
     static bool signedFor(const Answer& a, const WindowsRelay::Key& key, const std::string& nonce) {
@@ -263,6 +268,31 @@ TEST_F(Winrelay, TheInfoAndTheProbeReplyAgree) {
     const auto heard = RelayDiscovery::probe(aim, 1.5);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].info, *described);
+}
+
+// A request someone captured on the network does not pass again once the relay has been restarted: the
+// nonces it has seen are in its state file.
+TEST_F(Winrelay, ACapturedRequestIsRefusedAfterARestart) {
+    const auto key = pairAs("mac-1");
+    ASSERT_TRUE(key);
+    const std::string body = WindowsRelay::encode(WindowsRelay::ApplyRequest{
+        "Ethernet", WindowsRelay::Settings{false, "10.1.2.3", "255.255.0.0", "", {}, false}});
+    const std::string nonce = WindowsRelay::randomNonce(SecureRandom::bytes);
+    const QList<Header> captured =
+        signedHeaders(*key, "mac-1", "POST", "/adapters/apply", body, std::chrono::system_clock::now(), nonce);
+    ASSERT_EQ(send("POST", "/adapters/apply", body, captured).status, 200);
+    ASSERT_TRUE(relay->waitForLine("applied Ethernet"));
+
+    ASSERT_TRUE(relay->restart());
+    const Answer replay = send("POST", "/adapters/apply", body, captured);
+    EXPECT_EQ(replay.status, 403);
+    EXPECT_TRUE(signedFor(replay, *key, nonce));
+    EXPECT_FALSE(relay->lines().contains("applied Ethernet"));
+    // The Mac's own next request still passes.
+    EXPECT_EQ(signedSend(*key, "mac-1", "GET", "/adapters", "", std::chrono::system_clock::now(),
+                         WindowsRelay::randomNonce(SecureRandom::bytes))
+                  .status,
+              200);
 }
 
 // On a full disk the relay refuses a pairing it cannot keep, says so, and leaves its state file as it was;

@@ -111,7 +111,10 @@ Response RelayHandler::handle(const HttpRequest& request, const Context& context
     if (auto refused = verify(request, context, who)) return *refused;
 
     Response r;
-    if (m_state.faults.status) {
+    // The nonce is on disk before anything is done or answered: a restart cannot take the same request again.
+    if (const auto failure = saveState()) {
+        r = notSaved(*failure);
+    } else if (m_state.faults.status) {
         r = reply(*m_state.faults.status, m_state.faults.statusBody);
         if (r.status == 401) return r;  // a refusal of the Mac is never signed
     } else if (!known) {
@@ -188,14 +191,14 @@ Response RelayHandler::pairStart(const HttpRequest& request, const Context& cont
 
     // Expired sessions go first; past the limit the oldest open one makes room.
     for (auto it = m_sessions.begin(); it != m_sessions.end();)
-        it = it->second.expires <= context.now ? m_sessions.erase(it) : std::next(it);
+        it = it->second.expires <= context.monotonic ? m_sessions.erase(it) : std::next(it);
     if (m_sessions.size() >= maxSessions) {
         const auto oldest = std::min_element(m_sessions.begin(), m_sessions.end(),
                                              [](const auto& a, const auto& b) { return a.second.expires < b.second.expires; });
         m_sessions.erase(oldest);
     }
     const std::string session = randomHex(16);
-    m_sessions[session] = Session{*key, context.now + sessionLifetime};
+    m_sessions[session] = Session{*key, context.monotonic + sessionLifetime};
 
     WindowsRelay::TextObject answer{{"relayPub", Base64::encode(mine->publicKey())}};
     if (!m_state.faults.noSession) answer["session"] = session;
@@ -208,7 +211,7 @@ Response RelayHandler::pairFinish(const HttpRequest& request, const Context& con
         return error(400, "The request to finish pairing is incomplete.");
     // Each session gets exactly one attempt, right or wrong.
     const auto it = m_sessions.find(body->at("session"));
-    if (!m_code || it == m_sessions.end() || it->second.expires <= context.now) {
+    if (!m_code || it == m_sessions.end() || it->second.expires <= context.monotonic) {
         if (it != m_sessions.end()) m_sessions.erase(it);
         return error(403, "This pairing attempt has ended \u2014 start again.");
     }
@@ -228,13 +231,12 @@ Response RelayHandler::pairFinish(const HttpRequest& request, const Context& con
     const std::string code = *m_code;
     const auto name = body->contains("macName") ? body->at("macName") : std::string("Mac");
     RelayState before = m_state;
-    m_state.macs[macId] = PairedMac{name, session.key.bytes};
+    m_state.macs[macId] = PairedMac{name, session.key.bytes, {}, std::nullopt};
     // A pairing that cannot be saved would be gone at the next start while the Mac holds its key: it is
     // refused, and pairing stays open to try again once the PC can save.
     if (const auto failure = keep(std::move(before)))
         return error(500, m_state.name + " couldn\u2019t save the pairing (" + *failure +
                               ") \u2014 not paired. Pair again once the PC can save it.");
-    m_nonces.erase(macId);
     closePairing();
     event("paired " + macId + " " + name);
 
@@ -281,11 +283,48 @@ std::optional<Response> RelayHandler::verify(const HttpRequest& request, const C
     if (sent > context.now + timeWindow || sent < context.now - timeWindow) return stale();
     if (nonce->empty() || nonce->size() > 64) return stale();
 
-    auto& seen = m_nonces[*macId];
-    for (auto it = seen.begin(); it != seen.end();) it = it->second + nonceMemory < context.now ? seen.erase(it) : std::next(it);
-    if (seen.contains(*nonce)) return stale();
-    seen[*nonce] = context.now;
+    forgetNonces(context);
+    PairedMac& paired = mac->second;
+    if (paired.forgottenUpTo && seconds <= *paired.forgottenUpTo) return stale();
+    if (paired.nonces.contains(*nonce)) return stale();
+    // Past the bound a request is refused rather than a nonce forgotten early, which would let its request in
+    // again.
+    if (paired.nonces.size() >= maxNoncesPerMac || nonceCount() >= maxNonces) {
+        Response r = error(429, m_state.name + " is taking no more requests for now \u2014 too many came in the last "
+                                               "minutes. Try again in a few minutes.");
+        sign(r, who);
+        return r;
+    }
+    paired.nonces[*nonce] = UsedNonce{seconds, context.monotonic};
     return std::nullopt;
+}
+
+void RelayHandler::forgetNonces(const Context& context) {
+    // Signed before this, a request is out of the window by the wall clock.
+    const std::int64_t oldest =
+        std::chrono::duration_cast<std::chrono::seconds>(context.now.time_since_epoch() - timeWindow).count();
+    for (auto& [macId, paired] : m_state.macs) {
+        for (auto it = paired.nonces.begin(); it != paired.nonces.end();) {
+            UsedNonce& used = it->second;
+            if (!used.seen) used.seen = context.monotonic;
+            // Only when both clocks say no request carrying it could pass: a step of the wall clock alone,
+            // either way, neither lets it go early nor, once it has gone, lets its request back in (the
+            // request is older than forgottenUpTo). One signed for a time the wall clock has not reached yet
+            // stays until that time has passed too.
+            if (context.monotonic - *used.seen > nonceMemory && used.signedAt < oldest) {
+                paired.forgottenUpTo = std::max(paired.forgottenUpTo.value_or(used.signedAt), used.signedAt);
+                it = paired.nonces.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+std::size_t RelayHandler::nonceCount() const {
+    std::size_t count = 0;
+    for (const auto& [macId, paired] : m_state.macs) count += paired.nonces.size();
+    return count;
 }
 
 void RelayHandler::sign(Response& response, const Verified& who) const {
@@ -383,7 +422,6 @@ Response RelayHandler::unpair(const Verified& who) {
     RelayState before = m_state;
     m_state.macs.erase(who.macId);
     if (const auto failure = keep(std::move(before))) return notSaved(*failure);
-    m_nonces.erase(who.macId);
     event("unpaired " + who.macId);
     return reply(200, WindowsRelay::encode(WindowsRelay::ApplyResult{true, "This Mac was forgotten.", std::nullopt}));
 }
