@@ -177,12 +177,18 @@ TEST_F(WinrelayConnections, AnAcceptThatFailsPausesAndAcceptingResumes) {
 }
 
 // While accepting pauses after a failure, the relay does not try again, whether the shortage lasts or is
-// over, however many connections wait: the pause here outlasts the test.
+// over, however many connections wait: the pause here outlasts the test. That the relay's own time went well
+// past the default pause is seen from a connection taken together with the failure, whose head time limit
+// (a second) ends it.
 TEST_F(WinrelayConnections, AFailedAcceptIsNotTriedAgainBeforeThePauseEnds) {
-    ASSERT_TRUE(relay.start({"--accept-pause", "600000"}));
-    squeezeDescriptors(0);
-    for (int i = 0; i < 3; ++i) open("127.0.0.2");
+    ASSERT_TRUE(relay.start({"--accept-pause", "600000", "--head-time-limit", "1000"}));
+    // Held still while the connections wait, so that one is taken and the next fails in one go.
+    const auto pid = static_cast<pid_t>(relay.processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    squeezeDescriptors(1);
+    for (int i = 0; i < 4; ++i) open("127.0.0.2");
     ASSERT_TRUE(allUp());  // in the backlog: the system completes the connection
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
     ASSERT_TRUE(relay.waitForLine("accept failed: "));
     // Descriptors free again: a relay that tried before the pause ended would now take the waiting
     // connections. (A build with the sanitizers also needs a few: their runtime opens a pipe to look at
@@ -193,13 +199,15 @@ TEST_F(WinrelayConnections, AFailedAcceptIsNotTriedAgainBeforeThePauseEnds) {
     // pause would find the waiting connections and fail again.
     const auto first = counts();
     ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedByTheRelay() == 1; }, 60000)) << "the head time limit ended it";
     std::map<std::string, long> last;
     for (int i = 0; i < 3; ++i) last = counts();
     ASSERT_FALSE(last.empty());
     EXPECT_EQ(first.at("accept-failures"), 1);
     EXPECT_EQ(last.at("accept-failures"), 1);
     EXPECT_EQ(last.at("accept-calls"), first.at("accept-calls"));
-    EXPECT_EQ(last.at("accepted"), 0);
+    EXPECT_EQ(last.at("accepted"), 1);
+    EXPECT_EQ(last.at("timed-out"), 1);
 }
 
 // A moment without descriptors lowers the ceilings; once descriptors are free again they come back to those
@@ -225,6 +233,42 @@ TEST_F(WinrelayConnections, CeilingsLoweredByAShortageComeBackOnceDescriptorsAre
     const auto raised = relay.waitForLine("connection limit raised to ", from);
     ASSERT_TRUE(raised);
     EXPECT_EQ(raised->section(' ', -1).toLong(), started.at("connections"));
+}
+
+// Descriptors that come back only in part raise the ceilings only as far as leaves the margin free: a flood
+// then meets the ceiling, where the oldest silent connection makes room, never a full descriptor table, and
+// a Mac is still served.
+TEST_F(WinrelayConnections, CeilingsComeBackOnlyAsFarAsTheDescriptorsThatCameBack) {
+    ASSERT_TRUE(relay.start());
+    const auto started = limits();
+    ASSERT_FALSE(started.empty());
+    squeezeDescriptors(12);
+    for (int i = 0; i < 30; ++i) open("127.0.0.2");
+    ASSERT_TRUE(allUp());
+    ASSERT_TRUE(relay.waitForLine("connection limit lowered to "));
+    closeAll();
+    std::map<std::string, long> closed;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        closed = counts();
+        return !closed.empty() && closed.at("open") == 0;
+    }, 60000));
+
+    // Forty descriptors come back, far fewer than the ceilings the relay started with need.
+    squeezeDescriptors(40);
+    const qsizetype from = relay.lines().size();
+    for (int i = 0; i < 60; ++i) open(QStringLiteral("127.0.0.%1").arg(2 + i % 4));
+    ASSERT_TRUE(allUp());
+    EXPECT_EQ(ask("127.0.0.9"), "HTTP/1.1 200 OK");
+
+    const auto raised = relay.waitForLine("connection limit raised to ", from);
+    ASSERT_TRUE(raised);
+    const long ceiling = raised->section(' ', -1).toLong();
+    EXPECT_LE(ceiling, 40 - 8) << "the margin is kept";
+    EXPECT_LT(ceiling, started.at("connections"));
+    const auto c = counts();
+    ASSERT_FALSE(c.empty());
+    EXPECT_EQ(c.at("accept-failures"), closed.at("accept-failures")) << "the flood met the ceiling, not a full descriptor table";
+    EXPECT_LE(c.at("open"), ceiling);
 }
 
 TEST_F(WinrelayConnections, OneAddressPastItsCeilingIsClosedAndAnotherStillConnects) {

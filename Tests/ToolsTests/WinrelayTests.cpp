@@ -1,7 +1,9 @@
 // The relay program on its own, spoken to as a Mac would, with the core's keys and signatures: pairing
-// sessions, the checks on signed requests, and requests it cannot read.
+// sessions, the checks on signed requests (across a restart too), requests it cannot read, and a full disk.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "Foundation/Base64.h"
@@ -53,8 +55,13 @@ protected:
         return a;
     }
 
-    // Pairs as a Mac with id `macId`; the agreed key.
-    std::optional<WindowsRelay::Key> pairAs(const std::string& macId, const std::string& code = "246810") {
+    struct Pairing {
+        WindowsRelay::Key key;  // as the Mac agreed it
+        Answer finished;        // the relay's answer to "/pair/finish"
+    };
+    // Goes through pairing as a Mac with id `macId`, whatever the answer to its finish; nothing when it did
+    // not start.
+    std::optional<Pairing> tryPairing(const std::string& macId, const std::string& code = "246810") {
         const auto mine = P256PrivateKey::generate(SecureRandom::bytes);
         const Answer started = send("POST", "/pair/start",
                                     WindowsRelay::encode(WindowsRelay::TextObject{{"macPub", Base64::encode(mine->publicKey())}}));
@@ -65,22 +72,33 @@ protected:
                                      WindowsRelay::encode(WindowsRelay::TextObject{
                                          {"macId", macId}, {"macName", "Test Mac"}, {"session", object->at("session")},
                                          {"proof", Base64::encode(WindowsRelay::proof(*key, "mac", code))}}));
-        const auto reply = WindowsRelay::decodeTextObject(finished.body);
-        if (finished.status != 200 || !reply) return std::nullopt;
-        EXPECT_EQ(reply->at("relayId"), "RELAY-1");
-        EXPECT_EQ(Base64::decode(reply->at("proof")), WindowsRelay::proof(*key, "relay", code));
-        return key;
+        return Pairing{*key, finished};
     }
 
-    // A signed request as the Mac makes it; `time` and `nonce` may be forced.
-    Answer signedSend(const WindowsRelay::Key& key, const std::string& macId, const QByteArray& method, const QString& path,
-                      const std::string& body, std::chrono::system_clock::time_point time, const std::string& nonce) {
+    // Pairs as a Mac with id `macId`; the agreed key.
+    std::optional<WindowsRelay::Key> pairAs(const std::string& macId, const std::string& code = "246810") {
+        const auto pairing = tryPairing(macId, code);
+        const auto reply = pairing ? WindowsRelay::decodeTextObject(pairing->finished.body) : std::nullopt;
+        if (!pairing || pairing->finished.status != 200 || !reply) return std::nullopt;
+        EXPECT_EQ(reply->at("relayId"), "RELAY-1");
+        EXPECT_EQ(Base64::decode(reply->at("proof")), WindowsRelay::proof(pairing->key, "relay", code));
+        return pairing->key;
+    }
+
+    // The four headers of a signed request as the Mac makes it, `time` and `nonce` forced.
+    static QList<Header> signedHeaders(const WindowsRelay::Key& key, const std::string& macId, const QByteArray& method,
+                                       const QString& path, const std::string& body,
+                                       std::chrono::system_clock::time_point time, const std::string& nonce) {
         QList<Header> headers;
         for (const auto& [name, value] :
              WindowsRelay::headers(key, macId, method.toStdString(), path.toStdString(), body, time, nonce))
             headers << Header{QByteArray::fromStdString(name), QByteArray::fromStdString(value)};
         if (!body.empty()) headers << Header{"Content-Type", "application/json"};
-        return send(method, path, body, headers);
+        return headers;
+    }
+    Answer signedSend(const WindowsRelay::Key& key, const std::string& macId, const QByteArray& method, const QString& path,
+                      const std::string& body, std::chrono::system_clock::time_point time, const std::string& nonce) {
+        return send(method, path, body, signedHeaders(key, macId, method, path, body, time, nonce));
     }
 
     static bool signedFor(const Answer& a, const WindowsRelay::Key& key, const std::string& nonce) {
@@ -250,6 +268,83 @@ TEST_F(Winrelay, TheInfoAndTheProbeReplyAgree) {
     const auto heard = RelayDiscovery::probe(aim, 1.5);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].info, *described);
+}
+
+// A request someone captured on the network does not pass again once the relay has been restarted: the
+// nonces it has seen are in its state file.
+TEST_F(Winrelay, ACapturedRequestIsRefusedAfterARestart) {
+    const auto key = pairAs("mac-1");
+    ASSERT_TRUE(key);
+    const std::string body = WindowsRelay::encode(WindowsRelay::ApplyRequest{
+        "Ethernet", WindowsRelay::Settings{false, "10.1.2.3", "255.255.0.0", "", {}, false}});
+    const std::string nonce = WindowsRelay::randomNonce(SecureRandom::bytes);
+    const QList<Header> captured =
+        signedHeaders(*key, "mac-1", "POST", "/adapters/apply", body, std::chrono::system_clock::now(), nonce);
+    ASSERT_EQ(send("POST", "/adapters/apply", body, captured).status, 200);
+    ASSERT_TRUE(relay->waitForLine("applied Ethernet"));
+
+    ASSERT_TRUE(relay->restart());
+    const Answer replay = send("POST", "/adapters/apply", body, captured);
+    EXPECT_EQ(replay.status, 403);
+    EXPECT_TRUE(signedFor(replay, *key, nonce));
+    EXPECT_FALSE(relay->lines().contains("applied Ethernet"));
+    // The Mac's own next request still passes.
+    EXPECT_EQ(signedSend(*key, "mac-1", "GET", "/adapters", "", std::chrono::system_clock::now(),
+                         WindowsRelay::randomNonce(SecureRandom::bytes))
+                  .status,
+              200);
+}
+
+// On a full disk the relay refuses a pairing it cannot keep, says so, and leaves its state file as it was;
+// the Mac is told in a sentence and holds no pairing the relay would forget.
+TEST_F(Winrelay, APairingThatCannotBeSavedIsRefused) {
+    if (const auto reason = RelayProgram::fullDiskUnavailable()) GTEST_SKIP() << *reason;
+    relay = std::make_unique<RelayProgram>();
+    ASSERT_TRUE(relay->startOnFullDisk({"--pair-code", "246 810"}));
+    ASSERT_EQ(relay->stateBytes(), relay->writtenState()) << "the state file is on the full disk";
+
+    const auto pairing = tryPairing("mac-1");
+    ASSERT_TRUE(pairing);
+    EXPECT_EQ(pairing->finished.status, 500);
+    const auto refusal = WindowsRelay::decode<WindowsRelay::ErrorReply>(pairing->finished.body);
+    ASSERT_TRUE(refusal) << pairing->finished.body;
+    EXPECT_EQ(refusal->error, "WIN-PC couldn\u2019t save the pairing (No space left on device) \u2014 not paired. "
+                              "Pair again once the PC can save it.");
+    EXPECT_TRUE(relay->waitForLine("error: the state file could not be written: No space left on device"));
+    EXPECT_EQ(relay->stateBytes(), relay->writtenState());
+    for (const QString& line : relay->lines()) EXPECT_FALSE(line.startsWith("paired ")) << line.toStdString();
+    // Not paired in the running relay either.
+    EXPECT_EQ(signedSend(pairing->key, "mac-1", "GET", "/adapters", "", std::chrono::system_clock::now(),
+                         WindowsRelay::randomNonce(SecureRandom::bytes))
+                  .status,
+              401);
+}
+
+// A relay started for the first time on a full disk says why it cannot run, and leaves no file behind (an
+// empty state file would stop every later start).
+TEST(WinrelayFirstStart, OnAFullDiskItSaysSoAndLeavesNoFile) {
+    if (const auto reason = RelayProgram::fullDiskUnavailable()) GTEST_SKIP() << *reason;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess relay;
+    QByteArray out;
+    QObject::connect(&relay, &QProcess::readyReadStandardOutput, [&] { out += relay.readAllStandardOutput(); });
+    // What the folder holds once the program has ended: "files: filler" when the program left nothing.
+    const QString listing = QStringLiteral("\"$@\"; status=$?; echo files: $(ls -A \"$dir\"); exit $status");
+    relay.start("unshare", {"-m", "--propagation", "private", "sh", "-c", RelayProgram::fullDiskScript(listing), "sh",
+                            dir.path(), QStringLiteral(VANTREL_WINRELAY), "--state", dir.filePath("relay-state.json"),
+                            "--listen", "127.0.0.1", "--http-port", "0", "--udp-port", "0"});
+    // A hang guard: the program ends, or says it runs, which it must not (and is then told to quit).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return relay.state() == QProcess::NotRunning || out.contains("listening"); }, 60000));
+    if (relay.state() != QProcess::NotRunning) relay.write("quit\n");
+    ASSERT_TRUE(relay.state() == QProcess::NotRunning || relay.waitForFinished(60000));
+    out += relay.readAllStandardOutput();
+    const QByteArray errors = relay.readAllStandardError();
+    ASSERT_NE(relay.exitCode(), 97) << "no full file system could be made: " << errors.toStdString();
+    EXPECT_EQ(relay.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(relay.exitCode(), 2);
+    EXPECT_EQ(errors.toStdString(), "winrelay: cannot write the state file: No space left on device\n");
+    EXPECT_TRUE(out.endsWith("files: filler\n")) << out.toStdString();
 }
 
 }  // namespace

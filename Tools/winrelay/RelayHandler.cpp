@@ -51,8 +51,20 @@ void RelayHandler::event(const std::string& line) const {
     if (onEvent) onEvent(line);
 }
 
-void RelayHandler::changed() const {
-    if (onChanged) onChanged();
+std::optional<std::string> RelayHandler::saveState() const {
+    const std::optional<std::string> failure = save ? save() : std::nullopt;
+    if (failure) event("error: the state file could not be written: " + *failure);
+    return failure;
+}
+
+std::optional<std::string> RelayHandler::keep(RelayState&& before) {
+    const std::optional<std::string> failure = saveState();
+    if (failure) m_state = std::move(before);
+    return failure;
+}
+
+Response RelayHandler::notSaved(const std::string& failure) const {
+    return error(500, m_state.name + " couldn\u2019t save its state (" + failure + ") \u2014 nothing was done.");
 }
 
 std::string RelayHandler::randomHex(std::size_t bytes) const { return WindowsRelay::hex(m_random(bytes)); }
@@ -99,7 +111,10 @@ Response RelayHandler::handle(const HttpRequest& request, const Context& context
     if (auto refused = verify(request, context, who)) return *refused;
 
     Response r;
-    if (m_state.faults.status) {
+    // The nonce is on disk before anything is done or answered: a restart cannot take the same request again.
+    if (const auto failure = saveState()) {
+        r = notSaved(*failure);
+    } else if (m_state.faults.status) {
         r = reply(*m_state.faults.status, m_state.faults.statusBody);
         if (r.status == 401) return r;  // a refusal of the Mac is never signed
     } else if (!known) {
@@ -176,14 +191,14 @@ Response RelayHandler::pairStart(const HttpRequest& request, const Context& cont
 
     // Expired sessions go first; past the limit the oldest open one makes room.
     for (auto it = m_sessions.begin(); it != m_sessions.end();)
-        it = it->second.expires <= context.now ? m_sessions.erase(it) : std::next(it);
+        it = it->second.expires <= context.monotonic ? m_sessions.erase(it) : std::next(it);
     if (m_sessions.size() >= maxSessions) {
         const auto oldest = std::min_element(m_sessions.begin(), m_sessions.end(),
                                              [](const auto& a, const auto& b) { return a.second.expires < b.second.expires; });
         m_sessions.erase(oldest);
     }
     const std::string session = randomHex(16);
-    m_sessions[session] = Session{*key, context.now + sessionLifetime};
+    m_sessions[session] = Session{*key, context.monotonic + sessionLifetime};
 
     WindowsRelay::TextObject answer{{"relayPub", Base64::encode(mine->publicKey())}};
     if (!m_state.faults.noSession) answer["session"] = session;
@@ -196,7 +211,7 @@ Response RelayHandler::pairFinish(const HttpRequest& request, const Context& con
         return error(400, "The request to finish pairing is incomplete.");
     // Each session gets exactly one attempt, right or wrong.
     const auto it = m_sessions.find(body->at("session"));
-    if (!m_code || it == m_sessions.end() || it->second.expires <= context.now) {
+    if (!m_code || it == m_sessions.end() || it->second.expires <= context.monotonic) {
         if (it != m_sessions.end()) m_sessions.erase(it);
         return error(403, "This pairing attempt has ended \u2014 start again.");
     }
@@ -215,10 +230,14 @@ Response RelayHandler::pairFinish(const HttpRequest& request, const Context& con
 
     const std::string code = *m_code;
     const auto name = body->contains("macName") ? body->at("macName") : std::string("Mac");
-    m_state.macs[macId] = PairedMac{name, session.key.bytes};
-    m_nonces.erase(macId);
+    RelayState before = m_state;
+    m_state.macs[macId] = PairedMac{name, session.key.bytes, {}, std::nullopt};
+    // A pairing that cannot be saved would be gone at the next start while the Mac holds its key: it is
+    // refused, and pairing stays open to try again once the PC can save.
+    if (const auto failure = keep(std::move(before)))
+        return error(500, m_state.name + " couldn\u2019t save the pairing (" + *failure +
+                              ") \u2014 not paired. Pair again once the PC can save it.");
     closePairing();
-    changed();
     event("paired " + macId + " " + name);
 
     std::string relayProof = WindowsRelay::proof(session.key, WindowsRelay::relayRole, code);
@@ -234,7 +253,7 @@ std::optional<Response> RelayHandler::verify(const HttpRequest& request, const C
     const auto time = request.header(WindowsRelay::headerTime);
     const auto nonce = request.header(WindowsRelay::headerNonce);
     const auto signature = request.header(WindowsRelay::headerSignature);
-    const auto unknown = [this] {
+    const auto unknown = [] {
         return error(401, "This PC doesn\u2019t know this Mac. Pair again from the Mac.");
     };
     if (!macId || !time || !nonce || !signature) return unknown();
@@ -264,11 +283,48 @@ std::optional<Response> RelayHandler::verify(const HttpRequest& request, const C
     if (sent > context.now + timeWindow || sent < context.now - timeWindow) return stale();
     if (nonce->empty() || nonce->size() > 64) return stale();
 
-    auto& seen = m_nonces[*macId];
-    for (auto it = seen.begin(); it != seen.end();) it = it->second + nonceMemory < context.now ? seen.erase(it) : std::next(it);
-    if (seen.contains(*nonce)) return stale();
-    seen[*nonce] = context.now;
+    forgetNonces(context);
+    PairedMac& paired = mac->second;
+    if (paired.forgottenUpTo && seconds <= *paired.forgottenUpTo) return stale();
+    if (paired.nonces.contains(*nonce)) return stale();
+    // Past the bound a request is refused rather than a nonce forgotten early, which would let its request in
+    // again.
+    if (paired.nonces.size() >= maxNoncesPerMac || nonceCount() >= maxNonces) {
+        Response r = error(429, m_state.name + " is taking no more requests for now \u2014 too many came in the last "
+                                               "minutes. Try again in a few minutes.");
+        sign(r, who);
+        return r;
+    }
+    paired.nonces[*nonce] = UsedNonce{seconds, context.monotonic};
     return std::nullopt;
+}
+
+void RelayHandler::forgetNonces(const Context& context) {
+    // Signed before this, a request is out of the window by the wall clock.
+    const std::int64_t oldest =
+        std::chrono::duration_cast<std::chrono::seconds>(context.now.time_since_epoch() - timeWindow).count();
+    for (auto& [macId, paired] : m_state.macs) {
+        for (auto it = paired.nonces.begin(); it != paired.nonces.end();) {
+            UsedNonce& used = it->second;
+            if (!used.seen) used.seen = context.monotonic;
+            // Only when both clocks say no request carrying it could pass: a step of the wall clock alone,
+            // either way, neither lets it go early nor, once it has gone, lets its request back in (the
+            // request is older than forgottenUpTo). One signed for a time the wall clock has not reached yet
+            // stays until that time has passed too.
+            if (context.monotonic - *used.seen > nonceMemory && used.signedAt < oldest) {
+                paired.forgottenUpTo = std::max(paired.forgottenUpTo.value_or(used.signedAt), used.signedAt);
+                it = paired.nonces.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+std::size_t RelayHandler::nonceCount() const {
+    std::size_t count = 0;
+    for (const auto& [macId, paired] : m_state.macs) count += paired.nonces.size();
+    return count;
 }
 
 void RelayHandler::sign(Response& response, const Verified& who) const {
@@ -322,16 +378,17 @@ Response RelayHandler::apply(const HttpRequest& request, const Context& context)
         r.later = PendingApply{body->adapter, body->settings};
         return r;
     }
-    finishApply(PendingApply{body->adapter, body->settings});
+    if (const auto failure = finishApply(PendingApply{body->adapter, body->settings})) return notSaved(*failure);
     const auto after = std::find_if(m_state.adapters.begin(), m_state.adapters.end(),
                                     [&](const SimulatedAdapter& s) { return s.adapter.name == body->adapter; });
     return reply(200, WindowsRelay::encode(WindowsRelay::ApplyResult{true, "Applied.", reported(*after, context)}));
 }
 
-void RelayHandler::finishApply(const PendingApply& pending) {
+std::optional<std::string> RelayHandler::finishApply(const PendingApply& pending) {
+    RelayState before = m_state;
     const auto sim = std::find_if(m_state.adapters.begin(), m_state.adapters.end(),
                                   [&](const SimulatedAdapter& s) { return s.adapter.name == pending.adapter; });
-    if (sim == m_state.adapters.end()) return;
+    if (sim == m_state.adapters.end()) return std::nullopt;
     WindowsRelay::Adapter& a = sim->adapter;
     const WindowsRelay::Settings& s = pending.settings;
     const bool fromDhcp = dnsFromDhcp(s.dns);
@@ -355,14 +412,16 @@ void RelayHandler::finishApply(const PendingApply& pending) {
             a.gateway.reset();
         a.dns = fromDhcp ? std::vector<std::string>{} : s.dns;
     }
-    changed();
-    event("applied " + a.name);
+    const std::string name = a.name;
+    if (auto failure = keep(std::move(before))) return failure;
+    event("applied " + name);
+    return std::nullopt;
 }
 
 Response RelayHandler::unpair(const Verified& who) {
+    RelayState before = m_state;
     m_state.macs.erase(who.macId);
-    m_nonces.erase(who.macId);
-    changed();
+    if (const auto failure = keep(std::move(before))) return notSaved(*failure);
     event("unpaired " + who.macId);
     return reply(200, WindowsRelay::encode(WindowsRelay::ApplyResult{true, "This Mac was forgotten.", std::nullopt}));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The relay program's rules, without sockets: discovery replies, the HTTP endpoints with pairing, request
-// checks and reply signatures, and the changes to the simulated adapters. The clock and the randomness
-// come in from outside.
+// checks and reply signatures, and the changes to the simulated adapters. The clocks, the randomness and
+// the writing of the state come in from outside.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -20,18 +20,24 @@
 class RelayHandler {
 public:
     using Clock = std::chrono::system_clock;
+    using Monotonic = std::chrono::steady_clock;
 
-    // How far a request's time may lie from this PC's clock, and how long a nonce is remembered (longer
-    // than the window, so a replay inside the window is always caught).
+    // How far a request's time may lie from this PC's clock, and how long a nonce is remembered at least, by
+    // the monotonic clock: as long as a request signed at any time inside the window stays inside it.
     static constexpr std::chrono::seconds timeWindow{300};
-    static constexpr std::chrono::seconds nonceMemory{600};
+    static constexpr std::chrono::seconds nonceMemory{2 * timeWindow};
+    // The nonces kept, per Mac and in all, so that a Mac sending without pause cannot grow the state file
+    // without end. A Mac reads its PCs every 10 seconds: about 60 requests in the memory's time.
+    static constexpr std::size_t maxNoncesPerMac = 1024;
+    static constexpr std::size_t maxNonces = 8192;
     // How long a started pairing session waits for its finish.
     static constexpr std::chrono::seconds sessionLifetime{120};
     static constexpr std::size_t maxSessions = 16;
 
     struct Context {
         std::string localAddress;  // the address this PC was reached at, to tell which adapter carries it
-        Clock::time_point now;
+        Clock::time_point now;          // the wall clock, which the Macs' signed times are read against
+        Monotonic::time_point monotonic;  // for how long things have been kept, whatever the wall clock does
     };
     struct PendingApply {
         std::string adapter;
@@ -47,7 +53,8 @@ public:
 
     RelayHandler(RelayState& state, Crypto::RandomBytes random);
 
-    std::function<void()> onChanged;                    // the state should be written out
+    // Writes the state out; the system's words when it could not. Unset, nothing is written.
+    std::function<std::optional<std::string>()> save;
     std::function<void(const std::string&)> onEvent;    // one line for whoever runs the program
 
     void setHttpPort(int port) { m_httpPort = port; }
@@ -58,7 +65,8 @@ public:
     // A request that could not even be read.
     Response unreadable(int status) const;
     Response handle(const HttpRequest& request, const Context& context);
-    void finishApply(const PendingApply& pending);
+    // Makes a change and saves it; the system's words when it could not be saved, and then it is not made.
+    std::optional<std::string> finishApply(const PendingApply& pending);
 
     // Opens pairing with the given six digits, or fresh random ones; returns the code, or nothing when the
     // given code is not six digits.
@@ -69,7 +77,7 @@ public:
 private:
     struct Session {
         WindowsRelay::Key key;
-        Clock::time_point expires;
+        Monotonic::time_point expires;
     };
     struct Verified {
         std::string macId;
@@ -83,20 +91,28 @@ private:
     Response adapters(const Context& context) const;
     Response apply(const HttpRequest& request, const Context& context);
     Response unpair(const Verified& who);
-    // Checks the four headers; an unsigned 401 or a signed 403 when they do not pass.
+    // Checks the four headers and keeps the nonce; an unsigned 401, or a signed 403 or 429, when they do not
+    // pass.
     std::optional<Response> verify(const HttpRequest& request, const Context& context, Verified& who);
+    // Lets go of the nonces that no request could carry again by either clock.
+    void forgetNonces(const Context& context);
+    std::size_t nonceCount() const;
+    // Writes the state out, saying so when it cannot; the system's words then.
+    std::optional<std::string> saveState() const;
+    // The same for a change just made to the state: when it cannot be saved, the state goes back to
+    // `before`, so that the program goes on with what its file holds.
+    std::optional<std::string> keep(RelayState&& before);
+    Response notSaved(const std::string& failure) const;
     void sign(Response& response, const Verified& who) const;
     bool carries(const WindowsRelay::Adapter& adapter, const Context& context) const;
     WindowsRelay::Adapter reported(const SimulatedAdapter& sim, const Context& context) const;
     std::string randomHex(std::size_t bytes) const;
     void event(const std::string& line) const;
-    void changed() const;
 
     RelayState& m_state;
     Crypto::RandomBytes m_random;
     int m_httpPort = WindowsRelay::httpPort;
     std::optional<std::string> m_code;
     std::map<std::string, Session> m_sessions;
-    std::map<std::string, std::map<std::string, Clock::time_point>> m_nonces;  // per Mac: nonce → when seen
 };
 

@@ -44,6 +44,7 @@ QByteArray reason(int status) {
     case 409: return "Conflict";
     case 411: return "Length Required";
     case 413: return "Payload Too Large";
+    case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
@@ -276,7 +277,8 @@ void RelayServer::readRequest(Connection* connection) {
         serve(socket, m_handler.unreadable(reader.failureStatus()));
     } else if (reader.ready()) {
         finishReading(connection);
-        const RelayHandler::Context context{socket->localAddress().toString().toStdString(), RelayHandler::Clock::now()};
+        const RelayHandler::Context context{socket->localAddress().toString().toStdString(), RelayHandler::Clock::now(),
+                                            RelayHandler::Monotonic::now()};
         serve(socket, m_handler.handle(reader.take(), context));
     } else if (!connection->headRead && !reader.readingHead()) {
         // The head is in; the body has what is left of the whole request's time.

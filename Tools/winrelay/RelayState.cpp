@@ -183,7 +183,13 @@ std::optional<RelayState> RelayState::read(const std::string& text, std::string&
                 error = "the key of Mac " + macId + " is not Base64";
                 return std::nullopt;
             }
-            s.macs[macId] = PairedMac{get<std::string>(m, "name", ""), *key};
+            PairedMac& mac = s.macs[macId];
+            mac.name = get<std::string>(m, "name", "");
+            mac.key = *key;
+            const json nonces = m.value("nonces", json::object());
+            for (const auto& [nonce, signedAt] : nonces.items()) mac.nonces[nonce] = UsedNonce{signedAt.get<std::int64_t>(), {}};
+            if (m.contains("forgottenUpTo") && !m["forgottenUpTo"].is_null())
+                mac.forgottenUpTo = m["forgottenUpTo"].get<std::int64_t>();
         }
         s.faults = readFaults(o.value("faults", json::object()));
         return s;
@@ -209,7 +215,16 @@ std::string RelayState::write() const {
     }
     o["adapters"] = list;
     json macList = json::object();
-    for (const auto& [macId, m] : macs) macList[macId] = json{{"name", m.name}, {"key", Base64::encode(m.key)}};
+    for (const auto& [macId, m] : macs) {
+        json mac{{"name", m.name}, {"key", Base64::encode(m.key)}};
+        if (!m.nonces.empty()) {
+            json nonces = json::object();
+            for (const auto& [nonce, used] : m.nonces) nonces[nonce] = used.signedAt;
+            mac["nonces"] = nonces;
+        }
+        if (m.forgottenUpTo) mac["forgottenUpTo"] = *m.forgottenUpTo;
+        macList[macId] = mac;
+    }
     o["macs"] = macList;
     o["faults"] = faultsJson(faults);
     return o.dump(2) + "\n";

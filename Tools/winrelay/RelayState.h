@@ -2,6 +2,7 @@
 // What the relay program keeps between runs, in one JSON file: who it is, the simulated adapters it
 // reports and changes (never this machine's own), the Macs paired with it, and the faults it is told to
 // show.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -39,9 +40,21 @@ struct SimulatedAdapter {
     std::optional<SimulatedLease> lease;
 };
 
+// A nonce a Mac has signed a request with, kept until no request carrying it could be taken again.
+struct UsedNonce {
+    std::int64_t signedAt = 0;  // the request's X-VTR-Time, seconds since 1970
+    // When this run first saw it, by the monotonic clock; not in the file: a nonce read from the file counts
+    // from the first request of the run, as no clock of an earlier run means anything to this one.
+    std::optional<std::chrono::steady_clock::time_point> seen;
+};
+
 struct PairedMac {
     std::string name;
-    std::string key;  // raw bytes; Base64 in the file
+    std::string key;                          // raw bytes; Base64 in the file
+    std::map<std::string, UsedNonce> nonces;  // by nonce
+    // The newest signed time among the nonces forgotten: no request signed then or earlier is taken, since
+    // its nonce may be one no longer remembered (a wall clock stepped back would otherwise bring it back).
+    std::optional<std::int64_t> forgottenUpTo;
 };
 
 struct RelayState {

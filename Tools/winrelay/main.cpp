@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include <thread>
 
 #include "ConnectionLimits.h"
+#include "Platform/AtomicFile.h"
 #include "RelayHandler.h"
 #include "RelayServer.h"
 #include "RelayState.h"
@@ -41,11 +41,10 @@ std::string randomBytes(std::size_t count) {
     return out;
 }
 
-bool save(const QString& path, const RelayState& state) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(QByteArray::fromStdString(state.write()));
-    return file.commit();
+// Replaces the state file with one written whole, or leaves it as it was; the system's words when it could not.
+std::optional<std::string> save(const QString& path, const RelayState& state) {
+    if (const auto failure = AtomicFile::write(path, state.write())) return failure->toStdString();
+    return std::nullopt;
 }
 
 std::optional<quint16> port(const QString& text) {
@@ -142,6 +141,7 @@ int main(int argc, char** argv) {
     }
 
     RelayState state = RelayState::example();
+    AtomicFile::removeLeftovers(statePath);
     QFile file(statePath);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) return std::fputs("winrelay: cannot read the state file\n", stderr), 2;
@@ -152,15 +152,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         state = std::move(*read);
-    } else if (!save(statePath, state)) {
-        return std::fputs("winrelay: cannot write the state file\n", stderr), 2;
+    } else if (const auto failure = save(statePath, state)) {
+        std::fprintf(stderr, "winrelay: cannot write the state file: %s\n", failure->c_str());
+        return 2;
     }
 
     RelayHandler handler(state, randomBytes);
     handler.onEvent = say;
-    handler.onChanged = [&] {
-        if (!save(statePath, state)) say("error: the state file could not be written");
-    };
+    handler.save = [&] { return save(statePath, state); };
     RelayServer server(handler, state, limits);
     server.onEvent = say;
     QString error;

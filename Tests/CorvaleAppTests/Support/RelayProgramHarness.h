@@ -1,17 +1,19 @@
 #pragma once
 // Our relay program (Tools/winrelay) run for a test: a private state file, both ports on free loopback
 // ports (or every address inside a network namespace), its output lines collected, control lines sent and
-// acknowledged.
+// acknowledged. It may run on a full disk: a small file system of its own, in a mount namespace of its own.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -43,6 +45,28 @@ public:
 
     QString statePath() const { return m_dir.filePath("relay-state.json"); }
 
+    // Why the program cannot be run on a full disk here, or nothing when it can: a mount namespace needs root.
+    static std::optional<std::string> fullDiskUnavailable() {
+        if (::geteuid() != 0) return "a full disk of its own needs a mount namespace, which needs root";
+        if (QStandardPaths::findExecutable("unshare").isEmpty()) return "unshare (util-linux) is not installed";
+        return std::nullopt;
+    }
+    // A shell script that covers its first argument, a folder, with a small file system of its own that it
+    // fills to the last block, keeping the relay's state file that was there; then runs `then` with the rest
+    // of its arguments. Run it in a mount namespace of its own: "unshare -m sh -c SCRIPT sh FOLDER COMMAND…".
+    // It ends with 97 when it cannot make that file system.
+    static QString fullDiskScript(const QString& then = QStringLiteral("exec \"$@\"")) {
+        return QStringLiteral(
+                   "dir=$1; shift\n"
+                   "state=$dir/relay-state.json\n"
+                   // Opened before the small file system covers the folder, and copied onto it.
+                   "if [ -e \"$state\" ]; then exec 3<\"$state\" || exit 97; seeded=1; fi\n"
+                   "mount -t tmpfs -o size=256k vantrel-full-disk \"$dir\" || exit 97\n"
+                   "if [ -n \"$seeded\" ]; then cat <&3 >\"$state\" || exit 97; exec 3<&-; fi\n"
+                   "cat /dev/zero >\"$dir/filler\" 2>/dev/null\n") +
+               then + QLatin1Char('\n');
+    }
+
     // Starts the program with this soft limit on open descriptors, as a service manager may set it.
     void setDescriptorLimit(rlim_t limit) {
         m_process.setChildProcessModifier([limit] {
@@ -58,6 +82,12 @@ public:
     bool start(const QStringList& extra = {}, const std::optional<QString>& netns = std::nullopt) {
         if (!writeState()) return false;
         return launch(extra, netns);
+    }
+
+    // Starts as start() does, on a full disk that holds the state file (see fullDiskUnavailable()).
+    bool startOnFullDisk(const QStringList& extra = {}) {
+        m_fullDisk = true;
+        return start(extra);
     }
 
     // Starts the program again, after stop(), on the state file as it left it and on the same HTTP port.
@@ -121,12 +151,20 @@ public:
         return reply.left(reply.indexOf("\r\n")).toStdString();
     }
 
-    // The state file as the program last wrote it.
+    // The state file as the program last wrote it (on a full disk, while the program runs).
     nlohmann::json state() const {
-        QFile file(statePath());
-        if (!file.open(QIODevice::ReadOnly)) return nullptr;
-        return nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+        const auto bytes = stateBytes();
+        if (!bytes) return nullptr;
+        return nlohmann::json::parse(bytes->toStdString(), nullptr, false);
     }
+    std::optional<QByteArray> stateBytes() const {
+        // A full disk is seen through the program's own view of the files.
+        QFile file(m_fullDisk ? QStringLiteral("/proc/%1/root%2").arg(m_process.processId()).arg(statePath()) : statePath());
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        return file.readAll();
+    }
+    // The state file's bytes as the test wrote them at the start.
+    QByteArray writtenState() const { return QByteArray::fromStdString(m_state.dump(2)); }
 
     quint16 httpPort = 0;
     quint16 udpPort = 0;
@@ -143,6 +181,9 @@ private:
         args << extra;
         if (netns)
             m_process.start("ip", QStringList{"netns", "exec", *netns, QStringLiteral(VANTREL_WINRELAY)} + args);
+        else if (m_fullDisk)
+            m_process.start("unshare", QStringList{"-m", "--propagation", "private", "sh", "-c", fullDiskScript(), "sh",
+                                                   m_dir.path(), QStringLiteral(VANTREL_WINRELAY)} + args);
         else
             m_process.start(QStringLiteral(VANTREL_WINRELAY), args);
         if (!m_process.waitForStarted(10000)) return false;
@@ -160,8 +201,7 @@ private:
     bool writeState() {
         QFile file(statePath());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-        file.write(QByteArray::fromStdString(m_state.dump(2)));
-        return true;
+        return file.write(writtenState()) == writtenState().size();
     }
     void readLines() {
         m_buffer += m_process.readAllStandardOutput();
@@ -173,6 +213,7 @@ private:
     }
 
     nlohmann::json m_state;
+    bool m_fullDisk = false;
     QTemporaryDir m_dir;
     QProcess m_process;
     QByteArray m_buffer;
