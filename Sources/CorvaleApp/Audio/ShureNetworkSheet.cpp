@@ -14,6 +14,7 @@
 
 #include "Audio/ShureBackdrop.h"
 #include "Platform/QtText.h"
+#include "Ui/FirstField.h"
 #include "Ui/StateColors.h"
 #include "Ui/Ui.h"
 
@@ -41,6 +42,8 @@ ShureNetworkSheet::ShureNetworkSheet(ShureReceiverClient& client, std::function<
     setWindowTitle(tr("Network Settings"));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(460);
+    // An address is what a person types first, not the Refresh button or a mode's choice before it.
+    FirstField::follow(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(14);
@@ -198,10 +201,12 @@ void ShureNetworkSheet::redraw() {
     Ui::setPlainText(m_subtitle, QString::fromStdString(m_controller.subtitle()));
     m_refresh->setEnabled(m_controller.connected());
     std::map<Interface, bool> shown;
+    bool editorAppeared = false;
     for (const auto& block : m_controller.blocks()) {
         auto found = m_editors.find(block.interface);
         auto& w = found == m_editors.end() ? makeBlock(block.interface) : found->second;
         w.reading->setVisible(block.kind == Screen::Block::Kind::reading);
+        editorAppeared = editorAppeared || (block.kind == Screen::Block::Kind::editor && !w.box->isVisibleTo(this));
         w.box->setVisible(block.kind == Screen::Block::Kind::editor);
         if (block.kind == Screen::Block::Kind::editor) drawEditor(block.interface, w);
         shown[block.interface] = true;
@@ -214,6 +219,8 @@ void ShureNetworkSheet::redraw() {
         }
     m_secondaryNote->setVisible(m_controller.showsSecondaryNote());
     adjustSize();
+    // The fields came once the receiver had answered, after the sheet had opened.
+    if (editorAppeared && isVisible()) FirstField::give(this);
 }
 
 void ShureNetworkSheet::drawEditor(Interface interface, EditorWidgets& w) {

@@ -49,7 +49,7 @@ std::string BridgeCaptureRun::readCapture(const QString& path) {
 }
 
 void BridgeCaptureRun::begin() {
-    m_deadline = m_env.now().addMSecs(m_env.collectionLimit.count());
+    m_deadline = m_env.now() + m_env.collectionLimit;
     look();
     if (!m_files.folder.isEmpty()) m_timer.start();
 }

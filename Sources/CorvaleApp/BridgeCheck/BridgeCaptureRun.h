@@ -39,6 +39,6 @@ private:
     BridgeChecker::RunFiles m_files;
     std::set<std::string> m_ownMACs;
     BridgeChecker::Environment m_env;
-    QDateTime m_deadline;
+    BridgeChecker::Time m_deadline;
     QTimer m_timer;
 };

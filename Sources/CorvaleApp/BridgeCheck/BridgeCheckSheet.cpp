@@ -256,7 +256,7 @@ void BridgeCheckSheet::addRunning(QVBoxLayout* layout) {
 void BridgeCheckSheet::updateCountdown() {
     if (!m_progress || !m_countdown) return;
     const auto& phase = m_checker->phase();
-    const double remaining = std::max(0.0, m_checker->now().msecsTo(phase.endsAt) / 1000.0);
+    const double remaining = std::max(0.0, std::chrono::duration<double>(phase.endsAt - m_checker->now()).count());
     m_progress->setValue(static_cast<int>(BridgeSheet::countdownProgress(remaining) * 1000 + 0.5));
     m_countdown->setText(qs(BridgeSheet::countdownText(remaining)));
 }

@@ -22,7 +22,7 @@
 namespace {
 
 BridgeChecker::Environment completed(BridgeChecker::Environment env) {
-    if (!env.now) env.now = [] { return QDateTime::currentDateTimeUtc(); };
+    if (!env.now) env.now = [] { return std::chrono::steady_clock::now(); };
     if (env.captureTool.empty()) env.captureTool = CaptureAccess::toolPath();
     if (!env.canCapture) env.canCapture = [tool = env.captureTool] { return CaptureAccess::userCanCapture(tool); };
     if (!env.hasInterface) env.hasInterface = CaptureAccess::hasInterface;
@@ -172,7 +172,7 @@ void BridgeChecker::start(const std::vector<ServiceInfo>& services, AppModel& mo
             return;
         }
     }
-    setPhase(Phase::running(m_env.now().addMSecs(m_env.expectedEnd.count())));
+    setPhase(Phase::running(m_env.now() + m_env.expectedEnd));
 
     // Counted by ports, not by sources: two ports of which one has no address still send from the other.
     if (ports.size() >= 2) {

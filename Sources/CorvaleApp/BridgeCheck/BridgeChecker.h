@@ -30,13 +30,17 @@ class AppModel;
 class BridgeChecker : public QObject {
     Q_OBJECT
 public:
+    // The run's times are waits (the countdown, the collection limit): a monotonic clock keeps a wall clock
+    // that is set back or on from showing an hour's wait or ending one early.
+    using Time = std::chrono::steady_clock::time_point;
+
     struct Phase {
         enum class Kind { running, failed, idle, done };
         Kind kind = Kind::idle;
-        QDateTime endsAt;  // running: when the capture is expected to be over
+        Time endsAt;       // running: when the capture is expected to be over
         QString message;   // failed: what to show
 
-        static Phase running(QDateTime endsAt) { return {Kind::running, std::move(endsAt), {}}; }
+        static Phase running(Time endsAt) { return {Kind::running, endsAt, {}}; }
         static Phase failed(QString message) { return {Kind::failed, {}, std::move(message)}; }
         static Phase idle() { return {}; }
         static Phase done() { return {Kind::done, {}, {}}; }
@@ -67,7 +71,7 @@ public:
 
     // Everything a run reaches outside itself, replaceable for tests.
     struct Environment {
-        std::function<QDateTime()> now;                                // default: the system clock
+        std::function<Time()> now;                                     // default: the steady clock
         std::function<bool()> canCapture;                              // default: CaptureAccess::userCanCapture
         std::function<bool(const std::string&)> hasInterface;          // default: CaptureAccess::hasInterface
         // Starts the script in the background and returns at once; the error text when it could not start.
@@ -94,7 +98,7 @@ public:
     const std::vector<BridgeFinding>& findings() const { return m_findings; }
     // The maker lookup the findings use, for the sheet's device lists.
     const BridgeVerdict::VendorLookup& vendor() const { return m_env.vendor; }
-    QDateTime now() const { return m_env.now(); }
+    Time now() const { return m_env.now(); }
 
     // Starts a run on the services that have a device, in the given order; does nothing when none has.
     // Returns once the capture has started (or failed to); the outcome arrives through the signals.

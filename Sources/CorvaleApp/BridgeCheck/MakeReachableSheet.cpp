@@ -11,6 +11,7 @@
 
 #include "BridgeCheck/SymbolIcons.h"
 #include "Model/AppModel.h"
+#include "Ui/FirstField.h"
 
 using namespace SymbolIcons;
 
@@ -21,6 +22,8 @@ MakeReachableSheet::MakeReachableSheet(AppModel& model, DanteRow row, std::set<s
     m_form.setUp();
     setWindowTitle(QString::fromStdString(m_form.title()));
 
+    // The address is what a person types first; the interface picker before it is already chosen.
+    FirstField::follow(this);
     auto* layout = new QVBoxLayout(this);
     QLabel* title = plainLabel(QString::fromStdString(m_form.title()));
     title->setObjectName(QStringLiteral("title"));

@@ -22,6 +22,7 @@
 namespace {
 
 std::string groupSeparator() { return QLocale().groupSeparator().toStdString(); }
+std::string decimalPoint() { return QLocale().decimalPoint().toStdString(); }
 
 void setPlain(QLabel* label, const QString& text) {
     if (label->text() != text) label->setText(text);
@@ -191,8 +192,9 @@ void TrafficSection::refresh() {
     const bool hasMAC = info->hardware && info->hardware->mac;
     m_rows->setRowVisible(m_mac, hasMAC);
     if (hasMAC) setPlain(m_mac, qs(*info->hardware->mac));
-    setPlain(m_received, qs(TrafficDisplay::totals(current.rxBytes, current.rxPackets, separator)));
-    setPlain(m_sent, qs(TrafficDisplay::totals(current.txBytes, current.txPackets, separator)));
+    // The byte count's decimals follow the locale that groups the packet count beside it.
+    setPlain(m_received, qs(TrafficDisplay::totals(current.rxBytes, current.rxPackets, separator, decimalPoint())));
+    setPlain(m_sent, qs(TrafficDisplay::totals(current.txBytes, current.txPackets, separator, decimalPoint())));
     setPlain(m_errors, qs(TrafficDisplay::errorsLine(current, separator)));
     const auto warning = TrafficDisplay::errorsWarning(recent);
     m_errorsWarning->setVisible(warning.has_value());

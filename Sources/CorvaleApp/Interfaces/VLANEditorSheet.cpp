@@ -12,6 +12,7 @@
 #include "Model/AppModel.h"
 #include "Platform/QtText.h"
 #include "Ui/DetailWidgets.h"
+#include "Ui/FirstField.h"
 #include "Ui/SymbolText.h"
 #include "Ui/Ui.h"
 
@@ -29,6 +30,8 @@ VLANEditorSheet::VLANEditorSheet(AppModel& model, Mode mode, QWidget* parent)
     const bool editing = m_mode.editing.has_value();
     setWindowTitle(qs(VLANEditorRules::sectionTitle(m_mode.editing)));
 
+    // The tag is what a person types first; the Interface picker before it starts on a port already.
+    FirstField::follow(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

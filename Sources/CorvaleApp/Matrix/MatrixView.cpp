@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -82,6 +83,24 @@ protected:
     void resizeEvent(QResizeEvent* event) override {
         QListWidget::resizeEvent(event);
         relayout();
+    }
+    // Return, Enter and Space press the focused cell as a click does; the list alone would only open an
+    // editor there, which a cell has none of.
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if ((event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) != Qt::NoModifier) break;
+            if (QListWidgetItem* item = currentItem()) {
+                emit itemClicked(item);
+                event->accept();
+                return;
+            }
+            break;
+        default: break;
+        }
+        QListWidget::keyPressEvent(event);
     }
 
 private:

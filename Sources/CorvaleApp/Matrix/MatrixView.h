@@ -1,10 +1,10 @@
 #pragma once
 // The matrix tool: a header with the brand picker, the address, the saved set-ups and the connection
 // buttons, then by the client's status a note, a progress line, the login form or the switcher: its outputs
-// on the left with their sources, and on the right the inputs of the selected output (a click routes), the
-// preset bar of the brands that have presets and the switcher's last error. A login the keychain would not
-// keep is said under the header, above whichever of those shows. The rules and texts are the controller's;
-// port labels and device texts are shown as plain text.
+// on the left with their sources, and on the right the inputs of the selected output (a click, or Return or
+// Space on the focused one, routes), the preset bar of the brands that have presets and the switcher's last
+// error. A login the keychain would not keep is said under the header, above whichever of those shows. The
+// rules and texts are the controller's; port labels and device texts are shown as plain text.
 #include <QWidget>
 
 #include "Matrix/MatrixPanelController.h"

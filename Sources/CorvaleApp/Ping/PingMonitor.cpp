@@ -130,12 +130,11 @@ void PingMonitor::pingOnce(const Uuid& id, std::uint64_t serial) {
     });
 }
 
-void PingMonitor::publish(const Uuid& id, std::uint64_t serial, PingOutcome outcome,
-                          std::chrono::steady_clock::time_point began) {
+void PingMonitor::publish(const Uuid& id, std::uint64_t serial, PingOutcome outcome, Time began) {
     if (!current(id, serial)) return;
     State& state = m_states[id];
     state.outcome = outcome;
-    if (outcome.isReply()) state.lastReply = QDateTime::currentDateTimeUtc();
+    if (outcome.isReply()) state.lastReply = m_pace.clock.now();
     state.history.push_back(outcome.isReply());
     if (state.history.size() > historyLength)
         state.history.erase(state.history.begin(), state.history.end() - static_cast<std::ptrdiff_t>(historyLength));

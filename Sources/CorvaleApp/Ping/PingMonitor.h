@@ -2,7 +2,6 @@
 // The pinger: one ping loop per device of the active ping list, driven only through update(). Every
 // loop pings its host with the system's ping tool about once a second, off the main thread, and
 // publishes the outcome, the last 30 answered-or-not results and the time of the last answer.
-#include <QDateTime>
 #include <QObject>
 #include <QThreadPool>
 
@@ -20,12 +19,15 @@ class PingMonitor : public QObject {
     Q_OBJECT
 public:
     static constexpr std::size_t historyLength = 30;
+    // A moment of the clock that paces the loops (monotonic: the wall clock stepping does not move it).
+    using Time = std::chrono::steady_clock::time_point;
 
     // What the last pings of one device gave.
     struct State {
         std::optional<PingOutcome> outcome;  // absent until the first ping completes
         std::vector<bool> history;           // oldest first, answered or not, at most historyLength
-        std::optional<QDateTime> lastReply;
+        // On the pacing clock, so that the time since it counts on however the wall clock is set.
+        std::optional<Time> lastReply;
         bool operator==(const State&) const = default;
     };
 
@@ -45,7 +47,7 @@ public:
     // What paces the loops: a monotonic clock and a one-shot timer that runs its action on the main
     // thread. Left empty, the steady clock and Qt's timers; tests hand in a clock they move by hand.
     struct Clock {
-        std::function<std::chrono::steady_clock::time_point()> now;
+        std::function<Time()> now;
         std::function<void(std::chrono::milliseconds, std::function<void()>)> after;
     };
 
@@ -75,6 +77,8 @@ public:
     // One entry per running loop.
     const std::map<Uuid, State>& states() const { return m_states; }
     const std::map<Uuid, Loop>& loops() const { return m_loops; }
+    // Now on the pacing clock: the moment to measure a state's lastReply from.
+    Time now() const { return m_pace.clock.now(); }
 
     // One echo request to the host, waiting at most waitMs for the answer. Blocks its caller, so it is
     // called from worker threads only. A tool that cannot be started gives `unresolved`. With Linux's
@@ -97,7 +101,7 @@ private:
     void start(const Uuid& id, const std::string& host);
     void stop(const Uuid& id);
     void pingOnce(const Uuid& id, std::uint64_t serial);
-    void publish(const Uuid& id, std::uint64_t serial, PingOutcome outcome, std::chrono::steady_clock::time_point began);
+    void publish(const Uuid& id, std::uint64_t serial, PingOutcome outcome, Time began);
     bool current(const Uuid& id, std::uint64_t serial) const;
 
     Pace m_pace;

@@ -182,7 +182,7 @@ PingPanel::PingPanel(AppModel& model, QWidget* parent) : QWidget(parent), m_mode
             const auto state = m_pinger->states().find(id);
             content.state = state == m_pinger->states().end() ? std::nullopt : std::optional(state->second);
             content.paused = m_model.pingPaused();
-            row->show(content, QDateTime::currentDateTimeUtc());
+            row->show(content, m_pinger->now());
             refreshHeader();
         });
     }
@@ -324,7 +324,7 @@ void PingPanel::refreshRows() {
     for (const auto& target : group->targets) ids.push_back(target.id);
     if (m_rowsList != group->id || ids != m_rowIds || (ids.empty() && m_list->count() == 0)) rebuildRows(*group);
 
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const PingMonitor::Time now = m_pinger ? m_pinger->now() : std::chrono::steady_clock::now();
     const auto rowWidgets = rows();
     for (size_t i = 0; i < rowWidgets.size() && i < group->targets.size(); ++i) {
         const PingTarget& target = group->targets[i];

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "Foundation/Text.h"
 #include "Ui/ElidedLineEdit.h"
 #include "Ui/Icons.h"
@@ -120,7 +122,7 @@ QColor PingRow::color(const std::optional<PingMonitor::State>& state, bool pause
     return gray(0.4);
 }
 
-QString PingRow::statusText(const std::optional<PingMonitor::State>& state, bool paused, const QDateTime& now) {
+QString PingRow::statusText(const std::optional<PingMonitor::State>& state, bool paused, PingMonitor::Time now) {
     if (paused) return QStringLiteral("Paused");
     if (!state || !state->outcome) return QStringLiteral("…");
     const PingOutcome& outcome = *state->outcome;
@@ -131,7 +133,9 @@ QString PingRow::statusText(const std::optional<PingMonitor::State>& state, bool
         case PingOutcome::Kind::timeout:
             if (!state->lastReply) return QStringLiteral("No reply");
             {
-                const qint64 seconds = state->lastReply->msecsTo(now) / 1000;  // cut toward zero
+                // Whole seconds, cut toward zero.
+                const auto since = std::chrono::duration_cast<std::chrono::seconds>(now - *state->lastReply);
+                const qint64 seconds = std::max<qint64>(0, since.count());
                 return QStringLiteral("No reply · last ") + QString::number(seconds) + QStringLiteral("s ago");
             }
     }
@@ -151,7 +155,7 @@ QString PingRow::removeToolTip(const PingTarget& target) {
            QStringLiteral(" from this list");
 }
 
-void PingRow::show(const Content& content, const QDateTime& now) {
+void PingRow::show(const Content& content, PingMonitor::Time now) {
     m_content = content;
     // Style sheets are set only on a change: every ping result comes through here.
     const QColor dot = color(content.state, content.paused);

@@ -3,7 +3,6 @@
 // history bar and the route it is reached by. The panel keeps one row per device and refreshes it in
 // place when a ping result comes in.
 #include <QColor>
-#include <QDateTime>
 #include <QWidget>
 
 #include <optional>
@@ -37,13 +36,14 @@ public:
 
     explicit PingRow(QWidget* parent = nullptr);
 
-    // Shows the content as of `now`. A field the user is typing in keeps its text and cursor.
-    void show(const Content& content, const QDateTime& now);
+    // Shows the content as of `now`, on the monitor's clock. A field the user is typing in keeps its text and
+    // cursor.
+    void show(const Content& content, PingMonitor::Time now);
     const Content& content() const { return m_content; }
 
     // What the row shows, as rules of the content alone.
     static QColor color(const std::optional<PingMonitor::State>& state, bool paused);
-    static QString statusText(const std::optional<PingMonitor::State>& state, bool paused, const QDateTime& now);
+    static QString statusText(const std::optional<PingMonitor::State>& state, bool paused, PingMonitor::Time now);
     static QColor statusColor(const std::optional<PingMonitor::State>& state);
     static QString removeToolTip(const PingTarget& target);
 

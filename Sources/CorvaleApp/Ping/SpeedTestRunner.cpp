@@ -230,7 +230,7 @@ void SpeedTestRunner::begin(const QString& device, const SpeedTest::Options& opt
         return;
     }
     m_running = device;
-    m_startedAt = QDateTime::currentDateTime();
+    m_startedAt = std::chrono::steady_clock::now();
     m_errors.erase(device);
     m_live.reset();
     emit changed();

@@ -36,7 +36,8 @@ public:
     bool stop();
 
     const std::optional<QString>& running() const { return m_running; }
-    const std::optional<QDateTime>& startedAt() const { return m_startedAt; }
+    // On the steady clock: what it is used for is how long the test has run.
+    const std::optional<std::chrono::steady_clock::time_point>& startedAt() const { return m_startedAt; }
     const std::map<QString, std::vector<SpeedTest::Result>>& results() const { return m_results; }
     const std::map<QString, QString>& errors() const { return m_errors; }
     const std::optional<SpeedTest::Live>& live() const { return m_live; }
@@ -75,7 +76,7 @@ private:
     void load();
 
     std::optional<QString> m_running;
-    std::optional<QDateTime> m_startedAt;
+    std::optional<std::chrono::steady_clock::time_point> m_startedAt;
     std::map<QString, std::vector<SpeedTest::Result>> m_results;
     std::map<QString, QString> m_errors;
     std::optional<SpeedTest::Live> m_live;

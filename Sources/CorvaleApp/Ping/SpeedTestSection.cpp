@@ -228,7 +228,8 @@ void SpeedTestSection::refresh() {
     m_run->setVisible(!testing);
     if (testing) {
         const auto& started = m_runner.startedAt();
-        const qint64 seconds = started ? started->msecsTo(QDateTime::currentDateTime()) / 1000 : 0;
+        const auto elapsed = started ? std::chrono::steady_clock::now() - *started : std::chrono::steady_clock::duration();
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
         setText(m_elapsed, QStringLiteral("Testing ") + qs(m_info.name) + QStringLiteral("… ") + QString::number(seconds) +
                                QStringLiteral("s"));
         if (!m_ticker->isActive()) m_ticker->start();

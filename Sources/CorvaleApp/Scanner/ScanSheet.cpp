@@ -653,12 +653,11 @@ void ScanSheet::refreshUniFi() {
 }
 
 void ScanSheet::refreshCountdown() {
-    const auto next = m_scanner->nextScanAt();
-    const bool visible = m_scanner->continuous() && next.has_value();
+    const auto left = m_scanner->secondsToNextScan();
+    const bool visible = m_scanner->continuous() && left.has_value();
     m_countdown->setVisible(visible);
     if (!visible) return;
-    const double left = std::chrono::duration<double>(*next - std::chrono::system_clock::now()).count();
-    Ui::setPlainText(m_countdown, qs(ScanFooterText::countdown(m_scanner->cycles(), left)));
+    Ui::setPlainText(m_countdown, qs(ScanFooterText::countdown(m_scanner->cycles(), *left)));
 }
 
 void ScanSheet::updatePortColumns() {

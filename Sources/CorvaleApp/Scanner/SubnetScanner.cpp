@@ -171,6 +171,7 @@ void SubnetScanner::scan(std::vector<std::string> ips, std::string device, std::
     }
     if (m_nextScanAt) {
         m_nextScanAt.reset();
+        m_nextScanDue.reset();
         emit nextScanAtChanged();
     }
     const std::string range = ips.front() + " \u2013 " + ips.back();
@@ -584,6 +585,7 @@ void SubnetScanner::scheduleNext() {
     if (!std::isfinite(m_interval)) return;
     const double seconds = std::clamp(m_interval, 0.0, maxRescanSeconds);
     m_nextScanAt = m_clock->now() + std::chrono::duration_cast<ScanClock::Time::duration>(std::chrono::duration<double>(seconds));
+    m_nextScanDue = m_clock->monotonic() + seconds;
     emit nextScanAtChanged();
     QPointer<SubnetScanner> self(this);
     m_nextScan = m_clock->schedule(seconds, [self] {
@@ -592,6 +594,11 @@ void SubnetScanner::scheduleNext() {
         Args args = *self->m_lastArgs;
         self->scan(std::move(args.ips), std::move(args.device), std::move(args.sourceIP));
     });
+}
+
+std::optional<double> SubnetScanner::secondsToNextScan() const {
+    if (!m_nextScanDue) return std::nullopt;
+    return std::max(0.0, *m_nextScanDue - m_clock->monotonic());
 }
 
 void SubnetScanner::setContinuous(bool on) {
@@ -605,6 +612,7 @@ void SubnetScanner::setContinuous(bool on) {
     }
     if (m_nextScanAt) {
         m_nextScanAt.reset();
+        m_nextScanDue.reset();
         emit nextScanAtChanged();
     }
 }

@@ -85,6 +85,9 @@ public:
     // Seconds between the end of a scan and the next. A value that is not finite plans no rescan.
     void setInterval(double seconds);
     std::optional<Time> nextScanAt() const { return m_nextScanAt; }
+    // The wait for the planned rescan, on the monotonic clock (so a wall clock set back or on shows no hour
+    // of it), never below 0; none while no rescan is planned.
+    std::optional<double> secondsToNextScan() const;
     // Scans finished since the list or the interface last changed.
     int cycles() const { return m_cycles; }
     // Network status of the Shure receivers found, by address.
@@ -161,6 +164,7 @@ private:
     bool m_continuous = false;
     double m_interval = defaultInterval;
     std::optional<Time> m_nextScanAt;
+    std::optional<double> m_nextScanDue;  // the same moment on the monotonic clock
     int m_cycles = 0;
     std::map<std::string, QVariant> m_shureNet;
     std::optional<std::string> m_notice;

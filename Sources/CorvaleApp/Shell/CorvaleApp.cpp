@@ -40,14 +40,12 @@ CorvaleApp::CorvaleApp(Options options) : m_options(std::move(options)) {
     // changes a control only once the user has chosen it. It goes with the application object.
     new WheelGuard(this);
 
-    m_trayAvailable = m_options.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
     // Without a tray there is nothing left to reach the application by once its windows are closed, so
-    // closing the last one quits; through quit(), which first asks when something could not be saved.
+    // closing the last one quits; through quit(), which first asks when something could not be saved. The
+    // tray is asked about when a window goes, not only at start: its panel may have gone away since. Each
+    // window's going is watched here, for Qt tells of the last one only inside its own event loop.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    if (!m_trayAvailable)
-        connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] {
-            if (!m_quitting && !quit()) openMainWindow();
-        });
+    qApp->installEventFilter(this);
 
     PasswordPrompt::setDefaultProvider([](const PrivilegedTask& task, bool retry) {
         return PasswordPromptDialog::ask(task, retry);
@@ -73,7 +71,8 @@ CorvaleApp::CorvaleApp(Options options) : m_options(std::move(options)) {
     trayHooks.openMainWindow = [this] { openMainWindow(); };
     trayHooks.quit = [this] { quit(); };
     trayHooks.checkForUpdates = [this] { m_updater->checkForUpdates(); };
-    m_menuBarMenu = std::make_unique<MenuBarMenu>(*m_model, std::move(trayHooks), m_trayAvailable);
+    const bool tray = m_options.trayAvailable ? m_options.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    m_menuBarMenu = std::make_unique<MenuBarMenu>(*m_model, std::move(trayHooks), tray);
 
     if (m_options.showMainWindow) m_mainWindow->show();
 
@@ -89,6 +88,7 @@ CorvaleApp::CorvaleApp(Options options) : m_options(std::move(options)) {
 }
 
 CorvaleApp::~CorvaleApp() {
+    qApp->removeEventFilter(this);
     for (const auto& window : m_scanWindows)
         if (window) delete window.data();
     delete m_settingsWindow.data();
@@ -114,14 +114,42 @@ bool CorvaleApp::quit() {
     return true;
 }
 
-bool CorvaleApp::closingQuits() const {
-    if (m_trayAvailable || m_quitting) return false;
-    // Another window of its own stays open (a scan window, the settings): the application is still there.
+bool CorvaleApp::trayAvailable() const {
+    if (!m_menuBarMenu || !m_menuBarMenu->trayIcon()) return false;
+    return m_options.trayAvailable ? m_options.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool CorvaleApp::windowOpenBesides(const QWidget* except) {
     for (const QWidget* window : QApplication::topLevelWidgets())
-        if (window != m_mainWindow && window->isVisible() && !window->parentWidget() &&
-            window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
-            return false;
-    return true;
+        if (window != except && window->isVisible() && !window->parentWidget() && window->windowType() != Qt::Popup &&
+            window->windowType() != Qt::ToolTip)
+            return true;
+    return false;
+}
+
+bool CorvaleApp::closingQuits() const {
+    if (m_quitting || trayAvailable()) return false;
+    // Another window of its own stays open (a scan window, the settings): the application is still there.
+    return !windowOpenBesides(m_mainWindow);
+}
+
+void CorvaleApp::windowGone() {
+    if (m_quitting || m_askingToQuit || trayAvailable() || windowOpenBesides(nullptr)) return;
+    // The question's own box going away must not ask it again.
+    m_askingToQuit = true;
+    const bool quitting = quit();
+    m_askingToQuit = false;
+    if (!quitting) openMainWindow();
+}
+
+bool CorvaleApp::eventFilter(QObject* watched, QEvent* event) {
+    // A window of its own closed or hidden (a minimised one stays visible); the main window's own close has
+    // asked already, and quit() is not asked twice.
+    if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType()) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && !widget->parentWidget()) QTimer::singleShot(0, this, &CorvaleApp::windowGone);
+    }
+    return false;
 }
 
 void CorvaleApp::openMainWindow() {

@@ -31,7 +31,7 @@ public:
         std::optional<AppModel::Environment> model;  // none: the application's own
         AppUpdater* updater = nullptr;               // none: AppUpdater::shared()
         ToolVisibility* tools = nullptr;             // none: ToolVisibility::shared()
-        std::optional<bool> trayAvailable;           // none: ask the desktop
+        std::function<bool()> trayAvailable;         // none: ask the desktop (each time: a tray can go away)
         std::function<void()> quit;                  // none: the application's normal quit
         bool showMainWindow = true;
         // The scan windows' network; none: this computer's (its sockets, the ARP tool and the ping tool).
@@ -50,7 +50,9 @@ public:
     AppUpdater& updater() const { return *m_updater; }
     MainWindow* mainWindow() const { return m_mainWindow; }
     MenuBarMenu& menuBarMenu() const { return *m_menuBarMenu; }
-    bool trayAvailable() const { return m_trayAvailable; }
+    // Whether our icon is in a tray now: put there at start, and the tray still there (its panel may have gone
+    // since, and one that came later holds no icon of ours).
+    bool trayAvailable() const;
 
     // Shows the one main window and brings it to the front, ignoring other applications.
     void openMainWindow();
@@ -66,15 +68,23 @@ public:
     // Pops the menu-bar menu up at `position` and saves a picture of the whole screen once it is drawn.
     void saveScreenshot(const QString& path, QPoint menuPosition, std::function<void(bool)> done);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Quits once readyToQuit() lets it; false when the user chose to stay.
     bool quit();
     // Whether closing the main window now would leave nothing to reach the application by.
     bool closingQuits() const;
+    // Whether a window of the application's own other than `except` is open.
+    static bool windowOpenBesides(const QWidget* except);
+    // After one of its windows has gone: with no window left and no tray to reach it by, quit (asking first
+    // as Quit does); staying brings the main window back.
+    void windowGone();
 
     Options m_options;
-    bool m_trayAvailable = false;
     bool m_quitting = false;
+    bool m_askingToQuit = false;  // a window's going has asked, and the question is still open
     std::unique_ptr<AppModel> m_model;
     AppUpdater* m_updater = nullptr;
     ToolVisibility* m_tools = nullptr;

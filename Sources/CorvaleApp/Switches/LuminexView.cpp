@@ -159,11 +159,22 @@ QWidget* LuminexView::buildSidebar() {
     };
     connect(m_addField, &QLineEdit::returnPressed, this, addTyped);
     connect(m_add, &QPushButton::clicked, this, addTyped);
-    connect(m_addField, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_add->setEnabled(LuminexViewController::addable(text.toStdString())); });
+    // A refused address says why under the field rather than leaving the button grey without a word.
+    m_addNote = DetailWidgets::caption(QString());
+    m_addNote->setObjectName(QStringLiteral("addNote"));
+    m_addNote->setWordWrap(true);
+    m_addNote->setContentsMargins(10, 0, 10, 10);
+    m_addNote->hide();
+    connect(m_addField, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_add->setEnabled(LuminexViewController::addable(text.toStdString()));
+        const auto refusal = LuminexViewController::addRefusal(text.toStdString());
+        Ui::setPlainText(m_addNote, refusal ? qs(*refusal) : QString());
+        m_addNote->setVisible(refusal.has_value());
+    });
     add->addWidget(m_addField, 1);
     add->addWidget(m_add);
     layout->addLayout(add);
+    layout->addWidget(m_addNote);
     return sidebar;
 }
 

@@ -19,6 +19,7 @@ class LuminexLAGSheet;
 class LuminexLogin;
 class LuminexProfilesSheet;
 class LuminexPortSettingsSheet;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMessageBox;
@@ -47,6 +48,7 @@ public:
     QListWidget* switchList() const { return m_list; }
     QLineEdit* addField() const { return m_addField; }
     QPushButton* addButton() const { return m_add; }
+    QLabel* addNote() const { return m_addNote; }
     QWidget* shownPage() const;
     QWidget* introduction() const { return m_intro; }
     QWidget* selectHint() const { return m_hint; }
@@ -95,6 +97,7 @@ private:
     std::vector<Row> m_rows;
     QLineEdit* m_addField = nullptr;
     QPushButton* m_add = nullptr;
+    QLabel* m_addNote = nullptr;
     QStackedWidget* m_pages = nullptr;
     QWidget* m_intro = nullptr;
     QWidget* m_hint = nullptr;

@@ -77,6 +77,14 @@ void LuminexViewController::takeRequest() {
 
 bool LuminexViewController::addable(const std::string& text) { return IPv4::parse(trimmed(text)).has_value(); }
 
+std::optional<std::string> LuminexViewController::addRefusal(const std::string& text) {
+    const std::string typed = trimmed(text);
+    if (typed.empty() || IPv4::parse(typed)) return std::nullopt;
+    if (const auto colon = typed.rfind(':'); colon != std::string::npos && IPv4::parse(typed.substr(0, colon)))
+        return "Type the address without a port: a switch is reached on ports 443 and 80.";
+    return "Type the switch\u2019s IPv4 address, such as 192.168.1.20.";
+}
+
 bool LuminexViewController::addTyped(const std::string& text) {
     const std::string host = trimmed(text);
     if (!IPv4::parse(host)) return false;

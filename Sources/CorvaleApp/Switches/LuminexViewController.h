@@ -64,6 +64,9 @@ public:
     // an IPv4 address.
     bool addTyped(const std::string& text);
     static bool addable(const std::string& text);
+    // Why the typed text cannot be added, said under the field; none while it can, or nothing is typed. A
+    // switch is reached on its standard ports, so an address with a port is refused too.
+    static std::optional<std::string> addRefusal(const std::string& text);
 
     // The confirmation waiting for an answer.
     const std::optional<Pending>& confirm() const { return m_confirm; }

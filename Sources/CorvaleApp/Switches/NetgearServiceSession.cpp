@@ -4,19 +4,14 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cctype>
 
+#include "Foundation/Text.h"
 #include "Net/CertificatePins.h"
 #include "Net/HttpClient.h"
 #include "Switches/NetgearReply.h"
 #include "Switches/NetgearService.h"
 
 namespace {
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
 
 QString pinKey(const NetgearService::Switch& record) { return QString::fromStdString(record.mac.value_or(record.host)); }
 
@@ -98,7 +93,7 @@ void NetgearService::send(const Switch& record, const std::string& path, const s
             const auto conclude = [self, record, authed, flight, done](Netgear::Payload payload) {
                 if (!self || (flight && flight->cancelled)) return;
                 if (!payload.ok()) {
-                    const std::string message = lowered(payload.failure->message);
+                    const std::string message = Text::lowercased(payload.failure->message);
                     if (authed && (message.find("token") != std::string::npos || message.find("auth") != std::string::npos))
                         self->m_tokens.erase(record.id);
                     return done({std::nullopt, Error{*payload.failure, true}});

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/QtText.h"
+#include "Ui/FirstField.h"
 #include "Ui/StateColors.h"
 #include "Ui/MenuText.h"
 #include "Ui/SymbolText.h"
@@ -41,6 +42,8 @@ PortVLANSheet::PortVLANSheet(NetgearService& netgear, NetgearRules::VLANEdit edi
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Port %1 VLAN").arg(m_editor.edit().port));
     setFixedWidth(460);
+    // The VLAN field is what a person types first, not the mode's choice above it.
+    FirstField::follow(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(14);
@@ -218,6 +221,7 @@ void PortVLANSheet::redraw() {
     m_error->setVisible(error.has_value());
     if (error) m_error->setText(qs(*error));
     m_reading->setVisible(!error && !current);
+    const bool bodyWasShown = m_body->isVisibleTo(this);
     m_body->setVisible(!error && current.has_value());
     const auto& fields = m_editor.fields();
     if (current) {
@@ -249,4 +253,6 @@ void PortVLANSheet::redraw() {
     m_apply->setEnabled(m_editor.canApply());
     m_busy->setVisible(m_editor.busy());
     adjustSize();
+    // The fields came once the port was read, after the sheet had opened.
+    if (!bodyWasShown && m_body->isVisibleTo(this) && isVisible()) FirstField::give(this);
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 
 #include "Audio/ShureAudio.h"
 #include "Audio/ShureAudioDCA.h"
+#include "Foundation/Text.h"
 
 namespace ShureAudio::Screen {
 
@@ -55,11 +55,10 @@ std::vector<Entry> ledBrightnessEntries() {
 }
 
 std::string capitalised(std::string_view word) {
-    std::string out(word);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(out[i]);
-        if (c < 0x80) out[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
-    }
+    // ASCII letter case by hand: the C library's follows the process locale, whose Turkish capital I lowers
+    // to no ASCII letter at all.
+    std::string out = Text::lowercased(word);
+    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
     return out;
 }
 

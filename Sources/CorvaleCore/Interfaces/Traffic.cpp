@@ -103,12 +103,13 @@ std::string bitsPerSecond(double rate) {
     return Text::formatFixed(value, value < 10 ? 1 : 0) + " " + std::string(unit);
 }
 
-std::string bytes(std::uint64_t count) {
+std::string bytes(std::uint64_t count, std::string_view decimalPoint) {
     static constexpr std::array<std::string_view, 5> units{"B", "KB", "MB", "GB", "TB"};
     if (count < 1000) return Text::formatInt(static_cast<long long>(count)) + " B";
     double value = static_cast<double>(count);
     const auto unit = scaled(value, units);
-    return Text::formatFixed(value, value < 10 ? 2 : value < 100 ? 1 : 0) + " " + std::string(unit);
+    return Text::replacingAll(Text::formatFixed(value, value < 10 ? 2 : value < 100 ? 1 : 0), ".", decimalPoint) + " " +
+           std::string(unit);
 }
 
 std::string count(std::uint64_t value, std::string_view separator) {

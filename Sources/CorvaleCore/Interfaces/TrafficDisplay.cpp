@@ -49,8 +49,10 @@ std::string linkSummary(const std::string& linkSpeed, std::uint64_t recentErrors
     return recentErrors > 0 ? linkSpeed + " \u00B7 errors climbing" : linkSpeed;
 }
 
-std::string totals(std::uint64_t bytes, std::uint64_t packets, std::string_view separator) {
-    return TrafficFormat::bytes(bytes) + " \u00B7 " + TrafficFormat::count(packets, separator) + " packets";
+std::string totals(std::uint64_t bytes, std::uint64_t packets, std::string_view separator,
+                   std::string_view decimalPoint) {
+    return TrafficFormat::bytes(bytes, decimalPoint) + " \u00B7 " + TrafficFormat::count(packets, separator) +
+           " packets";
 }
 
 std::string errorsLine(const InterfaceCounters& current, std::string_view separator) {

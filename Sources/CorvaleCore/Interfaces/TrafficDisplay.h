@@ -40,8 +40,9 @@ std::string trafficSummary(const TrafficRate& latest);
 std::string linkSpeed(const ServiceInfo& info, const InterfaceCounters& current);
 // The link speed, with " · errors climbing" while errors rose over the last minute.
 std::string linkSummary(const std::string& linkSpeed, std::uint64_t recentErrors);
-// "1.50 KB · 1,234 packets".
-std::string totals(std::uint64_t bytes, std::uint64_t packets, std::string_view separator = ",");
+// "1.50 KB · 1,234 packets": one number style on the line, the separator and the decimal point of one locale.
+std::string totals(std::uint64_t bytes, std::uint64_t packets, std::string_view separator = ",",
+                   std::string_view decimalPoint = ".");
 // "3 in · 0 out".
 std::string errorsLine(const InterfaceCounters& current, std::string_view separator = ",");
 // "+12 in the last minute" while errors are climbing.

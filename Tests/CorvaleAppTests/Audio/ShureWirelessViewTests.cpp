@@ -3,6 +3,7 @@
 // other tools. Every timer of the screen runs on the test's hand-moved clock.
 #include "Support/ModelHarness.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -358,6 +359,11 @@ TEST_F(ShureWirelessViewTest, NetworkSheetReadsChecksAndMovesTheReceiver) {
     ASSERT_NE(sheet->modeBox(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->editor(Interface::danteSecondary) != nullptr; }));
     EXPECT_FALSE(sheet->secondaryNote()->isVisibleTo(sheet));
+    // The fields came after the sheet opened: the keyboard is in the first one that takes typing, the
+    // manual control address (not the Refresh button, nor the mode's picker).
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    EXPECT_EQ(QApplication::focusWidget(), sheet->editor(Interface::control)->ip);
 
     fake->clearCommands();
     sheet->refreshButton()->click();

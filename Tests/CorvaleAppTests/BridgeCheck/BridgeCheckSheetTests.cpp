@@ -122,12 +122,12 @@ TEST_F(SheetTest, ARunCountsDownThenShowsItsResults) {
     EXPECT_EQ(child<QLabel>(*sheet, "countdown")->text(), QString::fromUtf8("Listening\u2026 17 s"));
     EXPECT_EQ(child<QProgressBar>(*sheet, "countdownBar")->value(), 0);
 
-    capture.now = capture.now.addMSecs(9000);
+    capture.now += std::chrono::milliseconds(9000);
     ASSERT_TRUE(eventually([&] { return child<QLabel>(*sheet, "countdown")->text() == QString::fromUtf8("Listening\u2026 8 s"); }));
     saveScreenshot(*sheet, "bridge-check-running");
-    capture.now = capture.now.addMSecs(6600);
+    capture.now += std::chrono::milliseconds(6600);
     ASSERT_TRUE(eventually([&] { return child<QLabel>(*sheet, "countdown")->text() == QString::fromUtf8("Listening\u2026 1 s"); }));
-    capture.now = capture.now.addMSecs(900);
+    capture.now += std::chrono::milliseconds(900);
     ASSERT_TRUE(eventually([&] { return child<QLabel>(*sheet, "countdown")->text() == QString::fromUtf8("Analysing\u2026"); }));
     EXPECT_EQ(child<QProgressBar>(*sheet, "countdownBar")->value(), 1000);
 

@@ -104,7 +104,7 @@ TEST_F(BridgeCheckerTest, TwoPortsCaptureBroadcastCompareAndLeaveNothingBehind) 
                                       {{"10.0.1.5", "en5"}, {"192.168.1.20", "en7"}}}));
     ASSERT_TRUE(waitFor(PhaseKind::done));
     ASSERT_GE(phases.size(), 2u);
-    EXPECT_EQ(phases[0], BridgeChecker::Phase::running(capture.now.addMSecs(16500)));
+    EXPECT_EQ(phases[0], BridgeChecker::Phase::running(capture.now + std::chrono::milliseconds(16500)));
 
     ASSERT_EQ(checker->ports().size(), 2u);
     EXPECT_EQ(checker->ports()[0].name, "Stage");
@@ -239,7 +239,7 @@ TEST_F(BridgeCheckerTest, ACaptureThatNeverFinishesFailsAndIsCleanedUp) {
     EXPECT_EQ(checker->phase().kind, PhaseKind::running);
     EXPECT_EQ(folderEntries(temp.path()).size(), 1);
 
-    capture.now = capture.now.addSecs(30);
+    capture.now += std::chrono::seconds(30);
     ASSERT_TRUE(waitFor(PhaseKind::failed));
     EXPECT_EQ(checker->phase().message,
               QString::fromUtf8("The capture didn't finish. Try again \u2014 and check the interface still has a link."));

@@ -32,7 +32,7 @@ struct FakeCapture {
     std::optional<QString> launchError;
     bool canCapture = true;
     std::set<std::string> missingInterfaces;
-    QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    BridgeChecker::Time now = BridgeChecker::Time(std::chrono::hours(1000));
     int clockReads = 0;  // how often the checker looked at the time
 
     static unsigned modeOf(const QString& path) {

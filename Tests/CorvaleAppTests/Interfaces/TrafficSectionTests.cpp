@@ -5,6 +5,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
+#include <QLocale>
 #include <QLineSeries>
 #include <QSignalSpy>
 
@@ -147,6 +148,27 @@ TEST_F(TrafficSectionTest, RatesChartAndCounters) {
 
 // Samples that arrive while the window is hidden or minimised change nothing on screen; the section
 // catches up with the latest one as soon as it can be seen again.
+// Under a German locale the counters' line groups the packets with points, so its byte count takes the comma
+// for its decimals: one number style on one line.
+TEST_F(TrafficSectionTest, ACounterLineKeepsOneNumberStyleUnderAGermanLocale) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    makeModel();
+    InterfaceCounters counters = reading(1'240'000'000, 5'000);
+    counters.rxPackets = 1'186'863;
+    queue({{"en7", counters}});
+    auto monitor = makeMonitor();
+    sample(*monitor, false);
+    TrafficSection section(*model, *monitor, lan);
+    section.resize(700, 500);
+    section.show();
+    const QString received = child<QLabel>(&section, "received")->text();
+    const QString sent = child<QLabel>(&section, "sent")->text();
+    QLocale::setDefault(saved);
+    EXPECT_EQ(received, "1,24 GB \u00B7 1.186.863 packets");
+    EXPECT_EQ(sent, "5,00 KB \u00B7 0 packets");
+}
+
 TEST_F(TrafficSectionTest, SamplesOutOfSightAreShownOnReturn) {
     makeModel();
     queue({{"en7", reading(1000, 1000)}});

@@ -1,6 +1,7 @@
 // The matrix panel offscreen, its client on injected timers talking to fake switchers over loopback: the
 // header and the status area, the saved set-ups and their rules, other tools' requests, labels and the
 // rename dialog, the outputs' source lines, the lit input, presets and the switcher's last error.
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -349,6 +350,39 @@ TEST_F(MatrixViewTest, TheSwitcherShowsItsOutputsSourcesAndTheLitInput) {
     EXPECT_FALSE(find<QLabel>("sourceName")->isVisible());
     EXPECT_FALSE(inputs()->isVisible());
     EXPECT_TRUE(find<QWidget>("presetBar")->isVisible());
+}
+
+// The keyboard routes as the mouse does: Tab from the outputs into the grid, the arrows to an input, then
+// Return or Space.
+TEST_F(MatrixViewTest, ReturnOrSpaceOnTheFocusedInputRoutesIt) {
+    FakeMatrix fake(Maker::kramer, QStringLiteral("127.0.0.2"));
+    makeView();
+    connectTo(fake, Brand::kramer);
+    ASSERT_TRUE(until([&] { return inputs()->count() == 4 && outputs()->count() == 4; }));
+    outputs()->setCurrentRow(1);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    outputs()->setFocus(Qt::MouseFocusReason);
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), inputs());
+    inputs()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    ASSERT_EQ(inputs()->currentRow(), 2);
+
+    press(Qt::Key_Return);
+    view->flush();
+    EXPECT_EQ(litInputs(), std::vector<std::int64_t>{3});
+    EXPECT_EQ(sourceLine(2), "\u2190 Input 3");
+    ASSERT_TRUE(soon([&] { return fake.commands().contains("#ROUTE 1,2,3"); }));
+
+    press(Qt::Key_Left);
+    press(Qt::Key_Space);
+    view->flush();
+    EXPECT_EQ(litInputs(), std::vector<std::int64_t>{2});
+    ASSERT_TRUE(soon([&] { return fake.commands().contains("#ROUTE 1,2,2"); }));
+    EXPECT_EQ(QApplication::focusWidget(), inputs()) << "the grid keeps the focus for the next press";
 }
 
 TEST_F(MatrixViewTest, ASelectedOutputBeyondTheNextSwitchersOutputsStaysSelected) {

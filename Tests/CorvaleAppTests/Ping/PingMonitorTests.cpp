@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLabel>
 
 #include <algorithm>
 #include <QSignalSpy>
@@ -8,6 +9,7 @@
 #include <QTest>
 
 #include "Ping/PingMonitor.h"
+#include "Ping/PingRow.h"
 #include "Support/TestSupport.h"
 
 namespace {
@@ -193,7 +195,7 @@ TEST_F(PingLoopTest, HistoryKeepsTheLast30AndTheLastReply) {
     monitor.update({target(a, "fading.example")});
     ASSERT_TRUE(published.wait(a, 5));
     ASSERT_TRUE(monitor.states().at(a).lastReply);
-    const QDateTime lastReply = *monitor.states().at(a).lastReply;
+    const PingMonitor::Time lastReply = *monitor.states().at(a).lastReply;
 
     // Five replies, then timeouts: after 36 pings the five replies have left the 30 kept.
     ASSERT_TRUE(published.wait(a, 36));
@@ -207,6 +209,26 @@ TEST_F(PingLoopTest, HistoryKeepsTheLast30AndTheLastReply) {
     ASSERT_GE(published.histories.size(), 7u);
     EXPECT_EQ(published.histories[4], std::vector<bool>(5, true));
     EXPECT_EQ(published.histories[6], (std::vector<bool>{true, true, true, true, true, false, false}));
+}
+
+// The time since the last reply counts on the monitor's own clock, which the wall clock stepping back an hour
+// does not move: the row reads the seconds that passed on it, never a negative count or an hour.
+TEST_F(PingLoopTest, TheTimeSinceTheLastReplyCountsOnTheMonitorsClock) {
+    PingMonitor::Time clock = PingMonitor::Time(std::chrono::hours(100));
+    PingMonitor::Pace pace = fast;
+    pace.clock.now = [&clock] { return clock; };
+    PingMonitor monitor(pace);
+    Results published(monitor);
+    monitor.update({target(a, "fading.example")});
+    ASSERT_TRUE(published.wait(a, 5));  // the five replies
+    ASSERT_EQ(monitor.states().at(a).lastReply, clock);
+    clock += std::chrono::milliseconds(12'700);
+    const int seen = published.count(a);
+    ASSERT_TRUE(published.wait(a, seen + 1));  // a timeout, seen on the moved clock
+
+    PingRow row;
+    row.show({target(a, "fading.example"), monitor.states().at(a), false, {}}, monitor.now());
+    EXPECT_EQ(row.status()->text(), "No reply · last 12s ago");
 }
 
 TEST_F(PingLoopTest, NothingIsPublishedAfterTheLoopStops) {

@@ -26,13 +26,13 @@ namespace {
 using Kind = PingOutcome::Kind;
 
 PingMonitor::State stateOf(std::optional<PingOutcome> outcome, std::vector<bool> history = {},
-                           std::optional<QDateTime> lastReply = std::nullopt) {
+                           std::optional<PingMonitor::Time> lastReply = std::nullopt) {
     return PingMonitor::State{outcome, std::move(history), lastReply};
 }
 
 TEST(PingRowRules, StatusTextsAndColours) {
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'000'000'000'000, Qt::UTC);
-    const QDateTime twelvePointSevenAgo = now.addMSecs(-12'700);
+    const PingMonitor::Time now = PingMonitor::Time(std::chrono::hours(1000));
+    const PingMonitor::Time twelvePointSevenAgo = now - std::chrono::milliseconds(12'700);
     const QColor green(52, 199, 89), red(255, 59, 48), orange(255, 149, 0);
     const struct {
         const char* label;
@@ -99,7 +99,7 @@ TEST(PingRowRules, Routes) {
     EXPECT_EQ(PingPanel::route("10.1.2.3\n", subnets), (R{R::Kind::unknown, {}}));  // line breaks are not trimmed
 
     PingRow row;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const PingMonitor::Time now = std::chrono::steady_clock::now();
     row.show({PingTarget{Uuid::random(), "", "10.9.0.1"}, std::nullopt, false, {R::Kind::noLocalSubnet, {}}}, now);
     EXPECT_EQ(row.routeLabel()->text(), "No matching subnet");
     EXPECT_EQ(row.routeLabel()->symbol(), "exclamationmark.triangle.fill");

@@ -24,6 +24,7 @@
 #include <mutex>
 
 #include "Scanner/DeviceControlActions.h"
+#include "Scanner/ScanFakes.h"
 #include "Scanner/ScanSheet.h"
 #include "Scanner/ScanSwitches.h"
 #include "Scanner/ScanTableModel.h"
@@ -159,14 +160,16 @@ protected:
         network->arp = "? (127.0.0.7) at 00:1b:2c:00:00:07 [ether] on lo\n? (" + ip + ") at 00:1b:2c:00:00:17 [ether] on lo\n";
     }
 
-    ScanSheet& makeSheet(const QString& serviceName = QStringLiteral("Loopback")) {
+    // The scanner keeps time by `clock`, else by the system's.
+    ScanSheet& makeSheet(const QString& serviceName = QStringLiteral("Loopback"), std::shared_ptr<ScanClock> clock = {}) {
         ScanSheet::Context context;
         context.model = model.get();
         context.switches = &switches;
         auto net = network;
-        context.makeScanner = [net] {
+        if (!clock) clock = std::make_shared<SystemScanClock>();
+        context.makeScanner = [net, clock] {
             return std::make_unique<SubnetScanner>(
-                net, std::make_shared<SystemScanClock>(),
+                net, clock,
                 [](std::string_view m) -> std::optional<std::string> {
                     if (m == "00:1b:2c:00:00:07") return "Acme Audio Ltd";
                     if (m == "00:1b:2c:00:00:17") return "Blackmagic Design Pty";
@@ -388,6 +391,33 @@ TEST_F(ScanSheetTest, SearchFiltersRowsWithoutTheirPlaceholder) {
     EXPECT_TRUE(search->text().isEmpty());
     EXPECT_EQ(sheet->tableModel().rowCount(), 2);
     EXPECT_FALSE(child<QWidget>("scanSearchCount")->isVisibleTo(sheet.get()));
+}
+
+// The wait for the next rescan counts on the monotonic clock. Planned while the wall clock ran an hour ahead,
+// and shown after it was set back to the right time, it reads what is left, not an hour more (nor, the other
+// way round, a negative or a nought).
+TEST_F(ScanSheetTest, TheRescanCountdownFollowsTheMonotonicClockNotTheWallClock) {
+    ScopedEnv range("CORVALE_SCAN_RANGE", "127.0.0.1-127.0.0.30");
+    auto clock = std::make_shared<FakeScanClock>();
+    clock->wall = std::chrono::system_clock::now() + std::chrono::hours(1);
+    makeSheet(QStringLiteral("Loopback"), clock);
+    scan();
+    const int cycles = sheet->scanner().cycles();
+    child<QCheckBox>("keepScanning")->setChecked(true);
+    ASSERT_TRUE(eventually([&] { return sheet->scanner().cycles() == cycles + 1; }));
+    const QString prefix = QStringLiteral("Scan %1 · next in ").arg(cycles + 1);
+    ASSERT_TRUE(eventually([&] { return child<QLabel>("scanCountdown")->isVisibleTo(sheet.get()); }));
+    EXPECT_EQ(text("scanCountdown"), prefix + "30s");
+
+    clock->advance(4.5);
+    clock->wall -= std::chrono::hours(1);
+    // The countdown redraws once a second.
+    EXPECT_TRUE(eventually([&] { return text("scanCountdown") == prefix + "25s"; })) << text("scanCountdown").toStdString();
+    clock->wall += std::chrono::hours(2);
+    clock->advance(30);  // the rescan starts, and plans the next one at its end
+    ASSERT_TRUE(eventually([&] { return sheet->scanner().cycles() == cycles + 2; }));
+    EXPECT_TRUE(eventually([&] { return text("scanCountdown") == QStringLiteral("Scan %1 · next in 30s").arg(cycles + 2); }))
+        << text("scanCountdown").toStdString();
 }
 
 TEST_F(ScanSheetTest, RangeFieldsAndRescanning) {

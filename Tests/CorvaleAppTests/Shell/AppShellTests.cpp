@@ -938,7 +938,8 @@ protected:
         options.model = environment();
         options.updater = updater.get();
         options.tools = &tools();
-        options.trayAvailable = tray;
+        trayThere = tray;
+        options.trayAvailable = [this] { return trayThere; };
         options.quit = [this] { ++quitRequested; };
         options.showMainWindow = show;
         return std::make_unique<CorvaleApp>(std::move(options));  // it owns its model
@@ -946,6 +947,8 @@ protected:
     void waitForFirstRefresh(CorvaleApp& app) {
         ASSERT_TRUE(eventually([&] { return !app.model().refreshing(); }));
     }
+    // Whether the desktop has a tray, asked whenever the application wants to know.
+    bool trayThere = false;
 };
 
 TEST_F(EntryTest, TheFormerProductsSettingsArriveBeforeTheModelReadsThem) {
@@ -998,43 +1001,86 @@ TEST_F(EntryTest, WithoutATrayClosingTheWindowsEndsTheApplication) {
     ScanWindow* scan = app->openScanWindow("Wi-Fi");
     EXPECT_TRUE(app->mainWindow()->close());
     EXPECT_EQ(quitRequested, 0);
+    app->openMainWindow();
     scan->close();
     QCoreApplication::processEvents();
-    app->openMainWindow();
+    EXPECT_EQ(quitRequested, 0);
     // The last one: closing it quits, asking nothing while everything is saved.
     EXPECT_TRUE(app->mainWindow()->close());
     EXPECT_EQ(quitRequested, 1);
     EXPECT_TRUE(ui->confirmations.empty());
 }
 
+// Without a tray from the start, and with one at start that has gone since (its panel restarted), nothing would
+// be left to show a hidden main window again: closing it is quitting, and asks as Quit does.
 TEST_F(EntryTest, ClosingTheLastWindowWithAnUnsavedLibraryAsksAsQuitDoes) {
+    for (const bool trayGoneLater : {false, true}) {
+        SCOPED_TRACE(trayGoneLater ? "the tray gone since the start" : "no tray from the start");
+        ui->confirmations.clear();
+        quitRequested = 0;
+        auto app = makeApp(trayGoneLater, true);
+        waitForFirstRefresh(*app);
+        EXPECT_EQ(app->menuBarMenu().trayIcon() != nullptr, trayGoneLater);
+        trayThere = false;
+        EXPECT_FALSE(app->trayAvailable());
+        // A folder where the library should be makes every write fail.
+        ASSERT_TRUE(QDir().mkpath(libraryPath()));
+        app->model().addPreset("Wi-Fi", false);
+        MainWindow* main = app->mainWindow();
+
+        // Staying keeps the window open and the change in memory.
+        ui->confirmAnswers = {false};
+        EXPECT_FALSE(main->close());
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(quitRequested, 0);
+        ASSERT_EQ(ui->confirmations.size(), 1u);
+        EXPECT_EQ(ui->confirmations.front().message, "Your latest preset changes couldn’t be saved.");
+        EXPECT_EQ(app->model().presets().size(), 1u);
+
+        // The same question as the Quit command's, and its answer is kept.
+        ui->confirmAnswers = {false};
+        main->menus().quit()->trigger();
+        ASSERT_EQ(ui->confirmations.size(), 2u);
+        EXPECT_EQ(ui->confirmations.back().message, ui->confirmations.front().message);
+        EXPECT_EQ(ui->confirmations.back().informative, ui->confirmations.front().informative);
+        EXPECT_EQ(quitRequested, 0);
+        ui->confirmAnswers = {true};
+        EXPECT_TRUE(main->close());
+        EXPECT_EQ(quitRequested, 1);
+        EXPECT_EQ(ui->confirmations.size(), 3u);
+    }
+}
+
+// Without a tray, the main window closed while the settings window is open leaves the application there;
+// closing the settings window last is closing the application, and with something unsaved it asks as Quit
+// does: staying brings the main window back, nothing is lost without a word.
+TEST_F(EntryTest, ClosingTheSettingsWindowLastAsksAsQuitDoes) {
     auto app = makeApp(false, true);
     waitForFirstRefresh(*app);
-    // A folder where the library should be makes every write fail.
     ASSERT_TRUE(QDir().mkpath(libraryPath()));
     app->model().addPreset("Wi-Fi", false);
     MainWindow* main = app->mainWindow();
+    app->openSettingsWindow();
+    QPointer<SettingsWindow> settings = app->settingsWindow();
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(main->close());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(ui->confirmations.empty());
 
-    // Staying keeps the window open and the change in memory.
     ui->confirmAnswers = {false};
-    EXPECT_FALSE(main->close());
-    EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(quitRequested, 0);
-    ASSERT_EQ(ui->confirmations.size(), 1u);
+    settings->close();
+    ASSERT_TRUE(eventually([&] { return ui->confirmations.size() == 1u; }));
     EXPECT_EQ(ui->confirmations.front().message, "Your latest preset changes couldn’t be saved.");
+    EXPECT_EQ(quitRequested, 0);
+    EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(app->model().presets().size(), 1u);
 
-    // The same question as the Quit command's, and its answer is kept.
-    ui->confirmAnswers = {false};
-    main->menus().quit()->trigger();
-    ASSERT_EQ(ui->confirmations.size(), 2u);
-    EXPECT_EQ(ui->confirmations.back().message, ui->confirmations.front().message);
-    EXPECT_EQ(ui->confirmations.back().informative, ui->confirmations.front().informative);
-    EXPECT_EQ(quitRequested, 0);
-    ui->confirmAnswers = {true};
+    app->openSettingsWindow();
     EXPECT_TRUE(main->close());
-    EXPECT_EQ(quitRequested, 1);
-    EXPECT_EQ(ui->confirmations.size(), 3u);
+    ui->confirmAnswers = {true};
+    app->settingsWindow()->close();
+    ASSERT_TRUE(eventually([&] { return quitRequested == 1; }));
+    EXPECT_EQ(ui->confirmations.size(), 2u);
 }
 
 TEST_F(EntryTest, WithATrayTheApplicationStaysAndReopensItsWindow) {

@@ -168,13 +168,21 @@ TEST_F(LuminexViewTest, TheIntroductionShowsUntilASwitchIsAddedByItsAddress) {
     EXPECT_EQ(view->shownPage(), view->introduction());
     EXPECT_EQ(service->pollers(), 1) << "polling follows the window";
 
+    EXPECT_FALSE(view->addNote()->isVisibleTo(view.get()));
     view->addField()->setText(QStringLiteral("stage-left.local"));
     EXPECT_FALSE(view->addButton()->isEnabled());
     QTest::keyClick(view->addField(), Qt::Key_Return);
     EXPECT_TRUE(service->switches().empty());
+    // The field says why it refuses; an address with a port is refused too (a switch has its standard ports).
+    EXPECT_TRUE(view->addNote()->isVisibleTo(view.get()));
+    EXPECT_EQ(view->addNote()->text(), QStringLiteral("Type the switch\u2019s IPv4 address, such as 192.168.1.20."));
+    view->addField()->setText(QStringLiteral("127.0.0.2:8443"));
+    EXPECT_FALSE(view->addButton()->isEnabled());
+    EXPECT_EQ(view->addNote()->text(), QStringLiteral("Type the address without a port: a switch is reached on ports 443 and 80."));
 
     view->addField()->setText(QStringLiteral(" 127.0.0.2\t"));
     EXPECT_TRUE(view->addButton()->isEnabled());
+    EXPECT_FALSE(view->addNote()->isVisibleTo(view.get()));
     QTest::keyClick(view->addField(), Qt::Key_Return);
     ASSERT_EQ(service->switches().size(), 1u);
     const auto id = service->switches().front().id;

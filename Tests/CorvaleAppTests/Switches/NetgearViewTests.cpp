@@ -3,6 +3,7 @@
 // requests, removal and the port VLAN editor.
 #include "Support/ModelHarness.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -327,6 +328,16 @@ protected:
         return until([&] { return sheet->editor().missing() == missing; });
     }
 };
+
+// The sheet opens while it reads the port; once the port's fields come, the keyboard is in the first of them
+// (the trunk's native VLAN), not on the mode's choice or a button.
+TEST_F(NetgearVLANEditorTest, TheKeyboardIsInTheFirstFieldOnceThePortIsRead) {
+    PortVLANSheet* sheet = openPort7();
+    ASSERT_NE(sheet, nullptr);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    EXPECT_EQ(QApplication::focusWidget(), sheet->nativeField());
+}
 
 TEST_F(NetgearVLANEditorTest, APortTowardThisMacAsksFirstThenCreatesTheMissingVLANs) {
     PortVLANSheet* sheet = openPort7();

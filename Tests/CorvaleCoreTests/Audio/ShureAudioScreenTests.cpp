@@ -53,6 +53,15 @@ TEST(ShureAudioScreen, LEDEntries) {
     EXPECT_EQ(capitalised("LIGHTPURPLE"), "Lightpurple");
     EXPECT_EQ(capitalised("FLASHING"), "Flashing");
 
+    // The words are the protocol's: their letter case does not follow the process locale, not even a Turkish
+    // one, whose capital I lowers to a dotless ı and whose small i raises to a dotted İ.
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "tr_TR.UTF-8"), nullptr) << "the tr_TR.UTF-8 locale is not installed";
+    const std::vector<std::string> turkish{capitalised("TURQUOISE"), capitalised("LIGHTPURPLE"), capitalised("VIOLET"),
+                                           capitalised("PINK"), capitalised("indigo")};
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(turkish, (std::vector<std::string>{"Turquoise", "Lightpurple", "Violet", "Pink", "Indigo"}));
+
     Device device;
     device.ledStateMuted = "ON";
     for (const char* model : {"DCA901", "dca901"}) {

@@ -67,6 +67,9 @@ TEST(TrafficDisplay, SummariesAndRows) {
     EXPECT_EQ(errorsWarning(0), std::nullopt);
     EXPECT_EQ(errorsWarning(12), "+12 in the last minute");
     EXPECT_EQ(totals(1500, 1234567), "1.50 KB \u00B7 1,234,567 packets");
+    // A German line groups with points and so writes its decimals after a comma.
+    EXPECT_EQ(totals(1'240'000'000, 1'186'863, ".", ","), "1,24 GB \u00B7 1.186.863 packets");
+    EXPECT_EQ(totals(999, 7, ".", ","), "999 B \u00B7 7 packets");
     InterfaceCounters c;
     c.rxErrors = 12345;
     c.txErrors = 0;
