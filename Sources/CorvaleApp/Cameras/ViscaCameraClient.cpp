@@ -49,6 +49,7 @@ ViscaCameraClient::ViscaCameraClient(Brand brand, Options options, QObject* pare
 ViscaCameraClient::~ViscaCameraClient() {
     m_options.timers->cancel(m_poll);
     m_options.timers->cancel(m_drain);
+    m_options.timers->cancel(m_silence);
     m_nameCall.cancel();
 }
 
@@ -121,7 +122,8 @@ void ViscaCameraClient::linkReady(quint64 generation) {
 void ViscaCameraClient::disconnect() {
     ++m_generation;
     m_options.timers->cancel(m_poll);
-    m_poll = 0;
+    m_options.timers->cancel(m_silence);
+    m_poll = m_silence = 0;
     m_nameCall.cancel();
     if (m_link) {
         m_link->close();
@@ -212,16 +214,20 @@ void ViscaCameraClient::handleDatagram(const QByteArray& bytes) {
 }
 
 void ViscaCameraClient::markAnswered() {
+    ++m_answers;
     if (!m_status.is(Status::Kind::connected)) setStatus(Status::connected());
+}
+
+void ViscaCameraClient::failSilent() {
+    setStatus(Status::failure(QStringLiteral("No VISCA answer from %1 on UDP %2. Check VISCA over IP is enabled on the camera.")
+                                  .arg(m_host)
+                                  .arg(m_options.port)
+                                  .toStdString()));
 }
 
 void ViscaCameraClient::checkFirstAnswer(quint64 generation) {
     if (generation != m_generation) return;
-    if (m_status.is(Status::Kind::connecting))
-        setStatus(Status::failure(QStringLiteral("No VISCA answer from %1 on UDP %2. Check VISCA over IP is enabled on the camera.")
-                                      .arg(m_host)
-                                      .arg(m_options.port)
-                                      .toStdString()));
+    if (m_status.is(Status::Kind::connecting)) failSilent();
     m_poll = m_options.timers->after(CameraTimings::viscaPoll, [this, generation] { pollOnce(generation); });
 }
 
@@ -230,6 +236,17 @@ void ViscaCameraClient::pollOnce(quint64 generation) {
     enqueue(ViscaPTZ::powerInquiry());
     enqueue(ViscaPTZ::focusModeInquiry());
     if (m_tally && m_brand == Brand::sony) enqueue(ViscaPTZ::tally(true));
+    // A camera that answered before and now lets a poll go unanswered as long as a new connection may wait
+    // for its first answer has gone (lost power, its cable, or its network): it is shown failed until it
+    // answers again, as a camera that never answered is.
+    if (m_status.is(Status::Kind::connected)) {
+        m_options.timers->cancel(m_silence);
+        m_silence = m_options.timers->after(CameraTimings::viscaFirstAnswer, [this, generation, answers = m_answers] {
+            m_silence = 0;
+            const bool unanswered = generation == m_generation && m_answers == answers;
+            if (unanswered && m_status.is(Status::Kind::connected)) failSilent();
+        });
+    }
     m_poll = m_options.timers->after(CameraTimings::viscaPoll, [this, generation] { pollOnce(generation); });
 }
 

@@ -2,9 +2,10 @@
 // One PTZ camera at a time over VISCA over IP: VISCA messages behind the 8-byte header in UDP datagrams.
 // Outgoing messages are paced (longer after an inquiry, whose reply is read against it); continuous moves
 // go first and only the latest of each kind is sent. Replies publish power, focus mode, version, name and
-// the last error; the first answer makes the connection connected, 2 s of silence makes it failed, and a
-// 5 s poll goes on in every status so that a camera that wakes later is found. Sony cameras are named
-// from their version reply; BirdDog cameras from their web page.
+// the last error; the first answer makes the connection connected, 2 s of silence makes it failed (after
+// connecting, and after each poll of a connection that was answered), and a 5 s poll goes on in every
+// status so that a camera that wakes later is found. Sony cameras are named from their version reply;
+// BirdDog cameras from their web page.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -84,6 +85,7 @@ private:
     void pump();
     void drain();
     void markAnswered();
+    void failSilent();
     void checkFirstAnswer(quint64 generation);
     void pollOnce(quint64 generation);
     void fetchName(quint64 generation);
@@ -110,6 +112,8 @@ private:
     bool m_pumping = false;
     std::optional<Message> m_lastInquiry;
     Timers::Handle m_poll = 0;
+    Timers::Handle m_silence = 0;  // the wait for an answer to the last poll
+    std::uint64_t m_answers = 0;    // answers counted since the client was made
     Timers::Handle m_drain = 0;  // the pause before the next datagram
     HttpClient::Call m_nameCall;
 };

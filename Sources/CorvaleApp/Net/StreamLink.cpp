@@ -3,6 +3,8 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include "Net/SilentPeer.h"
+
 StreamLink::StreamLink(QObject* parent) : QObject(parent) {
     m_connectTimer = new QTimer(this);
     m_connectTimer->setSingleShot(true);
@@ -40,6 +42,10 @@ void StreamLink::open(const QString& host, quint16 port, Options options) {
     QSslSocket* socket = m_socket;
     // Small command frames go out at once.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+
+    // From the moment the TCP connection stands (before any TLS handshake), a peer that falls silent is
+    // noticed by the system and reported as an error like any other loss.
+    connect(socket, &QSslSocket::connected, this, [socket] { SilentPeer::watch(socket->socketDescriptor()); });
 
     const auto connected = [this] {
         m_connectTimer->stop();

@@ -2,7 +2,8 @@
 // The skeleton of a device client's TCP connection: connect with a time limit (a silent host would
 // otherwise keep a connect waiting about two minutes), hand what arrives to the client's `handleBytes` seam
 // through `received`, at most readLimit bytes per turn of the event loop, send bytes, and report the state
-// as data. TLS when asked.
+// as data. TLS when asked. A peer that falls silent without closing (a device that lost power or its cable)
+// is found by the system (SilentPeer) and ends the connection as failed.
 // The client decodes with the core; this type knows nothing of any protocol.
 #include <QByteArray>
 #include <QObject>

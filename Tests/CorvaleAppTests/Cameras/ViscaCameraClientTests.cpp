@@ -36,6 +36,12 @@ struct ViscaRig {
         client = std::make_unique<ViscaCameraClient>(brand, options);
     }
 
+    // The failure of a camera that does not answer.
+    LineStatus noAnswer() const {
+        return LineStatus::failure("No VISCA answer from 127.0.0.1 on UDP " + std::to_string(camera.port()) +
+                                   ". Check VISCA over IP is enabled on the camera.");
+    }
+
     bool waitForDatagrams(int count) {
         return QTest::qWaitFor([&] { return camera.received().size() >= count; }, 5000);
     }
@@ -82,9 +88,7 @@ TEST(ViscaCameraClient, FailsAfterTwoSecondsOfSilenceDropsCommandsAndRecoversAtT
     rig.timers->advance(Ms(1999));
     EXPECT_EQ(rig.client->status(), LineStatus::connecting());
     rig.timers->advance(Ms(1));
-    EXPECT_EQ(rig.client->status(),
-              LineStatus::failure("No VISCA answer from 127.0.0.1 on UDP " + std::to_string(rig.camera.port()) +
-                                  ". Check VISCA over IP is enabled on the camera."));
+    EXPECT_EQ(rig.client->status(), rig.noAnswer());
     rig.client->send(ViscaPTZ::home());
 
     rig.camera.silent = false;
@@ -104,6 +108,37 @@ TEST(ViscaCameraClient, FailsAfterTwoSecondsOfSilenceDropsCommandsAndRecoversAtT
             EXPECT_EQ(wire[i].sequence, quint32(i)) << i;  // nothing dropped took a number
         }
     }
+}
+
+// A camera that answered and then loses power or its network: the poll it leaves unanswered for 2 s shows
+// it failed, with the words of a camera that never answered; an answered poll changes nothing, and the camera
+// is connected again at the first poll it answers.
+TEST(ViscaCameraClient, ACameraThatFallsSilentIsFailedAfterAnUnansweredPollAndTakenBackWhenItAnswers) {
+    ViscaRig rig(ViscaCamera::Brand::sony);
+    rig.client->connect(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->status() == LineStatus::connected(); }, 5000));
+    QSignalSpy statuses(rig.client.get(), &ViscaCameraClient::statusChanged);
+
+    rig.camera.power = false;
+    rig.timers->advance(Ms(7000));  // the first poll, answered
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->power() == false; }, 5000));
+    rig.timers->advance(Ms(2000));
+    EXPECT_EQ(rig.client->status(), LineStatus::connected());
+    EXPECT_EQ(statuses.count(), 0);
+
+    rig.camera.silent = true;
+    rig.timers->advance(Ms(3000));  // the second poll, at 12 s
+    rig.timers->advance(Ms(1999));
+    EXPECT_EQ(rig.client->status(), LineStatus::connected());
+    rig.timers->advance(Ms(1));
+    EXPECT_EQ(rig.client->status(), rig.noAnswer());
+    EXPECT_EQ(statuses.count(), 1);
+
+    rig.camera.silent = false;
+    rig.camera.power = true;
+    rig.timers->advance(Ms(3000));  // the third poll, at 17 s
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.client->status() == LineStatus::connected(); }, 5000));
+    EXPECT_EQ(rig.client->power(), true);
 }
 
 TEST(ViscaCameraClient, MovesGoFirstAndOnlyTheLatestOfAKind) {
