@@ -133,6 +133,10 @@ LuminexSwitchDetail::LuminexSwitchDetail(LuminexViewController& controller, Choo
     m_tabs = new QTabBar(this);
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
+    // In a narrow pane the titles are cut with "…", every tab in sight, rather than scrolled out of it behind
+    // a pair of arrows.
+    m_tabs->setElideMode(Qt::ElideRight);
+    m_tabs->setUsesScrollButtons(false);
     m_tabOrder = LuminexScreen::tabs();
     for (const auto tab : m_tabOrder) m_tabs->addTab(MenuText::escaped(qs(LuminexScreen::title(tab))));
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QListView>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -59,6 +60,9 @@ QVBoxLayout* addTitles(QHBoxLayout* row, QWidget* title, QLabel* subtitle) {
 void narrowingColumn(QWidget* holder, QWidget* column, int width, int least, int besideLeast) {
     const auto place = [holder, column, width, least, besideLeast] {
         column->setFixedWidth(std::clamp(holder->width() - besideLeast, std::min(least, width), width));
+        // A list lays its rows out again at each new width: by default it keeps them as wide as they were,
+        // and rows laid out while the column was wider (the ping panel opened, then closed) reach past it.
+        for (QListView* list : column->findChildren<QListView*>()) list->setResizeMode(QListView::Adjust);
     };
     place();
     new WidthWatcher(holder, place);

@@ -90,6 +90,14 @@ using Ms = std::chrono::milliseconds;
 
 QString titleOf(Tool tool) { return QString::fromUtf8(tool.title().data(), qsizetype(tool.title().size())); }
 
+// Whether the screen's first receiver is connected and shows its four channels.
+bool showsFourChannels(const ShureWirelessView& view) {
+    const auto sections = view.sections();
+    for (auto* section : sections) section->flush();
+    return !sections.empty() && sections[0]->controller().link() == ShureWireless::Screen::Link::connected &&
+           sections[0]->stripCount() == 4;
+}
+
 // How the window came to its size: opened at its default size, shrunk to its smallest once shown, or
 // started at the smallest size a former run left it at (the sizes and splitters restored before it shows).
 enum class Size { byDefault, shrunk, startedSmallest };
@@ -108,7 +116,9 @@ protected:
         if (size() == Size::startedSmallest) {
             // A former run left the window at its smallest, the panel as it was, and quit.
             ASSERT_NO_FATAL_FAILURE(open());
-            if (pingWasOpen()) ASSERT_NO_FATAL_FAILURE(togglePanel());
+            if (pingWasOpen()) {
+                ASSERT_NO_FATAL_FAILURE(togglePanel());
+            }
             ASSERT_NO_FATAL_FAILURE(shrink());
             window->saveLayout();  // as closing or quitting does
             window.reset();
@@ -123,10 +133,12 @@ protected:
         if (pingWasOpen()) {
             // Opened as a user does, with its toolbar button: the tool keeps the room it had.
             const int detail = window->detail()->width();
-            ASSERT_NO_FATAL_FAILURE(togglePanel());
+            ASSERT_NO_FATAL_FAILURE(togglePanel(false));
             ASSERT_EQ(window->detail()->width(), detail);
         }
-        if (size() == Size::shrunk) ASSERT_NO_FATAL_FAILURE(shrink());
+        if (size() == Size::shrunk) {
+            ASSERT_NO_FATAL_FAILURE(shrink());
+        }
     }
     void open() {
         window = std::make_unique<MainWindow>(*model, *updater, *tools, MainWindow::Hooks{});
@@ -153,11 +165,13 @@ protected:
     }
     // Opens or closes the ping panel with its toolbar button, as a user does; a window at its smallest is
     // brought back to it (opening the panel widens the window by more than its least width).
-    void togglePanel() {
+    void togglePanel(bool backToSmallest = smallest()) {
         const bool was = pingOpen();
         window->pingButton()->trigger();
         ASSERT_TRUE(until([&] { return pingOpen() != was && window->pingPanel()->isVisible() != was; }));
-        if (smallest()) ASSERT_NO_FATAL_FAILURE(shrink());
+        if (backToSmallest) {
+            ASSERT_NO_FATAL_FAILURE(shrink());
+        }
     }
     static bool pingWasOpen() { return std::get<0>(GetParam()); }
     static Size size() { return std::get<1>(GetParam()); }
@@ -581,12 +595,7 @@ TEST_P(ToolPanesFitTest, ConnectedShureDevicesWithLongNamesAreWhole) {
         done(std::nullopt);
     };
     auto& wirelessView = show(Tool::shureWireless, std::make_unique<ShureWirelessView>(*model, wireless, sectionOptions));
-    ASSERT_TRUE(until([&] {
-        const auto sections = wirelessView.sections();
-        for (auto* section : sections) section->flush();
-        return !sections.empty() && sections[0]->controller().link() == ShureWireless::Screen::Link::connected &&
-               sections[0]->stripCount() == 4;
-    }));
+    ASSERT_TRUE(until([&] { return showsFourChannels(wirelessView); }));
     expectWhole(Tool::shureWireless, "connected");
 }
 
@@ -680,12 +689,7 @@ TEST_P(ToolPanesFitTest, AShureReceiverAddedWhileItsScreenShowsIsWholeConnected)
     };
     auto& view = show(Tool::shureWireless, std::make_unique<ShureWirelessView>(*model, wireless, sectionOptions));
     wireless.add(receiver.host());
-    ASSERT_TRUE(until([&] {
-        const auto sections = view.sections();
-        for (auto* section : sections) section->flush();
-        return !sections.empty() && sections[0]->controller().link() == ShureWireless::Screen::Link::connected &&
-               sections[0]->stripCount() == 4;
-    }));
+    ASSERT_TRUE(until([&] { return showsFourChannels(view); }));
     expectWholeEitherWay(Tool::shureWireless, "added");
 }
 
