@@ -17,6 +17,8 @@
 #include "Audio/ShureAudioCard.h"
 #include "Audio/ShureAudioManager.h"
 #include "Audio/ShureAudioView.h"
+#include "Audio/ShureNetworkProbe.h"
+#include "Audio/ShureReceiverSection.h"
 #include "Audio/ShureWirelessManager.h"
 #include "Audio/ShureWirelessView.h"
 #include "Audio/TesiraClient.h"
@@ -90,12 +92,27 @@ using Ms = std::chrono::milliseconds;
 
 QString titleOf(Tool tool) { return QString::fromUtf8(tool.title().data(), qsizetype(tool.title().size())); }
 
-// Whether the screen's first receiver is connected and shows its four channels.
+// A receiver's section as the screen makes it, its network probe aimed at the fake: the network mode's
+// badge then stands in its header beside the names and the buttons.
+ShureReceiverSection::Options probing(const FakeShureReceiver& receiver, const std::shared_ptr<ManualShureClock>& clock) {
+    ShureReceiverSection::Options options;
+    options.clock = clock;
+    options.probe = [port = receiver.port(), clock](const QString& host, double timeout,
+                                                    std::function<void(std::optional<ShureNetworkProbe::Result>)> done) {
+        ShureNetworkProbe::Options probeOptions;
+        probeOptions.port = port;
+        probeOptions.clock = clock;
+        ShureNetworkProbe::probe(host, timeout, std::move(done), probeOptions);
+    };
+    return options;
+}
+
+// Whether the screen's first receiver is connected and shows its four channels and its network mode.
 bool showsFourChannels(const ShureWirelessView& view) {
     const auto sections = view.sections();
     for (auto* section : sections) section->flush();
     return !sections.empty() && sections[0]->controller().link() == ShureWireless::Screen::Link::connected &&
-           sections[0]->stripCount() == 4;
+           sections[0]->stripCount() == 4 && sections[0]->badge();
 }
 
 // How the window came to its size: opened at its default size, shrunk to its smallest once shown, or
@@ -589,11 +606,7 @@ TEST_P(ToolPanesFitTest, ConnectedShureDevicesWithLongNamesAreWhole) {
     wirelessOptions.quitWait = [] {};
     auto& wireless = keep(std::make_unique<ShureWirelessManager>(wirelessOptions));
     wireless.add(receiver.host());
-    ShureReceiverSection::Options sectionOptions;
-    sectionOptions.clock = clock;
-    sectionOptions.probe = [](const QString&, double, std::function<void(std::optional<ShureNetworkProbe::Result>)> done) {
-        done(std::nullopt);
-    };
+    const ShureReceiverSection::Options sectionOptions = probing(receiver, clock);
     auto& wirelessView = show(Tool::shureWireless, std::make_unique<ShureWirelessView>(*model, wireless, sectionOptions));
     ASSERT_TRUE(until([&] { return showsFourChannels(wirelessView); }));
     expectWhole(Tool::shureWireless, "connected");
@@ -682,11 +695,7 @@ TEST_P(ToolPanesFitTest, AShureReceiverAddedWhileItsScreenShowsIsWholeConnected)
     options.clock = clock;
     options.quitWait = [] {};
     auto& wireless = keep(std::make_unique<ShureWirelessManager>(options));
-    ShureReceiverSection::Options sectionOptions;
-    sectionOptions.clock = clock;
-    sectionOptions.probe = [](const QString&, double, std::function<void(std::optional<ShureNetworkProbe::Result>)> done) {
-        done(std::nullopt);
-    };
+    const ShureReceiverSection::Options sectionOptions = probing(receiver, clock);
     auto& view = show(Tool::shureWireless, std::make_unique<ShureWirelessView>(*model, wireless, sectionOptions));
     wireless.add(receiver.host());
     ASSERT_TRUE(until([&] { return showsFourChannels(view); }));
