@@ -17,6 +17,7 @@
 #include "Platform/QtText.h"
 #include "Ui/AdaptiveGrid.h"
 #include "Ui/ElidedLabel.h"
+#include "Ui/FlowLayout.h"
 #include "Ui/Icons.h"
 #include "Ui/ShureModeBadge.h"
 #include "Ui/StateColors.h"
@@ -71,23 +72,30 @@ ShureReceiverSection::ShureReceiverSection(ShureReceiverClient& client, std::fun
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(10);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    auto* dot = new Dot(this);
+    // The names, the badge and the buttons on one row where they fit; in a narrow pane they take more rows,
+    // Identify and the menu against the right edge, instead of holding the section wider than the pane.
+    auto* headerBox = new QWidget(this);
+    auto* header = new FlowLayout(headerBox, 8);
+    auto* nameBox = new QWidget(headerBox);
+    auto* nameRow = new QHBoxLayout(nameBox);
+    nameRow->setContentsMargins(0, 0, 0, 0);
+    nameRow->setSpacing(8);
+    auto* dot = new Dot(nameBox);
     dot->setFixedSize(9, 9);
     m_dot = dot;
-    header->addWidget(m_dot);
-    m_model = Ui::plainLabel(QString(), this);
+    nameRow->addWidget(m_dot);
+    m_model = Ui::plainLabel(QString(), nameBox);
     QFont headline = font();
     headline.setBold(true);
     m_model->setFont(headline);
-    header->addWidget(m_model);
-    m_deviceID = Ui::plainLabel(QString(), this);
+    nameRow->addWidget(m_model);
+    header->addWidget(nameBox);
+    m_deviceID = Ui::plainLabel(QString(), headerBox);
     tint(m_deviceID, secondary(this));
     header->addWidget(m_deviceID);
-    m_host = Ui::secondaryLabel(qs(client.host().toStdString()), this);
+    m_host = Ui::secondaryLabel(qs(client.host().toStdString()), headerBox);
     header->addWidget(m_host);
-    m_firmware = Ui::plainLabel(QString(), this);
+    m_firmware = Ui::plainLabel(QString(), headerBox);
     QFont small = font();
     small.setPointSizeF(std::max(7.0, small.pointSizeF() - 2));
     m_firmware->setFont(small);
@@ -95,18 +103,19 @@ ShureReceiverSection::ShureReceiverSection(ShureReceiverClient& client, std::fun
     tertiary.setAlphaF(0.6);
     tint(m_firmware, tertiary);
     header->addWidget(m_firmware);
-    m_badgeSlot = new QHBoxLayout;
+    auto* badgeBox = new QWidget(headerBox);
+    m_badgeSlot = new QHBoxLayout(badgeBox);
     m_badgeSlot->setContentsMargins(0, 0, 0, 0);
-    header->addLayout(m_badgeSlot);
-    m_failure = new ElidedLabel(QString(), this);
+    badgeBox->hide();  // until there is a badge
+    header->addWidget(badgeBox);
+    m_failure = new ElidedLabel(QString(), headerBox);
     m_failure->setFont(small);
     tint(m_failure, StateColors::orange());
-    header->addWidget(m_failure, 1);
-    header->addStretch(0);
-    m_identify = new QPushButton(tr("Identify"), this);
+    header->addWidget(m_failure, FlowLayout::Placement::fill);
+    m_identify = new QPushButton(tr("Identify"), headerBox);
     connect(m_identify, &QPushButton::clicked, &m_controller, &ShureSectionController::identify);
-    header->addWidget(m_identify);
-    m_menuButton = new QToolButton(this);
+    header->addWidget(m_identify, FlowLayout::Placement::trailing);
+    m_menuButton = new QToolButton(headerBox);
     m_menuButton->setAutoRaise(true);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     Icons::setButtonSymbol(m_menuButton, "ellipsis.circle", tr("More"));
@@ -116,8 +125,8 @@ ShureReceiverSection::ShureReceiverSection(ShureReceiverClient& client, std::fun
     // Removing deletes this section: not while its menu is still handling the click.
     m_menu->addAction(tr("Remove from List"), this, [this] { Ui::post(this, [this] { m_controller.remove(); }); });
     m_menuButton->setMenu(m_menu);
-    header->addWidget(m_menuButton);
-    column->addLayout(header);
+    header->addWidget(m_menuButton, FlowLayout::Placement::trailing);
+    column->addWidget(headerBox);
 
     m_spinner = new QProgressBar(this);
     m_spinner->setRange(0, 0);
@@ -190,9 +199,10 @@ void ShureReceiverSection::drawBadge() {
         delete m_badge;
         m_badge = nullptr;
     }
+    m_badgeSlot->parentWidget()->setVisible(mode.has_value());
     if (!mode) return;
     const auto& r = *m_controller.netMode();
-    m_badge = new ShureModeBadge(*mode, {r.mode, r.control, r.primary, r.secondary}, this);
+    m_badge = new ShureModeBadge(*mode, {r.mode, r.control, r.primary, r.secondary}, m_badgeSlot->parentWidget());
     m_badgeSlot->addWidget(m_badge);
 }
 

@@ -509,6 +509,8 @@ QWidget* ConsoleDeviceDetail::buildGrid() {
     header->addWidget(add, FlowLayout::Placement::trailing);
     column->addWidget(headerBox);
     m_noCommands = Ui::secondaryLabel(QStringLiteral("No saved commands yet \u2014 type one below, then save it."));
+    // Whole on one line it would hold the page wider than a narrow pane, every row beside it cut at the right.
+    m_noCommands->setWordWrap(true);
     column->addWidget(m_noCommands);
     m_gridBox = new QWidget;
     m_grid = new QGridLayout(m_gridBox);

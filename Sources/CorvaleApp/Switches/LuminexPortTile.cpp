@@ -132,6 +132,8 @@ LuminexPortTile::LuminexPortTile(Data data, Actions actions, QWidget* parent)
     poeLayout->setContentsMargins(0, 0, 0, 0);
     poeLayout->setSpacing(4);
     m_poe = small(m_poeRow);
+    // "PoE on · 4.5 W · class 4 · high priority" is longer than a narrow tile holds beside Cycle.
+    m_poe->setWordWrap(true);
     m_cycle = new QPushButton(QStringLiteral("Cycle"), m_poeRow);
     connect(m_cycle, &QPushButton::clicked, this, [this] {
         if (m_actions.onCycle) m_actions.onCycle();

@@ -133,8 +133,15 @@ LuminexSwitchDetail::LuminexSwitchDetail(LuminexViewController& controller, Choo
     m_tabs = new QTabBar(this);
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
+    // In a narrow pane the titles are cut with "…", every tab in sight, rather than scrolled out of it behind
+    // a pair of arrows; each is whole in its tooltip.
+    m_tabs->setElideMode(Qt::ElideRight);
+    m_tabs->setUsesScrollButtons(false);
     m_tabOrder = LuminexScreen::tabs();
-    for (const auto tab : m_tabOrder) m_tabs->addTab(MenuText::escaped(qs(LuminexScreen::title(tab))));
+    for (const auto tab : m_tabOrder) {
+        const QString title = qs(LuminexScreen::title(tab));
+        m_tabs->setTabToolTip(m_tabs->addTab(MenuText::escaped(title)), title);
+    }
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0 && size_t(index) < m_tabOrder.size()) m_controller.setTab(m_tabOrder[size_t(index)]);
     });

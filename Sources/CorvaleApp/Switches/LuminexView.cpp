@@ -150,6 +150,7 @@ QWidget* LuminexView::buildSidebar() {
     layout->addWidget(line);
     auto* add = new QHBoxLayout;
     add->setContentsMargins(10, 10, 10, 10);
+    add->setSpacing(6);  // its own: the column's is none, which would set the field against Add
     m_addField = new QLineEdit(sidebar);
     m_addField->setPlaceholderText(QStringLiteral("Switch IP"));
     m_add = new QPushButton(QStringLiteral("Add"), sidebar);

@@ -21,6 +21,7 @@
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
 #include "Ui/SymbolText.h"
+#include "Ui/Ui.h"
 
 namespace {
 
@@ -112,7 +113,8 @@ NetgearView::~NetgearView() { m_controller.hidden(); }
 
 QWidget* NetgearView::buildSidebar() {
     auto* sidebar = new QWidget(this);
-    sidebar->setFixedWidth(260);
+    // Where the pane is narrow the list gives way, so that the login form and the ports keep their room.
+    Ui::narrowingColumn(this, sidebar, 260, 180, 280);
     auto* layout = new QVBoxLayout(sidebar);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

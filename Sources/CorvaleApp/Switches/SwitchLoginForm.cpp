@@ -21,6 +21,7 @@ SwitchLoginForm::SwitchLoginForm(Parts parts, QWidget* parent) : QWidget(parent)
     font.setPointSizeF(font.pointSizeF() * 1.25);
     font.setWeight(QFont::DemiBold);
     title->textLabel()->setFont(font);
+    title->setWordWrap(true);  // "Log in to" a long name would hold the form wider than its pane
     layout->addWidget(title);
 
     auto* explain = Ui::secondaryLabel(m_parts.explanation, this);

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QListView>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -56,8 +57,25 @@ QVBoxLayout* addTitles(QHBoxLayout* row, QWidget* title, QLabel* subtitle) {
     return titles;
 }
 
+namespace {
+
+// Lays a list's rows out again whenever its width changes. Qt keeps each row at the width of the list's last
+// layout (even in its Adjust mode, a list of rows is laid out again only when its height changes): rows laid
+// out while the column was wider (the ping panel closed at the smallest window widens the pane until the
+// window is brought back) would reach past it, their ends out of sight.
+void rowsFollowWidth(QListView* list) {
+    static const char* const following = "rowsFollowWidth";
+    if (list->viewMode() != QListView::ListMode || list->isWrapping() || list->property(following).toBool()) return;
+    list->setProperty(following, true);
+    new WidthWatcher(list->viewport(), [list] { list->doItemsLayout(); });
+}
+
+}  // namespace
+
 void narrowingColumn(QWidget* holder, QWidget* column, int width, int least, int besideLeast) {
     const auto place = [holder, column, width, least, besideLeast] {
+        // The column's width changes only here: lists put in it since the last change follow from now on.
+        for (QListView* list : column->findChildren<QListView*>()) rowsFollowWidth(list);
         column->setFixedWidth(std::clamp(holder->width() - besideLeast, std::min(least, width), width));
     };
     place();

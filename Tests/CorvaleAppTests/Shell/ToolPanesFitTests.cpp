@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTcpServer>
+#include <QTemporaryDir>
 
 #include "ATEM/FakeATEMSwitcher.h"
 #include "Audio/ManualShureClock.h"
@@ -15,6 +17,8 @@
 #include "Audio/ShureAudioCard.h"
 #include "Audio/ShureAudioManager.h"
 #include "Audio/ShureAudioView.h"
+#include "Audio/ShureNetworkProbe.h"
+#include "Audio/ShureReceiverSection.h"
 #include "Audio/ShureWirelessManager.h"
 #include "Audio/ShureWirelessView.h"
 #include "Audio/TesiraClient.h"
@@ -24,6 +28,7 @@
 #include "Console/CommandConsoleView.h"
 #include "Console/ConsoleDeviceDetail.h"
 #include "Console/ConsoleTemplates.h"
+#include "Console/NewDeviceRules.h"
 #include "DMX/DMXTestSupport.h"
 #include "DMX/DMXViewerView.h"
 #include "Displays/ProjectorCard.h"
@@ -57,6 +62,14 @@
 #include "Support/ManualTimers.h"
 #include "Support/WidgetChecks.h"
 #include "HyperDeck/FakeHyperDeck.h"
+#include "Http/TestCertificates.h"
+#include "Luminex/FakeLuminexSwitch.h"
+#include "Netgear/FakeNetgearSwitch.h"
+#include "Support/FakeDnsSd.h"
+#include "Switches/LuminexSwitchDetail.h"
+#include "Switches/LuminexView.h"
+#include "Switches/NetgearLoginForm.h"
+#include "Switches/NetgearView.h"
 #include "Shure/FakeShureAudio.h"
 #include "Shure/FakeShureReceiver.h"
 #include "Tesira/FakeTesira.h"
@@ -79,8 +92,35 @@ using Ms = std::chrono::milliseconds;
 
 QString titleOf(Tool tool) { return QString::fromUtf8(tool.title().data(), qsizetype(tool.title().size())); }
 
-// The parameters: whether the ping panel is open, and whether the window is at its smallest size.
-class ToolPanesFitTest : public ModelTest, public ::testing::WithParamInterface<std::tuple<bool, bool>> {
+// A receiver's section as the screen makes it, its network probe aimed at the fake: the network mode's
+// badge then stands in its header beside the names and the buttons.
+ShureReceiverSection::Options probing(const FakeShureReceiver& receiver, const std::shared_ptr<ManualShureClock>& clock) {
+    ShureReceiverSection::Options options;
+    options.clock = clock;
+    options.probe = [port = receiver.port(), clock](const QString& host, double timeout,
+                                                    std::function<void(std::optional<ShureNetworkProbe::Result>)> done) {
+        ShureNetworkProbe::Options probeOptions;
+        probeOptions.port = port;
+        probeOptions.clock = clock;
+        ShureNetworkProbe::probe(host, timeout, std::move(done), probeOptions);
+    };
+    return options;
+}
+
+// Whether the screen's first receiver is connected and shows its four channels and its network mode.
+bool showsFourChannels(const ShureWirelessView& view) {
+    const auto sections = view.sections();
+    for (auto* section : sections) section->flush();
+    return !sections.empty() && sections[0]->controller().link() == ShureWireless::Screen::Link::connected &&
+           sections[0]->stripCount() == 4 && sections[0]->badge();
+}
+
+// How the window came to its size: opened at its default size, shrunk to its smallest once shown, or
+// started at the smallest size a former run left it at (the sizes and splitters restored before it shows).
+enum class Size { byDefault, shrunk, startedSmallest };
+
+// The parameters: whether the ping panel is open (at the start), and the window's size.
+class ToolPanesFitTest : public ModelTest, public ::testing::WithParamInterface<std::tuple<bool, Size>> {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
@@ -90,34 +130,70 @@ protected:
         tools = std::make_unique<ToolVisibility>();
         tools->showAll();
         updater = shell::makeUpdater(false);
+        if (size() == Size::startedSmallest) {
+            // A former run left the window at its smallest, the panel as it was, and quit.
+            ASSERT_NO_FATAL_FAILURE(open());
+            if (pingWasOpen()) {
+                ASSERT_NO_FATAL_FAILURE(togglePanel());
+            }
+            ASSERT_NO_FATAL_FAILURE(shrink());
+            window->saveLayout();  // as closing or quitting does
+            window.reset();
+            ASSERT_NO_FATAL_FAILURE(open());
+            ASSERT_TRUE(until([&] { return window->size() == window->minimumSize(); }));
+            ASSERT_EQ(window->pingPanel()->isVisible(), pingWasOpen());
+            ASSERT_NO_FATAL_FAILURE(expectLeastContent());
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_EQ(window->size(), QSize(MainWindow::defaultWidth, MainWindow::defaultHeight));
+        if (pingWasOpen()) {
+            // Opened as a user does, with its toolbar button: the tool keeps the room it had.
+            const int detail = window->detail()->width();
+            ASSERT_NO_FATAL_FAILURE(togglePanel(false));
+            ASSERT_EQ(window->detail()->width(), detail);
+        }
+        if (size() == Size::shrunk) {
+            ASSERT_NO_FATAL_FAILURE(shrink());
+        }
+    }
+    void open() {
         window = std::make_unique<MainWindow>(*model, *updater, *tools, MainWindow::Hooks{});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_EQ(window->size(), QSize(MainWindow::defaultWidth, MainWindow::defaultHeight));
+        settle();
+    }
+    // As narrow and as low as the window goes.
+    void shrink() {
+        window->resize(1, 1);
+        ASSERT_TRUE(until([&] { return window->size() == window->minimumSize(); }));
+        ASSERT_NO_FATAL_FAILURE(expectLeastContent());
+    }
+    // At the smallest size the sidebar and the tool keep the content's least size, the open panel its own
+    // least width beside them.
+    void expectLeastContent() const {
+        const auto* content = qobject_cast<QSplitter*>(window->centralWidget());
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->height(), MainWindow::minimumContentHeight);
+        EXPECT_EQ(content->widget(0)->width(), MainWindow::minimumContentWidth);
         if (pingOpen()) {
-            // Opened as a user does, with its toolbar button: the tool keeps the room it had.
-            const int detail = window->detail()->width();
-            window->pingButton()->trigger();
-            settle();
-            ASSERT_TRUE(window->pingPanel()->isVisible());
-            ASSERT_EQ(window->detail()->width(), detail);
-        }
-        if (smallest()) {
-            // As narrow and as low as the window goes: the sidebar and the tool keep the content's least
-            // size, the open panel its own least width beside them.
-            window->resize(1, 1);
-            ASSERT_TRUE(until([&] { return window->size() == window->minimumSize(); }));
-            const auto* content = qobject_cast<QSplitter*>(window->centralWidget());
-            ASSERT_NE(content, nullptr);
-            EXPECT_EQ(content->height(), MainWindow::minimumContentHeight);
-            EXPECT_EQ(content->widget(0)->width(), MainWindow::minimumContentWidth);
-            if (pingOpen()) {
-                EXPECT_EQ(window->pingPanel()->width(), PingPanel::minimumWidth);
-            }
+            EXPECT_EQ(window->pingPanel()->width(), PingPanel::minimumWidth);
         }
     }
-    static bool pingOpen() { return std::get<0>(GetParam()); }
-    static bool smallest() { return std::get<1>(GetParam()); }
+    // Opens or closes the ping panel with its toolbar button, as a user does; a window at its smallest is
+    // brought back to it (opening the panel widens the window by more than its least width).
+    void togglePanel(bool backToSmallest = smallest()) {
+        const bool was = pingOpen();
+        window->pingButton()->trigger();
+        ASSERT_TRUE(until([&] { return pingOpen() != was && window->pingPanel()->isVisible() != was; }));
+        if (backToSmallest) {
+            ASSERT_NO_FATAL_FAILURE(shrink());
+        }
+    }
+    static bool pingWasOpen() { return std::get<0>(GetParam()); }
+    static Size size() { return std::get<1>(GetParam()); }
+    static bool smallest() { return size() != Size::byDefault; }
+    bool pingOpen() const { return model->showPing(); }
     void TearDown() override {
         pane.reset();
         kept.clear();
@@ -196,9 +272,16 @@ protected:
         shoot(QString::fromUtf8(tool.id().data(), qsizetype(tool.id().size())) + QLatin1Char('-') + QLatin1String(state) +
               suffix());
     }
+    // Whole as it is, and again once the ping panel has been opened or closed beside it.
+    void expectWholeEitherWay(Tool tool, const char* state) {
+        expectWhole(tool, state);
+        ASSERT_NO_FATAL_FAILURE(togglePanel());
+        expectWhole(tool, (std::string(state) + "-panel-toggled").c_str());
+    }
     // What tells the pictures of the window's sizes and of the panel apart.
-    static QString suffix() {
-        return (smallest() ? QStringLiteral("-smallest") : QString()) + (pingOpen() ? QStringLiteral("-ping") : QString());
+    QString suffix() const {
+        return (size() == Size::startedSmallest ? QStringLiteral("-started") : QString()) +
+               (smallest() ? QStringLiteral("-smallest") : QString()) + (pingOpen() ? QStringLiteral("-ping") : QString());
     }
 
     std::unique_ptr<ToolVisibility> tools;
@@ -523,18 +606,9 @@ TEST_P(ToolPanesFitTest, ConnectedShureDevicesWithLongNamesAreWhole) {
     wirelessOptions.quitWait = [] {};
     auto& wireless = keep(std::make_unique<ShureWirelessManager>(wirelessOptions));
     wireless.add(receiver.host());
-    ShureReceiverSection::Options sectionOptions;
-    sectionOptions.clock = clock;
-    sectionOptions.probe = [](const QString&, double, std::function<void(std::optional<ShureNetworkProbe::Result>)> done) {
-        done(std::nullopt);
-    };
+    const ShureReceiverSection::Options sectionOptions = probing(receiver, clock);
     auto& wirelessView = show(Tool::shureWireless, std::make_unique<ShureWirelessView>(*model, wireless, sectionOptions));
-    ASSERT_TRUE(until([&] {
-        const auto sections = wirelessView.sections();
-        for (auto* section : sections) section->flush();
-        return !sections.empty() && sections[0]->controller().link() == ShureWireless::Screen::Link::connected &&
-               sections[0]->stripCount() == 4;
-    }));
+    ASSERT_TRUE(until([&] { return showsFourChannels(wirelessView); }));
     expectWhole(Tool::shureWireless, "connected");
 }
 
@@ -586,6 +660,93 @@ TEST_P(ToolPanesFitTest, AConnectedConsoleDeviceWithALongNameIsWhole) {
     expectWhole(Tool::console, "connected");
 }
 
+// The sequences a user goes through in the window as it is, whatever its size: the tool chosen first, then the
+// device added while it shows and connected, then the ping panel opened or closed beside it.
+
+TEST_P(ToolPanesFitTest, ABlankConsoleDeviceAddedWhileTheConsoleShowsIsWholeAndStaysWholeConnected) {
+    TcpPeer peer;
+    ASSERT_NO_FATAL_FAILURE(select(Tool::console));
+    auto* console = window->findChild<CommandConsoleView*>();
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(console->showsEmptyState());
+    // As the new-device sheet adds its "Blank device": no template, no commands, no login.
+    ConsoleDevice device = NewDeviceRules::create(ConsoleTemplates::all(), std::nullopt, "", "127.0.0.1");
+    ASSERT_TRUE(device.commands.empty());
+    device.port = peer.port();
+    model->setConsoleDevices({device});
+    console->select(device.id);
+    settle();
+    ConsoleDeviceDetail* detail = console->detail();
+    ASSERT_NE(detail, nullptr);
+    expectWhole(Tool::console, "blank");
+    detail->connectButton()->click();
+    ASSERT_TRUE(until([&] { return detail->statusPill()->text() == "Connected"; }));
+    expectWholeEitherWay(Tool::console, "blank-connected");
+}
+
+TEST_P(ToolPanesFitTest, AShureReceiverAddedWhileItsScreenShowsIsWholeConnected) {
+    auto clock = std::make_shared<ManualShureClock>();
+    // As the fake for trying by hand starts: a four-channel receiver on a redundant network.
+    FakeShureReceiver receiver(QStringLiteral("ULXD4Q"));
+    receiver.setNetworkMode(FakeShureReceiver::NetworkMode::redundant);
+    ASSERT_TRUE(receiver.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    ShureWirelessManager::Options options;
+    options.port = receiver.port();
+    options.clock = clock;
+    options.quitWait = [] {};
+    auto& wireless = keep(std::make_unique<ShureWirelessManager>(options));
+    const ShureReceiverSection::Options sectionOptions = probing(receiver, clock);
+    auto& view = show(Tool::shureWireless, std::make_unique<ShureWirelessView>(*model, wireless, sectionOptions));
+    wireless.add(receiver.host());
+    ASSERT_TRUE(until([&] { return showsFourChannels(view); }));
+    expectWholeEitherWay(Tool::shureWireless, "added");
+}
+
+TEST_P(ToolPanesFitTest, TheNETGEARLoginFormOfASwitchAddedWhileShownIsWhole) {
+    static QTemporaryDir folder;
+    static const auto files = FakeHttp::Certificates::make(folder.path(), "switch");
+    ASSERT_TRUE(files) << "openssl could not make the test certificate";
+    FakeNetgear::Switch::Options fakeOptions;
+    fakeOptions.tls = FakeHttp::tlsFromFiles(files->certificate, files->key).value_or(QSslConfiguration());
+    FakeNetgear::Switch fake(fakeOptions);
+    ASSERT_TRUE(fake.listen());
+    NetgearService::Options options;
+    options.port = fake.port();
+    options.makeDnsSd = [] { return std::make_shared<FakeDnsSd>(); };
+    auto& netgear = keep(std::make_unique<NetgearService>(options));
+    auto& view = show(Tool::netgear, std::make_unique<NetgearView>(*model, netgear));
+    QTest::keyClicks(view.addField(), QStringLiteral("127.0.0.2"));
+    QTest::keyClick(view.addField(), Qt::Key_Return);
+    ASSERT_TRUE(until([&] {
+        view.flush();
+        return view.loginForm() != nullptr;
+    }));
+    expectWholeEitherWay(Tool::netgear, "login");
+}
+
+TEST_P(ToolPanesFitTest, LuminexPortTilesOfASwitchAddedWhileShownAreWhole) {
+    FakeLuminex::Switch fake(FakeLuminex::Switch::Options{});  // PoE on its ports, plain HTTP
+    ASSERT_TRUE(fake.listen());
+    QTcpServer unused;  // no HTTPS: nothing listens on the port the service tries first
+    ASSERT_TRUE(unused.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    LuminexService::Options options;
+    options.httpsPort = unused.serverPort();
+    unused.close();
+    options.httpPort = fake.httpPort();
+    options.readARP = [](const std::string&) { return std::string(); };
+    options.schedule = [](std::chrono::milliseconds, std::function<void()>) {};  // no polls after the first
+    options.eventsFolder = home.filePath("LuminexEvents");
+    auto& service = keep(std::make_unique<LuminexService>(options));
+    auto& view = show(Tool::luminex, std::make_unique<LuminexView>(*model, service, LuminexView::Options{}));
+    QTest::keyClicks(view.addField(), QStringLiteral("127.0.0.2"));
+    QTest::keyClick(view.addField(), Qt::Key_Return);
+    ASSERT_TRUE(until([&] {
+        view.flush();
+        return view.detail() && !view.detail()->tiles().empty();
+    }));
+    expectWholeEitherWay(Tool::luminex, "ports");
+}
+
 // For scripts/screenshot-fit, on the system's clock as a user meets it: a projector that serves one command
 // a connection, listed first, connects again every few seconds between two that keep theirs; the list,
 // scrolled to its end, stays there each time, as the pictures show.
@@ -627,10 +788,15 @@ TEST_P(ToolPanesFitTest, DISABLED_AProjectorConnectingAgainLeavesTheScrolledList
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PingPanel, ToolPanesFitTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& info) {
+INSTANTIATE_TEST_SUITE_P(PingPanel, ToolPanesFitTest,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(Size::byDefault, Size::shrunk, Size::startedSmallest)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, Size>>& info) {
+                             const Size size = std::get<1>(info.param);
                              return std::string(std::get<0>(info.param) ? "Open" : "Closed") +
-                                    (std::get<1>(info.param) ? "AtTheSmallestSize" : "AtTheDefaultSize");
+                                    (size == Size::byDefault ? "AtTheDefaultSize"
+                                     : size == Size::shrunk  ? "AtTheSmallestSize"
+                                                             : "StartedAtTheSmallestSize");
                          });
 
 }  // namespace

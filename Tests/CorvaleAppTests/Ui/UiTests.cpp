@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -44,6 +46,32 @@ TEST(Ui, MessageBoxLinesArePlain) {
     ASSERT_NE(informative, nullptr);
     EXPECT_EQ(informative->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
+}
+
+// The rows of a list in a narrowing column, laid out while the column was wide, narrow with it: each row
+// ends inside the list.
+TEST(Ui, TheRowsOfANarrowingColumnsListFollowItsWidth) {
+    QWidget holder;
+    auto* row = new QHBoxLayout(&holder);
+    auto* column = new QWidget;
+    Ui::narrowingColumn(&holder, column, 260, 180, 300);
+    auto* list = new QListWidget(column);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    (new QHBoxLayout(column))->addWidget(list);
+    row->addWidget(column);
+    row->addStretch(1);
+    auto* item = new QListWidgetItem(list);
+    auto* content = new QLabel(QStringLiteral("New device"));
+    item->setSizeHint(content->sizeHint());
+    list->setItemWidget(item, content);
+    holder.resize(700, 300);
+    holder.show();
+    QApplication::processEvents();
+    ASSERT_GT(content->width(), 200);  // the row reaches across the wide list
+    holder.resize(500, 300);
+    QApplication::processEvents();
+    ASSERT_LT(list->width(), 200);
+    EXPECT_LE(content->geometry().right(), list->viewport()->rect().right());
 }
 
 // A 300-character name does not widen its row: it is cut with "…", whole in the tooltip, and the button
