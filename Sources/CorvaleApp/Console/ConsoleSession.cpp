@@ -302,14 +302,16 @@ void ConsoleSession::startKeepalive() {
 }
 
 void ConsoleSession::resumeWaiters(bool ready) {
+    if (!ready) {
+        // The commands that waited for this connection, to be ready or logged in, end with it: none is typed at
+        // the next connection once that one logs in, nor holds back the commands sent to it. A poll of theirs
+        // still due finds nothing.
+        m_sends.clear();
+        return;
+    }
     std::vector<std::uint64_t> waiting;
     for (const PendingSend& send : m_sends)
         if (send.stage == PendingSend::Stage::readiness) waiting.push_back(send.id);
-    if (!ready) {
-        std::erase_if(m_sends, [](const PendingSend& send) { return send.stage == PendingSend::Stage::readiness; });
-        flushSends();
-        return;
-    }
     for (const std::uint64_t id : waiting) advance(id);
 }
 

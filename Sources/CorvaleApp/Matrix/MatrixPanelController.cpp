@@ -75,7 +75,8 @@ void MatrixPanelController::setPreset(std::int64_t preset) {
 std::vector<Matrix::Config> MatrixPanelController::saved() {
     const QByteArray data = storedBytes(Defaults::value(savedKey));
     if (data.isEmpty()) return {};
-    return Matrix::decodeConfigs(std::string_view(data.constData(), std::size_t(data.size()))).value_or(std::vector<Matrix::Config>{});
+    auto read = Matrix::decodeConfigs(std::string_view(data.constData(), std::size_t(data.size())));
+    return read ? std::move(read->items) : std::vector<Matrix::Config>{};
 }
 
 std::vector<QString> MatrixPanelController::savedTitles() {
@@ -89,11 +90,10 @@ void MatrixPanelController::store(const Matrix::Config& config) {
     const QByteArray data = storedBytes(stored);
     std::vector<Matrix::Config> list;
     if (!data.isEmpty()) {
-        if (auto read = Matrix::decodeConfigs(std::string_view(data.constData(), std::size_t(data.size()))))
-            list = std::move(*read);
-        else
-            // The list is about to be replaced; what could not be read (labels included) is kept aside.
-            Defaults::set(unreadableKey, stored);
+        auto read = Matrix::decodeConfigs(std::string_view(data.constData(), std::size_t(data.size())));
+        // The list is about to be replaced; what could not be read of it (labels included) is kept aside.
+        if (!read || !read->whole()) Defaults::keepAside(unreadableKey, stored);
+        if (read) list = std::move(read->items);
     }
     std::erase_if(list, [&](const Matrix::Config& c) { return c.host == config.host; });
     list.insert(list.begin(), config);

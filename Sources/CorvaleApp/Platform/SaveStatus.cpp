@@ -1,5 +1,6 @@
 #include "Platform/SaveStatus.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <utility>
@@ -42,6 +43,16 @@ void SaveStatus::setAside(const QString& reason, const std::optional<QString>& a
               : QStringLiteral("Vantrel couldn’t read its %1 (%2) and couldn’t move it aside. Changes to its %1 won’t "
                                "be saved until Vantrel is restarted.")
                     .arg(m_kind.noun, reason);
+    tell(message);
+}
+
+void SaveStatus::keptAside(const QString& key, const QString& path) {
+    tell(QStringLiteral("Vantrel couldn’t read all of a value in its %1. It uses what it could read, and the value "
+                        "as it was is kept under “%2” in “%3”.")
+             .arg(m_kind.noun, key, QDir::toNativeSeparators(path)));
+}
+
+void SaveStatus::tell(const QString& message) {
     {
         QMutexLocker locker(&m_lock);
         m_untold << message;

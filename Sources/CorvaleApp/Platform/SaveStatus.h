@@ -1,9 +1,9 @@
 #pragma once
 // How the saving of one kind of file the program keeps stands (the preset library, the settings, the DMX
 // scenes, the switches' event logs): which of its files could not be written last time, in the system's
-// words, and the files of its kind that could not be read and were set aside. The owner of the files
-// reports here; the model tells the user (a banner, an alert, the question at quit). Safe from any thread;
-// the signals come on the thread that reported.
+// words, and the files of its kind (or values in them) that could not be read and were set aside. The owner of
+// the files reports here; the model tells the user (a banner, an alert, the question at quit). Safe from any
+// thread; the signals come on the thread that reported.
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -37,6 +37,9 @@ public:
     // A file of this kind that could not be read (`reason`, a short phrase) was moved to `aside`, or could
     // not be moved (nothing): the user is told where it went, or that nothing is written over it.
     void setAside(const QString& reason, const std::optional<QString>& aside);
+    // A value in the file at `path` that could not be read, in whole or in part, is kept as it was under `key`
+    // in that file; what could be read of it is in use.
+    void keptAside(const QString& key, const QString& path);
     // The messages not yet told, oldest first. Taking them makes them told.
     QStringList takeSetAsideMessages();
 
@@ -57,6 +60,8 @@ signals:
     void setAsideReported();
 
 private:
+    void tell(const QString& message);
+
     const Kind m_kind;
     mutable QMutex m_lock;
     std::map<QString, QString> m_failing;  // path: the words of its last failure

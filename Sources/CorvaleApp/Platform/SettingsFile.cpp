@@ -130,7 +130,12 @@ void SettingsFile::keepAside(const QString& key, const QVariant& value) {
         slot = key + QLatin1Char('-') + QString::number(n);
     }
     m_values.insert(slot, value);
+    const QString path = m_path;
     changed(locker);
+    // Said once the lock is free: whoever hears of it may read a setting. A value kept already is not said
+    // again, at this start or the next.
+    if (locker.isLocked()) locker.unlock();
+    m_status.keptAside(slot, path);
 }
 
 void SettingsFile::changed(QMutexLocker<QMutex>& locker) {

@@ -39,7 +39,8 @@ public:
     void set(const QString& key, const QVariant& value);
     void remove(const QString& key);
     // Keeps `value` under `key`, or under "<key>-2" and on where an older value is kept: none is ever
-    // replaced. Nothing changes when an equal value is kept already.
+    // replaced, and each is said once (through the status). Nothing changes when an equal value is kept
+    // already.
     void keepAside(const QString& key, const QVariant& value);
 
     // Writes a waiting change now; off the application's thread, as soon as that thread gets to it.

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "Foundation/JsonRead.h"
 #include "Platform/Defaults.h"
 
 template <class Client, class Item, class Clients = std::vector<Client*>>
@@ -38,9 +39,10 @@ public:
         std::function<QVariant(const Items&)> write;
     };
 
-    // A JSON text, read from text or bytes. It is written as text: the defaults file keeps no raw bytes.
+    // A JSON text, read from text or bytes; a record that cannot be read is left out and the rest used. It is
+    // written as text: the defaults file keeps no raw bytes.
     static Format jsonText(QString key, QString unreadableKey,
-                           std::function<std::optional<Items>(std::string_view)> decode,
+                           std::function<std::optional<JsonRead::ListReading<Item>>(std::string_view)> decode,
                            std::function<std::string(const Items&)> encode) {
         auto read = [decode = std::move(decode)](const QVariant& value) -> std::optional<Reading> {
             QByteArray text;
@@ -48,9 +50,10 @@ public:
                 text = value.toByteArray();
             else if (value.typeId() == QMetaType::QString)
                 text = value.toString().toUtf8();
-            auto items = decode(std::string_view(text.constData(), std::size_t(text.size())));
-            if (!items) return std::nullopt;
-            return Reading{std::move(*items), true};
+            auto read = decode(std::string_view(text.constData(), std::size_t(text.size())));
+            if (!read) return std::nullopt;
+            const bool whole = read->whole();
+            return Reading{std::move(read->items), whole};
         };
         auto write = [encode = std::move(encode)](const Items& items) {
             return QVariant(QString::fromStdString(encode(items)));

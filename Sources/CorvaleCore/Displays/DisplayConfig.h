@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Displays/DisplaysBrand.h"
+#include "Foundation/JsonRead.h"
 
 namespace Displays {
 
@@ -26,7 +27,8 @@ void from_json(const nlohmann::json& json, Config& config);
 
 // The list, compact, keys "host", "brand", "displayID" and, when present, "mac" and "name".
 std::string encodeConfigs(const std::vector<Config>& configs);
-// Nothing when the text is not such a list or any element lacks a required key or names no brand.
-std::optional<std::vector<Config>> decodeConfigs(std::string_view text);
+// Nothing when the text is not JSON or no array; a record that lacks a required key, holds a value of another
+// type or names no brand is left out, and said in `leftOut`.
+std::optional<JsonRead::ListReading<Config>> decodeConfigs(std::string_view text);
 
 }  // namespace Displays

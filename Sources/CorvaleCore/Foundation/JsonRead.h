@@ -204,15 +204,36 @@ constexpr int maxDepth = 512;
 // JSON or nest deeper than maxDepth. The depth is checked before any value is built.
 std::optional<Json> parseLimited(std::string_view bytes);
 
-// A saved list: a JSON array of records, each read strictly. Nothing when the text is not JSON, not an
-// array, or any record cannot be read.
+// What was read of a saved list: the records that could be read, in their order, and why each of the others
+// could not ("[1].displayID: expected an integer, found string"). A record that cannot be read costs that
+// record alone, not the list.
 template <typename T>
-std::optional<std::vector<T>> decodeList(std::string_view text) {
+struct ListReading {
+    std::vector<T> items;
+    std::vector<std::string> leftOut;
+
+    bool whole() const { return leftOut.empty(); }
+    bool operator==(const ListReading&) const = default;
+};
+
+// A saved list: a JSON array of records, each read strictly. Nothing when the text is not JSON or not an
+// array.
+template <typename T>
+std::optional<ListReading<T>> decodeList(std::string_view text) {
     const Json json = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (json.is_discarded() || !json.is_array()) return std::nullopt;
-    auto result = decode<std::vector<T>>(json);
-    if (!result) return std::nullopt;
-    return std::move(result).value();
+    ListReading<T> out;
+    out.items.reserve(json.size());
+    for (size_t i = 0; i < json.size(); ++i) {
+        try {
+            out.items.push_back(at(indexSegment(i), [&] { return read<T>(json[i]); }));
+        } catch (const Failure& failure) {
+            out.leftOut.push_back(failure.message());
+        } catch (const nlohmann::json::exception& e) {
+            out.leftOut.push_back(indexSegment(i) + ": " + e.what());
+        }
+    }
+    return out;
 }
 
 }  // namespace JsonRead

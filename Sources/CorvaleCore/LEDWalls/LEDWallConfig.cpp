@@ -19,6 +19,8 @@ void to_json(nlohmann::ordered_json& json, const Config& config) {
 
 std::string encodeConfigs(const std::vector<Config>& configs) { return JsonWrite::compactList(configs); }
 
-std::optional<std::vector<Config>> decodeConfigs(std::string_view text) { return JsonRead::decodeList<Config>(text); }
+std::optional<JsonRead::ListReading<Config>> decodeConfigs(std::string_view text) {
+    return JsonRead::decodeList<Config>(text);
+}
 
 }  // namespace LEDWall

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Foundation/JsonRead.h"
 #include "Matrix/MatrixBrand.h"
 
 namespace Matrix {
@@ -31,8 +32,8 @@ void from_json(const nlohmann::json& json, Config& config);
 
 // The label maps' member names are the numbers in decimal.
 std::string encodeConfigs(const std::vector<Config>& configs);
-// Nothing when the text is not such a list, or any record misses a member, has one of another type, names
-// no brand or has a label key that is not a decimal number.
-std::optional<std::vector<Config>> decodeConfigs(std::string_view text);
+// Nothing when the text is not JSON or no array; a record that misses a member, has one of another type,
+// names no brand or has a label key that is not a decimal number is left out, and said in `leftOut`.
+std::optional<JsonRead::ListReading<Config>> decodeConfigs(std::string_view text);
 
 }  // namespace Matrix

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Foundation/JsonRead.h"
 #include "Power/PowerTraits.h"
 
 namespace Power {
@@ -24,8 +25,8 @@ struct Config {
 void from_json(const nlohmann::json& json, Config& config);
 
 std::string encodeConfigs(const std::vector<Config>& configs);
-// Nothing when the text is not such a list or any record misses a member, has one of another type or
-// names no brand.
-std::optional<std::vector<Config>> decodeConfigs(std::string_view text);
+// Nothing when the text is not JSON or no array; a record that misses a member, has one of another type or
+// names no brand is left out, and said in `leftOut`.
+std::optional<JsonRead::ListReading<Config>> decodeConfigs(std::string_view text);
 
 }  // namespace Power

@@ -215,30 +215,75 @@ TEST_F(ConsoleSendTest, NTCONTROLPrefixGoesOnEveryTextCommand) {
     EXPECT_EQ(links.back()->written()[1].bytes, "00QPW\r");
 }
 
+// A session to a Telnet device with a login, on scripted links and the test's own timers, that sent `command`:
+// the connection is up and its login under way, the device having shown no prompt yet.
+struct TelnetLoginUnderWay {
+    ConsoleSession session;
+    std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
+    std::vector<QPointer<FakeConsoleConnection>> links;
+    ConsoleDevice device = consoleDevice(Transport::telnet, "10.0.0.5", 23);
+
+    TelnetLoginUnderWay(const ConsoleSession::Timing& timing, const char* command) {
+        session.setTiming(timing);
+        session.setTimers(timers);
+        session.setConnectionFactory(FakeConsoleConnection::factory(nullptr, &links));
+        device.auth = ConsoleDevice::Auth::telnetLogin;
+        session.send(bytesOf(command), true, false, device);
+        emit links.back()->ready();
+    }
+    // The login's waits have started: without a prompt 3.5 s from now, the device needs no login.
+    bool waitingForAPrompt() {
+        const auto deadline = timers->now() + std::chrono::milliseconds(3500);
+        return waitFor([&] { return session.telnetLogin().nextDeadline() == deadline; });
+    }
+};
+
 // A device that shows no prompt 3.5 s after the connection is up and its password in hand needs no login:
 // the command waits until then, and goes.
 TEST_F(ConsoleSendTest, TelnetLoginWaitGivesUpWhenNoPromptComes) {
     using std::chrono::milliseconds;
-    ConsoleSession session;
-    session.setTiming(quick());
-    const auto timers = std::make_shared<ManualTimers>();
-    session.setTimers(timers);
-    std::vector<QPointer<FakeConsoleConnection>> links;
-    session.setConnectionFactory(FakeConsoleConnection::factory(nullptr, &links));
-    auto device = consoleDevice(Transport::telnet, "10.0.0.5", 23);
-    device.auth = ConsoleDevice::Auth::telnetLogin;
-    session.send(bytesOf("show\r\n"), true, false, device);
-    emit links.back()->ready();
-    ASSERT_TRUE(waitFor([&] { return session.telnetLogin().nextDeadline() == milliseconds(3500); }));
-    timers->advance(milliseconds(3499));
+    TelnetLoginUnderWay login(quick(), "show\r\n");
+    ConsoleSession& session = login.session;
+    ManualTimers& timers = *login.timers;
+    const auto& links = login.links;
+    ASSERT_TRUE(login.waitingForAPrompt());
+    timers.advance(milliseconds(3499));
     EXPECT_EQ(session.authPrefix(), std::nullopt);
     EXPECT_TRUE(links.back()->written().empty());
-    timers->advance(milliseconds(1));
+    timers.advance(milliseconds(1));
     EXPECT_EQ(session.authPrefix(), std::string());
     ASSERT_TRUE(waitFor([&] { return links.back()->written().size() == 1; }));
     // With the login taken as done, later text is no longer read for prompts.
     session.handleBytes(bytesOf("login: "));
     EXPECT_EQ(links.back()->written().size(), 1u);
+}
+
+// A command still waiting for the Telnet login when its connection ends goes with that connection, however it
+// ended: it is not left waiting, holding back the commands after it, nor typed at the next connection once
+// that one has logged in, however soon that connection comes.
+TEST_F(ConsoleSendTest, ACommandWaitingForTheLoginEndsWithItsConnection) {
+    const std::pair<const char*, std::function<void(ConsoleSession&, FakeConsoleConnection&)>> ends[] = {
+        {"Disconnect", [](ConsoleSession& session, FakeConsoleConnection&) { session.disconnect(false); }},
+        {"a failure", [](ConsoleSession&, FakeConsoleConnection& link) { emit link.failed(QStringLiteral("reset")); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        TelnetLoginUnderWay login(quick(), "reboot\r\n");
+        ASSERT_TRUE(login.waitingForAPrompt());
+        end(login.session, *login.links.back());
+        EXPECT_FALSE(login.session.hasConnection());
+
+        // The next command connects again at once; that connection needs no login, and only its command goes.
+        login.session.send(bytesOf("status\r\n"), true, false, login.device);
+        ASSERT_EQ(login.links.size(), 2u);
+        FakeConsoleConnection& next = *login.links.back();
+        emit next.ready();
+        ASSERT_TRUE(login.waitingForAPrompt());
+        login.timers->advance(std::chrono::milliseconds(3500));
+        ASSERT_TRUE(waitFor([&] { return !next.written().empty(); }));
+        ASSERT_EQ(next.written().size(), 1u);
+        EXPECT_EQ(next.written().front().bytes, "status\r\n");
+    }
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ protected:
 
     static std::vector<Config> stored() {
         const auto configs = Displays::decodeConfigs(Defaults::value(DisplaysManager::key).toString().toStdString());
-        EXPECT_TRUE(configs);
-        return configs.value_or(std::vector<Config>{});
+        EXPECT_TRUE(configs && configs->whole());
+        return configs ? configs->items : std::vector<Config>{};
     }
 };
 
@@ -80,21 +80,58 @@ TEST_F(DisplaysManagerTest, TheStoredListLoadsInOrderWithDuplicatesAndRemovalTak
     ASSERT_TRUE(eventually([&] { return removed.isNull(); }));
 }
 
-TEST_F(DisplaysManagerTest, AnUnreadableListIsKeptAsideBeforeTheNextSaveReplacesIt) {
-    const QString unreadable =
-        QStringLiteral(R"([{"host":"10.0.0.20","brand":"Sharp NEC","displayID":1},{"host":"10.0.0.21","brand":"Wattbox","displayID":1}])");
-    Defaults::set(DisplaysManager::key, unreadable);
-    {
-        DisplaysManager manager(options());
-        EXPECT_TRUE(manager.clients().empty());
-        EXPECT_EQ(Defaults::value(DisplaysManager::unreadableKey).toString(), unreadable);
-        manager.add("10.0.0.40", Brand::samsung, "00:11:22:33:44:55");
-    }
-    EXPECT_EQ(stored(), (std::vector<Config>{{"10.0.0.40", Brand::samsung, 1, "00:11:22:33:44:55", std::nullopt}}));
-    EXPECT_EQ(Defaults::value(DisplaysManager::unreadableKey).toString(), unreadable);
-    // A list missing a display ID is unreadable too.
-    Defaults::set(DisplaysManager::key, QStringLiteral(R"([{"host":"a","brand":"Sharp NEC"}])"));
+// A saved list with one display of another shape (a display ID written as text): the others are listed, the
+// list as it was is kept aside and said once, at this start and not the next, and the next save keeps the
+// others rather than leaving a list of one.
+TEST_F(DisplaysManagerTest, AWrongDisplayIsLeftOutTheOthersListedAndTheListKeptAsideAndSaidOnce) {
+    const QString text = QStringLiteral(
+        R"([{"host":"10.0.0.20","brand":"Sharp NEC","displayID":1},{"host":"10.0.0.21","brand":"Sharp NEC","displayID":"2"},)"
+        R"x({"host":"10.0.0.22","brand":"LG (IP Control)","displayID":3,"name":"Lobby"}])x");
+    const std::vector<Config> good{{"10.0.0.20", Brand::nec, 1, std::nullopt, std::nullopt},
+                                   {"10.0.0.22", Brand::lg, 3, std::nullopt, "Lobby"}};
+    const auto listed = [this] {
+        std::vector<Config> configs;
+        for (const DisplayClient* client : model->displays()->clients()) configs.push_back(client->config());
+        return configs;
+    };
+    Defaults::set(DisplaysManager::key, text);
+    Defaults::flush();
+    Defaults::setFolder(Defaults::folder());  // read afresh, as at a start
+
+    makeModel();
+    EXPECT_EQ(listed(), good);
+    EXPECT_EQ(Defaults::value(DisplaysManager::unreadableKey).toString(), text);
+    ASSERT_TRUE(eventually([&] { return ui->alerts.size() == 1; }));
+    const std::string said = ui->alerts.front().informative;
+    EXPECT_NE(said.find("Vantrel couldn’t read all of a value in its settings. It uses what it could read, and the "
+                        "value as it was is kept under “displays.configs.unreadable” in “"),
+              std::string::npos)
+        << said;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui->alerts.size(), 1u);
+
+    // The next start, nothing changed meanwhile: the same displays, nothing said again.
+    model.reset();
+    Defaults::flush();
+    Defaults::setFolder(Defaults::folder());
+    makeModel();
+    EXPECT_EQ(listed(), good);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui->alerts.size(), 1u);
+
+    // Adding a display saves it with the others; what was kept aside stays, once.
+    model->displays()->add("10.0.0.40", Brand::samsung, "00:11:22:33:44:55");
+    EXPECT_EQ(stored(), (std::vector<Config>{good[0], good[1],
+                                             {"10.0.0.40", Brand::samsung, 1, "00:11:22:33:44:55", std::nullopt}}));
+    EXPECT_EQ(Defaults::value(DisplaysManager::unreadableKey).toString(), text);
+    EXPECT_FALSE(Defaults::contains(DisplaysManager::unreadableKey + "-2"));
+
+    // A list whose one display lacks its ID lists nothing; it is kept beside the one kept before.
+    model.reset();
+    const QString noID = QStringLiteral(R"([{"host":"a","brand":"Sharp NEC"}])");
+    Defaults::set(DisplaysManager::key, noID);
     EXPECT_TRUE(DisplaysManager(options()).clients().empty());
+    EXPECT_EQ(Defaults::value(DisplaysManager::unreadableKey + "-2").toString(), noID);
 }
 
 TEST_F(DisplaysManagerTest, RemovingStopsTheClientAndClosesItsConnection) {

@@ -146,8 +146,8 @@ TEST_F(DisplaysViewTest, CardTextsAndTheDisplayIDMenu) {
     card->chooseDisplayID(4);
     EXPECT_EQ(subtitle->fullText(), QStringLiteral("Sharp NEC \u00B7 127.0.0.20 \u00B7 ID 4"));
     const auto saved = Displays::decodeConfigs(Defaults::value(DisplaysManager::key).toString().toStdString());
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->front().displayID, 4);
+    ASSERT_TRUE(saved && saved->whole() && !saved->items.empty());
+    EXPECT_EQ(saved->items.front().displayID, 4);
     // The power label, the picker's "—" item and the volume number before anything was reported.
     EXPECT_EQ(card->findChild<QLabel*>("power")->text(), QStringLiteral("\u2014"));
     EXPECT_EQ(card->findChild<QComboBox*>("input")->currentText(), QStringLiteral("\u2014"));

@@ -48,13 +48,16 @@ TEST_F(LEDWallManagerTest, RemovingStopsTheClient) {
     EXPECT_EQ(storedWalls(), "[]");
 }
 
-TEST_F(LEDWallManagerTest, AnUnreadableListIsKeptAsideBeforeTheNextSaveReplacesIt) {
+// A wall missing a member is left out and the others listed; the list as it was is kept aside before the next
+// save writes the others back.
+TEST_F(LEDWallManagerTest, AnUnreadableWallIsLeftOutAndTheListKeptAsideBeforeTheNextSave) {
     const QString unreadable = R"([{"host":"a","brand":"NovaStar","presets":8},{"host":"b","brand":"NovaStar"}])";
     Defaults::set(LEDWallManager::key, unreadable);
     auto list = manager();
-    EXPECT_TRUE(list->clients().empty());
+    ASSERT_EQ(list->clients().size(), 1u);
     EXPECT_EQ(Defaults::value(LEDWallManager::unreadableKey).toString(), unreadable);
     list->add("c", Brand::brompton);
-    EXPECT_EQ(storedWalls(), R"([{"host":"c","brand":"Brompton Tessera","presets":8}])");
+    EXPECT_EQ(storedWalls(),
+              R"([{"host":"a","brand":"NovaStar","presets":8},{"host":"c","brand":"Brompton Tessera","presets":8}])");
     EXPECT_EQ(Defaults::value(LEDWallManager::unreadableKey).toString(), unreadable);
 }

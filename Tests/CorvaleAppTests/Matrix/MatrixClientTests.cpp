@@ -614,6 +614,46 @@ TEST_F(MatrixClientTest, AnExtronIsAskedForItsNamesOnceWithAGapBetweenQueries) {
     EXPECT_FALSE(fake.commands().contains(esc + "1NI"));
 }
 
+// An Extron that logs the session out while its names are being asked for: the answers still to come will not
+// come on that connection, so the next connection asks for every name again and reads them all, and no line of
+// it is taken for the answer to a query of the last.
+TEST_F(MatrixClientTest, NamesStillAskedForWhenTheSessionIsLoggedOutAreAskedForAgain) {
+    FakeMatrix fake(Maker::extron, QStringLiteral("127.0.0.2"));
+    fake.knobs.login = FakeMatrix::Login::passwordOnly;
+    // No banner after the password: none waits unread while the test moves the clock past the quiet second.
+    fake.knobs.welcome = "\r\n";
+    fake.inputs = 2;
+    fake.outputs = 2;
+    fake.routes = {{1, 1}, {2, 2}};
+    fake.inputNames = {{1, QStringLiteral("Camera 1")}, {2, QStringLiteral("Café")}};
+    fake.outputNames = {{1, QStringLiteral("Program")}, {2, QStringLiteral("E1")}};
+    storePassword(fake.host(), "secret");
+    auto mx = client();
+    mx->connectTo(config(fake.host(), Brand::extron));
+    ASSERT_TRUE(soon([&] { return fake.logins().size() == 1; }));
+    timers->advance(Ms(1000));
+    ASSERT_TRUE(soon([&] { return mx->login().proven() && mx->state().inputs == 2 && mx->state().outputs == 2; }));
+    // The next poll asks for the first name; the others wait for their gaps.
+    timers->advance(Ms(3000));
+    ASSERT_TRUE(soon([&] { return mx->state().inputNames.size() == 1; }));
+    ASSERT_EQ(mx->pendingNames().size(), 3u);
+
+    fake.logOut();
+    ASSERT_TRUE(soon([&] { return mx->judgingPrompt(); }));
+    // Judged a log-out; more than a reconnect delay since the last connection was asked for, so at once.
+    timers->advance(Ms(500));
+    ASSERT_TRUE(soon([&] { return fake.logins().size() == 2; }));
+    fake.clearRecords();
+    timers->advance(Ms(1000));
+    ASSERT_TRUE(soon([&] { return fake.commands().contains(esc + "1NI"); }));
+    for (int gap = 0; gap < 3; ++gap) timers->advance(Ms(120));
+    ASSERT_TRUE(soon([&] { return mx->pendingNames().empty() && mx->state().outputNames.size() == 2; }));
+    EXPECT_EQ(mx->state().inputNames, (std::map<std::int64_t, std::string>{{1, "Camera 1"}, {2, "Café"}}));
+    EXPECT_EQ(mx->state().outputNames, (std::map<std::int64_t, std::string>{{1, "Program"}, {2, "E1"}}));
+    EXPECT_EQ(mx->state().lastError, std::nullopt);
+    EXPECT_EQ(fake.commands().count(esc + "1NI"), 1);
+}
+
 TEST_F(MatrixClientTest, ALightwareThatDoesNotAnswerTheCurrentTreeIsAskedInTheV1Tree) {
     FakeMatrix fake(Maker::lightware, QStringLiteral("127.0.0.2"));
     fake.knobs.lightwareV1 = true;

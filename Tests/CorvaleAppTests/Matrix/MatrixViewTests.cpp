@@ -200,6 +200,16 @@ TEST_F(MatrixViewTest, UnreadableSavedDataIsKeptAsideBeforeTheNextStoreReplacesI
     MatrixPanelController::store(savedSetUp("b", Brand::atlona));
     EXPECT_EQ(Defaults::value(MatrixPanelController::unreadableKey).toString(), broken);
     EXPECT_EQ(savedHosts(), std::vector<std::string>{"b"});
+
+    // A set-up that reads beside one that does not is kept; the list as it was goes beside the one kept before.
+    const QString partly = QStringLiteral(
+        R"([{"host":"a","brand":"Extron","user":"u"},{"host":"c","brand":"Atlona","user":"u","inputLabels":{},"outputLabels":{}}])");
+    Defaults::set(MatrixPanelController::savedKey, partly);
+    EXPECT_EQ(savedHosts(), std::vector<std::string>{"c"});
+    MatrixPanelController::store(savedSetUp("d", Brand::atlona));
+    EXPECT_EQ(savedHosts(), (std::vector<std::string>{"d", "c"}));
+    EXPECT_EQ(Defaults::value(MatrixPanelController::unreadableKey).toString(), broken);
+    EXPECT_EQ(Defaults::value(MatrixPanelController::unreadableKey + "-2").toString(), partly);
 }
 
 TEST_F(MatrixViewTest, ARequestFromAnotherToolIsTakenWhenShownAndWhileOpen) {

@@ -185,14 +185,22 @@ TEST_F(DefaultsTest, TheGoodPartsOfAListOrMapAreUsedAndTheWholeValueKeptAside) {
     EXPECT_EQ(Defaults::textMap("pins"), (std::map<std::string, std::string>{{"luminex:a", "AB"}}));
     EXPECT_EQ(Defaults::value("hiddenServices.unreadable").toList().size(), 4);
     EXPECT_EQ(Defaults::value("pins.unreadable").toMap().value("luminex:b").toInt(), 7);
+    // Each is said once, with where it is kept.
+    const QStringList said = Defaults::saveStatus().takeSetAsideMessages();
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_TRUE(said[0].contains("“hiddenServices.unreadable” in “" + QDir::toNativeSeparators(settingsPath()) + "”"))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[1].contains("“pins.unreadable”")) << said[1].toStdString();
 
-    // Read again and saved: the kept value stays as it was, once.
+    // Read again and saved: the kept value stays as it was, once, and is not said again.
     Defaults::stringList("hiddenServices");
     Defaults::set("hiddenServices", QStringList{"Wi-Fi"});
     restart();
     EXPECT_EQ(Defaults::stringList("hiddenServices"), QStringList{"Wi-Fi"});
+    Defaults::textMap("pins");
     EXPECT_EQ(Defaults::value("hiddenServices.unreadable").toList().size(), 4);
     EXPECT_FALSE(Defaults::contains("hiddenServices.unreadable-2"));
+    EXPECT_TRUE(Defaults::saveStatus().takeSetAsideMessages().isEmpty());
 }
 
 TEST_F(DefaultsTest, AValueKeptAsideNeverReplacesAnOlderOne) {

@@ -9,6 +9,7 @@
 
 #include "LEDWalls/LEDWallConfig.h"
 #include "Platform/Defaults.h"
+#include "Platform/SaveStatus.h"
 #include "Platform/StoredList.h"
 
 namespace StoredListTests {
@@ -80,16 +81,22 @@ TEST_F(StoredListTest, AJSONListReadsBackAndAnUnreadableOneIsKeptAside) {
     EXPECT_EQ(Defaults::value(key).toString(), stored);
     EXPECT_FALSE(Defaults::contains(unreadableKey));
 
-    // A record missing a member makes the whole list unreadable: it is kept aside, and stays there when the
-    // next save replaces the list.
-    const QString unreadable = QStringLiteral(R"([{"host":"a","brand":"NovaStar","presets":8},{"host":"b","brand":"NovaStar"}])");
-    Defaults::set(key, unreadable);
+    // A record missing a member is left out and the others used: the list as it was is kept aside, and stays
+    // there when the next save writes the others back.
+    const QString partly = QStringLiteral(R"([{"host":"a","brand":"NovaStar","presets":8},{"host":"b","brand":"NovaStar"}])");
+    Defaults::set(key, partly);
     Walls again = walls();
-    EXPECT_TRUE(again.clients().empty());
-    EXPECT_EQ(Defaults::value(unreadableKey).toString(), unreadable);
+    EXPECT_EQ(items(again), (std::vector<LEDWall::Config>{{"a", LEDWall::Brand::novastar, 8}}));
+    EXPECT_EQ(Defaults::value(unreadableKey).toString(), partly);
     again.append({"c", LEDWall::Brand::brompton, 8});
-    EXPECT_EQ(Defaults::value(key).toString(), QStringLiteral(R"([{"host":"c","brand":"Brompton Tessera","presets":8}])"));
-    EXPECT_EQ(Defaults::value(unreadableKey).toString(), unreadable);
+    EXPECT_EQ(Defaults::value(key).toString(),
+              QStringLiteral(R"([{"host":"a","brand":"NovaStar","presets":8},{"host":"c","brand":"Brompton Tessera","presets":8}])"));
+    EXPECT_EQ(Defaults::value(unreadableKey).toString(), partly);
+
+    // A value that is no list at all lists nothing, and is kept beside the one kept before.
+    Defaults::set(key, QStringLiteral(R"({"host":"a"})"));
+    EXPECT_TRUE(walls().clients().empty());
+    EXPECT_EQ(Defaults::value(unreadableKey + "-2").toString(), QStringLiteral(R"({"host":"a"})"));
 }
 
 TEST_F(StoredListTest, AListOfTextsReadsBackAsItIs) {
@@ -126,6 +133,9 @@ TEST_P(StoredTexts, TheTextsAreUsedAndTheValueKeptAside) {
     Hosts list = hosts();
     EXPECT_EQ(items(list), c.used);
     EXPECT_EQ(QJsonValue::fromVariant(Defaults::value(unreadableKey)), stored);
+    const QStringList said = Defaults::saveStatus().takeSetAsideMessages();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().contains("“test.configs.unreadable”")) << said.front().toStdString();
 
     // Adding a host saves the good ones with it; what was kept aside stays, once.
     list.append("127.0.0.4");
@@ -136,6 +146,7 @@ TEST_P(StoredTexts, TheTextsAreUsedAndTheValueKeptAside) {
     EXPECT_EQ(items(hosts()), saved);
     EXPECT_EQ(QJsonValue::fromVariant(Defaults::value(unreadableKey)), stored);
     EXPECT_FALSE(Defaults::contains(unreadableKey + "-2"));
+    EXPECT_TRUE(Defaults::saveStatus().takeSetAsideMessages().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -72,14 +72,18 @@ TEST_F(PowerManagerTest, AControllerRemovedAndAddedAgainAsksForItsPasswordAnew) 
     DeviceSecret::waitForPending();
 }
 
-TEST_F(PowerManagerTest, AnUnreadableListIsKeptAsideBeforeTheNextSaveReplacesIt) {
+// A controller of another shape (a brand spelt otherwise) is left out and the others listed; the list as it was
+// is kept aside before the next save writes the others back.
+TEST_F(PowerManagerTest, AnUnreadableControllerIsLeftOutAndTheListKeptAsideBeforeTheNextSave) {
     const QString bad = R"([{"host":"10.0.0.5","brand":"Wattbox","user":"wattbox","https":false},)"
                         R"({"host":"10.0.0.6","brand":"APC","user":"apc","https":false}])";
     Defaults::set(PowerManager::key, bad);
     auto list = manager();
-    EXPECT_TRUE(list->clients().empty());
+    ASSERT_EQ(list->clients().size(), 1u);
+    EXPECT_EQ(list->clients().front()->config().host, "10.0.0.6");
     EXPECT_EQ(Defaults::value(PowerManager::unreadableKey).toString(), bad);
     list->add("10.0.0.7", Brand::apc);
-    EXPECT_EQ(stored(), R"([{"host":"10.0.0.7","brand":"APC","user":"apc","https":false}])");
+    EXPECT_EQ(stored(), R"([{"host":"10.0.0.6","brand":"APC","user":"apc","https":false},)"
+                        R"({"host":"10.0.0.7","brand":"APC","user":"apc","https":false}])");
     EXPECT_EQ(Defaults::value(PowerManager::unreadableKey).toString(), bad);
 }

@@ -141,6 +141,24 @@ const PlaceCase placeCases[] = {
 
 class CardGridPlace : public ::testing::TestWithParam<PlaceCase> {};
 
+// Three cards in one column, shown, the list a little taller than the area.
+struct SizedGrid {
+    std::map<QString, SizedCard*> cards;
+    CardGrid grid{[this](const QString& key) {
+        auto* card = new SizedCard;
+        cards[key] = card;
+        return card;
+    }};
+
+    SizedGrid() {
+        grid.setMaximumColumns(1);
+        grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        grid.resize(420, 400);
+        grid.setKeys(threeCards);
+        grid.show();
+    }
+};
+
 }  // namespace
 
 // Three cards in one column, the list a little taller than the area: at its top it stays at its top, at its end
@@ -148,17 +166,9 @@ class CardGridPlace : public ::testing::TestWithParam<PlaceCase> {};
 // length allows, while a card above it changes.
 TEST_P(CardGridPlace, TheListKeepsTheUsersPlaceWhileACardAboveChanges) {
     const PlaceCase& c = GetParam();
-    std::map<QString, SizedCard*> cards;
-    CardGrid grid([&](const QString& key) {
-        auto* card = new SizedCard;
-        cards[key] = card;
-        return card;
-    });
-    grid.setMaximumColumns(1);
-    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    grid.resize(420, 400);
-    grid.setKeys(threeCards);
-    grid.show();
+    SizedGrid sized;
+    std::map<QString, SizedCard*>& cards = sized.cards;
+    CardGrid& grid = sized.grid;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     QCoreApplication::processEvents();
     QScrollBar* bar = grid.verticalScrollBar();
@@ -179,6 +189,27 @@ TEST_P(CardGridPlace, TheListKeepsTheUsersPlaceWhileACardAboveChanges) {
         EXPECT_EQ(bar->value(), std::clamp(held->y() - onScreen, 0, bar->maximum()));
         break;
     }
+}
+
+// A card taller than the area, scrolled into its middle, is the one the user looks at though no card is wholly
+// in view: it keeps its place on screen while a card above it grows, rather than the list going back to its top.
+TEST(CardGrid, ACardTallerThanTheAreaKeepsItsPlaceWhileACardAboveGrows) {
+    SizedGrid sized;
+    std::map<QString, SizedCard*>& cards = sized.cards;
+    CardGrid& grid = sized.grid;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QCoreApplication::processEvents();
+    cards["b"]->setFill(3 * 400);
+    QScrollBar* bar = grid.verticalScrollBar();
+    const QWidget* tall = cards["b"];
+    bar->setValue(tall->y() + 300);
+    QCoreApplication::processEvents();
+    ASSERT_LT(tall->y(), bar->value());
+    ASSERT_GT(tall->geometry().bottom(), bar->value() + grid.viewport()->height());
+    const int onScreen = tall->y() - bar->value();
+
+    growFirst(grid, cards);
+    EXPECT_EQ(tall->y() - bar->value(), onScreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, CardGridPlace, ::testing::ValuesIn(placeCases),

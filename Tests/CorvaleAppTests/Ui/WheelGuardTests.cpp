@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -114,6 +115,50 @@ TEST_P(WheelGuardTest, TheWheelScrollsThePaneUntilTheControlIsChosen) {
     WheelSupport::turn(pane.control);
     EXPECT_NE(kind.value(pane.control), before);
     EXPECT_EQ(pane.scrolled(), 0);
+}
+
+// The user's choice outlasts the focus going for a while, to a menu that pops up or to another window: when it
+// comes back the wheel is still the control's. Focus the user moves to another control ends the choice, and
+// the window giving it back later does not make it again.
+TEST_P(WheelGuardTest, TheChoiceOutlastsAPopupAndAnotherWindowButNotAnotherControl) {
+    const Control& kind = GetParam();
+    Pane pane(kind.make());
+    pane.area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane.area));
+    pane.area.setFocus(Qt::OtherFocusReason);
+    pane.control->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(pane.control->hasFocus());
+    // Down, or up (the drop-down's three items leave room for one step either way from the middle).
+    const auto turnsTheControl = [&](int notches) {
+        pane.area.verticalScrollBar()->setValue(0);
+        const double before = kind.value(pane.control);
+        WheelSupport::turn(pane.control, notches);
+        return kind.value(pane.control) != before && pane.scrolled() == 0;
+    };
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("Copy"));
+    menu.popup(pane.area.mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    menu.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.control->hasFocus(); }));
+    EXPECT_TRUE(turnsTheControl(1)) << "after a menu";
+
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(pane.control->hasFocus());
+    pane.area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane.area));
+    ASSERT_TRUE(pane.control->hasFocus());
+    EXPECT_TRUE(turnsTheControl(-1)) << "after another window";
+
+    pane.area.setFocus(Qt::MouseFocusReason);
+    pane.control->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_FALSE(turnsTheControl(1)) << "after another control";
+    EXPECT_GT(pane.scrolled(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, WheelGuardTest, ::testing::ValuesIn(controls),

@@ -469,6 +469,29 @@ TEST_F(ATEMViewTest, ARowThatTakesOtherSourcesKeepsItsButtons) {
     EXPECT_EQ(find<AdaptiveGrid>("program")->findChildren<QPushButton*>().size(), 1);
 }
 
+// The buttons a row keeps take the tally of the source now in their place, not of the one they showed: with a
+// source come in first, each button takes the source before it, and the highlight follows the sources on air.
+TEST_F(ATEMViewTest, AKeptButtonShowsTheTallyOfTheSourceNowInItsPlace) {
+    ASSERT_NO_FATAL_FAILURE(connectTo());
+    ASSERT_TRUE(until([this] { return fake->unacknowledged() == 0; }));
+    const auto tallies = [this](const char* row) {
+        std::vector<bool> out;
+        for (QWidget* cell : find<AdaptiveGrid>(row)->cells()) out.push_back(cell->property("active").toBool());
+        return out;
+    };
+    ASSERT_EQ(tallies("program"), (std::vector<bool>{true, false, false}));  // CAM1
+    ASSERT_EQ(tallies("preview"), (std::vector<bool>{false, true, false}));  // 2
+    const std::vector<QWidget*> before = find<AdaptiveGrid>("program")->cells();
+
+    fake->sendChange("InPr", inputProperties(0, "Black", "BLK"));
+    ASSERT_TRUE(until([this] { return rowTitles("program") == QStringList({"BLK", "CAM1", "2", "MP1"}); }));
+    ASSERT_TRUE(std::equal(before.begin(), before.end(), find<AdaptiveGrid>("program")->cells().begin()));
+    EXPECT_EQ(tallies("program"), (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(tallies("preview"), (std::vector<bool>{false, false, true, false}));
+    EXPECT_TRUE(active("program", 1));
+    EXPECT_TRUE(active("preview", 2));
+}
+
 // A switcher that never stops announcing is drawn all the same: a redraw waits some turns for a burst to end,
 // not for ever. Each turn the switcher sends twice what the client takes in one, so the burst outlasts the test.
 TEST_F(ATEMViewTest, ASwitcherThatNeverStopsAnnouncingIsStillDrawn) {

@@ -16,17 +16,21 @@ TEST(MatrixConfig, AListWritesTheSixMembersAndReadsBackEqual) {
               R"j([{"host":"10.0.0.9:5000","brand":"Kramer (P3000)","user":"admin","inputsOverride":16,)j"
               R"j("inputLabels":{"1":"Cam A","12":"Café"},"outputLabels":{"3":"Stage"}},)j"
               R"j({"host":"Studio","brand":"Lightware (LW3)","user":"","inputLabels":{},"outputLabels":{}}])j");
-    EXPECT_EQ(Matrix::decodeConfigs(text), (std::vector<Config>{full, bare}));
-    EXPECT_EQ(Matrix::decodeConfigs("[]"), std::vector<Config>{});
+    EXPECT_EQ(Matrix::decodeConfigs(text).value(), (JsonRead::ListReading<Config>{{full, bare}, {}}));
+    EXPECT_EQ(Matrix::decodeConfigs("[]").value().items, std::vector<Config>{});
 }
 
-TEST(MatrixConfig, ARecordMissingAMemberOrOfAnotherShapeMakesTheListUnreadable) {
-    const auto list = [](const std::string& record) { return "[" + record + "]"; };
+TEST(MatrixConfig, ARecordMissingAMemberOrOfAnotherShapeIsLeftOut) {
+    const auto list = [](const std::string& record) {
+        return "[" + record + R"(,{"host":"b","brand":"Atlona","user":"u","inputLabels":{},"outputLabels":{}}])";
+    };
+    const Config other{"b", Matrix::Brand::atlona, "u", std::nullopt, {}, {}};
     // Without "inputsOverride" the record reads, with no count picked.
     const auto noOverride = Matrix::decodeConfigs(
         list(R"({"host":"a","brand":"Atlona","user":"u","inputLabels":{},"outputLabels":{},"extra":1})"));
     ASSERT_TRUE(noOverride.has_value());
-    EXPECT_EQ(noOverride->front().inputsOverride, std::nullopt);
+    ASSERT_EQ(noOverride->items.size(), 2u);
+    EXPECT_EQ(noOverride->items.front().inputsOverride, std::nullopt);
 
     for (const std::string record : {
              R"({"host":"a","brand":"Atlona","inputLabels":{},"outputLabels":{}})",                  // no user
@@ -36,9 +40,13 @@ TEST(MatrixConfig, ARecordMissingAMemberOrOfAnotherShapeMakesTheListUnreadable) 
              R"({"host":"a","brand":"Atlona","user":"u","inputLabels":{"1":2},"outputLabels":{}})",   // label not text
              R"({"host":"a","brand":"Atlona","user":"u","inputsOverride":"8","inputLabels":{},"outputLabels":{}})",
              R"({"host":"a","brand":"Atlona","user":"u","inputLabels":{}})",                          // no output labels
+             "1",
          }) {
         SCOPED_TRACE(record);
-        EXPECT_EQ(Matrix::decodeConfigs(list(record)), std::nullopt);
+        const auto read = Matrix::decodeConfigs(list(record));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->items, std::vector<Config>{other});
+        EXPECT_EQ(read->leftOut.size(), 1u);
     }
-    for (const std::string text : {"", "{}", "not json", "[1]"}) EXPECT_EQ(Matrix::decodeConfigs(text), std::nullopt) << text;
+    for (const std::string text : {"", "{}", "not json"}) EXPECT_EQ(Matrix::decodeConfigs(text), std::nullopt) << text;
 }

@@ -102,23 +102,27 @@ TEST(PowerCommands, RaritanBodies) {
     EXPECT_EQ(rpc("get\xff"), "");
 }
 
-TEST(PowerConfig, RoundTripInMemberOrderAndStrictReading) {
+TEST(PowerConfig, RoundTripInMemberOrderAndRecordByRecordReading) {
     const std::vector<Config> configs{{"10.0.0.5", Brand::wattbox, "wattbox", false},
                                       {"10.0.0.9:2323", Brand::raritan, "admin", true}};
     const std::string text = encodeConfigs(configs);
     EXPECT_EQ(text, R"([{"host":"10.0.0.5","brand":"WattBox","user":"wattbox","https":false},)"
                     R"({"host":"10.0.0.9:2323","brand":"Raritan PX","user":"admin","https":true}])");
-    EXPECT_EQ(decodeConfigs(text), configs);
-    EXPECT_EQ(decodeConfigs(R"([{"https":false,"user":"","brand":"Panamax","host":"a"}])"),
+    EXPECT_EQ(decodeConfigs(text).value(), (JsonRead::ListReading<Config>{configs, {}}));
+    EXPECT_EQ(decodeConfigs(R"([{"https":false,"user":"","brand":"Panamax","host":"a"}])").value().items,
               (std::vector<Config>{{"a", Brand::panamax, "", false}}));
-    const char* unreadable[] = {
-        R"([{"host":"a","brand":"Wattbox","user":"u","https":false}])",
-        R"([{"host":"a","brand":"WattBox","user":"u"}])",
-        R"([{"host":"a","brand":"WattBox","user":"u","https":0}])",
-        R"([{"host":"a","brand":"WattBox","user":null,"https":false}])",
-        R"({"host":"a"})",
-        "not json",
-        "",
+    // A record of another shape is left out, the others read; a text that is no JSON array is no list.
+    const char* leftOut[] = {
+        R"({"host":"b","brand":"Wattbox","user":"u","https":false})",
+        R"({"host":"b","brand":"WattBox","user":"u"})",
+        R"({"host":"b","brand":"WattBox","user":"u","https":0})",
+        R"({"host":"b","brand":"WattBox","user":null,"https":false})",
     };
-    for (const char* bad : unreadable) EXPECT_EQ(decodeConfigs(bad), std::nullopt) << bad;
+    for (const char* record : leftOut) {
+        const auto read = decodeConfigs(std::string(R"([{"host":"a","brand":"APC","user":"apc","https":false},)") + record + "]");
+        ASSERT_TRUE(read) << record;
+        EXPECT_EQ(read->items, (std::vector<Config>{{"a", Brand::apc, "apc", false}})) << record;
+        EXPECT_EQ(read->leftOut.size(), 1u) << record;
+    }
+    for (const char* bad : {R"({"host":"a"})", "not json", ""}) EXPECT_EQ(decodeConfigs(bad), std::nullopt) << bad;
 }

@@ -18,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         Brompton::State state;
         for (const auto path : allCases<Brompton::Path>()) state.apply(path, *value);
     }
+    // The records that could be read write out and read back whole.
     if (const auto configs = LEDWall::decodeConfigs(bytes)) {
-        if (LEDWall::decodeConfigs(LEDWall::encodeConfigs(*configs)) != configs) std::abort();
+        const auto back = LEDWall::decodeConfigs(LEDWall::encodeConfigs(configs->items));
+        if (!back || !back->whole() || back->items != configs->items) std::abort();
     }
     return 0;
 }
