@@ -58,7 +58,7 @@ void BM_SweepLoopback16(benchmark::State& state) {
 BENCHMARK(BM_SweepLoopback16)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 ScanMerge::Context context(int cycles) {
-    return {cycles, std::chrono::system_clock::now(), [](std::string_view mac) -> std::optional<std::string> {
+    return {cycles, std::chrono::system_clock::now(), Clock::now(), [](std::string_view mac) -> std::optional<std::string> {
                 return mac.starts_with("00:1b") ? std::optional<std::string>("ATRON electronic GmbH") : std::nullopt;
             }};
 }

@@ -272,7 +272,7 @@ QVariant ScanTableModel::cell(const ScannedDevice& device, int column, int role)
             return qs(ScanCells::offlineTooltip(QLocale().toString(seen.time(), QLocale::ShortFormat).toStdString()));
         }
         if (role != Qt::DisplayRole && role != ToneRole) break;
-        const auto text = ScanCells::ping(device, std::chrono::system_clock::now());
+        const auto text = ScanCells::ping(device, m_scanner->steadyNow());
         return role == Qt::DisplayRole ? QVariant(qs(text.text)) : tone(text.tone);
     }
     case webColumn:

@@ -135,7 +135,7 @@ void SubnetScanner::setNotice(std::optional<std::string> notice) {
     emit noticeChanged();
 }
 
-ScanMerge::Context SubnetScanner::mergeContext() const { return {m_cycles, m_clock->now(), m_vendorOf}; }
+ScanMerge::Context SubnetScanner::mergeContext() const { return {m_cycles, m_clock->now(), steadyNow(), m_vendorOf}; }
 
 void SubnetScanner::showLive(const std::vector<ScanMerge::LiveUpdate>& updates, std::unordered_set<std::string>& added) {
     if (updates.empty()) return;
@@ -599,6 +599,11 @@ void SubnetScanner::scheduleNext() {
 std::optional<double> SubnetScanner::secondsToNextScan() const {
     if (!m_nextScanDue) return std::nullopt;
     return std::max(0.0, *m_nextScanDue - m_clock->monotonic());
+}
+
+ScannedDevice::Steady SubnetScanner::steadyNow() const {
+    using Duration = ScannedDevice::Steady::duration;
+    return ScannedDevice::Steady(std::chrono::duration_cast<Duration>(std::chrono::duration<double>(m_clock->monotonic())));
 }
 
 void SubnetScanner::setContinuous(bool on) {

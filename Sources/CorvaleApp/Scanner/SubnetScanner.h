@@ -88,6 +88,8 @@ public:
     // The wait for the planned rescan, on the monotonic clock (so a wall clock set back or on shows no hour
     // of it), never below 0; none while no rescan is planned.
     std::optional<double> secondsToNextScan() const;
+    // Now on the monotonic clock, as the rows' lastSeenSteady is stamped: what their ages are measured to.
+    ScannedDevice::Steady steadyNow() const;
     // Scans finished since the list or the interface last changed.
     int cycles() const { return m_cycles; }
     // Network status of the Shure receivers found, by address.

@@ -43,7 +43,12 @@ CorvaleApp::CorvaleApp(Options options) : m_options(std::move(options)) {
     // Without a tray there is nothing left to reach the application by once its windows are closed, so
     // closing the last one quits; through quit(), which first asks when something could not be saved. The
     // tray is asked about when a window goes, not only at start: its panel may have gone away since. Each
-    // window's going is watched here, for Qt tells of the last one only inside its own event loop.
+    // window's going is watched here, for Qt tells of the last one only inside its own event loop; of a tray
+    // that goes it tells nothing at all, so while the tray is all that shows the application it is asked after
+    // now and then (and only then).
+    m_trayWatch = new QTimer(this);
+    m_trayWatch->setInterval(m_options.trayCheckInterval);
+    connect(m_trayWatch, &QTimer::timeout, this, &CorvaleApp::checkTray);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
 
@@ -119,11 +124,16 @@ bool CorvaleApp::trayAvailable() const {
     return m_options.trayAvailable ? m_options.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+bool CorvaleApp::watchingTray() const { return m_trayWatch->isActive(); }
+
+bool CorvaleApp::ownWindow(const QWidget* widget) {
+    return widget->isWindow() && !widget->parentWidget() && widget->windowType() != Qt::Popup &&
+           widget->windowType() != Qt::ToolTip;
+}
+
 bool CorvaleApp::windowOpenBesides(const QWidget* except) {
     for (const QWidget* window : QApplication::topLevelWidgets())
-        if (window != except && window->isVisible() && !window->parentWidget() && window->windowType() != Qt::Popup &&
-            window->windowType() != Qt::ToolTip)
-            return true;
+        if (window != except && window->isVisible() && ownWindow(window)) return true;
     return false;
 }
 
@@ -134,7 +144,11 @@ bool CorvaleApp::closingQuits() const {
 }
 
 void CorvaleApp::windowGone() {
-    if (m_quitting || m_askingToQuit || trayAvailable() || windowOpenBesides(nullptr)) return;
+    if (m_quitting || m_askingToQuit || windowOpenBesides(nullptr)) return;
+    if (trayAvailable()) {
+        m_trayWatch->start();
+        return;
+    }
     // The question's own box going away must not ask it again.
     m_askingToQuit = true;
     const bool quitting = quit();
@@ -142,13 +156,26 @@ void CorvaleApp::windowGone() {
     if (!quitting) openMainWindow();
 }
 
+void CorvaleApp::checkTray() {
+    if (m_quitting || windowOpenBesides(nullptr)) {
+        m_trayWatch->stop();
+        return;
+    }
+    if (trayAvailable()) return;
+    m_trayWatch->stop();
+    openMainWindow();
+}
+
 bool CorvaleApp::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if ((type != QEvent::Hide && type != QEvent::Show) || !watched->isWidgetType()) return false;
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (!ownWindow(widget)) return false;
+    // A window of its own shown: the application is in sight again, and the tray need not be watched.
+    if (type == QEvent::Show) m_trayWatch->stop();
     // A window of its own closed or hidden (a minimised one stays visible); the main window's own close has
     // asked already, and quit() is not asked twice.
-    if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType()) {
-        const auto* widget = static_cast<QWidget*>(watched);
-        if (widget->isWindow() && !widget->parentWidget()) QTimer::singleShot(0, this, &CorvaleApp::windowGone);
-    }
+    else if (!event->spontaneous()) QTimer::singleShot(0, this, &CorvaleApp::windowGone);
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@ class AppUpdater;
 class MainWindow;
 class MenuBarMenu;
 class QApplication;
+class QTimer;
 class ModelScanSwitches;
 class ScanNetwork;
 class ScanWindow;
@@ -32,6 +34,8 @@ public:
         AppUpdater* updater = nullptr;               // none: AppUpdater::shared()
         ToolVisibility* tools = nullptr;             // none: ToolVisibility::shared()
         std::function<bool()> trayAvailable;         // none: ask the desktop (each time: a tray can go away)
+        // How often the tray is asked after while it is all that shows the application.
+        std::chrono::milliseconds trayCheckInterval{3000};
         std::function<void()> quit;                  // none: the application's normal quit
         bool showMainWindow = true;
         // The scan windows' network; none: this computer's (its sockets, the ARP tool and the ping tool).
@@ -53,6 +57,9 @@ public:
     // Whether our icon is in a tray now: put there at start, and the tray still there (its panel may have gone
     // since, and one that came later holds no icon of ours).
     bool trayAvailable() const;
+    // Whether the tray is being looked after: only while it is all that shows the application (the main window
+    // hidden for it, no other window of its own shown), for a tray that goes tells nobody.
+    bool watchingTray() const;
 
     // Shows the one main window and brings it to the front, ignoring other applications.
     void openMainWindow();
@@ -76,11 +83,15 @@ private:
     bool quit();
     // Whether closing the main window now would leave nothing to reach the application by.
     bool closingQuits() const;
+    // A window of the application's own: a top-level one, not a menu or a tooltip.
+    static bool ownWindow(const QWidget* widget);
     // Whether a window of the application's own other than `except` is open.
     static bool windowOpenBesides(const QWidget* except);
     // After one of its windows has gone: with no window left and no tray to reach it by, quit (asking first
     // as Quit does); staying brings the main window back.
     void windowGone();
+    // While the tray is watched: once it has gone, the main window comes back, as nothing else could show it.
+    void checkTray();
 
     Options m_options;
     bool m_quitting = false;
@@ -93,4 +104,5 @@ private:
     QPointer<SettingsWindow> m_settingsWindow;
     QHash<QString, QPointer<ScanWindow>> m_scanWindows;
     ModelScanSwitches* m_scanSwitches = nullptr;
+    QTimer* m_trayWatch = nullptr;
 };

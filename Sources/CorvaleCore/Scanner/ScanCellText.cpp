@@ -19,7 +19,7 @@ std::string firstWord(std::string_view name) {
 
 }  // namespace
 
-std::string ago(ScannedDevice::Time then, ScannedDevice::Time now) {
+std::string ago(ScannedDevice::Steady then, ScannedDevice::Steady now) {
     // duration_cast cuts toward zero, so a time slightly in the future reads "0s ago" and one further
     // ahead a negative count of seconds.
     const long long s = std::chrono::duration_cast<std::chrono::seconds>(now - then).count();
@@ -28,8 +28,8 @@ std::string ago(ScannedDevice::Time then, ScannedDevice::Time now) {
     return ::Text::formatInt(s / 3600) + "h ago";
 }
 
-Text ping(const ScannedDevice& device, ScannedDevice::Time now) {
-    if (device.offline) return {"offline · " + ago(device.lastSeen, now), Tone::orange};
+Text ping(const ScannedDevice& device, ScannedDevice::Steady now) {
+    if (device.offline) return {"offline · " + ago(device.lastSeenSteady, now), Tone::orange};
     if (!device.pingMs) return {"no reply", Tone::secondary};
     const double ms = *device.pingMs;
     return {::Text::formatFixed(ms, ms < 1.0 ? 2 : 0) + " ms", Tone::primary};

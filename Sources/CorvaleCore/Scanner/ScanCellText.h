@@ -22,12 +22,12 @@ struct Text {
 };
 
 // "12s ago", "5m ago", "3h ago": whole seconds from `then` to `now`, cut toward zero; up to 59 (and
-// below 0) in seconds, up to 3599 in minutes, then hours.
-std::string ago(ScannedDevice::Time then, ScannedDevice::Time now);
+// below 0) in seconds, up to 3599 in minutes, then hours. Both on the steady clock.
+std::string ago(ScannedDevice::Steady then, ScannedDevice::Steady now);
 
-// The ping cell: "offline · 3m ago" (orange) for an offline row, "no reply" (secondary) without a time,
-// else "0.42 ms" below 1 ms and "13 ms" from there on.
-Text ping(const ScannedDevice& device, ScannedDevice::Time now);
+// The ping cell: "offline · 3m ago" (orange, aged from lastSeenSteady to `now` on the steady clock) for an
+// offline row, "no reply" (secondary) without a time, else "0.42 ms" below 1 ms and "13 ms" from there on.
+Text ping(const ScannedDevice& device, ScannedDevice::Steady now);
 // The offline ping cell's tooltip, with the time of day the view formats: "Answered ping before, not in
 // the latest scan. Last seen 14:02."
 std::string offlineTooltip(std::string_view timeOfDay);

@@ -52,7 +52,8 @@ Changes showLive(std::vector<ScannedDevice>& devices, const std::vector<LiveUpda
         }
         std::optional<std::string> vendor;
         if (update.mac && context.vendorOf) vendor = context.vendorOf(*update.mac);
-        ScannedDevice row(update.ip, update.mac, std::move(vendor), update.pingMs, std::nullopt, context.now);
+        ScannedDevice row(update.ip, update.mac, std::move(vendor), update.pingMs, std::nullopt, context.now,
+                          context.steadyNow);
         row.isNew = context.cycles > 0;
         row.everPinged = update.pingMs.has_value();
         freshIndex.emplace(update.ip, fresh.size());
@@ -137,6 +138,7 @@ SlicedMerge::Step SlicedMerge::step(std::vector<ScannedDevice>& devices, std::si
             ScannedDevice row = finding;
             row.firstSeen = m_context.now;
             row.lastSeen = m_context.now;
+            row.lastSeenSteady = m_context.steadyNow;
             row.isNew = m_context.cycles > 0;
             row.everPinged = finding.pingMs.has_value();
             row.offline = false;
@@ -153,11 +155,13 @@ SlicedMerge::Step SlicedMerge::step(std::vector<ScannedDevice>& devices, std::si
         }
         if (finding.pingMs) {
             row.lastSeen = m_context.now;
+            row.lastSeenSteady = m_context.steadyNow;
             row.offline = false;
             row.everPinged = true;
         } else if (!row.everPinged) {
             // Only ever seen in the ARP table: being listed there counts as seen.
             row.lastSeen = m_context.now;
+            row.lastSeenSteady = m_context.steadyNow;
             row.offline = false;
         } else {
             row.offline = true;

@@ -26,6 +26,7 @@ struct LiveUpdate {
 struct Context {
     int cycles = 0;  // scans of this range finished so far; new rows are marked new once it is above 0
     ScannedDevice::Time now;
+    ScannedDevice::Steady steadyNow;  // the same moment on the steady clock
     VendorLookup vendorOf;
 };
 

@@ -1,9 +1,9 @@
 #include "Scanner/ScannedDevice.h"
 
 ScannedDevice::ScannedDevice(std::string ip, std::optional<std::string> mac, std::optional<std::string> vendor,
-                             std::optional<double> pingMs, std::optional<int> webPort, Time now)
+                             std::optional<double> pingMs, std::optional<int> webPort, Time now, Steady steadyNow)
     : ip(std::move(ip)), mac(std::move(mac)), vendor(std::move(vendor)), pingMs(pingMs), webPort(webPort),
-      firstSeen(now), lastSeen(now) {}
+      firstSeen(now), lastSeen(now), lastSeenSteady(steadyNow) {}
 
 std::size_t std::hash<ScannedDevice>::operator()(const ScannedDevice& d) const noexcept {
     std::size_t h = std::hash<std::string>()(d.ip);
@@ -21,6 +21,7 @@ std::size_t std::hash<ScannedDevice>::operator()(const ScannedDevice& d) const n
     for (const auto& match : d.controls) mix(std::hash<ControlMatch>()(match));
     mix(std::size_t(d.firstSeen.time_since_epoch().count()));
     mix(std::size_t(d.lastSeen.time_since_epoch().count()));
+    mix(std::size_t(d.lastSeenSteady.time_since_epoch().count()));
     mix(std::size_t(d.isNew) | std::size_t(d.offline) << 1 | std::size_t(d.everPinged) << 2);
     return h;
 }

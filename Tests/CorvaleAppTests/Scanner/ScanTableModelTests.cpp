@@ -1,5 +1,6 @@
 // The scan table's rows while a sweep's replies arrive in batches, some of them between rows already shown:
-// the rows follow the scanner's list exactly, by row insertions alone, and a selected row stays selected.
+// the rows follow the scanner's list exactly, by row insertions alone, and a selected row stays selected. And
+// what an offline row's age is counted on.
 #include <gtest/gtest.h>
 
 #include <QItemSelectionModel>
@@ -112,6 +113,37 @@ TEST_F(ScanTableModelTest, ASearchSetDuringTheSweepKeepsOnlyItsRows) {
     std::vector<std::string> expected;
     for (const auto& device : scanner->devices()) expected.push_back(device.ip);
     EXPECT_EQ(rows(table), expected);
+}
+
+// An offline row's age counts on the monotonic clock. Seen while the wall clock ran an hour ahead, and shown
+// after it was set back to the right time, the row reads the seconds that passed, not "-3600s ago".
+TEST(ScanTableModelClockTest, AnOfflineRowsAgeFollowsTheMonotonicClockNotTheWallClock) {
+    auto network = std::make_shared<FakeScanNetwork>();
+    auto clock = std::make_shared<FakeScanClock>();
+    clock->wall = std::chrono::system_clock::now() + std::chrono::hours(1);
+    SubnetScanner scanner(network, clock, nullptr, [] { return TemplateFixtures::catalogue(); });
+    FakeScanSwitches switches;
+    ScanTableModel table(scanner, switches);
+    const auto scan = [&](int cycles) {
+        scanner.scan({"10.0.0.1", "10.0.0.2"}, "vscan0", std::nullopt);
+        return QTest::qWaitFor([&] { return scanner.cycles() == cycles && scanner.phase().kind == SubnetScanner::Phase::Kind::done; },
+                               20000);
+    };
+    network->pingReplies = {{"10.0.0.1", 1.0}, {"10.0.0.2", 1.0}};
+    ASSERT_TRUE(scan(1));
+
+    network->pingReplies.erase("10.0.0.2");
+    clock->advance(12);
+    clock->wall -= std::chrono::hours(1);
+    ASSERT_TRUE(scan(2));
+    const int row = table.rowOf("10.0.0.2");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(table.data(table.index(row, ScanTableModel::pingColumn)).toString(), QStringLiteral("offline · 12s ago"));
+
+    // A step the other way does not add an hour either.
+    clock->advance(50);
+    clock->wall += std::chrono::hours(2);
+    EXPECT_EQ(table.data(table.index(row, ScanTableModel::pingColumn)).toString(), QStringLiteral("offline · 1m ago"));
 }
 
 }  // namespace

@@ -939,7 +939,11 @@ protected:
         options.updater = updater.get();
         options.tools = &tools();
         trayThere = tray;
-        options.trayAvailable = [this] { return trayThere; };
+        options.trayAvailable = [this] {
+            ++trayAsked;
+            return trayThere;
+        };
+        options.trayCheckInterval = trayCheckInterval;
         options.quit = [this] { ++quitRequested; };
         options.showMainWindow = show;
         return std::make_unique<CorvaleApp>(std::move(options));  // it owns its model
@@ -947,8 +951,10 @@ protected:
     void waitForFirstRefresh(CorvaleApp& app) {
         ASSERT_TRUE(eventually([&] { return !app.model().refreshing(); }));
     }
-    // Whether the desktop has a tray, asked whenever the application wants to know.
+    // Whether the desktop has a tray, asked whenever the application wants to know; how often it was asked.
     bool trayThere = false;
+    int trayAsked = 0;
+    std::chrono::milliseconds trayCheckInterval{3000};
 };
 
 TEST_F(EntryTest, TheFormerProductsSettingsArriveBeforeTheModelReadsThem) {
@@ -1108,6 +1114,36 @@ TEST_F(EntryTest, WithATrayTheApplicationStaysAndReopensItsWindow) {
     });
     app->menuBarMenu().content().choose(*quit);
     EXPECT_EQ(quitRequested, 1);
+}
+
+// With a tray at start the closed main window waits hidden. When the tray goes (its panel restarted) nothing
+// else could show it again, and it comes back by itself. The tray is watched only while it is all there is.
+TEST_F(EntryTest, AMainWindowHiddenForATrayThatGoesComesBack) {
+    trayCheckInterval = std::chrono::milliseconds(10);
+    auto app = makeApp(true, true);
+    waitForFirstRefresh(*app);
+    MainWindow* main = app->mainWindow();
+    EXPECT_FALSE(app->watchingTray());
+    EXPECT_TRUE(main->close());
+    EXPECT_FALSE(main->isVisible());
+    ASSERT_TRUE(eventually([&] { return app->watchingTray(); }));
+    // Asked again and again while it is there, the window stays hidden.
+    const int asked = trayAsked;
+    ASSERT_TRUE(eventually([&] { return trayAsked >= asked + 3; }));
+    EXPECT_FALSE(main->isVisible());
+
+    // Another window of its own in sight: no watch until it has gone.
+    app->openSettingsWindow();
+    EXPECT_FALSE(app->watchingTray());
+    app->settingsWindow()->close();
+    ASSERT_TRUE(eventually([&] { return app->watchingTray(); }));
+    EXPECT_FALSE(main->isVisible());
+
+    trayThere = false;
+    ASSERT_TRUE(eventually([&] { return main->isVisible(); }));
+    EXPECT_FALSE(app->watchingTray());
+    EXPECT_EQ(quitRequested, 0);
+    EXPECT_TRUE(ui->confirmations.empty());
 }
 
 TEST_F(EntryTest, ScanWindowsAreOnePerService) {

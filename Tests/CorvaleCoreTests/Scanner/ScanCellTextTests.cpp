@@ -12,9 +12,10 @@ using ScanCells::Tone;
 using Confidence = ControlMatch::Confidence;
 
 const ScannedDevice::Time now = ScannedDevice::Time(seconds(1'800'000'000));
+const ScannedDevice::Steady steadyNow = ScannedDevice::Steady(seconds(86'400));
 
 ScannedDevice row(std::optional<double> pingMs = std::nullopt) {
-    return ScannedDevice("10.0.0.7", std::nullopt, std::nullopt, pingMs, std::nullopt, now);
+    return ScannedDevice("10.0.0.7", std::nullopt, std::nullopt, pingMs, std::nullopt, now, steadyNow);
 }
 
 ControlMatch match(std::string name, int port, Confidence confidence = Confidence::likely, std::string id = "t") {
@@ -33,7 +34,7 @@ TEST(ScanCellText, AgoCutsTowardZeroAndSwitchesUnits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(ScanCells::ago(now - c.elapsed, now), c.text);
+        EXPECT_EQ(ScanCells::ago(steadyNow - c.elapsed, steadyNow), c.text);
     }
 }
 
@@ -54,23 +55,26 @@ TEST(ScanCellText, PingCell) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(ScanCells::ping(row(c.ms), now), (ScanCells::Text{c.text, c.tone}));
+        EXPECT_EQ(ScanCells::ping(row(c.ms), steadyNow), (ScanCells::Text{c.text, c.tone}));
     }
 }
 
 TEST(ScanCellText, PingCellIgnoresACommaLocale) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "de_DE.UTF-8 is not installed";
-    const auto text = ScanCells::ping(row(0.42), now).text;
+    const auto text = ScanCells::ping(row(0.42), steadyNow).text;
     std::setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(text, "0.42 ms");
 }
 
+// The age counts on the steady clock alone: a row stamped while the wall clock ran an hour ahead reads its
+// true age, neither a negative one nor an hour too many.
 TEST(ScanCellText, OfflineRowShowsWhenLastSeenNotItsTime) {
     auto device = row(3.2);
     device.offline = true;
-    device.lastSeen = now - seconds(185);
-    EXPECT_EQ(ScanCells::ping(device, now), (ScanCells::Text{"offline · 3m ago", Tone::orange}));
+    device.lastSeen = now + hours(1);
+    device.lastSeenSteady = steadyNow - seconds(185);
+    EXPECT_EQ(ScanCells::ping(device, steadyNow), (ScanCells::Text{"offline · 3m ago", Tone::orange}));
     EXPECT_EQ(ScanCells::offlineTooltip("14:02"), "Answered ping before, not in the latest scan. Last seen 14:02.");
 }
 

@@ -10,8 +10,11 @@ using namespace std::chrono_literals;
 const Time t0 = Time(1000s);
 const Time t1 = Time(2000s);
 
+// The steady clock's reading at a wall time of the tests: another epoch, the same pace.
+ScannedDevice::Steady steady(Time wall) { return ScannedDevice::Steady(wall.time_since_epoch() - 700s); }
+
 ScanMerge::Context context(int cycles, Time now) {
-    return {cycles, now, [](std::string_view mac) -> std::optional<std::string> {
+    return {cycles, now, steady(now), [](std::string_view mac) -> std::optional<std::string> {
                 if (mac.starts_with("00:1b:2c")) return std::string("ATRON electronic GmbH");
                 return std::nullopt;
             }};
@@ -20,7 +23,7 @@ ScanMerge::Context context(int cycles, Time now) {
 ScannedDevice row(const char* ip, std::optional<std::string> mac = std::nullopt, std::optional<double> ping = std::nullopt) {
     std::optional<std::string> vendor;
     if (mac && mac->starts_with("00:1b:2c")) vendor = "ATRON electronic GmbH";
-    return ScannedDevice(ip, mac, vendor, ping, std::nullopt, t0);
+    return ScannedDevice(ip, mac, vendor, ping, std::nullopt, t0, steady(t0));
 }
 
 std::vector<std::string> ips(const std::vector<ScannedDevice>& devices) {
@@ -36,15 +39,19 @@ const ScannedDevice& at(const std::vector<ScannedDevice>& devices, const std::st
 }
 
 TEST(ScannedDevice, NewRow) {
-    const ScannedDevice d("10.0.0.1", "00:1b:2c:03:04:05", "ATRON", 1.5, 80, t0);
+    const ScannedDevice d("10.0.0.1", "00:1b:2c:03:04:05", "ATRON", 1.5, 80, t0, steady(t0));
     EXPECT_TRUE(d.controls.empty());
     EXPECT_EQ(d.firstSeen, t0);
     EXPECT_EQ(d.lastSeen, t0);
+    EXPECT_EQ(d.lastSeenSteady, steady(t0));
     EXPECT_FALSE(d.isNew || d.offline || d.everPinged);
     EXPECT_EQ(d.id(), "10.0.0.1");
     ScannedDevice later = d;
     later.lastSeen = t1;
     EXPECT_NE(d, later);  // the time points take part in equality
+    later = d;
+    later.lastSeenSteady += 1s;
+    EXPECT_NE(d, later);
 
     // Rows that compare equal hash alike, a reply time of -0 included.
     const std::hash<ScannedDevice> hash;
@@ -93,6 +100,7 @@ TEST(ScanMerge, LiveUpdates) {
     EXPECT_TRUE(fresh.isNew);
     EXPECT_TRUE(fresh.everPinged);
     EXPECT_EQ(fresh.firstSeen, t1);
+    EXPECT_EQ(fresh.lastSeenSteady, steady(t1));
     EXPECT_EQ(at(devices, "10.0.0.1").vendor, "ATRON electronic GmbH");
     EXPECT_FALSE(at(devices, "10.0.0.1").everPinged);
 
@@ -177,12 +185,14 @@ TEST(ScanMerge, MergeRules) {
     const auto& a = at(devices, "10.0.0.2");
     EXPECT_FALSE(a.offline);
     EXPECT_EQ(a.lastSeen, t1);
+    EXPECT_EQ(a.lastSeenSteady, steady(t1));
     EXPECT_EQ(a.pingMs, std::nullopt);
     EXPECT_FALSE(a.everPinged);
 
     const auto& p = at(devices, "10.0.0.3");
     EXPECT_TRUE(p.offline);
     EXPECT_EQ(p.lastSeen, t0);
+    EXPECT_EQ(p.lastSeenSteady, steady(t0));
     EXPECT_EQ(p.pingMs, std::nullopt);
 
     const auto& g = at(devices, "10.0.0.4");
@@ -197,6 +207,7 @@ TEST(ScanMerge, MergeRules) {
     EXPECT_EQ(k.vendor, "ATRON electronic GmbH");
     EXPECT_EQ(k.pingMs, 0.5);
     EXPECT_EQ(k.lastSeen, t1);
+    EXPECT_EQ(k.lastSeenSteady, steady(t1));
     EXPECT_EQ(k.firstSeen, t0);
     EXPECT_EQ(k.controls.size(), 1u);
 
@@ -207,6 +218,7 @@ TEST(ScanMerge, MergeRules) {
     const auto& l = at(devices, "10.0.0.7");
     EXPECT_EQ(l.firstSeen, t1);
     EXPECT_EQ(l.lastSeen, t1);
+    EXPECT_EQ(l.lastSeenSteady, steady(t1));
     EXPECT_TRUE(l.isNew);
     EXPECT_TRUE(l.everPinged);
 
