@@ -2,11 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 
-#include "Platform/AtomicFile.h"
 #include "Platform/Migration.h"
 
 DMXSceneStore::DMXSceneStore(QObject* parent) : DMXSceneStore(Environment{}, parent) {}
@@ -18,41 +16,32 @@ DMXSceneStore::DMXSceneStore(Environment environment, QObject* parent)
       m_player(std::make_unique<DMXPlayer>(std::move(environment.player))),
       m_status(new SaveStatus({QStringLiteral("DMX scenes"), QStringLiteral("DMX scenes"), QStringLiteral("no scenes")},
                               this)) {
+    m_kept = new KeptFile(
+        m_file,
+        [this]() -> std::optional<QByteArray> {
+            const auto text = DMXScene::encodeList(m_scenes);
+            if (!text) return std::nullopt;
+            return QByteArray::fromStdString(*text);
+        },
+        std::move(environment.files), this);
+    m_status->watch(*m_kept);
     // A list that could not be written is written again before quitting.
-    m_status->flush = [this] {
-        if (m_status->failing()) save();
-    };
-    load();
+    m_status->flush = [this] { m_kept->flush(); };
+    // The list starts empty when the file cannot be read; the scenes in it stay there for the user, out of
+    // the next save's way. The file stays as it is until the list changes.
+    m_status->read(m_kept->load([this](const QByteArray& bytes) { return decode(bytes); }));
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &DMXSceneStore::applicationWillTerminate);
 }
 
 DMXSceneStore::~DMXSceneStore() = default;
 
-void DMXSceneStore::load() {
-    AtomicFile::removeLeftovers(m_file);
-    QFile file(m_file);
-    if (!file.exists()) return;
-    std::optional<JsonRead::Result<std::vector<DMXScene>>> decoded;
-    QString reason = QStringLiteral("the file isn’t a list of scenes");
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        file.close();
-        if (bytes.trimmed().isEmpty()) reason = QStringLiteral("the file is empty");
-        decoded = DMXScene::decodeList(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    } else {
-        reason = file.errorString();
-    }
-    if (!decoded || !decoded->ok()) {
-        // The list starts empty; the scenes in the file stay there for the user, out of the next save's way.
-        // One that cannot be moved is not written over during this run.
-        const auto aside = AtomicFile::setAside(m_file);
-        m_writable = aside.has_value();
-        m_status->setAside(reason, aside);
-        return;
-    }
-    // The file stays as it is until the list changes.
-    m_scenes = std::move(*decoded).value();
+std::optional<QString> DMXSceneStore::decode(const QByteArray& bytes) {
+    if (bytes.trimmed().isEmpty()) return QStringLiteral("the file is empty");
+    auto decoded = DMXScene::decodeList(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    if (!decoded.ok()) return QStringLiteral("the file isn’t a list of scenes");
+    m_scenes = std::move(decoded).value();
+    return std::nullopt;
 }
 
 void DMXSceneStore::setScenes(std::vector<DMXScene> scenes) {
@@ -61,10 +50,7 @@ void DMXSceneStore::setScenes(std::vector<DMXScene> scenes) {
     save();
 }
 
-void DMXSceneStore::save() {
-    if (!m_writable) return;
-    if (const auto text = DMXScene::encodeList(m_scenes)) m_status->wrote(m_file, AtomicFile::write(m_file, *text));
-}
+void DMXSceneStore::save() { m_kept->writeNow(); }
 
 void DMXSceneStore::deleteScene(const Uuid& id) {
     if (m_playing == id) {

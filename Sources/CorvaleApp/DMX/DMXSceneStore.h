@@ -1,9 +1,10 @@
 #pragma once
-// The user's DMX scenes, kept in "DMXScenes.json" in the application's folder, and the one player that
-// plays at most one of them at a time. Every change of the list is written at once (atomically), and
-// nothing is written without one; a file that cannot be read is moved aside ("DMXScenes.json.unreadable-…")
-// before anything is written over it. Failed writes and a file set aside are reported through the status.
-// Playback stops when the application quits. Main thread only.
+// The user's DMX scenes, kept in "DMXScenes.json" in the application's folder as every file of the program
+// is (KeptFile), and the one player that plays at most one of them at a time. Every change of the list is
+// written at once (atomically), and nothing is written without one; a failed write is tried again until
+// one works; a file that cannot be read is moved aside ("DMXScenes.json.unreadable-…") before anything is
+// written over it. Failed writes and a file set aside are reported through the status. Playback stops
+// when the application quits. Main thread only.
 #include <QObject>
 #include <QString>
 
@@ -14,6 +15,7 @@
 #include "DMX/DMXPlayer.h"
 #include "DMX/DMXScene.h"
 #include "Foundation/Uuid.h"
+#include "Platform/KeptFile.h"
 #include "Platform/SaveStatus.h"
 
 class DMXSceneStore : public QObject {
@@ -22,6 +24,7 @@ public:
     struct Environment {
         QString file;  // default: "DMXScenes.json" in the application's support folder
         DMXPlayer::Environment player;
+        KeptFile::Options files;  // how a failed write is tried again
     };
 
     static constexpr const char* fileName = "DMXScenes.json";
@@ -63,7 +66,7 @@ signals:
     void playErrorChanged();
 
 private:
-    void load();
+    std::optional<QString> decode(const QByteArray& bytes);
     void setPlayError(std::optional<QString> error);
 
     QString m_file;
@@ -72,6 +75,5 @@ private:
     std::optional<Uuid> m_playing;
     std::optional<QString> m_playError;
     SaveStatus* m_status = nullptr;
-    // False once a file that could not be read could not be moved aside either.
-    bool m_writable = true;
+    KeptFile* m_kept = nullptr;
 };

@@ -52,7 +52,9 @@ void AppModel::construct() {
     // The device services, in a fixed order; each lives as long as the model. The library, the network
     // state and the change runner are in place before anything can ask for them.
     m_devices = std::make_unique<DeviceServices>(this, std::move(m_env.relayTransport), m_env.readCounters);
-    m_library = new LibraryStore(this);
+    KeptFile::Options libraryFile;
+    libraryFile.timers = m_env.saveTimers;
+    m_library = new LibraryStore(libraryFile, this);
     m_network = new NetworkState(m_env.readSnapshot, this);
     m_runner = new ChangeRunner(m_env.runPrivileged, m_env.ui, m_env.privilegedTimeLimit, this);
     m_requests = new DeviceRequestBoard(this);
@@ -99,6 +101,7 @@ void AppModel::construct() {
     for (SaveStatus* status : {&m_library->status(), &Defaults::saveStatus(), &m_devices->dmxScenes->saveStatus(),
                                &m_devices->luminex->eventsSaveStatus()})
         watchSaving(*status);
+    updateSaveNotice();  // a write that failed before the model was made
     // Files set aside while starting are told once, after the window had a chance to appear.
     QTimer::singleShot(0, this, &AppModel::tellSetAside);
 }

@@ -44,6 +44,7 @@ struct DeviceServices;
 class LibraryStore;
 class NetworkState;
 class SaveStatus;
+class Timers;
 
 class UniFiService;
 class NetgearService;
@@ -99,6 +100,8 @@ public:
         // Runs an action once after a delay on the main thread; default: a single-shot timer.
         std::function<void(std::chrono::milliseconds, std::function<void()>)> schedule;
         std::chrono::milliseconds bannerDuration{3000};
+        // The timers of the library's retries after a failed write; default: the event loop's.
+        std::shared_ptr<Timers> saveTimers;
         // The traffic monitor's reading of the interface counters; default: the statistics tool.
         std::function<std::map<std::string, InterfaceCounters>()> readCounters;
         double hookDelayScale = 1.0;                             // the development hooks' 1.0–2.0 s delays
@@ -236,12 +239,19 @@ public:
     const std::set<Uuid>& expanded() const { return m_expanded; }
     void setExpanded(std::set<Uuid> ids);
     const std::optional<Banner>& banner() const { return m_banner; }
+    // While a file the program keeps is unsaved (its last write failed): what the user reads until a write
+    // of it works, one line a kind of file ("Couldn't save the preset library — No space left on
+    // device"). Shown beside the banner, never replaced by it. None: everything is saved.
+    const std::optional<std::string>& saveNotice() const { return m_saveNotice; }
     bool busy() const;
     // Ends a change in progress without a word; for quitting while one runs.
     void cancelRunningChange();
     // Before quitting: writes what is pending of every file the program keeps, and while one of them can't
     // be written asks whether to quit anyway (naming the folders). False: the user chose to stay.
     bool readyToQuit();
+    // Writes what is pending of every file the program keeps, now, asking nothing (the system ends the
+    // program). True when everything is saved.
+    bool saveEverything();
     bool hasSavedPassword() const;
     void setHasSavedPassword(bool saved);
     bool requireTouchID() const;
@@ -375,6 +385,7 @@ signals:
     void selectionChanged();
     void expandedChanged();
     void bannerChanged();
+    void saveNoticeChanged();
     void busyChanged();
     void hasSavedPasswordChanged();
     void requireTouchIDChanged();
@@ -411,8 +422,10 @@ private:
     bool planNameShared(const std::string& name, const Uuid& plan) const;
     std::optional<std::vector<VLANInfo>> readVLANList() const;
     void forgetKnownDevice(const std::string& name);
-    // Failed writes of the file's kind show as a banner until a write works again; a file set aside is told.
+    // Failed writes of the file's kind show in the save notice until a write works again; a file set aside
+    // is told.
     void watchSaving(SaveStatus& status);
+    void updateSaveNotice();
     void tellSetAside();
 
     Environment m_env;
@@ -434,9 +447,9 @@ private:
     std::optional<SidebarItem> m_selection;
     std::set<Uuid> m_expanded;
     std::optional<Banner> m_banner;
-    // The kinds of files the program keeps, and the banner of each whose last write failed.
+    // The kinds of files the program keeps.
     std::vector<SaveStatus*> m_saving;
-    std::map<SaveStatus*, std::string> m_saveErrors;
+    std::optional<std::string> m_saveNotice;
     std::set<std::string> m_hiddenServices;
     QTimer* m_timer = nullptr;
     std::vector<TempAlias> m_tempAliases;

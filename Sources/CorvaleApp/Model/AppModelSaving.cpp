@@ -1,4 +1,4 @@
-// What the user is told of the files the program keeps: a write that failed (a banner until one works
+// What the user is told of the files the program keeps: a write that failed (a notice until one works
 // again, and the question before quitting) and a file set aside because it could not be read (an alert,
 // once). The same for every kind of file: the library, the settings, the DMX scenes, the event logs.
 #include "Model/AppModel.h"
@@ -10,26 +10,23 @@
 
 void AppModel::watchSaving(SaveStatus& status) {
     m_saving.push_back(&status);
-    SaveStatus* kind = &status;
-    connect(kind, &SaveStatus::failed, this, [this, kind](const QString& error) {
-        m_saveErrors[kind] = kind->failureText(error).toStdString();
-        setBanner(Banner{m_saveErrors[kind], true});
-    });
-    // Once a write works again, that file on disk is current: its error no longer holds. Another kind
-    // whose writes still fail shows in its place.
-    connect(kind, &SaveStatus::recovered, this, [this, kind] {
-        const auto found = m_saveErrors.find(kind);
-        if (found == m_saveErrors.end()) return;
-        const bool shown = m_banner && m_banner->isError && m_banner->text == found->second;
-        m_saveErrors.erase(found);
-        if (!shown) return;
-        if (m_saveErrors.empty())
-            setBanner(std::nullopt);
-        else
-            setBanner(Banner{m_saveErrors.begin()->second, true});
-    });
+    // The notice follows what each kind's status holds: a file that was written again takes its line away
+    // only once no other file of its kind still fails.
+    connect(&status, &SaveStatus::failed, this, &AppModel::updateSaveNotice);
+    connect(&status, &SaveStatus::recovered, this, &AppModel::updateSaveNotice);
     // Told when the event loop comes round, not in the middle of whatever was reading the file.
-    connect(kind, &SaveStatus::setAsideReported, this, &AppModel::tellSetAside, Qt::QueuedConnection);
+    connect(&status, &SaveStatus::setAsideReported, this, &AppModel::tellSetAside, Qt::QueuedConnection);
+}
+
+void AppModel::updateSaveNotice() {
+    QStringList lines;
+    for (const SaveStatus* status : m_saving)
+        if (const QString line = status->notice(); !line.isEmpty()) lines << line;
+    std::optional<std::string> notice;
+    if (!lines.isEmpty()) notice = lines.join(QLatin1Char('\n')).toStdString();
+    if (notice == m_saveNotice) return;
+    m_saveNotice = std::move(notice);
+    emit saveNoticeChanged();
 }
 
 void AppModel::tellSetAside() {
@@ -40,13 +37,20 @@ void AppModel::tellSetAside() {
     m_env.ui->alert("Vantrel", messages.join(QStringLiteral("\n\n")).toStdString());
 }
 
-bool AppModel::readyToQuit() {
-    std::vector<const SaveStatus*> failing;
+bool AppModel::saveEverything() {
+    bool saved = true;
     for (SaveStatus* status : m_saving) {
         if (status->flush) status->flush();
-        if (status->failing()) failing.push_back(status);
+        saved = saved && !status->failing();
     }
-    if (failing.empty()) return true;
+    return saved;
+}
+
+bool AppModel::readyToQuit() {
+    if (saveEverything()) return true;
+    std::vector<const SaveStatus*> failing;
+    for (const SaveStatus* status : m_saving)
+        if (status->failing()) failing.push_back(status);
     // "its preset library in “…”, its settings in “…” or its DMX scenes in “…”"
     QStringList places;
     for (const SaveStatus* status : failing)

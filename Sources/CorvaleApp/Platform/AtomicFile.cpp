@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +15,9 @@
 
 namespace AtomicFile {
 namespace {
+
+// As many links as the system follows in one path before it gives up (Linux's MAXSYMLINKS).
+constexpr int maxLinks = 40;
 
 QString systemWords(int error) {
     char buffer[256];
@@ -71,11 +75,32 @@ const Calls& systemCalls() {
     return calls;
 }
 
+std::optional<QString> finalTarget(const QString& path) {
+    QByteArray current = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    for (int hop = 0; hop <= maxLinks; ++hop) {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(current.constData(), buffer, sizeof buffer);
+        // Not a link, or nothing there: this is the file. Links in the folders on the way are the system's
+        // to follow, the same for every name in them.
+        if (length < 0) return QFile::decodeName(current);
+        if (size_t(length) >= sizeof buffer) {
+            errno = ENAMETOOLONG;
+            return std::nullopt;
+        }
+        const QByteArray target(buffer, length);
+        // A relative link names a place from the folder the link is in. The path is not cleaned: "..", after
+        // a folder that is a link, is the system's to resolve.
+        current = target.startsWith('/') ? target : current.left(current.lastIndexOf('/') + 1) + target;
+    }
+    errno = ELOOP;
+    return std::nullopt;
+}
+
 std::optional<QString> write(const QString& path, std::string_view bytes, const Calls& calls) {
-    // A link is kept a link: the file it points to is the one replaced.
-    const QFileInfo info(path);
-    const QString targetPath = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
-    const QByteArray target = QFile::encodeName(targetPath);
+    // A link is kept a link: the file at the end of the chain is the one replaced.
+    const auto targetPath = finalTarget(path);
+    if (!targetPath) return systemWords(errno);
+    const QByteArray target = QFile::encodeName(*targetPath);
 
     QByteArray temporary;
     const int fd = makeTemporary(target, temporary);
@@ -99,7 +124,9 @@ std::optional<QString> write(const QString& path, std::string_view bytes, const 
 }
 
 void removeLeftovers(const QString& path) {
-    const QFileInfo info(path);
+    const auto target = finalTarget(path);
+    if (!target) return;
+    const QFileInfo info(*target);
     QDir folder = info.absoluteDir();
     const QStringList left = folder.entryList({QLatin1Char('.') + info.fileName() + QStringLiteral(".*.tmp")},
                                               QDir::Files | QDir::Hidden | QDir::System);
@@ -107,11 +134,13 @@ void removeLeftovers(const QString& path) {
 }
 
 std::optional<QString> setAside(const QString& path) {
+    const auto target = finalTarget(path);
+    if (!target) return std::nullopt;
     const QString stem =
-        path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+        *target + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     QString aside = stem;
     for (int n = 2; QFileInfo::exists(aside); ++n) aside = stem + QLatin1Char('-') + QString::number(n);
-    if (!QFile::rename(path, aside)) return std::nullopt;
+    if (!QFile::rename(*target, aside)) return std::nullopt;
     return aside;
 }
 

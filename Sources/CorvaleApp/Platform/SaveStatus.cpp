@@ -20,6 +20,9 @@ void SaveStatus::wrote(const QString& path, const std::optional<QString>& error)
     if (nowClear) emit recovered();
 }
 
+// Heard on the thread that wrote, whichever thread the status was made on.
+void SaveStatus::watch(KeptFile& file) { connect(&file, &KeptFile::wrote, this, &SaveStatus::wrote, Qt::DirectConnection); }
+
 bool SaveStatus::failing() const {
     QMutexLocker locker(&m_lock);
     return !m_failing.empty();
@@ -33,6 +36,20 @@ QStringList SaveStatus::failingFolders() const {
         if (!folders.contains(folder)) folders << folder;
     }
     return folders;
+}
+
+QString SaveStatus::notice() const {
+    QStringList errors;
+    {
+        QMutexLocker locker(&m_lock);
+        for (const auto& [path, error] : m_failing)
+            if (!errors.contains(error)) errors << error;
+    }
+    return errors.isEmpty() ? QString() : failureText(errors.join(QStringLiteral("; ")));
+}
+
+void SaveStatus::read(const KeptFile::Reading& reading) {
+    if (reading.problem) setAside(*reading.problem, reading.aside);
 }
 
 void SaveStatus::setAside(const QString& reason, const std::optional<QString>& aside) {

@@ -2,7 +2,7 @@
 // How the saving of one kind of file the program keeps stands (the preset library, the settings, the DMX
 // scenes, the switches' event logs): which of its files could not be written last time, in the system's
 // words, and the files of its kind (or values in them) that could not be read and were set aside. The owner of
-// the files reports here; the model tells the user (a banner, an alert, the question at quit). Safe from any
+// the files reports here; the model tells the user (a notice, an alert, the question at quit). Safe from any
 // thread; the signals come on the thread that reported.
 #include <QMutex>
 #include <QObject>
@@ -13,6 +13,8 @@
 #include <map>
 #include <optional>
 #include <string>
+
+#include "Platform/KeptFile.h"
 
 class SaveStatus : public QObject {
     Q_OBJECT
@@ -29,8 +31,13 @@ public:
 
     // The outcome of a write of `path`: nothing when it worked, else the system's words for the failure.
     void wrote(const QString& path, const std::optional<QString>& error);
+    // Hears the outcome of every write of the file.
+    void watch(KeptFile& file);
     // Whether some file of this kind could not be written last time it was tried.
     bool failing() const;
+    // What the user reads while a file of this kind is unsaved: the sentence of its failure (of every
+    // distinct failure, where files of the kind fail differently). Empty when every file is saved.
+    QString notice() const;
     // The folders of the files that could not be written, each once, in order.
     QStringList failingFolders() const;
 
@@ -40,10 +47,12 @@ public:
     // A value in the file at `path` that could not be read, in whole or in part, is kept as it was under `key`
     // in that file; what could be read of it is in use.
     void keptAside(const QString& key, const QString& path);
+    // How reading a file of this kind went: a file that could not be read is told as above.
+    void read(const KeptFile::Reading& reading);
     // The messages not yet told, oldest first. Taking them makes them told.
     QStringList takeSetAsideMessages();
 
-    // The banner of a failed write.
+    // The sentence of a failed write: "Couldn't save the preset library — No space left on device".
     QString failureText(const QString& error) const;
 
     // Forgets every failure and message (the files are others now).

@@ -7,12 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QThread>
 
-#include <string_view>
 #include <utility>
-
-#include "Platform/AtomicFile.h"
 
 namespace {
 
@@ -28,6 +24,10 @@ SettingsFile::Read SettingsFile::read(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return file.errorString();
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return file.errorString();
+    return decode(bytes);
+}
+
+SettingsFile::Read SettingsFile::decode(const QByteArray& bytes) {
     if (bytes.trimmed().isEmpty()) return QStringLiteral("the file is empty");
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -38,6 +38,8 @@ SettingsFile::Read SettingsFile::read(const QString& path) {
 
 SettingsFile::SettingsFile(QObject* parent)
     : QObject(parent), m_status({QStringLiteral("settings"), QStringLiteral("settings"), QStringLiteral("its default settings")}) {
+    m_file = new KeptFile(QString(), [this] { return encoded(); }, this);
+    m_status.watch(*m_file);
     m_status.flush = [this] { flush(); };
     // What changed in the last turn before quitting is written too.
     if (auto* app = QCoreApplication::instance()) connect(app, &QCoreApplication::aboutToQuit, this, &SettingsFile::flush);
@@ -47,41 +49,34 @@ void SettingsFile::setPath(const QString& path) {
     if (writePending() && QFileInfo(QFileInfo(this->path()).absolutePath()).isDir()) flush();
     {
         QMutexLocker locker(&m_lock);
-        m_path = path;
         m_loaded = false;
         m_values.clear();
-        m_dirty = false;
-        m_readOnly = false;
-        ++m_generation;
+        m_file->setPath(path);
     }
     m_status.reset();
 }
 
-QString SettingsFile::path() const {
-    QMutexLocker locker(&m_lock);
-    return m_path;
-}
+QString SettingsFile::path() const { return m_file->path(); }
 
 void SettingsFile::ensureLoaded() {
-    QString reason;
-    std::optional<QString> aside;
+    KeptFile::Reading reading;
     {
         QMutexLocker locker(&m_lock);
         if (m_loaded) return;
         m_loaded = true;
-        AtomicFile::removeLeftovers(m_path);
-        Read read = SettingsFile::read(m_path);
-        if (auto* values = std::get_if<QVariantMap>(&read)) {
-            m_values = std::move(*values);
-            return;
-        }
-        reason = std::get<QString>(read);
-        qWarning("Settings %s: %s", qUtf8Printable(m_path), qUtf8Printable(reason));
-        // Out of the way of the next write; the settings start from their defaults.
-        aside = AtomicFile::setAside(m_path);
-        m_readOnly = !aside;
+        reading = m_file->load([this](const QByteArray& bytes) -> std::optional<QString> {
+            Read decoded = decode(bytes);
+            if (auto* values = std::get_if<QVariantMap>(&decoded)) {
+                m_values = std::move(*values);
+                return std::nullopt;
+            }
+            return std::get<QString>(decoded);
+        });
+        if (reading.problem) qWarning("Settings %s: %s", qUtf8Printable(m_file->path()), qUtf8Printable(*reading.problem));
     }
-    m_status.setAside(reason, aside);
+    // Said once the lock is free again: whoever hears of it may read a setting. The settings start from
+    // their defaults.
+    m_status.read(reading);
 }
 
 QMutexLocker<QMutex> SettingsFile::locked() {
@@ -107,80 +102,50 @@ QStringList SettingsFile::keys() {
     return m_values.keys();
 }
 
+// Each change is marked once the lock is free: where no event loop runs, marking it writes at once, and
+// the writer reads the settings.
 void SettingsFile::set(const QString& key, const QVariant& value) {
-    auto locker = locked();
-    if (const auto found = m_values.constFind(key); found != m_values.cend() && sameInFile(*found, value)) return;
-    m_values.insert(key, value);
-    changed(locker);
+    {
+        const auto locker = locked();
+        if (const auto found = m_values.constFind(key); found != m_values.cend() && sameInFile(*found, value)) return;
+        m_values.insert(key, value);
+    }
+    m_file->changed();
 }
 
 void SettingsFile::remove(const QString& key) {
-    auto locker = locked();
-    if (m_values.remove(key) == 0) return;
-    changed(locker);
+    {
+        const auto locker = locked();
+        if (m_values.remove(key) == 0) return;
+    }
+    m_file->changed();
 }
 
 void SettingsFile::keepAside(const QString& key, const QVariant& value) {
-    auto locker = locked();
     QString slot = key;
-    for (int n = 2;; ++n) {
-        const auto found = m_values.constFind(slot);
-        if (found == m_values.cend()) break;
-        if (sameInFile(*found, value)) return;
-        slot = key + QLatin1Char('-') + QString::number(n);
+    QString path;
+    {
+        const auto locker = locked();
+        for (int n = 2;; ++n) {
+            const auto found = m_values.constFind(slot);
+            if (found == m_values.cend()) break;
+            if (sameInFile(*found, value)) return;
+            slot = key + QLatin1Char('-') + QString::number(n);
+        }
+        m_values.insert(slot, value);
+        path = m_file->path();
     }
-    m_values.insert(slot, value);
-    const QString path = m_path;
-    changed(locker);
+    m_file->changed();
     // Said once the lock is free: whoever hears of it may read a setting. A value kept already is not said
     // again, at this start or the next.
-    if (locker.isLocked()) locker.unlock();
     m_status.keptAside(slot, path);
 }
 
-void SettingsFile::changed(QMutexLocker<QMutex>& locker) {
-    m_dirty = true;
-    ++m_generation;
-    if (m_scheduled) return;
-    if (!QCoreApplication::instance()) {
-        locker.unlock();
-        flush();
-        return;
-    }
-    m_scheduled = true;
-    locker.unlock();
-    QMetaObject::invokeMethod(this, &SettingsFile::flush, Qt::QueuedConnection);
-}
-
-bool SettingsFile::writePending() const {
+std::optional<QByteArray> SettingsFile::encoded() {
     QMutexLocker locker(&m_lock);
-    return m_dirty && !m_readOnly;
+    return QJsonDocument(QJsonObject::fromVariantMap(m_values)).toJson(QJsonDocument::Indented);
 }
 
-void SettingsFile::flush() {
-    if (QCoreApplication::instance() && QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, &SettingsFile::flush, Qt::QueuedConnection);
-        return;
-    }
-    QMutexLocker writing(&m_writing);
-    QVariantMap values;
-    QString path;
-    std::uint64_t generation = 0;
-    {
-        QMutexLocker locker(&m_lock);
-        m_scheduled = false;
-        if (!m_dirty || m_readOnly) return;
-        values = m_values;
-        path = m_path;
-        generation = m_generation;
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(values)).toJson(QJsonDocument::Indented);
-    const auto error = AtomicFile::write(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    {
-        QMutexLocker locker(&m_lock);
-        // A change made during the write is still to be written.
-        if (!error && path == m_path && generation == m_generation) m_dirty = false;
-    }
-    m_status.wrote(path, error);
-}
+bool SettingsFile::writePending() const { return m_file->pending(); }
+
+void SettingsFile::flush() { m_file->flush(); }

@@ -1,10 +1,10 @@
 #pragma once
 // The user defaults in memory and in their file, a JSON object of settings. The file is read once, when a
-// setting is first asked for, and written whole (through AtomicFile) only when a setting changed: once for
-// all the changes of an event-loop turn, and at quit. A file that cannot be read is set aside under a name
-// of its own and said (through the status); the settings then start from their defaults, and nothing is
-// written over a file that could not be set aside. Safe from any thread; the file is written on the
-// application's thread.
+// setting is first asked for, and kept as every file of the program is (KeptFile): written whole only when
+// a setting changed, once for all the changes of an event-loop turn, and at quit; a failed write tried
+// again until one works. A file that cannot be read is set aside under a name of its own and said (through
+// the status); the settings then start from their defaults, and nothing is written over a file that could
+// not be set aside. Safe from any thread; the file is written on the application's thread.
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -12,10 +12,10 @@
 #include <QVariant>
 #include <QVariantMap>
 
-#include <cstdint>
 #include <optional>
 #include <variant>
 
+#include "Platform/KeptFile.h"
 #include "Platform/SaveStatus.h"
 
 class SettingsFile : public QObject {
@@ -24,6 +24,8 @@ public:
     // The settings of the file at `path` (none for a missing file), or why they cannot be read.
     using Read = std::variant<QVariantMap, QString>;
     static Read read(const QString& path);
+    // The settings in a file's bytes, or why they cannot be read.
+    static Read decode(const QByteArray& bytes);
 
     explicit SettingsFile(QObject* parent = nullptr);
 
@@ -48,6 +50,8 @@ public:
     bool writePending() const;
 
     SaveStatus& status() { return m_status; }
+    // The file's keeper: its retries' timers and the writer's calls are set through it in tests.
+    KeptFile& kept() { return *m_file; }
 
 private:
     // The lock, held, over settings read from the file.
@@ -55,18 +59,12 @@ private:
     // Reads the file when it has not been read. A file set aside is reported once the lock is free again:
     // whoever hears of it may read a setting.
     void ensureLoaded();
-    // Marks the settings changed and has them written at the end of the turn (now, where no event loop is).
-    void changed(QMutexLocker<QMutex>& locker);
+    // The settings as the file holds them.
+    std::optional<QByteArray> encoded();
 
     mutable QMutex m_lock;
-    QMutex m_writing;
-    QString m_path;
     bool m_loaded = false;
     QVariantMap m_values;
-    bool m_dirty = false;
-    bool m_scheduled = false;
-    // Nothing is written over a file that could not be read and could not be set aside.
-    bool m_readOnly = false;
-    std::uint64_t m_generation = 0;
     SaveStatus m_status;
+    KeptFile* m_file = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Migration.h"
 #include "Platform/SingleInstance.h"
+#include "Platform/TerminationSignal.h"
 #include "Ping/PingMonitor.h"
 #include "Platform/VendorTable.h"
 #include "Scanner/ScanWindow.h"
@@ -109,6 +110,18 @@ CorvaleApp::~CorvaleApp() {
 
 bool CorvaleApp::quit() {
     if (!m_model->readyToQuit()) return false;
+    leave();
+    return true;
+}
+
+void CorvaleApp::terminate() {
+    if (m_quitting) return;
+    // Nobody is there to answer a question: what cannot be written now is lost either way.
+    m_model->saveEverything();
+    leave();
+}
+
+void CorvaleApp::leave() {
     m_quitting = true;
     // A change still running is ended with its tool; the alert it would bring is not shown.
     m_model->cancelRunningChange();
@@ -116,7 +129,6 @@ bool CorvaleApp::quit() {
         m_options.quit();
     else
         QCoreApplication::quit();  // the normal way out: aboutToQuit handlers run
-    return true;
 }
 
 bool CorvaleApp::trayAvailable() const {
@@ -302,8 +314,12 @@ int CorvaleApp::run(QApplication& app) {
     }
     }
 
+    // Ended by the system (logout, `kill`), the program still writes what it has not saved; a request that
+    // comes while the windows are made is read once they are, and one while it ends changes nothing.
+    TerminationSignal termination;
     CorvaleApp shell;
     connect(&instance, &SingleInstance::showRequested, &shell, &CorvaleApp::openMainWindow);
+    connect(&termination, &TerminationSignal::received, &shell, &CorvaleApp::terminate);
     if (!screenshot.isEmpty()) {
         // Once the first reading of the network state is shown (or later, for a picture of a running tool).
         const int delay = qEnvironmentVariableIsSet("VANTREL_SCREENSHOT_DELAY_MS")

@@ -75,12 +75,18 @@ public:
     // Pops the menu-bar menu up at `position` and saves a picture of the whole screen once it is drawn.
     void saveScreenshot(const QString& path, QPoint menuPosition, std::function<void(bool)> done);
 
+    // The system ends the program (a termination signal): what is unsaved is written, and it quits the
+    // normal way without asking.
+    void terminate();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Quits once readyToQuit() lets it; false when the user chose to stay.
     bool quit();
+    // Ends the run: a change still running ends with its tool, then the event loop.
+    void leave();
     // Whether closing the main window now would leave nothing to reach the application by.
     bool closingQuits() const;
     // A window of the application's own: a top-level one, not a menu or a tooltip.

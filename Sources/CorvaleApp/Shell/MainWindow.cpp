@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -79,6 +80,22 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
     m_detailColumn->installEventFilter(this);
 
     connect(&m_model, &AppModel::bannerChanged, this, &MainWindow::showBanner);
+
+    // A file that could not be saved stays said until it is, in a bar of the window's own under the
+    // content: it covers nothing, and a banner shows over the content above it.
+    m_saveNotice = new QLabel;
+    m_saveNotice->setObjectName(QStringLiteral("saveNotice"));
+    m_saveNotice->setTextFormat(Qt::PlainText);  // the system's words, and folder names
+    m_saveNotice->setWordWrap(true);
+    m_saveNotice->setToolTip(QStringLiteral("Vantrel tries again every 30 seconds, with the next change and before it "
+                                            "quits."));
+    auto* noticeBar = new QStatusBar(this);
+    noticeBar->setSizeGripEnabled(false);
+    noticeBar->addWidget(m_saveNotice, 1);
+    noticeBar->setStyleSheet(QStringLiteral("QStatusBar { background: rgb(176, 32, 32); } QStatusBar::item { border: none; } "
+                                            "QLabel { color: white; padding: 4px 8px; }"));
+    setStatusBar(noticeBar);
+    connect(&m_model, &AppModel::saveNoticeChanged, this, &MainWindow::showSaveNotice);
     connect(&m_model, &AppModel::showPingChanged, this, &MainWindow::placePingPanel);
 
     // The frame and the splitters come back as they were left, as the Mac restores its windows.
@@ -95,6 +112,7 @@ MainWindow::MainWindow(AppModel& model, AppUpdater& updater, ToolVisibility& too
     // A scan request already pending now is handed on only once it changes.
     if (const auto& request = m_model.scanRequest()) m_scanRequestId = request->id;
     showBanner();
+    showSaveNotice();
     QTimer::singleShot(0, this, &MainWindow::showBridgeCheck);
 }
 
@@ -219,6 +237,12 @@ void MainWindow::showBanner() {
     placeBanner();
     m_banner->show();
     m_banner->raise();
+}
+
+void MainWindow::showSaveNotice() {
+    const auto& notice = m_model.saveNotice();
+    if (notice) m_saveNotice->setText(QStringLiteral("\u2716  ") + QString::fromStdString(*notice));
+    statusBar()->setVisible(notice.has_value());
 }
 
 void MainWindow::placeBanner() {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window ("Vantrel"): the sidebar and the detail pane side by side, the transient banner over
-// the bottom of the detail pane, a toolbar button and a side panel for pinging, and the menu bar. It
-// hands scan requests on to the scan windows and shows the bridge-check sheet while one is requested.
+// the bottom of the detail pane, a bar under them that says what is unsaved while anything is, a toolbar
+// button and a side panel for pinging, and the menu bar. It hands scan requests on to the scan windows
+// and shows the bridge-check sheet while one is requested.
 #include <QMainWindow>
 #include <QPointer>
 
@@ -51,6 +52,8 @@ public:
     MainSidebar* sidebar() const { return m_sidebar; }
     DetailArea* detail() const { return m_detail; }
     QLabel* banner() const { return m_banner; }
+    // What is unsaved, in a bar under the content, shown while anything is.
+    QLabel* saveNotice() const { return m_saveNotice; }
     PingPanel* pingPanel() const { return m_pingPanel; }
     QAction* pingButton() const { return m_pingButton; }
     BridgeCheckSheet* bridgeCheckSheet() const;
@@ -67,6 +70,7 @@ protected:
 private:
     void showBanner();
     void placeBanner();
+    void showSaveNotice();
     void handOnScanRequest();
     void showBridgeCheck();
     void placePingPanel();
@@ -89,6 +93,7 @@ private:
     QWidget* m_detailColumn = nullptr;
     DetailArea* m_detail = nullptr;
     QLabel* m_banner = nullptr;
+    QLabel* m_saveNotice = nullptr;
     PingPanel* m_pingPanel = nullptr;
     QAction* m_pingButton = nullptr;
     QPointer<BridgeCheckSheet> m_bridgeSheet;

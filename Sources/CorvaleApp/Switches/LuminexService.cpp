@@ -36,7 +36,7 @@ LuminexService::LuminexService(Options options, QObject* parent)
                                      QStringLiteral("an empty log for that switch")},
                                     this)) {
     m_eventsStatus->flush = [this] {
-        for (const Uuid& id : std::set<Uuid>(m_unwrittenEvents)) saveEvents(id);
+        for (const auto& [id, file] : m_eventFiles) file->flush();
     };
     m_network = EphemeralNetwork::make(this);
     for (const Switch& record : m_switches) loadEvents(record.id);
@@ -75,10 +75,12 @@ void LuminexService::removed(const Uuid& id) {
     m_live.erase(id);
     m_events.erase(id);
     m_outOfContact.erase(id);
-    QFile::remove(eventsFile(id));
     // Nothing of that switch is left to save.
-    m_unwrittenEvents.erase(id);
-    m_unwritableEvents.erase(id);
+    if (const auto found = m_eventFiles.find(id); found != m_eventFiles.end()) {
+        delete found->second;
+        m_eventFiles.erase(found);
+    }
+    QFile::remove(eventsFile(id));
     m_eventsStatus->wrote(eventsFile(id), std::nullopt);
     rebuildMaps();
 }

@@ -29,6 +29,7 @@
 
 #include "Foundation/Uuid.h"
 #include "Net/HttpClient.h"
+#include "Platform/KeptFile.h"
 #include "Platform/SaveStatus.h"
 #include "Switches/Luminex.h"
 #include "Switches/LuminexDevice.h"
@@ -93,6 +94,7 @@ public:
         std::function<QDateTime()> now;  // none: the wall clock
         // The folder of the event logs; empty: "LuminexEvents" in the application's data folder.
         QString eventsFolder;
+        KeptFile::Options eventFiles;  // how a failed write of a log is tried again
     };
 
     static constexpr const char* keychainService = "app.brenmoor.Vantrel.luminex";
@@ -219,6 +221,8 @@ private:
 
     // The event log.
     void loadEvents(const Uuid& id);
+    // The keeper of the switch's log file, made on first use.
+    KeptFile& eventsKept(const Uuid& id);
     void record(const Uuid& id, const std::optional<Live>& old, const Live& fresh);
     void appendEvents(const Uuid& id, std::vector<Luminex::Event> added);
     void saveEvents(const Uuid& id);
@@ -235,10 +239,9 @@ private:
     std::map<std::string, std::string> m_names;
     std::map<Uuid, std::vector<Luminex::Event>> m_events;
     SaveStatus* m_eventsStatus = nullptr;
-    // Logs whose last write failed: written again before quitting. Logs not read whole are not written
-    // over during this run.
-    std::set<Uuid> m_unwrittenEvents;
-    std::set<Uuid> m_unwritableEvents;
+    // The log files, one a switch (children of the service). A log not read whole is not written over
+    // during this run; one whose write failed is written again until a write works.
+    std::map<Uuid, KeptFile*> m_eventFiles;
     std::map<Uuid, OwnChange> m_ownChange;
     std::set<Uuid> m_changing;
     // Switches whose last poll failed for want of an answer (not a login or a refused write).

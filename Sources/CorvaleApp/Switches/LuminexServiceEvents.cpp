@@ -1,9 +1,7 @@
 // The event log of each switch: what changed between two good polls, lost and regained contact, and this
 // program's own changes; kept in memory and in one file per switch.
 #include <QDir>
-#include <QFile>
 
-#include "Platform/AtomicFile.h"
 #include "Platform/Migration.h"
 #include "Switches/LuminexEvents.h"
 #include "Switches/LuminexService.h"
@@ -15,27 +13,34 @@ QString LuminexService::eventsFile(const Uuid& id) const {
     return folder + "/" + QString::fromStdString(id.string()) + ".json";
 }
 
+KeptFile& LuminexService::eventsKept(const Uuid& id) {
+    KeptFile*& file = m_eventFiles[id];
+    if (!file) {
+        file = new KeptFile(
+            eventsFile(id),
+            [this, id]() -> std::optional<QByteArray> {
+                const auto found = m_events.find(id);
+                const auto bytes = Luminex::encodeEvents(found == m_events.end() ? std::vector<Luminex::Event>{} : found->second);
+                if (!bytes) return std::nullopt;
+                return QByteArray::fromStdString(*bytes);
+            },
+            m_options.eventFiles, this);
+        m_eventsStatus->watch(*file);
+    }
+    return *file;
+}
+
+// The next entry would overwrite the whole history: a log that cannot be read is kept beside it first, and
+// where it cannot be moved nothing is written over it.
 void LuminexService::loadEvents(const Uuid& id) {
     auto& log = m_events[id];
-    const QString path = eventsFile(id);
-    AtomicFile::removeLeftovers(path);
-    QFile file(path);
-    if (!file.exists()) return;
-    QString reason = file.errorString();
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        file.close();
+    m_eventsStatus->read(eventsKept(id).load([&log](const QByteArray& bytes) -> std::optional<QString> {
         if (auto decoded = Luminex::decodeEvents(bytes.toStdString())) {
             log = std::move(decoded).value();
-            return;
+            return std::nullopt;
         }
-        reason = bytes.trimmed().isEmpty() ? QStringLiteral("the file is empty") : QStringLiteral("the file isn’t an event log");
-    }
-    // The next entry would overwrite the whole history; the unreadable file is kept beside it first, and
-    // where it cannot be moved nothing is written over it.
-    const auto aside = AtomicFile::setAside(path);
-    if (!aside) m_unwritableEvents.insert(id);
-    m_eventsStatus->setAside(reason, aside);
+        return bytes.trimmed().isEmpty() ? QStringLiteral("the file is empty") : QStringLiteral("the file isn’t an event log");
+    }));
 }
 
 void LuminexService::record(const Uuid& id, const std::optional<Live>& old, const Live& fresh) {
@@ -72,21 +77,9 @@ void LuminexService::appendEvents(const Uuid& id, std::vector<Luminex::Event> ad
     saveEvents(id);
 }
 
-void LuminexService::saveEvents(const Uuid& id) {
-    if (m_unwritableEvents.count(id)) return;
-    const auto found = m_events.find(id);
-    const auto bytes = Luminex::encodeEvents(found == m_events.end() ? std::vector<Luminex::Event>{} : found->second);
-    if (!bytes) return;
-    // A failed write leaves the file as it was; the log in memory is still shown, and is written again
-    // with the next entry or before quitting.
-    const QString path = eventsFile(id);
-    const auto error = AtomicFile::write(path, *bytes);
-    if (error)
-        m_unwrittenEvents.insert(id);
-    else
-        m_unwrittenEvents.erase(id);
-    m_eventsStatus->wrote(path, error);
-}
+// A failed write leaves the file as it was; the log in memory is still shown, and is written again with
+// the next entry, on its own a little later, or before quitting.
+void LuminexService::saveEvents(const Uuid& id) { eventsKept(id).writeNow(); }
 
 void LuminexService::clearEvents(const Uuid& id) {
     m_events[id].clear();

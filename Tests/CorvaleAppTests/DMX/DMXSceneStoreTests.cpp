@@ -86,6 +86,14 @@ TEST_F(DMXSceneStoreFile, AValidFileLoadsInOrderAndIsNotWrittenUntilTheListChang
         << rewritten.constData();
 }
 
+TEST_F(DMXSceneStoreFile, WhatAKilledWriteLeftIsRemovedAtTheStart) {
+    TestFiles::write(m_path, storedScenes);
+    TestFiles::write(m_dir.filePath(QStringLiteral(".DMXScenes.json.k3j9.tmp")), "[{\"id\": \"6F1C");
+    auto store = open();
+    EXPECT_EQ(store->scenes().size(), 2u);
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral(".DMXScenes.json.k3j9.tmp"))));
+}
+
 TEST_F(DMXSceneStoreFile, AnUnreadableFileIsMovedAsideSaidAndNotOverwritten) {
     QByteArray broken = storedScenes;
     broken.replace(R"("priority": 150)", R"("other": 150)");  // one scene without "priority"
@@ -146,7 +154,9 @@ TEST_F(DMXSceneStoreFile, UpdateAndDeleteKeepTheListInOrder) {
 }
 
 TEST_F(DMXSceneStoreFile, AFailedSaveKeepsTheListInMemoryIsReportedAndTriedAgainBeforeQuitting) {
-    m_path = m_dir.filePath(QStringLiteral("missing-folder/DMXScenes.json"));
+    // A file where the folder should be makes every write fail.
+    m_path = m_dir.filePath(QStringLiteral("not-a-folder/DMXScenes.json"));
+    TestFiles::write(m_dir.filePath(QStringLiteral("not-a-folder")), "x");
     auto store = open();
     QSignalSpy failed(&store->saveStatus(), &SaveStatus::failed);
     store->setScenes({scene(Output::sACN, {})});
@@ -154,10 +164,11 @@ TEST_F(DMXSceneStoreFile, AFailedSaveKeepsTheListInMemoryIsReportedAndTriedAgain
     EXPECT_FALSE(QFile::exists(m_path));
     ASSERT_EQ(failed.count(), 1);
     EXPECT_EQ(store->saveStatus().failureText(failed.front().front().toString()),
-              QStringLiteral("Couldn't save the DMX scenes — No such file or directory"));
+              QStringLiteral("Couldn't save the DMX scenes — Not a directory"));
     EXPECT_TRUE(store->saveStatus().failing());
 
-    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("missing-folder"))));
+    ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("not-a-folder"))));
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("not-a-folder"))));
     store->saveStatus().flush();
     EXPECT_FALSE(store->saveStatus().failing());
     EXPECT_EQ(DMXScene::decodeList(TestFiles::read(m_path).toStdString()).value(), store->scenes());

@@ -74,9 +74,9 @@ TEST_F(ModelTest, LibraryWriteFailureIsReported) {
     // A folder where the file should be makes every write fail.
     ASSERT_TRUE(QDir().mkpath(libraryPath()));
     model->addPreset("Wi-Fi", false);
-    QTRY_VERIFY(model->banner().has_value());  // written at the end of the turn
-    EXPECT_TRUE(model->banner()->isError);
-    EXPECT_EQ(model->banner()->text.rfind("Couldn't save the preset library", 0), 0u);
+    QTRY_VERIFY(model->saveNotice().has_value());  // written at the end of the turn
+    EXPECT_EQ(*model->saveNotice(), "Couldn't save the preset library — Is a directory");
+    EXPECT_FALSE(model->banner());
     EXPECT_EQ(model->presets().size(), 1u);  // memory keeps the change
 
     // While writes fail, quitting asks first and names the folder; staying is the safe answer.
@@ -90,9 +90,21 @@ TEST_F(ModelTest, LibraryWriteFailureIsReported) {
     // The next write that works clears the error.
     ASSERT_TRUE(QDir(libraryPath()).removeRecursively());
     model->addPreset("Wi-Fi", false);
-    QTRY_VERIFY(!model->banner().has_value());
+    QTRY_VERIFY(!model->saveNotice().has_value());
     EXPECT_TRUE(model->readyToQuit());
     EXPECT_EQ(ui->confirmations.size(), 1u);
+}
+
+TEST_F(ModelTest, WhatAKilledWriteOfTheLibraryLeftIsRemovedAtTheStart) {
+    const auto preset = manualPreset("Wi-Fi", "Office", "192.168.1.20");
+    writeLibrary(QByteArray::fromStdString("[" + nlohmann::json(preset).dump() + "]"));
+    QFile leftover(supportDir() + "/.presets.json.k3j9.tmp");
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("[{\"id\": \"6F1C");
+    leftover.close();
+    makeModel();
+    EXPECT_EQ(model->presets().size(), 1u);
+    EXPECT_FALSE(QFile::exists(leftover.fileName()));
 }
 
 TEST_F(ModelTest, TheLibraryIsWrittenOnlyWhenItChanged) {
@@ -142,9 +154,8 @@ TEST_F(ModelTest, SettingsThatCannotBeSavedAreSaidAndQuittingAsks) {
     QFile::remove(settings);
     ASSERT_TRUE(QDir().mkpath(settings));
     model->setShowPing(true);
-    ASSERT_TRUE(eventually([&] { return model->banner().has_value(); }));  // written at the end of the turn
-    EXPECT_TRUE(model->banner()->isError);
-    EXPECT_EQ(model->banner()->text, "Couldn't save the settings — Is a directory");
+    ASSERT_TRUE(eventually([&] { return model->saveNotice().has_value(); }));  // written at the end of the turn
+    EXPECT_EQ(*model->saveNotice(), "Couldn't save the settings — Is a directory");
     EXPECT_TRUE(model->showPing());  // memory keeps the change
 
     ui->confirmAnswers = {false};
@@ -167,14 +178,17 @@ TEST_F(ModelTest, SettingsThatCannotBeSavedAreSaidAndQuittingAsks) {
               std::string::npos)
         << ui->confirmations.back().informative;
 
-    // Writes that work again clear the banners, one kind after the other; then quitting asks nothing.
+    // Both kinds are in the notice, a line each; writes that work again take their lines away, one kind
+    // after the other; then quitting asks nothing.
+    EXPECT_EQ(*model->saveNotice(), "Couldn't save the preset library — Is a directory\n"
+                                    "Couldn't save the settings — Is a directory");
     ASSERT_TRUE(QDir(settings).removeRecursively());
     Defaults::flush();
-    ASSERT_TRUE(model->banner().has_value());
-    EXPECT_EQ(model->banner()->text.rfind("Couldn't save the preset library", 0), 0u);
+    ASSERT_TRUE(model->saveNotice().has_value());
+    EXPECT_EQ(*model->saveNotice(), "Couldn't save the preset library — Is a directory");
     ASSERT_TRUE(QDir(libraryPath()).removeRecursively());
     EXPECT_TRUE(model->readyToQuit());
-    EXPECT_FALSE(model->banner().has_value());
+    EXPECT_FALSE(model->saveNotice().has_value());
     EXPECT_EQ(ui->confirmations.size(), 2u);
     EXPECT_EQ(Defaults::boolValue("showPing"), true);
 }

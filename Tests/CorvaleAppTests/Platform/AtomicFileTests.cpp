@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Support/TestFiles.h"
 #include "Platform/AtomicFile.h"
@@ -181,6 +182,79 @@ TEST(AtomicFile, ALinkStaysALinkAndTheFileKeepsItsPermissions) {
 
     // A missing folder is said in the system's words.
     EXPECT_EQ(AtomicFile::write(dir.filePath("missing/Vantrel.json"), "x"), QStringLiteral("No such file or directory"));
+}
+
+// What a link says, as it was made.
+std::string linkText(const QString& link) {
+    char buffer[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(link).constData(), buffer, sizeof buffer);
+    return length < 0 ? std::string() : std::string(buffer, std::size_t(length));
+}
+
+// Links on the way to the file, as a user who keeps the settings elsewhere makes them: the file at the end
+// of the chain is the one written, and every link stays as it was.
+struct LinkCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links;  // name: what it points to
+    const char* target;  // the file written, from the folder; none: the write fails
+};
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
+
+class AtomicFileThroughLinks : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(AtomicFileThroughLinks, WritesTheFileAtTheEndOfTheChain) {
+    const LinkCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("real"));
+    TestFiles::write(dir.filePath("real/real.json"), "old");
+    for (const auto& [name, to] : c.links) ASSERT_TRUE(QFile::link(QString::fromUtf8(to), dir.filePath(name)));
+
+    const auto error = AtomicFile::write(dir.filePath("Vantrel.json"), "new");
+    if (c.target) {
+        EXPECT_EQ(error, std::nullopt);
+        EXPECT_EQ(TestFiles::read(dir.filePath(c.target)), "new");
+    } else {
+        EXPECT_EQ(error, QStringLiteral("Too many levels of symbolic links"));
+        EXPECT_EQ(TestFiles::read(dir.filePath("real/real.json")), "old");
+    }
+    for (const auto& [name, to] : c.links) {
+        EXPECT_TRUE(QFileInfo(dir.filePath(name)).isSymLink()) << name;
+        EXPECT_EQ(linkText(dir.filePath(name)), to);
+    }
+    // Nothing of the writer's is left anywhere.
+    for (const QString& folder : {dir.path(), dir.filePath("real")})
+        EXPECT_EQ(QDir(folder).entryList({".*.tmp"}, QDir::Files | QDir::Hidden), QStringList()) << folder.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, AtomicFileThroughLinks,
+    ::testing::Values(LinkCase{"Chain", {{"Vantrel.json", "mid.json"}, {"mid.json", "real/real.json"}}, "real/real.json"},
+                      LinkCase{"ChainThroughARelativeLinkInAnotherFolder",
+                               {{"Vantrel.json", "real/mid.json"}, {"real/mid.json", "real.json"}},
+                               "real/real.json"},
+                      LinkCase{"ToNothing", {{"Vantrel.json", "real/new.json"}}, "real/new.json"},
+                      LinkCase{"ChainToNothing", {{"Vantrel.json", "mid.json"}, {"mid.json", "real/new.json"}}, "real/new.json"},
+                      LinkCase{"Loop", {{"Vantrel.json", "mid.json"}, {"mid.json", "Vantrel.json"}}, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AtomicFile, LeftoversAndAFileSetAsideAreBesideTheFileAtTheEndOfTheChain) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("real"));
+    ASSERT_TRUE(QFile::link(dir.filePath("mid.json"), dir.filePath("Vantrel.json")));
+    ASSERT_TRUE(QFile::link(dir.filePath("real/real.json"), dir.filePath("mid.json")));
+    TestFiles::write(dir.filePath("real/real.json"), "unreadable");
+    TestFiles::write(dir.filePath("real/.real.json.k3j9.tmp"), "x");  // a killed write's
+    EXPECT_EQ(AtomicFile::finalTarget(dir.filePath("Vantrel.json")), QFileInfo(dir.filePath("real/real.json")).absoluteFilePath());
+
+    AtomicFile::removeLeftovers(dir.filePath("Vantrel.json"));
+    EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"real.json"});
+
+    const auto aside = AtomicFile::setAside(dir.filePath("Vantrel.json"));
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(QFileInfo(*aside).absolutePath(), QFileInfo(dir.filePath("real")).absoluteFilePath());
+    EXPECT_EQ(TestFiles::read(*aside), "unreadable");
+    EXPECT_TRUE(QFileInfo(dir.filePath("Vantrel.json")).isSymLink());
+    EXPECT_TRUE(QFileInfo(dir.filePath("mid.json")).isSymLink());
 }
 
 TEST(AtomicFile, WhatAKilledWriteLeftGoesAndNothingElse) {

@@ -7,9 +7,15 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtConcurrent>
 
+#include <unistd.h>
+
 #include "Support/TestFiles.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/Defaults.h"
 #include "Platform/Migration.h"
 #include "Platform/SaveStatus.h"
@@ -29,8 +35,17 @@ protected:
         Defaults::setFolder(dir.path());
     }
     QStringList asideFiles() const { return QDir(dir.path()).entryList({"Vantrel.json.unreadable-*"}, QDir::Files); }
+    // The settings a file holds, as the next start reads them.
+    static QJsonObject inFile(const QString& path) { return QJsonDocument::fromJson(TestFiles::read(path)).object(); }
     QTemporaryDir dir;
 };
+
+// Runs `duringWrite` once, in the middle of the next write of the settings.
+std::function<void()> duringWrite;
+ssize_t writeWithAChange(int fd, const void* bytes, size_t count) {
+    if (auto once = std::exchange(duringWrite, nullptr)) once();
+    return ::write(fd, bytes, count);
+}
 
 }  // namespace
 
@@ -239,5 +254,67 @@ TEST_F(DefaultsTest, AFailedWriteIsReportedAndTriedAgain) {
     restart();
     EXPECT_EQ(Defaults::boolValue("showPing"), true);
 }
+
+TEST_F(DefaultsTest, ASettingChangedWhileTheFileIsWrittenIsWrittenToo) {
+    Defaults::set("showPing", false);
+    Defaults::flush();
+    static const AtomicFile::Calls calls{&writeWithAChange, AtomicFile::systemCalls().sync, AtomicFile::systemCalls().close};
+    KeptFile::Options options;
+    options.calls = &calls;
+    Defaults::file().kept().setOptions(options);
+    // From another thread, as the services change their settings, while the first change is written.
+    duringWrite = [] { QtConcurrent::run([] { Defaults::set("hiddenServices", QStringList{"Wi-Fi"}); }).waitForFinished(); };
+    Defaults::set("showPing", true);
+    Defaults::flush();
+    EXPECT_TRUE(Defaults::file().writePending());
+    QCoreApplication::processEvents();  // the end of the turn in which it changed
+    Defaults::file().kept().setOptions({});
+    const QJsonObject written = inFile(settingsPath());
+    EXPECT_EQ(written.value("showPing").toBool(), true);
+    EXPECT_EQ(written.value("hiddenServices").toVariant().toStringList(), QStringList{"Wi-Fi"});
+    EXPECT_FALSE(Defaults::file().writePending());
+}
+
+TEST_F(DefaultsTest, WhatAKilledWriteLeftIsRemovedAtTheStart) {
+    TestFiles::write(settingsPath(), R"({"showPing": true})");
+    TestFiles::write(dir.filePath(".Vantrel.json.k3j9.tmp"), R"({"showPing": fa)");
+    restart();
+    EXPECT_EQ(Defaults::boolValue("showPing"), true);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Vantrel.json"});
+}
+
+// Settings kept elsewhere through links, as some keep their configuration in a folder of their own.
+struct LinkedCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links;  // name in the folder: what it points to
+    const char* target;                                     // the file the settings end up in
+};
+void PrintTo(const LinkedCase& c, std::ostream* out) { *out << c.name; }
+
+class LinkedSettings : public DefaultsTest, public ::testing::WithParamInterface<LinkedCase> {};
+
+TEST_P(LinkedSettings, AreReadAndWrittenAtTheEndOfTheLinks) {
+    const LinkedCase& c = GetParam();
+    ASSERT_TRUE(QDir(dir.path()).mkpath("dotfiles"));
+    TestFiles::write(dir.filePath("dotfiles/real.json"), R"({"showPing": true})");
+    for (const auto& [name, to] : c.links) ASSERT_TRUE(QFile::link(QString::fromUtf8(to), dir.filePath(name)));
+    restart();
+    QSignalSpy said(&Defaults::saveStatus(), &SaveStatus::setAsideReported);
+
+    Defaults::set("hiddenServices", QStringList{"Wi-Fi"});
+    Defaults::flush();
+    EXPECT_EQ(said.count(), 0);
+    EXPECT_TRUE(asideFiles().isEmpty());
+    EXPECT_EQ(inFile(dir.filePath(c.target)).value("hiddenServices").toVariant().toStringList(), QStringList{"Wi-Fi"});
+    for (const auto& [name, to] : c.links) EXPECT_TRUE(QFileInfo(dir.filePath(name)).isSymLink()) << name;
+    restart();
+    EXPECT_EQ(Defaults::stringList("hiddenServices"), QStringList{"Wi-Fi"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkedSettings,
+    ::testing::Values(LinkedCase{"Chain", {{"Vantrel.json", "mid.json"}, {"mid.json", "dotfiles/real.json"}}, "dotfiles/real.json"},
+                      LinkedCase{"ToNothingYet", {{"Vantrel.json", "dotfiles/vantrel.json"}}, "dotfiles/vantrel.json"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace DefaultsTests

@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include "Platform/SingleInstance.h"
+#include "Support/RealProgram.h"
 
 // Roles by name in a failure's message.
 void PrintTo(SingleInstance::Role role, std::ostream* out) {
@@ -409,31 +410,7 @@ protected:
     }
 
     std::unique_ptr<QProcess> start(const std::function<void(QProcessEnvironment&)>& adjust = {}) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString h = home.path();
-        env.insert("HOME", h);
-        env.insert("XDG_CONFIG_HOME", h + "/config");
-        env.insert("XDG_DATA_HOME", h + "/data");
-        env.insert("XDG_CACHE_HOME", h + "/cache");
-        env.insert("XDG_STATE_HOME", h + "/state");
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
-        env.insert("TMPDIR", h + "/tmp");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VANTREL_SIM_STATE", h + "/sim/state.json");
-        env.insert("VANTREL_TOOL_ROOT", VANTREL_TOOL_ROOT_BUILD);
-        env.insert("VANTREL_RELAY_DISCOVERY", "127.0.0.1:9");
-        env.insert("VANTREL_PING_TOOL", "/nonexistent/vantrel-tests/ping");
-        // No keyring is asked: the program answers "none" at once.
-        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vantrel-tests/bus");
-        env.remove("DISPLAY");
-        if (adjust) adjust(env);
-        QDir().mkpath(h + "/tmp");
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(env);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->start(VANTREL_APP, {});
-        return process;
+        return ::RealProgram::start(home.path(), runtime.path(), adjust);
     }
 
     static void end(QProcess& process) {

@@ -8,6 +8,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,11 +24,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Library/PresetLibrary.h"
+#include "Platform/KeptFile.h"
 #include "Presets/GlobalDetail.h"
 #include "Shell/AboutPanel.h"
 #include "Shell/AppMenus.h"
 #include "Support/AppShellHarness.h"
 #include "Support/KeychainSupport.h"
+#include "Support/ManualTimers.h"
 #include "Switches/LuminexService.h"
 #include "BridgeCheck/BridgeCheckSheet.h"
 #include "Console/CommandConsoleView.h"
@@ -767,6 +772,50 @@ TEST_F(ShellTest, TheBannerShowsAndGoesAway) {
     ASSERT_TRUE(eventually([&] { return !window->banner()->isVisible(); }));
 }
 
+// Whether the window shows the library's failed save anywhere, and where.
+const QLabel* shownLibraryFailure(const MainWindow& window) {
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->isVisible() && label->text().contains("Couldn't save the preset library")) return label;
+    return nullptr;
+}
+
+TEST_F(ShellTest, AFailedSaveStaysInSightBesideLaterMessagesUntilItIsWrittenOnItsOwn) {
+    auto timers = std::make_shared<ManualTimers>();
+    auto env = environment();
+    env.saveTimers = timers;
+    makeModel(std::move(env));
+    makeWindow().show();
+    // A folder where the library should be makes every write fail, as a full disk does.
+    ASSERT_TRUE(QDir().mkpath(libraryPath()));
+    model->addPreset("Wi-Fi", false);
+    ASSERT_TRUE(eventually([&] { return shownLibraryFailure(*window) != nullptr; }));
+    EXPECT_EQ(shownLibraryFailure(*window)->text(), "\u2716  Couldn't save the preset library — Is a directory");
+    // It covers nothing of the content: it is laid out beside it, not over it.
+    QCoreApplication::processEvents();
+    const QLabel* notice = shownLibraryFailure(*window);
+    const QRect shown(notice->mapTo(window.get(), QPoint(0, 0)), notice->size());
+    EXPECT_FALSE(shown.intersects(window->centralWidget()->geometry()));
+    EXPECT_TRUE(window->rect().contains(shown));
+
+    // A later message shows beside it and goes by itself; the failure stays in sight.
+    model->flash("Applied “Office” to Wi-Fi.");
+    EXPECT_TRUE(window->banner()->isVisible());
+    EXPECT_TRUE(shownLibraryFailure(*window));
+    ASSERT_TRUE(eventually([&] { return !window->banner()->isVisible(); }));
+    EXPECT_TRUE(shownLibraryFailure(*window));
+
+    // Once the cause is gone the library is written at the next try, with no further change, and the
+    // notice goes.
+    ASSERT_TRUE(QDir(libraryPath()).removeRecursively());
+    timers->advance(KeptFile::defaultRetryInterval);
+    const auto written = PresetLibrary::decode(readLibraryAsItIs().toStdString());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written.value().presets, model->presets());
+    EXPECT_FALSE(shownLibraryFailure(*window));
+    EXPECT_FALSE(window->saveNotice()->isVisible());
+    EXPECT_FALSE(model->saveNotice());
+}
+
 TEST_F(ShellTest, ScanRequestsAreHandedOnOnceEachAndCleared) {
     makeModel();
     model->setScanRequest(ScanRequest{"Wi-Fi", true});  // pending before the window exists
@@ -1087,6 +1136,22 @@ TEST_F(EntryTest, ClosingTheSettingsWindowLastAsksAsQuitDoes) {
     app->settingsWindow()->close();
     ASSERT_TRUE(eventually([&] { return quitRequested == 1; }));
     EXPECT_EQ(ui->confirmations.size(), 2u);
+}
+
+// The window's frame, changed a moment before quitting (before its own pause to write it has passed), is
+// in the settings file the next start reads.
+TEST_F(EntryTest, AFrameChangedJustBeforeQuittingIsWritten) {
+    auto app = makeApp(true, true);
+    waitForFirstRefresh(*app);
+    MainWindow* main = app->mainWindow();
+    const QSize size(main->width() + 120, main->height() + 60);
+    main->resize(size);
+    ASSERT_TRUE(eventually([&] { return main->size() == size; }));
+    const QString frame = QString::fromLatin1(main->saveGeometry().toBase64());
+    app.reset();  // the end of a quit: the windows go, then the application
+    QFile settings(Defaults::folder() + "/Vantrel.json");
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(settings.readAll()).object().value(MainWindow::geometryKey).toString(), frame);
 }
 
 TEST_F(EntryTest, WithATrayTheApplicationStaysAndReopensItsWindow) {

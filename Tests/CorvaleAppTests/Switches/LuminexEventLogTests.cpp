@@ -2,6 +2,7 @@
 // switch list.
 #include "Switches/LuminexServiceFixture.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -253,6 +254,37 @@ TEST_F(LuminexServiceTest, RemovingASwitchDropsItsDataAndLogButKeepsItsLogin) {
     EXPECT_TRUE(service->portMap().empty());
     EXPECT_TRUE(service->names().empty());
     EXPECT_EQ(keychain->items().size(), 1u);
+}
+
+// Each switch has a log file of its own: one that is written again says nothing of another that still
+// fails, and the failure stays in sight until that one is written too.
+TEST_F(LuminexServiceTest, ALogWrittenAgainLeavesTheFailureOfAnotherInSight) {
+    const Uuid first = Uuid::random();
+    const Uuid second = Uuid::random();
+    Defaults::set(LuminexService::switchesKey, QString::fromStdString(R"([{"host":"127.0.0.2","id":")" + first.string() +
+                                                                      R"("},{"host":"127.0.0.3","id":")" + second.string() +
+                                                                      "\"}]"));
+    makeService();
+    // Folders where the files should be make every write fail.
+    for (const Uuid& id : {first, second}) ASSERT_TRUE(QDir().mkpath(eventsFile(id)));
+    SaveStatus& status = service->eventsSaveStatus();
+    QSignalSpy recovered(&status, &SaveStatus::recovered);
+    service->clearEvents(first);
+    service->clearEvents(second);
+    ASSERT_TRUE(status.failing());
+
+    ASSERT_TRUE(QDir(eventsFile(first)).removeRecursively());
+    service->clearEvents(first);
+    EXPECT_TRUE(QFileInfo(eventsFile(first)).isFile());
+    EXPECT_TRUE(status.failing());
+    EXPECT_EQ(recovered.count(), 0);
+    EXPECT_EQ(status.notice(), QStringLiteral("Couldn't save the Luminex event log — Is a directory"));
+
+    ASSERT_TRUE(QDir(eventsFile(second)).removeRecursively());
+    status.flush();  // as before quitting
+    EXPECT_FALSE(status.failing());
+    EXPECT_EQ(recovered.count(), 1);
+    EXPECT_EQ(status.notice(), QString());
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #pragma once
 // The preset library in memory and on disk: the five collections, each published at once when it
-// changes, and the library file, written once at the end of the event-loop turn in which changes were
-// made (an import of a thousand records writes once). A file that exists but can't be read is moved
-// aside before anything could overwrite it, and said (through the status). Nothing is written without a
-// change.
+// changes, and the library file, kept as every file of the program is (KeptFile): written once at the end
+// of the event-loop turn in which changes were made (an import of a thousand records writes once), a
+// failed write tried again until one works. A file that exists but can't be read is moved aside before
+// anything could overwrite it, and said (through the status). Nothing is written without a change.
 #include <QObject>
 #include <QString>
 
@@ -16,14 +16,15 @@
 #include "Library/GlobalPreset.h"
 #include "Library/NetworkPreset.h"
 #include "Ping/Ping.h"
+#include "Platform/KeptFile.h"
 #include "Platform/SaveStatus.h"
-
-class QTimer;
 
 class LibraryStore : public QObject {
     Q_OBJECT
 public:
     explicit LibraryStore(QObject* parent = nullptr);
+    // `files`: how a failed write is tried again (tests move its time by hand).
+    explicit LibraryStore(KeptFile::Options files, QObject* parent = nullptr);
     // A change not yet written is written now.
     ~LibraryStore() override;
 
@@ -31,7 +32,7 @@ public:
     void load(const QString& path);
     bool loaded() const { return m_loaded; }
     // Empty once the file could not be moved aside: nothing is written during this run.
-    QString path() const { return m_path; }
+    QString path() const;
     // Failed writes and a file set aside, for the user to be told.
     SaveStatus& status() const { return *m_status; }
 
@@ -54,7 +55,6 @@ public:
     void flush();
     // Whether a change waits for the end of the turn, or could not be written.
     bool writePending() const;
-    std::size_t writeCount() const { return m_writeCount; }
 
 signals:
     void presetsChanged();
@@ -65,17 +65,16 @@ signals:
 
 private:
     void changed();
-    void keepUnreadable(const QString& reason);
+    // Takes a library file's bytes: nothing when they were read, else why not.
+    std::optional<QString> decode(const QByteArray& bytes);
 
     std::vector<NetworkPreset> m_presets;
     std::vector<GlobalPreset> m_globals;
     std::vector<PingGroup> m_pingGroups;
     std::vector<PlannedVLAN> m_plannedVLANs;
     std::vector<ConsoleDevice> m_consoleDevices;
-    QString m_path;
     bool m_loaded = false;
     SaveStatus* m_status = nullptr;
-    QTimer* m_writeTimer = nullptr;
-    bool m_unwritten = false;
-    std::size_t m_writeCount = 0;
+    const KeptFile::Options m_fileOptions;
+    KeptFile* m_file = nullptr;
 };
