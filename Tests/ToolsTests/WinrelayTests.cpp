@@ -2,6 +2,8 @@
 // sessions, the checks on signed requests (across a restart too), requests it cannot read, and a full disk.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -345,6 +347,29 @@ TEST(WinrelayFirstStart, OnAFullDiskItSaysSoAndLeavesNoFile) {
     EXPECT_EQ(relay.exitCode(), 2);
     EXPECT_EQ(errors.toStdString(), "winrelay: cannot write the state file: No space left on device\n");
     EXPECT_TRUE(out.endsWith("files: filler\n")) << out.toStdString();
+}
+
+// A state file it cannot read stops no start: the relay keeps it under a name of its own, says where, and
+// starts unpaired with a state file of its own, where it refused to start until the file was mended by hand.
+TEST(WinrelayDamagedState, IsSetAsideAndTheRelayStartsUnpaired) {
+    RelayProgram relay(nlohmann::json("not a relay's state"));
+    ASSERT_TRUE(relay.start()) << relay.ended();
+    ASSERT_TRUE(relay.waitForLine("listening")) << relay.ended();
+    const auto state = relay.state();
+    ASSERT_TRUE(state.is_object()) << state.dump();
+    EXPECT_TRUE(state.value("macs", nlohmann::json::object()).empty()) << state.dump();
+
+    const QDir folder = QFileInfo(relay.statePath()).dir();
+    const QStringList aside = folder.entryList({"relay-state.json.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << folder.entryList().join(' ').toStdString();
+    QFile kept(folder.filePath(aside[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), relay.writtenState());
+    relay.stop();
+    const std::string said = relay.ended();
+    EXPECT_NE(said.find("it was moved to " + folder.filePath(aside[0]).toStdString() + ", and the relay starts unpaired"),
+              std::string::npos)
+        << said;
 }
 
 }  // namespace

@@ -147,14 +147,26 @@ int main(int argc, char** argv) {
         if (!file.open(QIODevice::ReadOnly)) return std::fputs("winrelay: cannot read the state file\n", stderr), 2;
         std::string error;
         auto read = RelayState::read(file.readAll().toStdString(), error);
-        if (!read) {
-            std::fprintf(stderr, "winrelay: state file: %s\n", error.c_str());
+        file.close();
+        if (read) {
+            state = std::move(*read);
+        } else {
+            // A damaged file stops no start: it is kept under a name of its own, and the relay starts anew
+            // (the Macs pair again). Nothing is written over one that cannot be moved.
+            const auto aside = AtomicFile::setAside(statePath);
+            if (!aside) {
+                std::fprintf(stderr, "winrelay: state file: %s; it could not be moved aside\n", error.c_str());
+                return 2;
+            }
+            std::fprintf(stderr, "winrelay: state file: %s; it was moved to %s, and the relay starts unpaired\n",
+                         error.c_str(), QFile::encodeName(*aside).constData());
+        }
+    }
+    if (!file.exists()) {
+        if (const auto failure = save(statePath, state)) {
+            std::fprintf(stderr, "winrelay: cannot write the state file: %s\n", failure->c_str());
             return 2;
         }
-        state = std::move(*read);
-    } else if (const auto failure = save(statePath, state)) {
-        std::fprintf(stderr, "winrelay: cannot write the state file: %s\n", failure->c_str());
-        return 2;
     }
 
     RelayHandler handler(state, randomBytes);

@@ -456,7 +456,9 @@ TEST_F(RealProgram, ACrashedCopyDoesNotStopTheNextStartWhichThenIsTheOneToShow) 
     // It left its lock file and its socket behind.
     EXPECT_TRUE(QFileInfo::exists(dataFolder() + "/Vantrel.lock"));
     EXPECT_TRUE(QFileInfo::exists(socketPath()));
-    EXPECT_FALSE(answers(socketPath()));
+    // A tool it was starting at the moment it was killed holds a copy of the listening socket until that
+    // tool's own program has replaced it, on a busy machine a while later.
+    EXPECT_TRUE(eventually([&] { return !answers(socketPath()); }));
 
     auto next = start();
     ASSERT_TRUE(serves(*next));
