@@ -7,12 +7,14 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <memory>
 
 #include "Ui/DetailWidgets.h"
 #include "Ui/ElidedLabel.h"
+#include "Ui/ElidedLineEdit.h"
 #include "Ui/Ui.h"
 
 namespace {
@@ -100,6 +102,24 @@ TEST(ElidedLabel, ALongNameIsCutAndKeptInTheTooltip) {
     EXPECT_EQ(label->text(), QStringLiteral("<b>Show</b>"));
     EXPECT_TRUE(label->toolTip().isEmpty());
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+// A field too narrow for its name shows it cut with "…" and whole in the tooltip, as written: a name that
+// looks like markup is not read as markup there.
+TEST(ElidedLineEdit, TheTooltipShowsTheWholeNameAsWritten) {
+    for (const QString& name : {QStringLiteral("Amp rack A \u2014 left array, upstage"),
+                                QStringLiteral("<b>Amp</b> rack A & B \u2014 left array")}) {
+        ElidedLineEdit field;
+        field.resize(90, field.sizeHint().height());
+        field.setText(name);
+        EXPECT_TRUE(field.shownText().endsWith(QChar(0x2026))) << field.shownText().toStdString();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(field.toolTip()))
+            shown.setHtml(field.toolTip());
+        else
+            shown.setPlainText(field.toolTip());
+        EXPECT_EQ(shown.toPlainText(), name);
+    }
 }
 
 // Given just the width it asks for, a label shows its whole text, whatever fractions of a pixel its
