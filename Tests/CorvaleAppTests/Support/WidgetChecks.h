@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -115,8 +116,8 @@ inline QStringList cutAtTheRight(const QWidget* root) {
 // Texts cut inside their own widget: a one-line label narrower than its text (a label that elides shows
 // "…" and the whole text as its tooltip instead), a wrapping label shorter than its lines need, a button
 // whose inside is narrower than its word, a menu narrower than its current choice, a number field
-// narrower than its widest value. Each is named by its
-// object name, else its text.
+// narrower than its widest value, a tab bar narrower than its tabs (cut, its titles can shrink to a
+// letter or two that no tooltip tells apart at a glance). Each is named by its object name, else its text.
 inline QStringList cutTexts(const QWidget* root) {
     QStringList out;
     const auto named = [](const QWidget* widget, const QString& text) {
@@ -197,6 +198,15 @@ inline QStringList cutTexts(const QWidget* root) {
             if (needed > room) out << named(widget, button->text());
         } else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget)) {
             if (spin->width() < spin->minimumSizeHint().width()) out << named(widget, spin->text());
+        } else if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) {
+            // Its size hint lays every tab out at the size its whole title asks for.
+            const bool across = tabs->shape() == QTabBar::RoundedNorth || tabs->shape() == QTabBar::RoundedSouth ||
+                                tabs->shape() == QTabBar::TriangularNorth || tabs->shape() == QTabBar::TriangularSouth;
+            if (across ? tabs->width() < tabs->sizeHint().width() : tabs->height() < tabs->sizeHint().height()) {
+                QStringList titles;
+                for (int i = 0; i < tabs->count(); ++i) titles << tabs->tabText(i);
+                out << named(widget, titles.join(QStringLiteral(", ")));
+            }
         }
     }
     return out;
