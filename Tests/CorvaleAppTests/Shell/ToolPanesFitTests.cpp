@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QScrollBar>
+#include <QSlider>
 #include <QSplitter>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -567,7 +568,15 @@ TEST_P(ToolPanesFitTest, AConnectedTesiraWithLongAliasesIsWhole) {
         return client.status().kind == TesiraClient::Status::Kind::connected && !client.probing() &&
                client.blocks().size() == 2 && block && int(block->mutes.size()) == block->channels;
     }));
-    expectWhole(Tool::tesira, "connected");
+    // Each channel's level slider is in the pane (the checks then find any squeezed below its least width).
+    const auto sliders = [&] {
+        int shown = 0;
+        for (const QSlider* slider : view.findChildren<QSlider*>()) shown += slider->isVisible() ? 1 : 0;
+        return shown;
+    };
+    EXPECT_EQ(sliders(), 4);
+    ASSERT_NO_FATAL_FAILURE(expectWholeEitherWay(Tool::tesira, "connected"));
+    EXPECT_EQ(sliders(), 4);
 }
 
 TEST_P(ToolPanesFitTest, ConnectedShureDevicesWithLongNamesAreWhole) {
