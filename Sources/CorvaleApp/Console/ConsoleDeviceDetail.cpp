@@ -39,6 +39,7 @@
 #include "Console/ConsoleTemplates.h"
 #include "Platform/Defaults.h"
 #include "Platform/QtText.h"
+#include "Ui/ElidedLineEdit.h"
 #include "Ui/FlowLayout.h"
 #include "Ui/Icons.h"
 #include "Ui/StateColors.h"
@@ -285,7 +286,8 @@ QWidget* ConsoleDeviceDetail::buildHeader() {
     auto* header = new QWidget;
     auto* row = new FlowLayout(header, 10);
     row->setContentsMargins(0, 0, 0, 0);
-    m_name = new QLineEdit;
+    // A long name shows its start, cut with "…" and whole in the tooltip, until it is edited.
+    m_name = new ElidedLineEdit;
     m_name->setPlaceholderText(QStringLiteral("Name"));
     m_name->setFrame(false);
     QFont title = m_name->font();
@@ -657,8 +659,6 @@ void ConsoleDeviceDetail::setPassword(const std::string& password, bool typed) {
 void ConsoleDeviceDetail::refresh() {
     const ConsoleDevice d = m_device.get();
     syncText(m_name, qs(d.name));
-    // The field cuts a long name at its edge: the tooltip has it whole.
-    m_name->setToolTip(d.name.empty() ? QString() : Qt::convertFromPlainText(qs(d.name), Qt::WhiteSpaceNormal));
     const bool collapsed = Defaults::boolValue(collapsedKey).value_or(false);
     Icons::setButtonSymbol(m_collapse, collapsed ? "chevron.down" : "chevron.up",
                            collapsed ? QStringLiteral("Show connection settings") : QStringLiteral("Hide connection settings"));

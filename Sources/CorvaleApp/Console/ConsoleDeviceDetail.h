@@ -28,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class ConsoleLogModel;
+class ElidedLineEdit;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -102,7 +103,7 @@ private:
 
     QWidget* m_upper = nullptr;
     QWidget* m_bar = nullptr;
-    QLineEdit* m_name = nullptr;
+    ElidedLineEdit* m_name = nullptr;
     QLabel* m_pill = nullptr;
     QLabel* m_address = nullptr;
     QPushButton* m_connect = nullptr;

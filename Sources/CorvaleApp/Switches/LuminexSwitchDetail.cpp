@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -30,6 +29,7 @@
 #include "Ui/MenuText.h"
 #include "Ui/StateColors.h"
 #include "Ui/SymbolText.h"
+#include "Ui/TabSelector.h"
 #include "Ui/Ui.h"
 
 namespace {
@@ -130,19 +130,11 @@ LuminexSwitchDetail::LuminexSwitchDetail(LuminexViewController& controller, Choo
     m_warnings->setSpacing(4);
     layout->addLayout(m_warnings);
 
-    m_tabs = new QTabBar(this);
-    m_tabs->setExpanding(false);
-    m_tabs->setDrawBase(false);
-    // In a narrow pane the titles are cut with "…", every tab in sight, rather than scrolled out of it behind
-    // a pair of arrows; each is whole in its tooltip.
-    m_tabs->setElideMode(Qt::ElideRight);
-    m_tabs->setUsesScrollButtons(false);
+    // In a narrow pane the tabs go on more rows, every title whole, rather than being cut or scrolled.
+    m_tabs = new TabSelector(this);
     m_tabOrder = LuminexScreen::tabs();
-    for (const auto tab : m_tabOrder) {
-        const QString title = qs(LuminexScreen::title(tab));
-        m_tabs->setTabToolTip(m_tabs->addTab(MenuText::escaped(title)), title);
-    }
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+    for (const auto tab : m_tabOrder) m_tabs->addTab(MenuText::escaped(qs(LuminexScreen::title(tab))));
+    connect(m_tabs, &TabSelector::currentChanged, this, [this](int index) {
         if (index >= 0 && size_t(index) < m_tabOrder.size()) m_controller.setTab(m_tabOrder[size_t(index)]);
     });
     layout->addWidget(m_tabs);

@@ -26,9 +26,9 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
-class QTabBar;
 class QToolButton;
 class QVBoxLayout;
+class TabSelector;
 
 // The newest events of a switch, newest first, at most `LuminexScreen::shownEvents` of them.
 class LuminexEventModel : public QAbstractListModel {
@@ -65,7 +65,7 @@ public:
     QWidget* connectionLine() const { return m_connection; }
     QWidget* statusLine() const { return m_status; }
     std::vector<QString> warningTexts() const;
-    QTabBar* tabBar() const { return m_tabs; }
+    TabSelector* tabBar() const { return m_tabs; }
     QMenu* switchMenu() const { return m_menu; }
     QLabel* budgetLine() const { return m_budget; }
     QWidget* connectingPage() const { return m_connecting; }
@@ -103,7 +103,7 @@ private:
     QWidget* m_status = nullptr;
     QVBoxLayout* m_warnings = nullptr;
     std::vector<QString> m_warningTexts;
-    QTabBar* m_tabs = nullptr;
+    TabSelector* m_tabs = nullptr;
     std::vector<LuminexScreen::Tab> m_tabOrder;
     QStackedWidget* m_content = nullptr;
     QWidget* m_empty = nullptr;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextDocument>
 
 namespace {
 // The room the line edit keeps on either side of its text, inside its contents.
@@ -60,6 +61,11 @@ void ElidedLineEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void ElidedLineEdit::refreshToolTip() {
-    // Only where the name is cut: elsewhere the tooltip would repeat what is shown.
-    setToolTip(shownText() == text() ? QString() : text());
+    // Only where the name is cut: elsewhere the tooltip would repeat what is shown. A tooltip that looks like
+    // markup is shown as markup, so such a name goes as plain text.
+    const QString name = text();
+    if (shownText() == name)
+        setToolTip(QString());
+    else
+        setToolTip(Qt::mightBeRichText(name) ? Qt::convertFromPlainText(name, Qt::WhiteSpaceNormal) : name);
 }

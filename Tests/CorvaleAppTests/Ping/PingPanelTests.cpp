@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -272,6 +273,30 @@ TEST_F(PingPanelTest, ALongNameShowsItsStartCutAtTheEndAndWholeInTheTooltip) {
     QTest::keyClicks(rows[0]->nameField(), "FOH");
     EXPECT_EQ(model->currentPingGroup()->targets[0].name, "FOH");
     EXPECT_TRUE(rows[0]->nameField()->toolTip().isEmpty());
+}
+
+// Rows laid out while the panel was wider narrow with it (a list keeps its rows at the width of its last
+// layout): each ends inside the list, its remove button in sight, without a sideways scroll bar.
+TEST_F(PingPanelTest, RowsNarrowWithThePanel) {
+    addDevice(QStringLiteral("Console"), QStringLiteral("127.0.0.9"));
+    addDevice(QStringLiteral("Stagebox"), QStringLiteral("127.0.0.2"));
+    panel->resize(PingPanel::maximumWidth, 500);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    QCoreApplication::processEvents();
+    const auto rows = panel->rows();
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_GT(rows[0]->width(), PingPanel::idealWidth);  // across the wide list
+    panel->resize(PingPanel::minimumWidth, 500);
+    QCoreApplication::processEvents();
+    const QListWidget* list = panel->targets();
+    ASSERT_LT(list->viewport()->width(), PingPanel::idealWidth);
+    for (const PingRow* row : rows) {
+        EXPECT_LE(row->geometry().right(), list->viewport()->rect().right()) << row->nameField()->text().toStdString();
+        EXPECT_LE(row->removeButton()->mapTo(list->viewport(), QPoint(row->removeButton()->width(), 0)).x(),
+                  list->viewport()->width());
+    }
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(PingPanelTest, AllRespondingReadsGreen) {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QScrollBar>
+#include <QSlider>
 #include <QSplitter>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -245,9 +246,9 @@ protected:
         return met;
     }
 
-    // What the detail area shows cut, each finding named by its kind.
-    QString cuts() const {
-        const QWidget* detail = window->detail();
+    // What the detail area (or another part of the window) shows cut, each finding named by its kind.
+    QString cuts(const QWidget* detail = nullptr) const {
+        if (!detail) detail = window->detail();
         QStringList out;
         const auto add = [&](const char* kind, const QStringList& names) {
             for (const QString& name : names) out << QString::fromLatin1(kind) + ": " + name;
@@ -567,7 +568,15 @@ TEST_P(ToolPanesFitTest, AConnectedTesiraWithLongAliasesIsWhole) {
         return client.status().kind == TesiraClient::Status::Kind::connected && !client.probing() &&
                client.blocks().size() == 2 && block && int(block->mutes.size()) == block->channels;
     }));
-    expectWhole(Tool::tesira, "connected");
+    // Each channel's level slider is in the pane (the checks then find any squeezed below its least width).
+    const auto sliders = [&] {
+        int shown = 0;
+        for (const QSlider* slider : view.findChildren<QSlider*>()) shown += slider->isVisible() ? 1 : 0;
+        return shown;
+    };
+    EXPECT_EQ(sliders(), 4);
+    ASSERT_NO_FATAL_FAILURE(expectWholeEitherWay(Tool::tesira, "connected"));
+    EXPECT_EQ(sliders(), 4);
 }
 
 TEST_P(ToolPanesFitTest, ConnectedShureDevicesWithLongNamesAreWhole) {
@@ -745,6 +754,29 @@ TEST_P(ToolPanesFitTest, LuminexPortTilesOfASwitchAddedWhileShownAreWhole) {
         return view.detail() && !view.detail()->tiles().empty();
     }));
     expectWholeEitherWay(Tool::luminex, "ports");
+}
+
+// The open panel's devices, their rows laid out while the panel had the room it takes at the default size,
+// stay whole once the window is at its size, and after the panel is closed and opened again.
+TEST_P(ToolPanesFitTest, ThePingPanelsDevicesAreWhole) {
+    model->addPingGroup();
+    model->addPingTarget("FOH console", "127.0.0.9");
+    model->addPingTarget("Stage box \u2014 stage left", "127.0.0.2");
+    if (pingOpen()) {
+        ASSERT_NO_FATAL_FAILURE(togglePanel(false));
+    }
+    window->resize(MainWindow::defaultWidth, MainWindow::defaultHeight);
+    ASSERT_TRUE(until([&] { return window->size() == QSize(MainWindow::defaultWidth, MainWindow::defaultHeight); }));
+    ASSERT_NO_FATAL_FAILURE(togglePanel());
+    ASSERT_EQ(window->pingPanel()->rows().size(), 2u);
+    const auto expectPanelWhole = [&](const char* state) {
+        EXPECT_EQ(cuts(window->pingPanel()).toStdString(), "") << state << (smallest() ? ", smallest window" : "");
+        shoot(QStringLiteral("ping-") + QLatin1String(state) + suffix());
+    };
+    expectPanelWhole("devices");
+    ASSERT_NO_FATAL_FAILURE(togglePanel());
+    ASSERT_NO_FATAL_FAILURE(togglePanel());
+    expectPanelWhole("devices-reopened");
 }
 
 // For scripts/screenshot-fit, on the system's clock as a user meets it: a projector that serves one command

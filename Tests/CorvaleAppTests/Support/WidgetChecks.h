@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QTabBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -32,6 +34,7 @@
 
 #include "Ui/CardFrame.h"
 #include "Ui/ElidedLabel.h"
+#include "Ui/ElidedLineEdit.h"
 
 namespace WidgetChecks {
 
@@ -115,8 +118,10 @@ inline QStringList cutAtTheRight(const QWidget* root) {
 // Texts cut inside their own widget: a one-line label narrower than its text (a label that elides shows
 // "…" and the whole text as its tooltip instead), a wrapping label shorter than its lines need, a button
 // whose inside is narrower than its word, a menu narrower than its current choice, a number field
-// narrower than its widest value. Each is named by its
-// object name, else its text.
+// narrower than its widest value, a tab bar narrower than its tabs (cut, its titles can shrink to a
+// letter or two that no tooltip tells apart at a glance), a field not being edited that shows only the
+// start of its text, without "…" (one that elides shows "…" and the whole text as its tooltip instead).
+// Each is named by its object name, else its text.
 inline QStringList cutTexts(const QWidget* root) {
     QStringList out;
     const auto named = [](const QWidget* widget, const QString& text) {
@@ -197,6 +202,34 @@ inline QStringList cutTexts(const QWidget* root) {
             if (needed > room) out << named(widget, button->text());
         } else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget)) {
             if (spin->width() < spin->minimumSizeHint().width()) out << named(widget, spin->text());
+        } else if (const auto* field = qobject_cast<const QLineEdit*>(widget)) {
+            // The field being edited scrolls to its cursor, as it should; a spin box's or a menu's own field is
+            // checked with them.
+            if (field->hasFocus() || field->echoMode() != QLineEdit::Normal || field->text().isEmpty() ||
+                qobject_cast<const QAbstractSpinBox*>(field->parentWidget()) ||
+                qobject_cast<const QComboBox*>(field->parentWidget()))
+                continue;
+            if (const auto* elided = qobject_cast<const ElidedLineEdit*>(field)) {
+                if (elided->shownText() != elided->text() && elided->toolTip() != elided->text() &&
+                    elided->toolTip() != Qt::convertFromPlainText(elided->text(), Qt::WhiteSpaceNormal))
+                    out << named(widget, elided->text());
+                continue;
+            }
+            QStyleOptionFrame option;
+            option.initFrom(field);
+            option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+            const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+            const int room = contents.marginsRemoved(field->textMargins()).width() - 4;  // the field's own margin each side
+            if (QFontMetrics(field->font()).horizontalAdvance(field->text()) > room) out << named(widget, field->text());
+        } else if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) {
+            // Its size hint lays every tab out at the size its whole title asks for.
+            const bool across = tabs->shape() == QTabBar::RoundedNorth || tabs->shape() == QTabBar::RoundedSouth ||
+                                tabs->shape() == QTabBar::TriangularNorth || tabs->shape() == QTabBar::TriangularSouth;
+            if (across ? tabs->width() < tabs->sizeHint().width() : tabs->height() < tabs->sizeHint().height()) {
+                QStringList titles;
+                for (int i = 0; i < tabs->count(); ++i) titles << tabs->tabText(i);
+                out << named(widget, titles.join(QStringLiteral(", ")));
+            }
         }
     }
     return out;

@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
-#include <QTabBar>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -40,6 +39,7 @@
 #include "Switches/LuminexView.h"
 #include "Switches/MACAddress.h"
 #include "Ui/SymbolText.h"
+#include "Ui/TabSelector.h"
 
 namespace {
 
