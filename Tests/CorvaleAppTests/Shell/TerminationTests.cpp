@@ -41,9 +41,10 @@ TEST(Termination, TheProgramEndsTheNormalWayAndWritesWhatItHadNotSaved) {
     ASSERT_TRUE(QFile::link(kept, link));
 
     auto program = RealProgram::start(home.path(), runtime.path());
-    // Its model is made once its folder is.
+    // Its windows are made, and the signal heard, once its model has first asked the system's tools (the
+    // stand-in then makes its state file); its data folder comes earlier, with the lock of its one copy.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QFileInfo(home.path() + "/data/Vantrel").isDir() || program->state() == QProcess::NotRunning; },
+        [&] { return QFileInfo::exists(home.path() + "/sim/state.json") || program->state() == QProcess::NotRunning; },
         60000));
     ASSERT_EQ(program->state(), QProcess::Running);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(kept).absolutePath()));
