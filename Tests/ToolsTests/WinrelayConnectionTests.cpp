@@ -182,6 +182,10 @@ TEST_F(WinrelayConnections, AnAcceptThatFailsPausesAndAcceptingResumes) {
 // (a second) ends it.
 TEST_F(WinrelayConnections, AFailedAcceptIsNotTriedAgainBeforeThePauseEnds) {
     ASSERT_TRUE(relay.start({"--accept-pause", "600000", "--head-time-limit", "1000"}));
+    // One request served first, and its connection gone: a build with the sanitizers checks each type the
+    // first time it meets it, with a pipe, which it could not open once the descriptors are squeezed.
+    ASSERT_EQ(ask("127.0.0.3"), "HTTP/1.1 200 OK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counts().at("open") == 0; }, 60000));
     // Held still while the connections wait, so that one is taken and the next fails in one go.
     const auto pid = static_cast<pid_t>(relay.processId());
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
@@ -189,7 +193,7 @@ TEST_F(WinrelayConnections, AFailedAcceptIsNotTriedAgainBeforeThePauseEnds) {
     for (int i = 0; i < 4; ++i) open("127.0.0.2");
     ASSERT_TRUE(allUp());  // in the backlog: the system completes the connection
     ASSERT_EQ(::kill(pid, SIGCONT), 0);
-    ASSERT_TRUE(relay.waitForLine("accept failed: "));
+    ASSERT_TRUE(relay.waitForLine("accept failed: ")) << relay.ended();
     // Descriptors free again: a relay that tried before the pause ended would now take the waiting
     // connections. (A build with the sanitizers also needs a few: their runtime opens a pipe to look at
     // memory.)
@@ -206,7 +210,7 @@ TEST_F(WinrelayConnections, AFailedAcceptIsNotTriedAgainBeforeThePauseEnds) {
     EXPECT_EQ(first.at("accept-failures"), 1);
     EXPECT_EQ(last.at("accept-failures"), 1);
     EXPECT_EQ(last.at("accept-calls"), first.at("accept-calls"));
-    EXPECT_EQ(last.at("accepted"), 1);
+    EXPECT_EQ(last.at("accepted"), 2);
     EXPECT_EQ(last.at("timed-out"), 1);
 }
 
