@@ -18,6 +18,7 @@
 
 #include "ConnectionLimits.h"
 #include "Platform/AtomicFile.h"
+#include "Platform/KeptFile.h"
 #include "RelayHandler.h"
 #include "RelayServer.h"
 #include "RelayState.h"
@@ -140,29 +141,29 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Read as the application reads its files: a killed write's leftovers go, and a damaged file stops no
+    // start: it is kept under a name of its own, and the relay starts anew (the Macs pair again). Nothing is
+    // written over one that cannot be moved.
     RelayState state = RelayState::example();
-    AtomicFile::removeLeftovers(statePath);
-    QFile file(statePath);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) return std::fputs("winrelay: cannot read the state file\n", stderr), 2;
+    bool read = false;
+    KeptFile kept(statePath, [] { return std::optional<QByteArray>(); });
+    const KeptFile::Reading reading = kept.load([&](const QByteArray& bytes) -> std::optional<QString> {
         std::string error;
-        auto read = RelayState::read(file.readAll().toStdString(), error);
-        file.close();
-        if (read) {
-            state = std::move(*read);
-        } else {
-            // A damaged file stops no start: it is kept under a name of its own, and the relay starts anew
-            // (the Macs pair again). Nothing is written over one that cannot be moved.
-            const auto aside = AtomicFile::setAside(statePath);
-            if (!aside) {
-                std::fprintf(stderr, "winrelay: state file: %s; it could not be moved aside\n", error.c_str());
-                return 2;
-            }
-            std::fprintf(stderr, "winrelay: state file: %s; it was moved to %s, and the relay starts unpaired\n",
-                         error.c_str(), QFile::encodeName(*aside).constData());
+        auto decoded = RelayState::read(bytes.toStdString(), error);
+        if (!decoded) return QString::fromStdString(error);
+        state = std::move(*decoded);
+        read = true;
+        return std::nullopt;
+    });
+    if (reading.problem) {
+        if (!reading.aside) {
+            std::fprintf(stderr, "winrelay: state file: %s; it could not be moved aside\n", qUtf8Printable(*reading.problem));
+            return 2;
         }
+        std::fprintf(stderr, "winrelay: state file: %s; it was moved to %s, and the relay starts unpaired\n",
+                     qUtf8Printable(*reading.problem), QFile::encodeName(*reading.aside).constData());
     }
-    if (!file.exists()) {
+    if (!read) {
         if (const auto failure = save(statePath, state)) {
             std::fprintf(stderr, "winrelay: cannot write the state file: %s\n", failure->c_str());
             return 2;
