@@ -57,7 +57,9 @@ DanteDevicesView::DanteDevicesView(AppModel& model, QWidget* parent, Environment
     : QWidget(parent), m_model(model), m_env(std::move(environment)) {
     setWindowTitle(QStringLiteral("Dante Devices"));
     if (!m_env.vendor) m_env.vendor = [](const std::string& mac) { return VendorTable::vendor(mac); };
-    if (!m_env.now) m_env.now = [] { return std::chrono::system_clock::now(); };
+    // The clock roles are measured on the clock the listener stamps its senders with.
+    if (!m_env.ptp.now) m_env.ptp.now = [] { return std::chrono::steady_clock::now(); };
+    if (!m_env.now) m_env.now = m_env.ptp.now;
     if (!m_env.browser.vendor) m_env.browser.vendor = m_env.vendor;
     m_browser = new DanteBrowser(serviceType, m_env.browser, this);
     m_ptp = new PTPListener(m_env.ptp, this);

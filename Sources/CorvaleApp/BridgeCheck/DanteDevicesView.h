@@ -35,7 +35,7 @@ public:
         DanteBrowser::Environment browser;
         PTPListener::Environment ptp;
         DanteRow::VendorLookup vendor;       // default: the shared vendor table
-        std::function<PTP::Time()> now;      // for the clock roles; default: the system clock
+        std::function<PTP::Time()> now;      // for the clock roles; default: the listener's clock
     };
 
     DanteDevicesView(AppModel& model, QWidget* parent = nullptr, Environment environment = {});

@@ -119,7 +119,7 @@ PTPListener::PTPListener(QObject* parent) : PTPListener(Environment{}, parent) {
 
 PTPListener::PTPListener(Environment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment)), m_link(std::make_shared<Link>()) {
-    if (!m_env.now) m_env.now = [] { return std::chrono::system_clock::now(); };
+    if (!m_env.now) m_env.now = [] { return std::chrono::steady_clock::now(); };
     if (!m_env.localAddresses) m_env.localAddresses = localIPv4;
     m_link->owner = this;
 }

@@ -28,7 +28,7 @@ public:
     using Heard = PTP::Heard;
 
     struct Environment {
-        std::function<PTP::Time()> now;  // default: the system clock
+        std::function<PTP::Time()> now;  // default: the steady clock
         std::vector<std::uint16_t> ports{PTP::eventPort, PTP::generalPort};
         // The interface addresses the multicast group is joined on; default: localIPv4().
         std::function<std::vector<std::string>()> localAddresses;

@@ -23,7 +23,9 @@ struct Packet {
     bool operator==(const Packet&) const = default;
 };
 
-using Time = std::chrono::system_clock::time_point;
+// A moment on a clock that never jumps: the times kept here only ever measure how long ago a sender was
+// heard, which a wall clock set back or on must not stretch or shrink.
+using Time = std::chrono::steady_clock::time_point;
 
 // One sender of clock messages, keyed by its IPv4 address.
 struct Heard {

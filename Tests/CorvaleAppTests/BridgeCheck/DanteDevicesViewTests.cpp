@@ -17,6 +17,7 @@
 #include "BridgeCheck/MakeReachableSheet.h"
 #include "BridgeCheck/Screenshot.h"
 #include "Support/FakeNetwork.h"
+#include "Support/SteppedClocks.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ protected:
         viewEnv.browser.secondFamilyWait = 10ms;
         viewEnv.ptp.ports = {0};  // a port of its own, no group joined: nothing leaves this computer
         viewEnv.ptp.localAddresses = [] { return std::vector<std::string>(); };
-        viewEnv.ptp.now = [this] { return now; };
-        viewEnv.now = [this] { return now; };
+        viewEnv.ptp.now = [this] { return clocks.now<PTP::Time>(); };
         viewEnv.vendor = [](const std::string& mac) -> std::optional<std::string> {
             if (mac.starts_with("00:1d:c1")) return "Audinate";
             return std::nullopt;
@@ -92,7 +92,7 @@ protected:
     std::shared_ptr<FakeNetwork> network = std::make_shared<FakeNetwork>();
     std::shared_ptr<FakeDnsSd> dns = std::make_shared<FakeDnsSd>();
     std::vector<PrivilegedTask> tasks;
-    PTP::Time now{std::chrono::seconds(1'700'000'000)};
+    SteppedClocks clocks;
     std::unique_ptr<DanteDevicesView> view;
 };
 
@@ -164,7 +164,7 @@ TEST_F(DanteViewTest, RowsShowNameAddressMakerClockAndReach) {
     EXPECT_EQ(menu->text(), "Add All to Ping List");
 
     // The leader's role lapses ten seconds after its last Sync, at the next redraw.
-    now += 10s;
+    clocks.advance(10s);
     clock("192.168.5.7", false);
     settle();
     EXPECT_EQ(text(1, 3), "Follower");
@@ -271,6 +271,35 @@ TEST_F(DanteViewTest, ContextMenuItemsDependOnTheRowsChosen) {
     EXPECT_EQ(view->reachSheet()->form().row().ip, "192.168.5.7");
     view->reachSheet()->reject();
     EXPECT_FALSE(view->reaching());
+}
+
+// A sender's clock role and its expiry count on the monotonic clock: with the wall clock set back or on an hour
+// meanwhile, a leader silent for 30 s is a follower, one that sent Sync 3 s ago still leads, and a sender
+// silent for 10 minutes (past the 120 s expiry) leaves with the next message from anyone.
+TEST_F(DanteViewTest, ClockRolesAndExpiryFollowTheMonotonicClockWhateverTheWallClockDoes) {
+    view->show();
+    for (const auto step : {-1h, 1h}) {
+        SCOPED_TRACE(step.count());
+        view->refresh();
+        clock("10.0.1.77", true);  // Sync from the leader
+        settle();
+        const auto roles = [&] {
+            clock("10.0.1.78", false);  // another sender's message redraws the table
+            settle();
+            std::vector<std::pair<QString, QString>> out;
+            for (int row = 0; row < table()->rowCount(); ++row) out.emplace_back(text(row, 1), text(row, 3));
+            return out;
+        };
+        using Roles = std::vector<std::pair<QString, QString>>;
+
+        clocks.advance(3s);
+        clocks.step(step);
+        EXPECT_EQ(roles(), (Roles{{"10.0.1.77", "Leader"}, {"10.0.1.78", "Follower"}}));
+        clocks.advance(27s);
+        EXPECT_EQ(roles(), (Roles{{"10.0.1.77", "Follower"}, {"10.0.1.78", "Follower"}}));
+        clocks.advance(10min);
+        EXPECT_EQ(roles(), (Roles{{"10.0.1.78", "Follower"}}));
+    }
 }
 
 TEST_F(DanteViewTest, RefreshEmptiesTheTableAtOnceAndStartsAgain) {
