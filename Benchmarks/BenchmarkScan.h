@@ -12,7 +12,7 @@ class NoSwitches : public ScanSwitches {
 public:
     SwitchPortLookup::Maps maps() const override { return {}; }
     UniFiState unifi() const override { return {}; }
-    std::optional<Time> netgearMapUpdated() const override { return std::nullopt; }
+    std::optional<std::chrono::milliseconds> netgearMapAge() const override { return std::nullopt; }
     std::vector<ScanRowMenu::SavedSwitch> netgearSwitches() const override { return {}; }
     std::vector<ScanRowMenu::SavedSwitch> luminexSwitches() const override { return {}; }
     void unifiConnect() override {}

@@ -521,9 +521,8 @@ void ScanSheet::phaseChanged() {
     switches.unifiRefreshPorts();
     const auto maps = switches.maps();
     if (maps.netgearPorts && !maps.netgearPorts->empty()) {
-        const auto updated = switches.netgearMapUpdated();
-        const auto age = updated ? std::chrono::duration<double>(std::chrono::system_clock::now() - *updated).count()
-                                 : std::numeric_limits<double>::infinity();
+        const auto built = switches.netgearMapAge();
+        const double age = built ? std::chrono::duration<double>(*built).count() : std::numeric_limits<double>::infinity();
         if (age > netgearStaleSeconds) switches.netgearRefreshAll();
     }
 }

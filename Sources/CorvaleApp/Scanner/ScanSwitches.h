@@ -15,8 +15,6 @@
 class ScanSwitches : public QObject {
     Q_OBJECT
 public:
-    using Time = std::chrono::system_clock::time_point;
-
     struct UniFiState {
         std::optional<std::string> site;  // "<console> › <site>" while a site is selected
         bool hasKey = false;
@@ -32,7 +30,9 @@ public:
     // The six maps; valid until the next change signal.
     virtual SwitchPortLookup::Maps maps() const = 0;
     virtual UniFiState unifi() const = 0;
-    virtual std::optional<Time> netgearMapUpdated() const = 0;
+    // How long ago the NETGEAR port map was built, on a clock that a wall clock set back or on does not move;
+    // none before it was.
+    virtual std::optional<std::chrono::milliseconds> netgearMapAge() const = 0;
     virtual std::vector<ScanRowMenu::SavedSwitch> netgearSwitches() const = 0;
     virtual std::vector<ScanRowMenu::SavedSwitch> luminexSwitches() const = 0;
 

@@ -29,11 +29,7 @@ ScanSwitches::UniFiState ModelScanSwitches::unifi() const {
     return state;
 }
 
-std::optional<ScanSwitches::Time> ModelScanSwitches::netgearMapUpdated() const {
-    const auto updated = m_model.netgear()->portMapUpdated();
-    if (!updated) return std::nullopt;
-    return Time(std::chrono::milliseconds(updated->toMSecsSinceEpoch()));
-}
+std::optional<std::chrono::milliseconds> ModelScanSwitches::netgearMapAge() const { return m_model.netgear()->portMapAge(); }
 
 namespace {
 template <class List>

@@ -11,7 +11,7 @@ public:
 
     SwitchPortLookup::Maps maps() const override;
     UniFiState unifi() const override;
-    std::optional<Time> netgearMapUpdated() const override;
+    std::optional<std::chrono::milliseconds> netgearMapAge() const override;
     std::vector<ScanRowMenu::SavedSwitch> netgearSwitches() const override;
     std::vector<ScanRowMenu::SavedSwitch> luminexSwitches() const override;
 

@@ -27,6 +27,15 @@ NetgearService* NetgearService::shared() { return s_shared.data(); }
 
 QDateTime NetgearService::now() const { return m_options.now ? m_options.now() : QDateTime::currentDateTimeUtc(); }
 
+std::chrono::steady_clock::time_point NetgearService::monotonicNow() const {
+    return m_options.monotonic ? m_options.monotonic() : std::chrono::steady_clock::now();
+}
+
+std::optional<std::chrono::milliseconds> NetgearService::portMapAge() const {
+    if (!m_portMapBuilt) return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(monotonicNow() - *m_portMapBuilt);
+}
+
 void NetgearService::dropSession(const Uuid& id) { m_tokens.erase(id); }
 
 void NetgearService::removed(const Uuid& id) {

@@ -66,6 +66,8 @@ public:
         std::function<std::shared_ptr<DnsSd>()> makeDnsSd;
         std::chrono::milliseconds resolveLimit{5'000};
         std::function<QDateTime()> now;  // none: the wall clock
+        // What the port map's age is measured on; none: the steady clock.
+        std::function<std::chrono::steady_clock::time_point()> monotonic;
     };
 
     static constexpr const char* keychainService = "app.brenmoor.Vantrel.netgear";
@@ -85,6 +87,9 @@ public:
     const std::map<std::string, std::string>& discovered() const { return m_discovered; }
     const std::map<std::string, UniFi::PortLocation>& portMap() const { return m_portMap; }
     std::optional<QDateTime> portMapUpdated() const { return m_portMapUpdated; }
+    // How long ago the port map was built, on the monotonic clock (a wall clock set back or on neither
+    // stops nor hastens it); none before it was.
+    std::optional<std::chrono::milliseconds> portMapAge() const;
     const std::map<std::string, std::string>& names() const { return m_names; }
     const std::set<Uuid>& unsaved() const { return m_unsaved; }
     const std::map<Uuid, std::map<std::int64_t, std::string>>& vlanNames() const { return m_vlanNames; }
@@ -134,6 +139,7 @@ private:
     void dropSession(const Uuid& id) override;
     void removed(const Uuid& id) override;
     QDateTime now() const;
+    std::chrono::steady_clock::time_point monotonicNow() const;
 
     // The REST session.
     void call(const Switch& record, const std::string& path, const std::string& method,
@@ -172,6 +178,7 @@ private:
     std::map<std::string, std::string> m_discovered;
     std::map<std::string, UniFi::PortLocation> m_portMap;
     std::optional<QDateTime> m_portMapUpdated;
+    std::optional<std::chrono::steady_clock::time_point> m_portMapBuilt;  // the same moment on the monotonic clock
     std::map<std::string, std::string> m_names;
     std::set<Uuid> m_unsaved;
     std::map<Uuid, std::map<std::int64_t, std::string>> m_vlanNames;

@@ -165,5 +165,6 @@ void NetgearService::rebuildMaps() {
     const auto names = Netgear::nameMap(snapshots);
     m_names = std::map<std::string, std::string>(names.begin(), names.end());
     m_portMapUpdated = now();
+    m_portMapBuilt = monotonicNow();
     emit changed();
 }

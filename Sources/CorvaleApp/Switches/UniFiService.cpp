@@ -58,6 +58,15 @@ UniFiService::~UniFiService() = default;
 
 QDateTime UniFiService::now() const { return m_options.now ? m_options.now() : QDateTime::currentDateTimeUtc(); }
 
+std::chrono::steady_clock::time_point UniFiService::monotonicNow() const {
+    return m_options.monotonic ? m_options.monotonic() : std::chrono::steady_clock::now();
+}
+
+std::optional<std::chrono::milliseconds> UniFiService::portMapAge() const {
+    if (!m_portMapBuilt) return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(monotonicNow() - *m_portMapBuilt);
+}
+
 void UniFiService::setBusy(bool busy) {
     m_busy = busy;
     emit changed();
@@ -245,6 +254,7 @@ void UniFiService::powerCycle(const std::string& deviceID, const std::string& na
         [this, done] {
             // Whatever the outcome: the next port refresh reloads the site.
             m_portMapUpdated.reset();
+            m_portMapBuilt.reset();
             emit changed();
             if (done) done();
         });

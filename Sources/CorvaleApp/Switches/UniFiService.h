@@ -69,6 +69,8 @@ public:
         // The router's MAC (runs on a worker thread); none: gatewayMAC() with `ping`.
         std::function<std::optional<std::string>()> readGatewayMAC;
         std::function<QDateTime()> now;  // none: the wall clock
+        // What the port map's age is measured on; none: the steady clock.
+        std::function<std::chrono::steady_clock::time_point()> monotonic;
         // Device details read at once during a site load; more wait for a free place.
         int detailRequests = 6;
         // Pages read of one list before it is refused as endless.
@@ -109,6 +111,9 @@ public:
     const std::optional<std::string>& gatewayMAC() const { return m_gatewayMAC; }
     const std::map<std::string, UniFi::PortLocation>& portMap() const { return m_portMap; }
     std::optional<QDateTime> portMapUpdated() const { return m_portMapUpdated; }
+    // How long ago the port map was built, on the monotonic clock (a wall clock set back or on neither
+    // stops nor hastens it); none before it was, and after a power-cycle.
+    std::optional<std::chrono::milliseconds> portMapAge() const;
     const std::map<std::string, std::string>& names() const { return m_names; }
     bool legacyAvailable() const { return m_legacyAvailable; }
     const std::vector<UniFi::LegacyNetwork>& networks() const { return m_networks; }
@@ -226,6 +231,7 @@ private:
 
     void setBusy(bool busy);
     QDateTime now() const;
+    std::chrono::steady_clock::time_point monotonicNow() const;
 
     Options m_options;
     QNetworkAccessManager* m_network = nullptr;
@@ -245,6 +251,7 @@ private:
     std::optional<std::string> m_gatewayMAC;
     std::map<std::string, UniFi::PortLocation> m_portMap;
     std::optional<QDateTime> m_portMapUpdated;
+    std::optional<std::chrono::steady_clock::time_point> m_portMapBuilt;  // the same moment on the monotonic clock
     std::map<std::string, std::string> m_names;
     bool m_legacyAvailable = false;
     std::vector<UniFi::LegacyNetwork> m_networks;

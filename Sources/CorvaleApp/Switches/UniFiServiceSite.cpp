@@ -181,6 +181,7 @@ void UniFiService::refreshLegacy(const Location& site, Done done) {
                 m_portMap = std::move(classic.portMap);
                 m_names = std::move(classic.names);
                 m_portMapUpdated = now();
+                m_portMapBuilt = monotonicNow();
                 emit changed();
             }
             if (done) done();
@@ -217,7 +218,8 @@ void UniFiService::finishLoad(Done done) {
 }
 
 void UniFiService::refreshPorts(Done done) {
-    const bool fresh = m_portMapUpdated && m_portMapUpdated->msecsTo(now()) < 20'000;
+    const auto age = portMapAge();
+    const bool fresh = age && *age < std::chrono::seconds(20);
     if (!m_current || m_busy || fresh) {
         if (done) done();
         return;

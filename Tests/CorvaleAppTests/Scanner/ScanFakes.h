@@ -252,7 +252,7 @@ public:
     SwitchPortLookup::NameMap names;
     SwitchPortLookup::Maps maps() const override { return {&ports, &ports, &ports, &names, &names, &names}; }
     UniFiState unifi() const override { return {}; }
-    std::optional<Time> netgearMapUpdated() const override { return std::nullopt; }
+    std::optional<std::chrono::milliseconds> netgearMapAge() const override { return std::nullopt; }
     std::vector<ScanRowMenu::SavedSwitch> netgearSwitches() const override { return {}; }
     std::vector<ScanRowMenu::SavedSwitch> luminexSwitches() const override { return {}; }
     void unifiConnect() override {}

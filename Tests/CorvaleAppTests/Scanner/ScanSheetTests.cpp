@@ -68,12 +68,13 @@ public:
     UniFiState state;
     std::vector<ScanRowMenu::SavedSwitch> netgear, luminex;
     std::vector<std::string> calls;
+    std::optional<std::chrono::milliseconds> netgearAge;
 
     SwitchPortLookup::Maps maps() const override {
         return {&unifiPorts, &netgearPorts, &luminexPorts, &unifiNames, &netgearNames, &luminexNames};
     }
     UniFiState unifi() const override { return state; }
-    std::optional<Time> netgearMapUpdated() const override { return std::nullopt; }
+    std::optional<std::chrono::milliseconds> netgearMapAge() const override { return netgearAge; }
     std::vector<ScanRowMenu::SavedSwitch> netgearSwitches() const override { return netgear; }
     std::vector<ScanRowMenu::SavedSwitch> luminexSwitches() const override { return luminex; }
     void unifiConnect() override { calls.push_back("unifi connect"); }
@@ -253,6 +254,24 @@ TEST_F(ScanSheetTest, ALoopbackScanThroughTheRangeHookFillsTheTable) {
     EXPECT_EQ(child<QAbstractButton>("scanAddToPingList")->text(), "Add All to Ping List");
     EXPECT_EQ(std::count(switches.calls.begin(), switches.calls.end(), "unifi refresh"), 1)
         << "a finished scan asks UniFi for its ports";
+}
+
+// A finished scan has the NETGEAR switches read again when their port map is older than 20 s (its age as the
+// service measures it, on the monotonic clock), or was never built; a younger map is used as it is.
+TEST_F(ScanSheetTest, AFinishedScanRefreshesANetgearMapOlderThanTwentySeconds) {
+    using namespace std::chrono_literals;
+    ScopedEnv range("CORVALE_SCAN_RANGE", "127.0.0.1-127.0.0.30");
+    switches.netgearPorts["001b2c000099"] = UniFi::PortLocation{};
+    const std::pair<std::optional<std::chrono::milliseconds>, bool> cases[] = {
+        {std::nullopt, true}, {19'999ms, false}, {20s, false}, {20'001ms, true}};
+    for (const auto& [age, refreshed] : cases) {
+        SCOPED_TRACE(age ? age->count() : -1);
+        switches.netgearAge = age;
+        switches.calls.clear();
+        makeSheet();
+        scan();
+        EXPECT_EQ(std::count(switches.calls.begin(), switches.calls.end(), "netgear refresh"), refreshed ? 1 : 0);
+    }
 }
 
 // The columns span the table from its first rows on, and again after the window is resized: the room left

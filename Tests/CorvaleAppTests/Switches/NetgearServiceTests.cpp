@@ -17,6 +17,7 @@
 #include "Platform/Keychain.h"
 #include "Platform/MemoryKeychainBackend.h"
 #include "Support/KeychainSupport.h"
+#include "Support/SteppedClocks.h"
 #include "Switches/NetgearService.h"
 
 namespace NetgearServiceTests {
@@ -92,6 +93,8 @@ protected:
             std::lock_guard lock(arp->lock);
             return arp->text;
         };
+        options.now = [this] { return clocks.date(); };
+        options.monotonic = [this] { return clocks.steady; };
         service = std::make_unique<NetgearService>(options);
     }
 
@@ -134,6 +137,7 @@ protected:
     std::shared_ptr<ARP> arp = std::make_shared<ARP>();
     std::unique_ptr<FakeNetgear::Switch> fake, other;
     std::unique_ptr<NetgearService> service;
+    SteppedClocks clocks;
 };
 
 TEST_F(NetgearServiceTest, SwitchesAreAddedOnceByExactTextAndSavedCompactly) {
@@ -216,6 +220,25 @@ TEST_F(NetgearServiceTest, FirstLogInLearnsTheSwitchReadsItAndMapsItsPorts) {
         EXPECT_EQ(request.headers.contains("content-type"), !request.body.isEmpty()) << request.target.toStdString();
         EXPECT_EQ(request.header("authorization").startsWith("Bearer tok-"), request.path != "/api/v1/login");
     }
+}
+
+// The port map's age, by which the scan window refreshes a map older than 20 s, counts on the monotonic clock:
+// the wall clock set back an hour neither stops it for that hour nor does one set on add the hour. The map's
+// time stamp follows the wall clock.
+TEST_F(NetgearServiceTest, ThePortMapsAgeCountsOnTheMonotonicClock) {
+    using namespace std::chrono_literals;
+    startFakes();
+    makeService();
+    EXPECT_EQ(service->portMapAge(), std::nullopt);
+    loggedIn();
+    EXPECT_EQ(service->portMapAge(), 0ms);
+    EXPECT_EQ(service->portMapUpdated(), clocks.date());
+    clocks.advance(12s);
+    clocks.step(-1h);
+    EXPECT_EQ(service->portMapAge(), 12s);
+    clocks.advance(13s);
+    clocks.step(2h);
+    EXPECT_EQ(service->portMapAge(), 25s);
 }
 
 TEST_F(NetgearServiceTest, AWrongPasswordLeavesTheSwitchNeedingALoginWithTheSwitchsMessage) {

@@ -19,12 +19,14 @@
 #include "Platform/SecretServiceBackend.h"
 #include "Platform/Shell.h"
 #include "Support/KeychainSupport.h"
+#include "Support/SteppedClocks.h"
 #include "Switches/UniFiTestAccount.h"
 
 namespace {
 
 using Json = nlohmann::json;
 using Location = UniFiService::Location;
+using namespace std::chrono_literals;
 
 class UniFiServiceTest : public ::testing::Test {
 protected:
@@ -52,7 +54,8 @@ protected:
         options.siteManagerBase = cloud->base();
         options.extraCACertificates = UniFiTest::certificates().trusted;
         options.readGatewayMAC = [mac = router] { return mac; };
-        options.now = [this] { return clock; };
+        options.now = [this] { return clocks.date(); };
+        options.monotonic = [this] { return clocks.steady; };
         if (adjust) adjust(options);
         service = std::make_unique<UniFiService>(options);
         // As the application model does at start-up.
@@ -110,7 +113,7 @@ protected:
     std::unique_ptr<FakeUniFi::Cloud> cloud;
     std::unique_ptr<UniFiService> service;
     std::optional<std::string> router = UniFiTest::routerMAC;
-    QDateTime clock = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    SteppedClocks clocks;
 };
 
 // ---- The key and the account cache ----
@@ -600,7 +603,7 @@ TEST_F(UniFiServiceTest, ConnectingListsTheAccountAndFindsTheSiteByItsRouter) {
     EXPECT_EQ(service->name(std::string("001b.2100.0007")), "Lighting desk");
     EXPECT_EQ(service->clientNetworks().at("001b21000007"), (UniFi::ClientNetwork{"Stage", 20}));
     EXPECT_EQ(service->networks().size(), 2u);
-    EXPECT_EQ(service->portMapUpdated(), clock);
+    EXPECT_EQ(service->portMapUpdated(), clocks.date());
 }
 
 TEST_F(UniFiServiceTest, ConsolesAreSortedByNameKeepingTheListOrderOfEqualNames) {
@@ -862,12 +865,12 @@ TEST_F(UniFiServiceTest, FailedListsKeepWhatWasShownAndStillRebuildTheMaps) {
     const auto clients = service->clients();
     const QByteArray deviceList = QByteArray::fromStdString(integration("C1") + "/site-1/devices");
     cloud->server().failPath(deviceList, FakeHttp::Response::json("{}", 429));
-    clock = clock.addSecs(60);
+    clocks.advance(60s);
     run([&](auto done) { service->loadCurrent(done); });
     EXPECT_EQ(service->error(), "UniFi rate limit reached \u2014 wait a minute and refresh.");
     EXPECT_EQ(service->devices(), devices);
     EXPECT_EQ(service->clients(), clients);
-    EXPECT_EQ(service->portMapUpdated(), clock);
+    EXPECT_EQ(service->portMapUpdated(), clocks.date());
     EXPECT_FALSE(service->busy());
 
     // The client list fails after the devices: the new devices show, the old clients stay.
@@ -907,13 +910,13 @@ TEST_F(UniFiServiceTest, ClassicMapsFallBackToEmptyPerList) {
     // No classic API at all: the map is built from the integration lists alone.
     cloud->consoles["C1"].sites[0].classic = false;
     service->loadCurrent();
-    clock = clock.addSecs(5);
+    clocks.advance(5s);
     settle();
     EXPECT_FALSE(service->legacyAvailable());
     EXPECT_TRUE(service->networks().empty());
     EXPECT_TRUE(service->portVLANs().empty());
     EXPECT_TRUE(service->clientNetworks().empty());
-    EXPECT_EQ(service->portMapUpdated(), clock);
+    EXPECT_EQ(service->portMapUpdated(), clocks.date());
     EXPECT_FALSE(service->names().empty());
     EXPECT_EQ(service->error(), std::nullopt);
     EXPECT_FALSE(service->location(std::string("001b21000007"))->port.has_value());
@@ -958,26 +961,29 @@ TEST_F(UniFiServiceTest, LookupsNormaliseTheMAC) {
     EXPECT_EQ(service->name(std::string("74:ac:b9:00:00:02")), "Stage switch");
 }
 
-TEST_F(UniFiServiceTest, PortRefreshesWaitTwentySeconds) {
+// The map's age counts on the monotonic clock: the wall clock set back or on an hour meanwhile neither holds a
+// refresh off (a stamp in the future) nor brings it on early.
+TEST_F(UniFiServiceTest, PortRefreshesWaitTwentySecondsOnTheMonotonicClock) {
     connected();
-    const QDateTime built = *service->portMapUpdated();
     // A refresh that starts nothing is over at once.
     auto skipped = [&] {
         bool over = false;
         service->refreshPorts([&] { over = true; });
         return over;
     };
-    clock = built.addSecs(19);
-    EXPECT_TRUE(skipped());
-    clock = built.addSecs(-30);  // the clock was set back
-    EXPECT_TRUE(skipped());
-    clock = built.addSecs(20);
-    cloud->server().clearLog();
-    run([&](auto done) { service->refreshPorts(done); });
-    EXPECT_FALSE(cloud->server().requests().isEmpty());
-    EXPECT_EQ(service->portMapUpdated(), clock);
+    for (const auto step : {-1h, 1h}) {
+        SCOPED_TRACE(step.count());
+        clocks.advance(19s);
+        clocks.step(step);
+        EXPECT_TRUE(skipped());
+        clocks.advance(1s);
+        cloud->server().clearLog();
+        run([&](auto done) { service->refreshPorts(done); });
+        EXPECT_FALSE(cloud->server().requests().isEmpty());
+        EXPECT_EQ(service->portMapUpdated(), clocks.date());
+    }
     // While something runs, nothing starts.
-    clock = clock.addSecs(100);
+    clocks.advance(100s);
     service->loadCurrent();
     ASSERT_TRUE(service->busy());
     EXPECT_TRUE(skipped());
