@@ -5,6 +5,7 @@
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QLineSeries>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -103,6 +104,8 @@ void TrafficChart::showHistory(const TrafficHistory& history) {
     if (marks == m_yMarks) return;
     m_yMarks = marks;
     for (const QString& label : m_yAxis->categoriesLabels()) m_yAxis->remove(label);
-    for (double mark : marks) m_yAxis->append(qs(TrafficFormat::bitsPerSecond(mark)), mark);
+    // In the locale's number style, as the rates and counts beside the chart.
+    const std::string point = QLocale().decimalPoint().toStdString();
+    for (double mark : marks) m_yAxis->append(qs(TrafficFormat::bitsPerSecond(mark, point)), mark);
     m_yAxis->setRange(0, std::max(marks.back(), 1.0));
 }

@@ -171,16 +171,18 @@ void TrafficSection::refresh() {
     const auto recentFound = m_monitor.recentErrors().find(*info->device);
     const std::uint64_t recent = recentFound == m_monitor.recentErrors().end() ? 0 : recentFound->second;
 
-    m_trafficHeader->setSummary(qs(TrafficDisplay::trafficSummary(latest)));
+    // Rates take the locale's decimal point, as the byte counts below them do: one number style in the section.
+    const std::string point = decimalPoint();
+    m_trafficHeader->setSummary(qs(TrafficDisplay::trafficSummary(latest, point)));
     const bool trafficOpen = !m_trafficHeader->collapsed();
     m_trafficContent->setVisible(trafficOpen);
     if (trafficOpen) {
-        setPlain(m_download, qs(TrafficFormat::bitsPerSecond(latest.rx)));
-        setPlain(m_upload, qs(TrafficFormat::bitsPerSecond(latest.tx)));
+        setPlain(m_download, qs(TrafficFormat::bitsPerSecond(latest.rx, point)));
+        setPlain(m_upload, qs(TrafficFormat::bitsPerSecond(latest.tx, point)));
         m_chartView->showHistory(history);
     }
 
-    const std::string speed = TrafficDisplay::linkSpeed(*info, current);
+    const std::string speed = TrafficDisplay::linkSpeed(*info, current, point);
     m_linkHeader->setSummary(qs(TrafficDisplay::linkSummary(speed, recent)));
     const bool linkOpen = !m_linkHeader->collapsed();
     m_linkContent->setVisible(linkOpen);
@@ -193,8 +195,8 @@ void TrafficSection::refresh() {
     m_rows->setRowVisible(m_mac, hasMAC);
     if (hasMAC) setPlain(m_mac, qs(*info->hardware->mac));
     // The byte count's decimals follow the locale that groups the packet count beside it.
-    setPlain(m_received, qs(TrafficDisplay::totals(current.rxBytes, current.rxPackets, separator, decimalPoint())));
-    setPlain(m_sent, qs(TrafficDisplay::totals(current.txBytes, current.txPackets, separator, decimalPoint())));
+    setPlain(m_received, qs(TrafficDisplay::totals(current.rxBytes, current.rxPackets, separator, point)));
+    setPlain(m_sent, qs(TrafficDisplay::totals(current.txBytes, current.txPackets, separator, point)));
     setPlain(m_errors, qs(TrafficDisplay::errorsLine(current, separator)));
     const auto warning = TrafficDisplay::errorsWarning(recent);
     m_errorsWarning->setVisible(warning.has_value());

@@ -48,12 +48,12 @@ IfconfigInfo IfconfigInfo::parse(std::string_view output) {
     return info;
 }
 
-std::optional<std::string> IfconfigInfo::speedLabel() const {
+std::optional<std::string> IfconfigInfo::speedLabel(std::string_view decimalPoint) const {
     if (!media) return std::nullopt;
     const std::string lower = Text::lowercased(*media);
     for (const auto& [prefix, speed] : speeds) {
         if (!lower.starts_with(prefix)) continue;
-        std::string label(speed);
+        std::string label = Text::replacingAll(std::string(speed), ".", decimalPoint);
         if (Text::contains(lower, halfDuplex)) label += " \u00B7 half duplex";
         return label;
     }

@@ -13,7 +13,9 @@ struct IfconfigInfo {
     std::optional<std::string> mac;
 
     static IfconfigInfo parse(std::string_view output);
-    std::optional<std::string> speedLabel() const;
+    // "2.5 Gb/s" for a known media (with `decimalPoint` before its decimals, and " · half duplex" when it
+    // says so), else the media text as it stands; none without a media.
+    std::optional<std::string> speedLabel(std::string_view decimalPoint = ".") const;
     bool isHalfDuplex() const;
 
     bool operator==(const IfconfigInfo&) const = default;

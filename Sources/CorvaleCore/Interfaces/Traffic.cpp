@@ -92,15 +92,20 @@ std::string_view scaled(double& value, const std::array<std::string_view, N>& un
     return units[unit];
 }
 
+// A number formatted with "." before its decimals, with `decimalPoint` there instead.
+std::string withPoint(const std::string& number, std::string_view decimalPoint) {
+    return Text::replacingAll(number, ".", decimalPoint);
+}
+
 }  // namespace
 
-std::string bitsPerSecond(double rate) {
+std::string bitsPerSecond(double rate, std::string_view decimalPoint) {
     static constexpr std::array<std::string_view, 4> units{"b/s", "kb/s", "Mb/s", "Gb/s"};
     // Below 1000 (negative rates included) the whole number, halves away from zero.
     if (rate < 1000) return Text::formatFixed(std::round(rate), 0) + " b/s";
     double value = rate;
     const auto unit = scaled(value, units);
-    return Text::formatFixed(value, value < 10 ? 1 : 0) + " " + std::string(unit);
+    return withPoint(Text::formatFixed(value, value < 10 ? 1 : 0), decimalPoint) + " " + std::string(unit);
 }
 
 std::string bytes(std::uint64_t count, std::string_view decimalPoint) {
@@ -108,7 +113,7 @@ std::string bytes(std::uint64_t count, std::string_view decimalPoint) {
     if (count < 1000) return Text::formatInt(static_cast<long long>(count)) + " B";
     double value = static_cast<double>(count);
     const auto unit = scaled(value, units);
-    return Text::replacingAll(Text::formatFixed(value, value < 10 ? 2 : value < 100 ? 1 : 0), ".", decimalPoint) + " " +
+    return withPoint(Text::formatFixed(value, value < 10 ? 2 : value < 100 ? 1 : 0), decimalPoint) + " " +
            std::string(unit);
 }
 

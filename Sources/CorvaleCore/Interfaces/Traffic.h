@@ -71,8 +71,8 @@ private:
 
 namespace TrafficFormat {
 
-// "999 b/s", "1.5 Mb/s", "25 kb/s": steps of 1000, one decimal below 10.
-std::string bitsPerSecond(double rate);
+// "999 b/s", "1.5 Mb/s", "25 kb/s": steps of 1000, one decimal below 10, with `decimalPoint` before it.
+std::string bitsPerSecond(double rate, std::string_view decimalPoint = ".");
 // "999 B", "1.50 KB", "15.0 KB", "150 KB": steps of 1000 up to TB, with `decimalPoint` before the decimals.
 std::string bytes(std::uint64_t count, std::string_view decimalPoint = ".");
 // Decimal digits grouped by threes with `separator` ("12,345,678").

@@ -32,16 +32,17 @@ std::vector<double> yMarks(double peak, int count) {
     return marks;
 }
 
-std::string trafficSummary(const TrafficRate& latest) {
-    return "\u2193 " + TrafficFormat::bitsPerSecond(latest.rx) + "  \u2191 " + TrafficFormat::bitsPerSecond(latest.tx);
+std::string trafficSummary(const TrafficRate& latest, std::string_view decimalPoint) {
+    return "\u2193 " + TrafficFormat::bitsPerSecond(latest.rx, decimalPoint) + "  \u2191 " +
+           TrafficFormat::bitsPerSecond(latest.tx, decimalPoint);
 }
 
-std::string linkSpeed(const ServiceInfo& info, const InterfaceCounters& current) {
+std::string linkSpeed(const ServiceInfo& info, const InterfaceCounters& current, std::string_view decimalPoint) {
     const bool noLink = info.state().kind == LinkState::Kind::noLink;
     if (info.hardware && !noLink)
-        if (auto label = info.hardware->speedLabel()) return *label;
+        if (auto label = info.hardware->speedLabel(decimalPoint)) return *label;
     if (noLink) return "No link";
-    if (current.baudRate > 0) return TrafficFormat::bitsPerSecond(static_cast<double>(current.baudRate));
+    if (current.baudRate > 0) return TrafficFormat::bitsPerSecond(static_cast<double>(current.baudRate), decimalPoint);
     return "\u2014";
 }
 

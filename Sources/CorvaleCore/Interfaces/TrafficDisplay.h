@@ -34,10 +34,11 @@ std::string xLabel(int mark);
 // About `count` round y marks from 0 that reach at least `peak` (1, 2 or 5 times a power of ten apart).
 std::vector<double> yMarks(double peak, int count = 3);
 
-// "↓ 1.5 kb/s  ↑ 20 b/s".
-std::string trafficSummary(const TrafficRate& latest);
-// The interface's media speed unless the link is down, "No link", the reported baud rate, or "—".
-std::string linkSpeed(const ServiceInfo& info, const InterfaceCounters& current);
+// "↓ 1.5 kb/s  ↑ 20 b/s", with `decimalPoint` before the decimals.
+std::string trafficSummary(const TrafficRate& latest, std::string_view decimalPoint = ".");
+// The interface's media speed unless the link is down, "No link", the reported baud rate (with
+// `decimalPoint` before its decimals), or "—".
+std::string linkSpeed(const ServiceInfo& info, const InterfaceCounters& current, std::string_view decimalPoint = ".");
 // The link speed, with " · errors climbing" while errors rose over the last minute.
 std::string linkSummary(const std::string& linkSpeed, std::uint64_t recentErrors);
 // "1.50 KB · 1,234 packets": one number style on the line, the separator and the decimal point of one locale.

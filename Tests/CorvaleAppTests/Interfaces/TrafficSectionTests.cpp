@@ -149,7 +149,8 @@ TEST_F(TrafficSectionTest, RatesChartAndCounters) {
 // Samples that arrive while the window is hidden or minimised change nothing on screen; the section
 // catches up with the latest one as soon as it can be seen again.
 // Under a German locale the counters' line groups the packets with points, so its byte count takes the comma
-// for its decimals: one number style on one line.
+// for its decimals: one number style on one line. The rates take it too ("1,3 Mb/s" beside "1,24 GB"), in
+// the section's summary, its rate lines and the chart's rate axis.
 TEST_F(TrafficSectionTest, ACounterLineKeepsOneNumberStyleUnderAGermanLocale) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -164,9 +165,25 @@ TEST_F(TrafficSectionTest, ACounterLineKeepsOneNumberStyleUnderAGermanLocale) {
     section.show();
     const QString received = child<QLabel>(&section, "received")->text();
     const QString sent = child<QLabel>(&section, "sent")->text();
+
+    // A second later: 1.3 Mb/s down, 2.4 kb/s up.
+    counters.rxBytes += 162'500;
+    counters.txBytes += 300;
+    queue({{"en7", counters}});
+    m_now += 1;
+    sample(*monitor);
+    const QString summary = child<CollapsibleHeader>(&section, "trafficHeader")->summary();
+    const QString download = child<QLabel>(&section, "download")->text();
+    const QString upload = child<QLabel>(&section, "upload")->text();
+    auto* y = qobject_cast<QCategoryAxis*>(child<QChartView>(&section, "chart")->chart()->axes(Qt::Vertical).value(0));
+    const QStringList marks = y ? y->categoriesLabels() : QStringList();
     QLocale::setDefault(saved);
     EXPECT_EQ(received, "1,24 GB \u00B7 1.186.863 packets");
     EXPECT_EQ(sent, "5,00 KB \u00B7 0 packets");
+    EXPECT_EQ(summary, "\u2193 1,3 Mb/s  \u2191 2,4 kb/s");
+    EXPECT_EQ(download, "1,3 Mb/s");
+    EXPECT_EQ(upload, "2,4 kb/s");
+    EXPECT_EQ(marks, (QStringList{"0 b/s", "500 kb/s", "1,0 Mb/s", "1,5 Mb/s"}));
 }
 
 TEST_F(TrafficSectionTest, SamplesOutOfSightAreShownOnReturn) {

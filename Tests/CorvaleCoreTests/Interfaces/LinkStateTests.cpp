@@ -80,6 +80,13 @@ TEST(IfconfigInfo, SpeedLabelAndDuplex) {
         EXPECT_EQ(info.speedLabel(), c.label) << c.media.value_or("(absent)");
         EXPECT_EQ(info.isHalfDuplex(), c.halfDuplex) << c.media.value_or("(absent)");
     }
+    // A known speed takes a locale's decimal comma; a media text of its own stays as it is.
+    {
+        const IfconfigInfo fast{true, true, "2500Base-T <full-duplex>", {}, {}};
+        EXPECT_EQ(fast.speedLabel(","), "2,5 Gb/s");
+        const IfconfigInfo odd{true, true, "Media 2.5", {}, {}};
+        EXPECT_EQ(odd.speedLabel(","), "Media 2.5");
+    }
     // A media line without parentheses gives no speed at all.
     EXPECT_EQ(IfconfigInfo::parse("\tmedia: autoselect\n").speedLabel(), std::nullopt);
 }

@@ -6,6 +6,7 @@
 
 #include "Support/Fixtures.h"
 #include "Support/TestPrinters.h"
+#include "Foundation/Text.h"
 #include "Interfaces/Traffic.h"
 
 namespace {
@@ -157,6 +158,9 @@ TEST_P(TrafficFormatTest, BitsPerSecond) {
         {1e15, "1000000 Gb/s"},
     };
     for (const auto& [rate, text] : cases) EXPECT_EQ(TrafficFormat::bitsPerSecond(rate), text) << rate;
+    // With a locale's decimal comma, as the byte counts beside the rates take it.
+    for (const auto& [rate, text] : cases)
+        EXPECT_EQ(TrafficFormat::bitsPerSecond(rate, ","), Text::replacingAll(text, ".", ",")) << rate;
     // Values no rate will reach still give text, never a crash.
     EXPECT_EQ(TrafficFormat::bitsPerSecond(std::numeric_limits<double>::infinity()), "inf Gb/s");
     EXPECT_EQ(TrafficFormat::bitsPerSecond(-std::numeric_limits<double>::infinity()), "-inf b/s");
