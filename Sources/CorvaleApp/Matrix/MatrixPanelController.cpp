@@ -4,7 +4,6 @@
 
 #include "Foundation/Text.h"
 #include "Model/AppModel.h"
-#include "Platform/Defaults.h"
 #include "Platform/DevicePassword.h"
 #include "Platform/QtText.h"
 
@@ -13,12 +12,6 @@ namespace {
 using Kind = MatrixClient::Status::Kind;
 
 QString blankTrimmed(const QString& text) { return qs(Text::trimmedChars(text.toStdString(), " \t")); }
-
-QByteArray storedBytes(const QVariant& stored) {
-    if (stored.typeId() == QMetaType::QByteArray) return stored.toByteArray();
-    if (stored.typeId() == QMetaType::QString) return stored.toString().toUtf8();
-    return {};
-}
 
 }  // namespace
 
@@ -72,12 +65,7 @@ void MatrixPanelController::setPreset(std::int64_t preset) {
 
 // ---- saved set-ups
 
-std::vector<Matrix::Config> MatrixPanelController::saved() {
-    const QByteArray data = storedBytes(Defaults::value(savedKey));
-    if (data.isEmpty()) return {};
-    auto read = Matrix::decodeConfigs(std::string_view(data.constData(), std::size_t(data.size())));
-    return read ? std::move(read->items) : std::vector<Matrix::Config>{};
-}
+std::vector<Matrix::Config> MatrixPanelController::saved() { return MatrixSavedList::read(); }
 
 std::vector<QString> MatrixPanelController::savedTitles() {
     std::vector<QString> titles;
@@ -85,22 +73,7 @@ std::vector<QString> MatrixPanelController::savedTitles() {
     return titles;
 }
 
-void MatrixPanelController::store(const Matrix::Config& config) {
-    const QVariant stored = Defaults::value(savedKey);
-    const QByteArray data = storedBytes(stored);
-    std::vector<Matrix::Config> list;
-    if (!data.isEmpty()) {
-        auto read = Matrix::decodeConfigs(std::string_view(data.constData(), std::size_t(data.size())));
-        // The list is about to be replaced; what could not be read of it (labels included) is kept aside.
-        if (!read || !read->whole()) Defaults::keepAside(unreadableKey, stored);
-        if (read) list = std::move(read->items);
-    }
-    std::erase_if(list, [&](const Matrix::Config& c) { return c.host == config.host; });
-    list.insert(list.begin(), config);
-    if (list.size() > savedLimit) list.resize(savedLimit);
-    // The defaults file is JSON and keeps no raw bytes: the list is kept as its UTF-8 text.
-    Defaults::set(savedKey, qs(Matrix::encodeConfigs(list)));
-}
+void MatrixPanelController::store(const Matrix::Config& config) { MatrixSavedList::store(config); }
 
 // ---- actions
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Matrix/MatrixClient.h"
+#include "Matrix/MatrixSavedList.h"
 
 class AppModel;
 
@@ -27,10 +28,10 @@ public:
     // What fills the area under the header.
     enum class Area { help, connecting, login, failure, content };
 
-    static inline const QString savedKey = QStringLiteral("matrix.saved");
-    // Saved data that cannot be read is kept here before the next store replaces it.
-    static inline const QString unreadableKey = QStringLiteral("matrix.saved.unreadable");
-    static constexpr std::size_t savedLimit = 12;
+    static inline const QString& savedKey = MatrixSavedList::key;
+    // Saved data that cannot be read is kept here, at start or before the next store replaces it.
+    static inline const QString& unreadableKey = MatrixSavedList::unreadableKey;
+    static constexpr std::size_t savedLimit = MatrixSavedList::limit;
     static inline const QString helpText = QStringLiteral(
         "Pick the brand, enter the matrix's IP address and connect. If it asks for a login, Vantrel answers the "
         "prompts \u2014 set the user and password in the \u22EF menu.");

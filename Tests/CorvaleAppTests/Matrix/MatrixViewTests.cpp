@@ -212,6 +212,38 @@ TEST_F(MatrixViewTest, UnreadableSavedDataIsKeptAsideBeforeTheNextStoreReplacesI
     EXPECT_EQ(Defaults::value(MatrixPanelController::unreadableKey + "-2").toString(), partly);
 }
 
+// A saved list with one set-up of another shape is kept aside and said at start, as the other saved device
+// lists are, rather than only when the next connect stores the list; the set-ups that read are offered, and
+// the next start, nothing changed meanwhile, says nothing again.
+TEST_F(MatrixViewTest, APartlyUnreadableSavedListIsKeptAsideAndSaidAtStart) {
+    const QString partly = QStringLiteral(
+        R"([{"host":"a","brand":"Extron","user":"u"},{"host":"c","brand":"Atlona","user":"u","inputLabels":{},"outputLabels":{}}])");
+    const auto start = [&] {
+        model.reset();
+        Defaults::flush();
+        Defaults::setFolder(Defaults::folder());  // read afresh, as at a start
+        auto env = environment();
+        FakeNetwork::install(env, network);
+        makeModel(std::move(env));
+    };
+    Defaults::set(MatrixPanelController::savedKey, partly);
+    start();
+    EXPECT_EQ(Defaults::value(MatrixPanelController::unreadableKey).toString(), partly);
+    ASSERT_TRUE(eventually([&] { return ui->alerts.size() == 1; }));
+    const std::string said = ui->alerts.front().informative;
+    EXPECT_NE(said.find("Vantrel couldn’t read all of a value in its settings. It uses what it could read, and the "
+                        "value as it was is kept under “matrix.saved.unreadable” in “"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(savedHosts(), std::vector<std::string>{"c"});
+
+    start();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui->alerts.size(), 1u);
+    EXPECT_EQ(savedHosts(), std::vector<std::string>{"c"});
+    EXPECT_FALSE(Defaults::contains(MatrixPanelController::unreadableKey + "-2"));
+}
+
 TEST_F(MatrixViewTest, ARequestFromAnotherToolIsTakenWhenShownAndWhileOpen) {
     model->setMatrixRequest(MatrixRequest{"127.0.0.2:1", Brand::extron});
     makeView();

@@ -14,6 +14,7 @@
 #include "LEDWalls/LEDWallManager.h"
 #include "Matrix/KumoClient.h"
 #include "Matrix/MatrixClient.h"
+#include "Matrix/MatrixSavedList.h"
 #include "Ping/PingMonitor.h"
 #include "Platform/Shell.h"
 #include "Ping/SpeedTestRunner.h"
@@ -79,6 +80,9 @@ DeviceServices::DeviceServices(QObject* owner, std::unique_ptr<RelayTransport> r
     shureAudio = new ShureAudioManager(owner);
     power = new PowerManager(owner);
     matrix = new MatrixClient(owner);
+    // The matrix's saved set-ups are read at start as the other saved device lists are, so that one partly
+    // unreadable is kept aside and said now rather than at the next connect.
+    MatrixSavedList::checkAtStart();
     speedTest = new SpeedTestRunner(owner);
     ledWalls = new LEDWallManager(owner);
     // The console, the pinger and the traffic monitor come after the library has its place.
